@@ -1,0 +1,28 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+// Base of every exception the program raises for the user: what() is the message to show,
+// already translated where the raising code looked it up in the catalogue.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    const char* message() const noexcept { return what(); }
+};
+
+// A text that should have been a number, a date or a Boolean.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The settings store or another platform service could not do what was asked.
+class EPlatformError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+} // namespace platform

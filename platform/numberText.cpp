@@ -1,0 +1,155 @@
+#include "platform/numberText.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/exception.h"
+#include "platform/formatSettings.h"
+
+namespace platform {
+
+namespace {
+
+std::string_view trimBlanks(std::string_view text) {
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+void replaceDecimalPoint(std::string& text, char decimalSeparator) {
+    if (decimalSeparator == '.')
+        return;
+    for (char& c : text)
+        if (c == '.')
+            c = decimalSeparator;
+}
+
+std::string nonFiniteText(double value) {
+    if (std::isnan(value))
+        return "NAN";
+    return value < 0 ? "-INF" : "INF";
+}
+
+} // namespace
+
+double roundHalfEven(double value) { return std::nearbyint(value); }
+
+char currentDecimalSeparator() { return formatSettings().decimalSeparator; }
+
+std::string formatFixed(double value, int decimals, char decimalSeparator) {
+    if (!std::isfinite(value))
+        return nonFiniteText(value);
+    std::array<char, 400> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::fixed, decimals < 0 ? 0 : decimals);
+    std::string text(buffer.data(), result.ptr);
+    replaceDecimalPoint(text, decimalSeparator);
+    return text;
+}
+
+std::string formatGeneral(double value, char decimalSeparator) {
+    if (!std::isfinite(value))
+        return nonFiniteText(value);
+    if (value == 0)
+        return "0";
+    // Round to 15 significant digits first; the exponent of the rounded value picks the notation.
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::scientific, 14);
+    const std::string_view scientific(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+    const auto ePos = scientific.find('e');
+    int exponent = 0;
+    const auto exponentText = scientific.substr(ePos + 1);
+    std::from_chars(exponentText.data() + (exponentText.front() == '+' ? 1 : 0),
+                    exponentText.data() + exponentText.size(), exponent);
+    const bool negative = scientific.front() == '-';
+    std::string digits;
+    for (char c : scientific.substr(0, ePos))
+        if (c >= '0' && c <= '9')
+            digits.push_back(c);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    std::string text = negative ? "-" : "";
+    if (exponent < 15 && std::fabs(value) >= 1e-5) {
+        if (exponent >= 0) {
+            const auto integerDigits = static_cast<std::size_t>(exponent) + 1;
+            if (digits.size() <= integerDigits) {
+                text += digits + std::string(integerDigits - digits.size(), '0');
+            } else {
+                text += digits.substr(0, integerDigits);
+                text += decimalSeparator;
+                text += digits.substr(integerDigits);
+            }
+        } else {
+            text += '0';
+            text += decimalSeparator;
+            text += std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        }
+    } else {
+        text += digits.substr(0, 1);
+        if (digits.size() > 1) {
+            text += decimalSeparator;
+            text += digits.substr(1);
+        }
+        text += 'E' + std::to_string(exponent);
+    }
+    return text;
+}
+
+std::string formatInteger(std::int64_t value) { return std::to_string(value); }
+
+std::optional<double> parseDouble(std::string_view text, char decimalSeparator) {
+    text = trimBlanks(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
+    std::string canonical;
+    canonical.reserve(text.size());
+    for (char c : text) {
+        if (c == decimalSeparator)
+            canonical.push_back('.');
+        else if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E')
+            canonical.push_back(c);
+        else
+            return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
+    if (error != std::errc() || end != canonical.data() + canonical.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::int64_t> parseInteger(std::string_view text) {
+    text = trimBlanks(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+double toDouble(std::string_view text, char decimalSeparator) {
+    if (const auto value = parseDouble(text, decimalSeparator))
+        return *value;
+    throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+}
+
+std::int32_t toInteger(std::string_view text) {
+    const auto value = parseInteger(text);
+    if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
+        *value > std::numeric_limits<std::int32_t>::max())
+        throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    return static_cast<std::int32_t>(*value);
+}
+
+} // namespace platform

@@ -1,0 +1,108 @@
+#include "platform/numberText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/exception.h"
+#include "platform/formatSettings.h"
+
+namespace {
+
+using namespace platform;
+
+struct GeneralCase {
+    double value;
+    const char* text;
+};
+
+TEST(NumberTextTest, GeneralFormatKeepsFifteenSignificantDigits) {
+    const GeneralCase cases[] = {
+        {0.0, "0"},
+        {1.0, "1"},
+        {-1.5, "-1.5"},
+        {0.1, "0.1"},
+        {1.0 / 3.0, "0.333333333333333"},
+        {2.0 / 3.0, "0.666666666666667"},
+        {100.0, "100"},
+        {123456.789, "123456.789"},
+        {999999999999999.0, "999999999999999"},
+        {1e15, "1E15"},
+        {1e20, "1E20"},
+        {123456789012345678.0, "1.23456789012346E17"},
+        {0.00001, "0.00001"},
+        {0.0000099, "9.9E-6"},
+        {-2.5e-7, "-2.5E-7"},
+        {0.1 + 0.2, "0.3"},
+        {-31111.0, "-31111"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatGeneral(c.value, '.'), c.text) << c.value;
+}
+
+TEST(NumberTextTest, NonFiniteValuesHaveFixedTexts) {
+    EXPECT_EQ(formatGeneral(std::numeric_limits<double>::quiet_NaN()), "NAN");
+    EXPECT_EQ(formatGeneral(-std::numeric_limits<double>::infinity()), "-INF");
+    EXPECT_EQ(formatFixed(std::numeric_limits<double>::infinity(), 2), "INF");
+}
+
+TEST(NumberTextTest, FixedFormatRoundsHalvesToEven) {
+    EXPECT_EQ(formatFixed(2.5, 0, '.'), "2");
+    EXPECT_EQ(formatFixed(3.5, 0, '.'), "4");
+    EXPECT_EQ(formatFixed(0.125, 2, '.'), "0.12");
+    EXPECT_EQ(formatFixed(1234.5678, 3, '.'), "1234.568");
+    EXPECT_EQ(formatFixed(-7.0, 2, '.'), "-7.00");
+}
+
+TEST(NumberTextTest, TheDecimalSeparatorComesFromTheSettings) {
+    FormatSettingsGuard guard;
+    guard.setDecimalSeparator(',');
+    EXPECT_EQ(formatGeneral(2.25), "2,25");
+    EXPECT_EQ(formatGeneral(1.5e-9), "1,5E-9");
+    EXPECT_EQ(formatFixed(0.5, 1), "0,5");
+    EXPECT_EQ(parseDouble("2,25"), 2.25);
+    EXPECT_EQ(parseDouble("2.25"), std::nullopt);
+}
+
+TEST(NumberTextTest, ParseAcceptsOnlyPlainNumbers) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"1.5", 1.5},   {"  -2.25 ", -2.25}, {"+3", 3.0},       {"1e3", 1000.0}, {"1.5E-2", 0.015},
+        {"", {}},       {"  ", {}},          {"inf", {}},       {"nan", {}},     {"1.5x", {}},
+        {"--1", {}},    {"1,000", {}},       {"0x10", {}},      {".5", 0.5},     {"-", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseDouble(c.text, '.'), c.value) << '"' << c.text << '"';
+}
+
+TEST(NumberTextTest, ConversionErrorsCarryTheOffendingText) {
+    try {
+        toDouble("12a", '.');
+        FAIL() << "no exception";
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "'12a' is not a valid floating point value");
+    }
+    EXPECT_EQ(toInteger(" 2147483647"), 2147483647);
+    EXPECT_EQ(toInteger("-2147483648"), -2147483647 - 1);
+    for (const char* text : {"2147483648", "1.0", "", "abc"}) {
+        try {
+            toInteger(text);
+            FAIL() << text;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(std::string(e.what()), "'" + std::string(text) + "' is not a valid integer value");
+        }
+    }
+}
+
+TEST(NumberTextTest, RoundHalfEvenSendsHalvesToTheEvenNeighbour) {
+    const std::pair<double, double> cases[] = {{0.5, 0.0}, {1.5, 2.0},   {2.5, 2.0},   {-0.5, -0.0},
+                                               {-1.5, -2.0}, {2.4999, 2.0}, {2.5001, 3.0}};
+    for (const auto& [value, rounded] : cases)
+        EXPECT_EQ(roundHalfEven(value), rounded) << value;
+}
+
+} // namespace
