@@ -25,4 +25,30 @@ public:
     using Exception::Exception;
 };
 
+// The run-time errors that the design expects the platform to raise on its own (index out of range,
+// invalid floating-point operations). C++ does not: the code checks at those points and raises these.
+class ERangeError : public Exception {
+public:
+    ERangeError() : Exception("Range check error") {}
+    using Exception::Exception;
+};
+
+class EZeroDivide : public Exception {
+public:
+    EZeroDivide() : Exception("Floating point division by zero") {}
+    using Exception::Exception;
+};
+
+class EInvalidOp : public Exception {
+public:
+    EInvalidOp() : Exception("Invalid floating point operation") {}
+    using Exception::Exception;
+};
+
+class EOverflow : public Exception {
+public:
+    EOverflow() : Exception("Floating point overflow") {}
+    using Exception::Exception;
+};
+
 } // namespace platform
