@@ -1,5 +1,6 @@
 # morvane_add_test(<name> LABEL <unit|db|gui|e2e> SOURCES <files...> LIBS <targets...>)
-# One test binary whose GoogleTest cases are discovered one by one and labelled.
+# One test binary whose GoogleTest cases are discovered one by one and labelled;
+# MORVANE_TEST_DATA_DIR names its data/ folder.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
@@ -16,6 +17,8 @@ function(morvane_add_test name)
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    # Fixture files lie in data/ beside the test sources.
+    target_compile_definitions(${name} PRIVATE MORVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
         PROPERTIES LABELS ${T_LABEL}

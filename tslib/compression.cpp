@@ -1,0 +1,128 @@
+#include "tslib/compression.h"
+
+#include "platform/catalogue.h"
+#include "tslib/errors.h"
+
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+#include <zlib.h>
+
+namespace tslib {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 65536;
+
+[[noreturn]] void ZlibFailure(const z_stream& stream, int code) {
+    const char* text = stream.msg ? stream.msg : zError(code);
+    throw EZlibError(platform::tr("Compressed data error") + ": " + text);
+}
+
+void WriteOut(std::ostream& dest, const unsigned char* data, std::size_t size) {
+    dest.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!dest)
+        throw platform::Exception(platform::tr("Stream write error"));
+}
+
+std::size_t ReadBlock(std::istream& source, std::vector<unsigned char>& block) {
+    source.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size()));
+    return static_cast<std::size_t>(source.gcount());
+}
+
+// Releases the zlib state on every way out.
+class Deflater {
+public:
+    Deflater() {
+        if (const int code = deflateInit(&stream, Z_DEFAULT_COMPRESSION); code != Z_OK)
+            ZlibFailure(stream, code);
+    }
+    ~Deflater() { deflateEnd(&stream); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    z_stream stream{};
+};
+
+class Inflater {
+public:
+    Inflater() {
+        if (const int code = inflateInit(&stream); code != Z_OK)
+            ZlibFailure(stream, code);
+    }
+    ~Inflater() { inflateEnd(&stream); }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+    z_stream stream{};
+};
+
+} // namespace
+
+void CompressStream(std::istream& source, std::ostream& dest) {
+    Deflater deflater;
+    z_stream& z = deflater.stream;
+    std::vector<unsigned char> in(kBlockSize);
+    std::vector<unsigned char> out(kBlockSize);
+    bool finished = false;
+    while (!finished) {
+        const std::size_t read = ReadBlock(source, in);
+        const bool last = read < kBlockSize;
+        z.next_in = in.data();
+        z.avail_in = static_cast<uInt>(read);
+        int code = Z_OK;
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            code = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            if (code == Z_STREAM_ERROR)
+                ZlibFailure(z, code);
+            WriteOut(dest, out.data(), out.size() - z.avail_out);
+        } while (z.avail_out == 0 || z.avail_in > 0);
+        finished = last && code == Z_STREAM_END;
+    }
+}
+
+void DecompressStream(std::istream& source, std::ostream& dest) {
+    Inflater inflater;
+    z_stream& z = inflater.stream;
+    std::vector<unsigned char> in(kBlockSize);
+    std::vector<unsigned char> out(kBlockSize);
+    int code = Z_OK;
+    while (code != Z_STREAM_END) {
+        if (z.avail_in == 0) {
+            const std::size_t read = ReadBlock(source, in);
+            if (read == 0)
+                throw EZlibError(platform::tr("Compressed data error") + ": " +
+                                 platform::tr("unexpected end of compressed data"));
+            z.next_in = in.data();
+            z.avail_in = static_cast<uInt>(read);
+        }
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        code = inflate(&z, Z_NO_FLUSH);
+        if (code != Z_OK && code != Z_STREAM_END)
+            ZlibFailure(z, code == Z_BUF_ERROR ? Z_DATA_ERROR : code);
+        WriteOut(dest, out.data(), out.size() - z.avail_out);
+    }
+    // Hand back what was read beyond the end of the zlib stream.
+    if (z.avail_in > 0) {
+        source.clear();
+        source.seekg(-static_cast<std::streamoff>(z.avail_in), std::ios::cur);
+    }
+}
+
+std::string CompressBytes(std::string_view data) {
+    std::istringstream source{std::string(data)};
+    std::ostringstream dest;
+    CompressStream(source, dest);
+    return std::move(dest).str();
+}
+
+std::string DecompressBytes(std::string_view data) {
+    std::istringstream source{std::string(data)};
+    std::ostringstream dest;
+    DecompressStream(source, dest);
+    return std::move(dest).str();
+}
+
+} // namespace tslib

@@ -1,0 +1,462 @@
+#include "tslib/tsText.h"
+
+#include "platform/catalogue.h"
+#include "platform/formatSettings.h"
+#include "platform/numberText.h"
+#include "platform/textFormat.h"
+#include "tslib/compression.h"
+#include "tslib/errors.h"
+#include "tslib/multiTimeseries.h"
+#include "tslib/textHelpers.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tslib {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr int kProgressEvery = 1000;
+
+// Lines of a text held in memory, with the same line ends as ReadLine.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view text) : text_(text) {}
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    std::size_t Position() const { return pos_; }
+    std::string_view ReadLine() {
+        const std::size_t end = text_.find_first_of("\r\n", pos_);
+        if (end == std::string_view::npos) {
+            const std::string_view line = text_.substr(pos_);
+            pos_ = text_.size();
+            return line;
+        }
+        const std::string_view line = text_.substr(pos_, end - pos_);
+        pos_ = end + 1;
+        if (text_[end] == '\r' && pos_ < text_.size() && text_[pos_] == '\n')
+            ++pos_;
+        return line;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+std::string ReadRest(std::istream& stream) {
+    std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    return text;
+}
+
+void CheckWritten(const std::ostream& stream) {
+    if (!stream)
+        throw platform::Exception(platform::tr("Stream write error"));
+}
+
+std::string LinePrefix(int lineNumber) {
+    return "(" + platform::formatInteger(lineNumber) + "): ";
+}
+
+// Splits a comment into its lines at CR LF, CR or LF.
+std::vector<std::string_view> CommentLines(std::string_view comment) {
+    std::vector<std::string_view> lines;
+    LineCursor cursor(comment);
+    while (!cursor.AtEnd())
+        lines.push_back(cursor.ReadLine());
+    return lines;
+}
+
+class HeaderLines {
+public:
+    explicit HeaderLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+
+    std::optional<std::string> Find(std::string_view key) const {
+        for (const std::string& line : lines_) {
+            const std::size_t equals = line.find('=');
+            if (equals != std::string::npos && SameText(std::string_view(line).substr(0, equals), key))
+                return Unquoted(line.substr(equals + 1));
+        }
+        return std::nullopt;
+    }
+
+    std::string Value(std::string_view key) const {
+        if (auto value = Find(key))
+            return *value;
+        throw platform::Exception(std::string(key) + ": " + platform::tr("Property not found."));
+    }
+
+    char Character(std::string_view key) const {
+        const std::string value = Value(key);
+        if (value.size() != 1)
+            throw platform::EConvertError(value + " " + platform::tr("should have exactly one character."));
+        return value[0];
+    }
+
+    std::string Comment() const {
+        std::string comment;
+        bool first = true;
+        for (const std::string& line : lines_) {
+            const std::size_t equals = line.find('=');
+            if (equals == std::string::npos || !SameText(std::string_view(line).substr(0, equals), "Comment"))
+                continue;
+            if (!first)
+                comment += kLineEnd;
+            comment += Unquoted(line.substr(equals + 1));
+            first = false;
+        }
+        return comment;
+    }
+
+private:
+    static std::string Unquoted(std::string value) {
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            return value.substr(1, value.size() - 2);
+        return value;
+    }
+
+    std::vector<std::string> lines_;
+};
+
+// Writes a file through a temporary file in the same folder, renamed over the target at the end.
+void WriteFileAtomically(const std::string& fileName, std::string_view content) {
+    const std::filesystem::path target(fileName);
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const auto fail = [&](int error) {
+        throw platform::Exception(platform::formatText(platform::tr("Cannot create file \"%s\". %s"),
+                                                       fileName, std::string(std::strerror(error))));
+    };
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0)
+        fail(errno);
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(fd);
+            std::remove(pattern.c_str());
+            fail(error);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    // Keep the permissions of the file replaced, or those an ordinary new file gets (not mkstemp's 0600).
+    struct stat existing {};
+    if (::stat(fileName.c_str(), &existing) == 0) {
+        ::fchmod(fd, existing.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const int error = errno;
+        std::remove(pattern.c_str());
+        fail(error);
+    }
+    if (std::rename(pattern.c_str(), fileName.c_str()) != 0) {
+        const int error = errno;
+        std::remove(pattern.c_str());
+        fail(error);
+    }
+}
+
+std::string ReadWholeFile(const std::string& fileName) {
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file)
+        throw platform::Exception(platform::formatText(platform::tr("Cannot open file \"%s\". %s"), fileName,
+                                                       std::string(std::strerror(errno))));
+    return ReadRest(file);
+}
+
+} // namespace
+
+// ---- line primitives
+
+std::string ReadLine(std::istream& stream) {
+    std::string line;
+    std::streambuf* buffer = stream.rdbuf();
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof() || c == '\n')
+            break;
+        if (c == '\r') {
+            if (buffer->sgetc() == '\n')
+                buffer->sbumpc();
+            break;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    return line;
+}
+
+void WriteLine(std::ostream& stream, std::string_view text) {
+    stream << text << kLineEnd;
+    CheckWritten(stream);
+}
+
+bool AtEnd(std::istream& stream) {
+    return stream.rdbuf()->sgetc() == std::char_traits<char>::eof();
+}
+
+// ---- header
+
+void WriteHeader(const TTimeseries& series, std::ostream& stream) {
+    const auto quoted = [](std::string_view value) { return "\"" + std::string(value) + "\""; };
+    const TTimeStep step = series.TimeStep();
+    std::string text;
+    const auto line = [&text](std::string_view key, std::string_view value) {
+        text.append(key).append("=").append(value).append(kLineEnd);
+    };
+    line("Delimiter", quoted(","));
+    line("FlagDelimiter", quoted(" "));
+    line("DecimalSeparator", quoted("."));
+    line("DateFormat", quoted("yyyy-mm-dd hh:nn"));
+    line("MUnit", quoted(series.MUnit()));
+    line("Count", platform::formatInteger(series.Count()));
+    line("TimeStep", platform::formatInteger(static_cast<int>(step)));
+    if (step == TTimeStep::Monthly || step == TTimeStep::Annual)
+        line("DateOffset", series.DateOffsetUnspecified()
+                               ? std::string()
+                               : platform::formatGeneral(series.GetDateOffset(), '.'));
+    if (IsFixedTimeStep(step))
+        line("TimeStepStrict", BooleanToStr(series.TimeStepStrict()));
+    if (step == TTimeStep::Annual)
+        line("HydrologicalYear", BooleanToStr(series.GetHydrologicalYear()));
+    line("Flags", quoted(series.GetFlagDefinitions()));
+    line("Variable", platform::formatInteger(series.Variable()));
+    line("VariableType", VariableTypeToText(series.VariableType()));
+    line("Title", quoted(series.Title()));
+    for (std::string_view commentLine : CommentLines(series.Comment()))
+        line("Comment", quoted(commentLine));
+    text.append(kLineEnd);
+    stream << text;
+    CheckWritten(stream);
+}
+
+THeaderReadResult ReadHeader(TTimeseries& series, std::istream& stream, int firstLineNumber) {
+    platform::FormatSettingsGuard separator;
+    THeaderReadResult result;
+    result.LineNumber = firstLineNumber - 1;
+    try {
+        series.Clear();
+        std::vector<std::string> lines;
+        for (;;) {
+            std::string line = ReadLine(stream);
+            ++result.LineNumber;
+            if (line.empty())
+                break;
+            lines.push_back(std::move(line));
+        }
+        const HeaderLines header(std::move(lines));
+        TRecordFormat& format = result.Format;
+        format.Delimiter = header.Character("Delimiter");
+        format.FlagDelimiter = header.Character("FlagDelimiter");
+        format.DecimalSeparator = header.Character("DecimalSeparator");
+        separator.setDecimalSeparator(format.DecimalSeparator);
+        format.DateFormat = header.Value("DateFormat");
+        const TTimeStep step = TimeStepFromCode(platform::toInteger(header.Value("TimeStep")));
+        series.SetTimeStep(step);
+        series.SetMUnit(header.Value("MUnit"));
+        if (step == TTimeStep::Monthly || step == TTimeStep::Annual) {
+            const std::string offset = header.Value("DateOffset");
+            if (offset.empty())
+                series.SetDateOffsetUnspecified(true);
+            else
+                series.SetDateOffset(platform::toDouble(offset));
+        }
+        series.SetFlagDefinitions(header.Value("Flags"));
+        if (step == TTimeStep::Annual)
+            series.SetHydrologicalYear(StrToBoolean(header.Value("HydrologicalYear")));
+        if (IsFixedTimeStep(step))
+            series.SetStrictTimeStep(StrToBoolean(header.Value("TimeStepStrict")));
+        series.SetVariable(platform::toInteger(header.Value("Variable")));
+        series.SetVariableType(VariableTypeFromText(header.Value("VariableType")));
+        series.SetComment(header.Comment());
+        series.SetTitle(header.Value("Title"));
+    } catch (...) {
+        try {
+            series.Clear();
+        } catch (...) {
+        }
+        RethrowWithMessagePrefix(LinePrefix(result.LineNumber));
+    }
+    return result;
+}
+
+// ---- records of one series
+
+void TTimeseries::WriteRecordRange(std::ostream& stream, int first, int last,
+                                   const TProgressEvent& progress) const {
+    platform::FormatSettingsGuard separator;
+    separator.setDecimalSeparator('.');
+    std::string text;
+    text.reserve(static_cast<std::size_t>(last >= first ? last - first + 1 : 0) * 32);
+    for (int i = first; i <= last; ++i) {
+        if (progress && i % kProgressEvery == 0)
+            progress(i, Count());
+        const TTsRecord& record = Items(i);
+        text += FormatDateTime("yyyy-mm-dd hh:nn", record.Date());
+        text += ',';
+        text += record.GetAsString();
+        text += ',';
+        text += record.GetFlagsText(' ');
+        text += kLineEnd;
+    }
+    stream << text;
+    CheckWritten(stream);
+    if (progress)
+        progress(Count(), Count());
+}
+
+void TTimeseries::WriteRecords(std::ostream& stream, const TProgressEvent& progress) const {
+    WriteRecordRange(stream, 0, Count() - 1, progress);
+}
+
+void TTimeseries::LoadRecordsFromText(std::string_view text, int lineNumber, const TRecordFormat& format,
+                                      const TProgressEvent& progress, const TDateBounds& bounds) {
+    // One structure change for the whole load, not one per record.
+    TUpdateScope batch(*this);
+    {
+        platform::FormatSettingsGuard separator;
+        separator.setDecimalSeparator(format.DecimalSeparator);
+        const int totalKiB = static_cast<int>(text.size() / 1024);
+        LineCursor cursor(text);
+        int linesRead = 0;
+        try {
+            while (!cursor.AtEnd()) {
+                const std::string_view line = cursor.ReadLine();
+                ++lineNumber;
+                if (progress && ++linesRead % kProgressEvery == 0)
+                    progress(static_cast<int>(cursor.Position() / 1024), totalKiB);
+                const std::string_view flagsItem = GetDelimitedItem(line, 3, format.Delimiter);
+                const std::string_view valueItem = GetDelimitedItem(line, 2, format.Delimiter);
+                const TDateTime date =
+                    StrToDateTimeByFormat(format.DateFormat, GetDelimitedItem(line, 1, format.Delimiter));
+                if ((bounds.StartDate != kNoDateBound && DateTimeDiffSeconds(date, bounds.StartDate) < 0) ||
+                    (bounds.EndDate != kNoDateBound && DateTimeDiffSeconds(date, bounds.EndDate) > 0))
+                    continue;
+                if (!records_.empty() && DateTimeDiffSeconds(date, records_.back()->Date()) < 1)
+                    throw platform::Exception(platform::tr("Records in file are incorrectly ordered."));
+                TTsRecord& record = Items(Add({.Date = date,
+                                               .Value = 0,
+                                               .IsNull = true,
+                                               .Flags = 0,
+                                               .Status = TTsRecordStatus::Unmodified}));
+                record.SetAsString(valueItem);
+                record.SetFlagsText(flagsItem, format.FlagDelimiter);
+                record.SetStatus(TTsRecordStatus::Unmodified);
+            }
+            if (progress)
+                progress(totalKiB, totalKiB);
+            SetModified(false);
+        } catch (...) {
+            try {
+                Clear();
+                batch.End();
+            } catch (...) {
+            }
+            RethrowWithMessagePrefix(LinePrefix(lineNumber));
+        }
+    }
+    batch.End();
+}
+
+void TTimeseries::LoadRecordsFromStream(std::istream& stream, int lineNumber, const TRecordFormat& format,
+                                        const TProgressEvent& progress, const TDateBounds& bounds) {
+    LoadRecordsFromText(ReadRest(stream), lineNumber, format, progress, bounds);
+}
+
+// ---- compressed record blocks
+
+void TTimeseries::WriteCompressedRecords(std::ostream& stream, int first, int last,
+                                         const TProgressEvent& progress) const {
+    std::ostringstream lines;
+    WriteRecordRange(lines, first, last, progress);
+    std::istringstream source(std::move(lines).str());
+    CompressStream(source, stream);
+}
+
+void TTimeseries::LoadFromCompressedStream(std::istream& stream, int lineNumber, const TRecordFormat& format,
+                                           const TProgressEvent& progress, const TDateBounds& bounds) {
+    std::ostringstream lines;
+    DecompressStream(stream, lines);
+    LoadRecordsFromText(std::move(lines).str(), lineNumber, format, progress, bounds);
+}
+
+// ---- multi-section series
+
+void TMultiTimeseries::WriteToStream(std::ostream& stream, const TProgressEvent& progress) const {
+    if (sections_.empty())
+        return;
+    WriteHeader(Sections(1), stream);
+    for (int i = 1; i <= SectionCount(); ++i) {
+        Sections(i).WriteRecords(stream, progress);
+        if (i < SectionCount())
+            WriteLine(stream, "");
+    }
+}
+
+void TMultiTimeseries::WriteToFile(const std::string& fileName, const TProgressEvent& progress) const {
+    std::ostringstream text;
+    WriteToStream(text, progress);
+    WriteFileAtomically(fileName, std::move(text).str());
+}
+
+void TMultiTimeseries::LoadFromStream(std::istream& stream, const TProgressEvent& progress) {
+    RemoveAllSections();
+    auto section = std::make_unique<TTimeseries>();
+    const THeaderReadResult header = ReadHeader(*section, stream, 1);
+    const std::string rest = ReadRest(stream);
+    LineCursor cursor(rest);
+    int linesBefore = header.LineNumber;
+    while (!cursor.AtEnd()) {
+        // A section runs up to an empty line or the end of the text.
+        const std::size_t start = cursor.Position();
+        std::size_t end = start;
+        int lines = 0;
+        bool endedByEmptyLine = false;
+        while (!cursor.AtEnd()) {
+            if (cursor.ReadLine().empty()) {
+                endedByEmptyLine = true;
+                break;
+            }
+            end = cursor.Position();
+            ++lines;
+        }
+        if (!section) {
+            section = std::make_unique<TTimeseries>();
+            section->AssignProperties(Sections(1));
+        }
+        section->LoadRecordsFromText(std::string_view(rest).substr(start, end - start), linesBefore,
+                                     header.Format, progress, {});
+        linesBefore += lines + (endedByEmptyLine ? 1 : 0);
+        AddSection(std::move(section));
+    }
+    if (section) {
+        // A header without records is one empty section.
+        section->SetModified(false);
+        AddSection(std::move(section));
+    }
+}
+
+void TMultiTimeseries::LoadFromFile(const std::string& fileName, const TProgressEvent& progress) {
+    std::istringstream text(ReadWholeFile(fileName));
+    LoadFromStream(text, progress);
+}
+
+} // namespace tslib
