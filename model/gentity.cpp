@@ -1,0 +1,38 @@
+#include "model/gentity.h"
+
+#include "model/netScenario.h"
+#include "model/objectiveFunction.h"
+#include "model/target.h"
+
+namespace model {
+
+TGentity::TGentity(TNetScenario& scenario) : TNet(scenario, kGentitiesSequence) {}
+
+TGentity::~TGentity() {
+    Scenario().Targets().FreeWhere([this](const TTarget& target) { return target.REF == this; });
+    RemoveCriteriaReferencing(Scenario(), this);
+}
+
+TNetGentity::TNetGentity(TNetScenario& scenario) : TGentity(scenario) {
+    scenario.SetNetworkModified(true);
+    scenario.SetNetworkChangedSinceRun(true);
+    scenario.Entities().Add(this);
+}
+
+TNetGentity::~TNetGentity() {
+    Scenario().Entities().Remove(this);
+    Scenario().SetNetworkModified(true);
+    Scenario().SetNetworkChangedSinceRun(true);
+}
+
+void TNetGentity::Changed() {
+    TGentity::Changed();
+    Scenario().SetNetworkModified(true);
+    Scenario().SetNetworkChangedSinceRun(true);
+}
+
+bool TNetGentity::Validate(TMessageDialog&) {
+    return true;
+}
+
+} // namespace model

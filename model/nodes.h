@@ -1,0 +1,49 @@
+#pragma once
+
+#include "model/gentity.h"
+
+namespace model {
+
+// A point of the network where conduits meet.
+class TNode : public TGPoint {
+public:
+    explicit TNode(TNetScenario& scenario);
+    // Frees the borehole groups, inflows and conduits attached to the node.
+    ~TNode() override;
+
+    // True when no conduit of the scenario starts at this node.
+    bool IsSinkNode() const;
+
+    bool ALLOW_DOWNSTREAM_FLOW = true; // water may leave the network here when no conduit leaves it
+
+    // Display field of the animation: an irrigation or water-supply target is attached.
+    bool ConsumptionFlag = false;
+
+    static const TPropertyTable<TNode>& Properties();
+};
+
+class TJunction : public TNode {
+public:
+    explicit TJunction(TNetScenario& scenario);
+    ~TJunction() override;
+
+    static const TPropertyTable<TJunction>& Properties();
+};
+
+class TWaterTreatmentPlant : public TNode {
+public:
+    explicit TWaterTreatmentPlant(TNetScenario& scenario);
+    ~TWaterTreatmentPlant() override;
+
+    static const TPropertyTable<TWaterTreatmentPlant>& Properties();
+};
+
+class TRiverNode : public TNode {
+public:
+    explicit TRiverNode(TNetScenario& scenario);
+    ~TRiverNode() override;
+
+    static const TPropertyTable<TRiverNode>& Properties();
+};
+
+} // namespace model

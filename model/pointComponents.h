@@ -1,0 +1,59 @@
+#pragma once
+
+#include "model/gentity.h"
+#include "model/modelTypes.h"
+
+#include <string>
+
+namespace model {
+
+class TNode;
+class TMvTSeries;
+
+// Water entering the network at a node from the inflow's series.
+class TInflow : public TGPoint {
+public:
+    explicit TInflow(TNetScenario& scenario);
+    ~TInflow() override;
+
+    TNode* NODE = nullptr;
+
+    TMvTSeries* TS() const { return ts_; }
+    // Stores the reference; the old series is not freed.
+    void SetTS(TMvTSeries* series) { ts_ = series; }
+    bool hasTS() const { return ts_; }
+    std::string NodeName() const;
+
+    double AnimDischarge = 0; // display field of the animation
+
+    static const TPropertyTable<TInflow>& Properties();
+
+private:
+    TMvTSeries* ts_ = nullptr;
+};
+
+// A group of boreholes pumping into a node.
+class TBoreholeGroup : public TGPoint {
+public:
+    explicit TBoreholeGroup(TNetScenario& scenario);
+    // Leaves the rules sets and frees the control variables that refer to it.
+    ~TBoreholeGroup() override;
+
+    double SPEC_ENERGY = kMissingValue;
+    double THRESHOLD_LO = 0; // fraction 0..1
+    double THRESHOLD_UP = 1; // fraction 0..1
+    double PUMP_CAPACITY = kMissingValue;
+    double ACTIVATION_COST = 0;
+    double UNIT_PUMP_COST = 0;
+    TNode* NODE = nullptr;
+
+    std::string NodeName() const;
+
+    // Display fields of the animation.
+    double AnimPumpCapacity = 0;
+    double AnimDischarge = 0;
+
+    static const TPropertyTable<TBoreholeGroup>& Properties();
+};
+
+} // namespace model

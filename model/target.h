@@ -1,0 +1,87 @@
+#pragma once
+
+#include "model/modelTypes.h"
+#include "model/net.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace model {
+
+class TGentity;
+class TNode;
+
+// A pattern of values per step of the year that applies from its year on.
+struct TRecPeriod {
+    std::int32_t YEAR = kMissingInteger;
+    std::vector<double> Values;
+};
+
+// The failure statistics a run stores in the target.
+struct TTargetStatistics {
+    double AverageAnnualFailureProbability = 0;
+    double MaxAnnualFailureProbability = 0;
+    double AverageAnnualDeficit = 0;
+    double MaxAnnualDeficit = 0;
+};
+
+// A demand or an operating limit attached to one network element.
+class TTarget : public TNet {
+public:
+    explicit TTarget(TNetScenario& scenario);
+    // Frees the control variables and criteria that refer to it.
+    ~TTarget() override;
+
+    TTargetCategory CATEGORY{}; // set by the creator
+    std::int32_t PRIORITY = 4;  // 1 .. 8
+    double RETURN_RATIO = 0;    // fraction of the delivered water that returns to RETURN_NODE
+    std::string NAME_EN;
+    std::string DESCR;
+    std::string DESCR_EN;
+    std::int32_t X_CANVAS = 40;
+    std::int32_t Y_CANVAS = 40;
+    std::int32_t LABEL_X = 12;
+    std::int32_t LABEL_Y = 12;
+    bool vis_show_text_name = true;
+    bool ACTIVE = false;
+    TGentity* REF = nullptr;
+    TNode* RETURN_NODE = nullptr;
+    double WEIGHT = 0;
+    double FAILURE = 0;
+    bool USE_CONST_VAL = false;
+    double CONST_DATA_VAL = 0;
+    std::vector<double> PatternValues; // one per step of the year, repeated from the start of the period
+    std::vector<TRecPeriod> curve_target;
+
+    std::string Reference() const;
+    std::string CategoryName() const;
+    std::string ReturnNode() const;
+
+    // One value per step of the period from the constant, the pattern and the yearly rows; volume
+    // targets are limited to their reservoir. Steps no complete pattern covers stay missing.
+    void BuildStepValues();
+    std::vector<double> StepValues;
+
+    // Results of the last run, sized and filled by the run: per year (and step of the year) of the
+    // period, summed over the hydrologic scenarios.
+    std::int32_t FailedStepCount = 0;
+    std::int32_t FailedYearCount = 0;
+    std::vector<std::vector<std::int32_t>> StepFailures; // [year][step of the year]
+    std::vector<std::int32_t> YearFailures;
+    std::vector<std::vector<double>> StepDeficits; // [year][step of the year]
+    std::vector<double> YearDeficits;
+    TTargetStatistics Statistics;
+
+    // 0 when a divisor is 0 or less; a result array shorter than the period is a range error.
+    double AverageAnnualFailureProbability() const;
+    double MaxAnnualFailureProbability() const;
+    double AverageAnnualDeficit() const;
+    double MaxAnnualDeficit() const;
+    double MaxStepFailureProbability() const;
+    double MaxMonthlyDeficitPerFailure() const;
+
+    static const TPropertyTable<TTarget>& Properties();
+};
+
+} // namespace model
