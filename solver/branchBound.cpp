@@ -1,0 +1,402 @@
+#include "solver/branchBound.h"
+
+#include "solver/problemAccess.h"
+#include "solver/problemTypes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace lindral {
+namespace {
+
+enum NodeState { NodeOpen = 0, NodeExpanded = 1, NodeIntegral = 2, NodePruned = 3 };
+
+struct BranchNode {
+    int state = NodeOpen;
+    std::unique_ptr<BranchNode> left;  // the down branch
+    std::unique_ptr<BranchNode> right; // the up branch
+    BranchNode* parent = nullptr;
+    int result = ResultSolved;
+    double value = 0.0;
+    int column = -1;
+    double branchValue = 0.0;
+
+    int depth() const {
+        int ancestors = 0;
+        for (const BranchNode* node = parent; node != nullptr; node = node->parent) {
+            ++ancestors;
+        }
+        return ancestors;
+    }
+};
+
+// How a search ended.
+enum class Ending { Exhausted, Gap, Stopped };
+
+class BranchTree {
+public:
+    BranchTree(EngineOperation solve, EngineRun& run) : solve_(solve), run_(run), control_(*run.control) {
+        gettolerance(control_, tolerance_, 0);
+        gettolerance(control_, gap_, 1);
+        gettolerance(control_, cutoff_, 7);
+        if (getprobinfo(control_, 6) != 0) {
+            cutoff_ = -cutoff_;
+        }
+        if (std::fabs(cutoff_) >= Infinity) {
+            cutoff_ = Infinity;
+        }
+    }
+
+    int search();
+
+private:
+    int chooseColumn();
+    void restore(const BranchNode& node);
+    bool handleChild(BranchNode& parent, std::unique_ptr<BranchNode>& slot);
+    bool nodeReport();
+    void prune();
+    bool pruneNode(std::unique_ptr<BranchNode>& slot);
+    BranchNode* select();
+    BranchNode* bestCandidate(BranchNode* node);
+    bool better(const BranchNode* a, const BranchNode* b) const;
+    void removeSubtree(std::unique_ptr<BranchNode>& slot);
+    std::unique_ptr<BranchNode> makeNode(BranchNode* parent);
+    Ending expandAll(BranchNode* current);
+
+    EngineOperation solve_;
+    EngineRun& run_;
+    SolverControl& control_;
+    bool bestBound_ = false;
+    unsigned openCount_ = 0;
+    int integralCount_ = 0;
+    double tolerance_ = 0.0;
+    double gap_ = 0.0;
+    double cutoff_ = 0.0;
+    std::vector<double> savedLower_;
+    std::vector<double> savedUpper_;
+    std::vector<double> savedX_;
+    std::unique_ptr<BranchNode> root_;
+    BranchNode* incumbent_ = nullptr;
+    bool newIncumbent_ = false;
+};
+
+// The column to branch on for the run's current solution, or -1 when every integer column is integral.
+int BranchTree::chooseColumn() {
+    const int count = run_.count;
+    double* x = run_.x;
+    for (int j = 0; j < count; ++j) {
+        x[j] = std::clamp(x[j], run_.lower[j], run_.upper[j]);
+    }
+    if (run_.integerFlags.empty()) {
+        return -1;
+    }
+    int mostFractional = -1;
+    double largestDistance = 0.0;
+    int narrowest = -1;
+    double smallestWidth = 0.0;
+    for (int j = 0; j < count; ++j) {
+        if (run_.integerFlags[j] == 0) {
+            continue;
+        }
+        const double floorValue = std::floor(x[j]);
+        double distance = x[j] - floorValue;
+        double nearest = floorValue;
+        if (distance > 0.5) {
+            distance = 1.0 - distance;
+            nearest = floorValue + 1.0;
+        }
+        if (distance < tolerance_) {
+            x[j] = nearest;
+            continue;
+        }
+        const double lower = run_.lower[j];
+        const double upper = run_.upper[j];
+        if (lower == 0.0 && upper == 1.0) {
+            return j;
+        }
+        if (mostFractional < 0 || distance > largestDistance) {
+            mostFractional = j;
+            largestDistance = distance;
+        }
+        if (lower > -Infinity && upper < Infinity && (narrowest < 0 || upper - lower < smallestWidth)) {
+            narrowest = j;
+            smallestWidth = upper - lower;
+        }
+    }
+    return narrowest >= 0 ? narrowest : mostFractional;
+}
+
+void BranchTree::restore(const BranchNode& node) {
+    run_.result = node.result;
+    run_.objective = node.value;
+    std::copy(savedLower_.begin(), savedLower_.end(), run_.lower);
+    std::copy(savedX_.begin(), savedX_.end(), run_.x);
+    std::copy(savedUpper_.begin(), savedUpper_.end(), run_.upper);
+    std::vector<const BranchNode*> path;
+    for (const BranchNode* at = &node; at->parent != nullptr; at = at->parent) {
+        path.push_back(at);
+    }
+    for (auto step = path.rbegin(); step != path.rend(); ++step) {
+        const BranchNode& ancestor = *(*step)->parent;
+        const double down = std::floor(ancestor.branchValue);
+        if (ancestor.left.get() == *step) {
+            run_.upper[ancestor.column] = down;
+        } else {
+            run_.lower[ancestor.column] = down + 1.0;
+        }
+    }
+}
+
+std::unique_ptr<BranchNode> BranchTree::makeNode(BranchNode* parent) {
+    auto node = std::make_unique<BranchNode>();
+    node->parent = parent;
+    ++openCount_;
+    return node;
+}
+
+// Turns the run's last solve into a child in `slot`; false when memory ran out.
+bool BranchTree::handleChild(BranchNode& parent, std::unique_ptr<BranchNode>& slot) {
+    const int result = run_.result;
+    if (result != ResultSolved && result != ResultConverged && result != ResultStalled) {
+        return true;
+    }
+    double value = run_.objective;
+    if (value < parent.value || std::fabs(value - parent.value) < tolerance_) {
+        value = parent.value;
+    }
+    const int column = chooseColumn();
+    const bool integral = column < 0;
+    if (integral) {
+        ++integralCount_;
+    }
+    if (incumbent_ != nullptr && value > incumbent_->value) {
+        return true;
+    }
+    try {
+        slot = makeNode(&parent);
+    } catch (const std::bad_alloc&) {
+        run_.result = ResultOutOfMemory;
+        return false;
+    }
+    BranchNode& child = *slot;
+    child.state = integral ? NodeIntegral : NodeOpen;
+    child.result = result;
+    child.value = value;
+    child.column = column;
+    child.branchValue = integral ? 0.0 : run_.x[column];
+    if (integral) {
+        if (incumbent_ != nullptr) {
+            incumbent_->state = NodePruned;
+        }
+        incumbent_ = &child;
+        newIncumbent_ = true;
+        savedX_.assign(run_.x, run_.x + run_.count);
+    }
+    return true;
+}
+
+// True when the search must stop.
+bool BranchTree::nodeReport() {
+    int flags = ReportNode;
+    double value = 0.0;
+    if (incumbent_ != nullptr) {
+        flags |= ReportBestValue;
+        value = getprobinfo(control_, 6) != 0 ? -incumbent_->value : incumbent_->value;
+    }
+    return reportprogress(control_, flags, integralCount_, value) != 0;
+}
+
+void BranchTree::removeSubtree(std::unique_ptr<BranchNode>& slot) {
+    if (!slot) {
+        return;
+    }
+    removeSubtree(slot->left);
+    removeSubtree(slot->right);
+    slot.reset();
+    --openCount_;
+}
+
+// True when the node in the slot was removed.
+bool BranchTree::pruneNode(std::unique_ptr<BranchNode>& slot) {
+    BranchNode& node = *slot;
+    const double best = incumbent_->value;
+    bool remove = false;
+    switch (node.state) {
+    case NodeOpen:
+        remove = node.value > best;
+        break;
+    case NodeExpanded:
+        if (node.value > best) {
+            remove = true;
+        } else {
+            if (node.left) {
+                pruneNode(node.left);
+            }
+            if (node.right) {
+                pruneNode(node.right);
+            }
+            remove = !node.left && !node.right && node.parent != nullptr;
+        }
+        break;
+    case NodeIntegral:
+        remove = &node != incumbent_ && node.value > best;
+        break;
+    default:
+        remove = true;
+    }
+    if (remove) {
+        removeSubtree(slot);
+    }
+    return remove;
+}
+
+void BranchTree::prune() {
+    pruneNode(root_);
+}
+
+bool BranchTree::better(const BranchNode* a, const BranchNode* b) const {
+    if (!bestBound_) {
+        const int depthA = a->depth();
+        const int depthB = b->depth();
+        if (depthA != depthB) {
+            return depthA > depthB;
+        }
+    }
+    return a->value < b->value;
+}
+
+BranchNode* BranchTree::bestCandidate(BranchNode* node) {
+    if (node == nullptr || node->value > cutoff_) {
+        return nullptr;
+    }
+    switch (node->state) {
+    case NodeOpen:
+        return node;
+    case NodeExpanded: {
+        BranchNode* left = bestCandidate(node->left.get());
+        BranchNode* right = bestCandidate(node->right.get());
+        if (left == nullptr) {
+            return right;
+        }
+        if (right == nullptr) {
+            return left;
+        }
+        return better(right, left) ? right : left;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+BranchNode* BranchTree::select() {
+    for (;;) {
+        BranchNode* chosen = bestCandidate(root_.get());
+        if (chosen == nullptr || incumbent_ == nullptr || chosen->value <= incumbent_->value) {
+            return chosen;
+        }
+        chosen->state = NodePruned;
+    }
+}
+
+// Expands nodes until the tree is exhausted, the gap is met or something stops the search.
+Ending BranchTree::expandAll(BranchNode* current) {
+    double bound = root_->value;
+    for (;;) {
+        newIncumbent_ = false;
+        const int column = current->column;
+        const double value = current->branchValue;
+        run_.upper[column] = std::floor(value);
+        if (solve_(run_) == 0 || !handleChild(*current, current->left) || nodeReport()) {
+            return Ending::Stopped;
+        }
+        restore(*current);
+        run_.lower[column] = std::ceil(value);
+        if (solve_(run_) == 0 || !handleChild(*current, current->right)) {
+            return Ending::Stopped;
+        }
+        if (newIncumbent_) {
+            prune();
+        }
+        if (bestBound_) {
+            bestBound_ = openCount_ < 1024;
+        } else {
+            bestBound_ = incumbent_ != nullptr && openCount_ < 512;
+        }
+        BranchNode* next = select();
+        if (next == nullptr && cutoff_ < Infinity) {
+            cutoff_ = Infinity;
+            next = select();
+        }
+        if (next == nullptr) {
+            return Ending::Exhausted;
+        }
+        if (bestBound_) {
+            bound = next->value;
+        }
+        if (incumbent_ != nullptr &&
+            std::fabs(incumbent_->value - bound) / (std::fabs(bound) + 1.0) <= gap_) {
+            return Ending::Gap;
+        }
+        restore(*next);
+        next->state = NodeExpanded;
+        if (nodeReport()) {
+            return Ending::Stopped;
+        }
+        current = next;
+    }
+}
+
+int BranchTree::search() {
+    if (solve_(run_) == 0) {
+        return KeepResult;
+    }
+    if (run_.result != ResultSolved && run_.result != ResultConverged && run_.result != ResultStalled) {
+        return KeepResult;
+    }
+    const int column = chooseColumn();
+    if (column < 0) {
+        return KeepResult;
+    }
+    savedLower_.assign(run_.lower, run_.lower + run_.count);
+    savedUpper_.assign(run_.upper, run_.upper + run_.count);
+    savedX_.assign(run_.x, run_.x + run_.count);
+    try {
+        root_ = makeNode(nullptr);
+    } catch (const std::bad_alloc&) {
+        return ResultOutOfMemory;
+    }
+    root_->result = run_.result;
+    root_->value = run_.objective;
+    root_->column = column;
+    root_->branchValue = run_.x[column];
+    restore(*root_);
+    root_->state = NodeExpanded;
+    const Ending ending = nodeReport() ? Ending::Stopped : expandAll(root_.get());
+
+    if (incumbent_ == nullptr) {
+        incumbent_ = root_.get();
+        incumbent_->result = ResultInfeasible;
+    }
+    if (ending == Ending::Stopped) {
+        incumbent_->result = run_.result;
+    }
+    restore(*incumbent_);
+    return ending == Ending::Gap ? ResultWithinGap : KeepResult;
+}
+
+} // namespace
+
+int branchbound(EngineOperation solve, EngineRun& run) {
+    try {
+        BranchTree tree(solve, run);
+        return tree.search();
+    } catch (const std::bad_alloc&) {
+        run.result = ResultOutOfMemory;
+        return ResultOutOfMemory;
+    }
+}
+
+} // namespace lindral

@@ -1,0 +1,458 @@
+#include "solver/linearWorkspace.h"
+#include "solver/problemAccess.h"
+
+#include <utility>
+
+namespace lindral {
+namespace {
+
+bool negligible(double value) {
+    return std::fabs(value) <= NegligibleEntry;
+}
+
+// Places every column at its starting bound and makes every row's value non-negative.
+void lpsetup(LinearWorkspace& w) {
+    const int n = w.n;
+    const int m = w.m;
+    for (int j = 1; j <= n; ++j) {
+        const double lo = w.lower[j];
+        const double up = w.upper[j];
+        const bool finiteLower = lo > -Infinity;
+        const bool finiteUpper = up < Infinity;
+        char status;
+        double value;
+        if (lo == up) {
+            status = 'F';
+            value = lo;
+        } else if (finiteLower && finiteUpper) {
+            const bool atUpper = 2.0 * w.x[j] > lo + up;
+            status = atUpper ? 'U' : 'L';
+            value = atUpper ? up : lo;
+        } else if (finiteUpper) {
+            status = 'U';
+            value = up;
+        } else if (finiteLower) {
+            status = 'L';
+            value = lo;
+        } else {
+            status = 'X';
+            value = 0.0;
+        }
+        w.colStatus[j] = status;
+        w.x[j] = value;
+        if (std::fabs(value) > NegligibleEntry) {
+            for (int r = 0; r <= m; ++r) {
+                const double entry = w.t(r, j);
+                if (std::fabs(entry) > NegligibleEntry) {
+                    w.t(r, 0) -= value * entry;
+                }
+            }
+        }
+    }
+    for (int i = 1; i <= m; ++i) {
+        if (w.t(i, 0) < 0.0) {
+            double* row = w.row(i);
+            for (int j = 0; j <= n; ++j) {
+                row[j] = -row[j];
+            }
+            RowSense& s = w.senses[i];
+            if (s.sense == '<') {
+                s.sense = '>';
+            } else if (s.sense == '>') {
+                s.sense = '<';
+            }
+            ++s.negations;
+        }
+    }
+    double* phase1 = w.row(m + 1);
+    std::fill(phase1, phase1 + n + 1, 0.0);
+    for (int i = 1; i <= m; ++i) {
+        if (w.senses[i].sense != '<') {
+            const double* row = w.row(i);
+            for (int j = 0; j <= n; ++j) {
+                phase1[j] += row[j];
+            }
+        }
+    }
+    for (int j = 1; j <= n; ++j) {
+        w.colVar[j] = j;
+    }
+    for (int i = 1; i <= m; ++i) {
+        w.rowVar[i] = n + i;
+    }
+    w.iterations = 0;
+    w.activeColumns = n;
+    std::fill(w.pendingArtificial.begin(), w.pendingArtificial.end(), 1);
+}
+
+// The entering column for pricing row p, or 0 when none improves.
+int lpprice(const LinearWorkspace& w, int p) {
+    const double* row = w.tableau.data() + p * w.stride;
+    int best = 0;
+    double bestMagnitude = 0.0;
+    for (int j = 1; j <= w.activeColumns; ++j) {
+        const double e = row[j];
+        const char status = w.colStatus[j];
+        if (status == 'X') {
+            if (std::fabs(e) > w.pricingTolerance) {
+                return j;
+            }
+            continue;
+        }
+        const bool candidate = (status == 'L' && e > 0.0) || (status == 'U' && e < 0.0);
+        if (candidate && std::fabs(e) > bestMagnitude) {
+            best = j;
+            bestMagnitude = std::fabs(e);
+        }
+    }
+    return bestMagnitude > w.pricingTolerance ? best : 0;
+}
+
+// Lexicographic choice between two rows with equal ratios; returns the row to keep.
+int lptiebreak(const LinearWorkspace& w, int r1, int r2, int q, bool increasing) {
+    const auto scaledEntry = [&](int r, int k) {
+        const double entry = w.t(r, k);
+        return (negligible(entry) ? 0.0 : entry) / w.t(r, q);
+    };
+    const int v1 = w.rowVar[r1];
+    const int v2 = w.rowVar[r2];
+    int choice;
+    if (increasing) {
+        choice = v2 < v1 ? r1 : r2;
+    } else {
+        choice = v2 < v1 ? r2 : r1;
+    }
+    int key = std::min(v1, v2);
+    for (int k = 1; k <= w.n; ++k) {
+        if (k == q || w.colVar[k] >= key) {
+            continue;
+        }
+        const double s1 = scaledEntry(r1, k);
+        const double s2 = scaledEntry(r2, k);
+        if (s1 == s2) {
+            continue;
+        }
+        if (increasing) {
+            choice = s1 < s2 ? r1 : r2;
+        } else {
+            choice = s1 > s2 ? r1 : r2;
+        }
+        key = w.colVar[k];
+    }
+    return choice;
+}
+
+bool basicOnBound(const LinearWorkspace& w) {
+    for (int i = 1; i <= w.m; ++i) {
+        const int variable = w.rowVar[i];
+        const double value = w.t(i, 0);
+        if (value == w.variableLower(variable) || value == w.variableUpper(variable)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+enum class RatioOutcome { Pivot, Flip, Unbounded };
+
+struct Ratio {
+    RatioOutcome outcome;
+    int row;
+};
+
+// Two-pass ratio test for entering column q on pricing row p.
+Ratio lpratio(LinearWorkspace& w, int p, int q) {
+    const bool increasing = w.t(p, q) > 0.0;
+    int chosen = 0;
+    double best = Infinity;
+    const auto consider = [&](int i, double bound, char letter) {
+        const double ratio = std::fabs((w.t(i, 0) - bound) / w.t(i, q));
+        if (chosen == 0 || ratio < best) {
+            chosen = i;
+            best = ratio;
+            w.leavingBound = letter;
+        } else if (ratio == best && lptiebreak(w, chosen, i, q, increasing) == i) {
+            chosen = i;
+            w.leavingBound = letter;
+        }
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        // The basic variable falls toward its lower bound when the entry's sign agrees with the
+        // entering variable's direction, else it rises toward its upper bound.
+        for (int i = 1; i <= w.m; ++i) {
+            const double entry = w.t(i, q);
+            if (pass == 0 ? !(entry > w.pivotTolerance) : !(entry < -w.pivotTolerance)) {
+                continue;
+            }
+            const int variable = w.rowVar[i];
+            if ((pass == 0) == increasing) {
+                const double bound = w.variableLower(variable);
+                if (bound > -Infinity) {
+                    consider(i, bound, 'L');
+                }
+            } else if (!w.isRowVariable(variable)) {
+                const double bound = w.variableUpper(variable);
+                if (bound < Infinity) {
+                    consider(i, bound, 'U');
+                }
+            }
+        }
+    }
+    const int entering = w.colVar[q];
+    if (!w.isRowVariable(entering) && w.lower[entering] > -Infinity && w.upper[entering] < Infinity) {
+        const double range = w.upper[entering] - w.lower[entering];
+        if (range < best || (range == best && !basicOnBound(w))) {
+            w.leavingBound = w.colStatus[q] == 'L' ? 'U' : 'L';
+            return {RatioOutcome::Flip, 0};
+        }
+    }
+    if (chosen == 0) {
+        return {RatioOutcome::Unbounded, 0};
+    }
+    return {RatioOutcome::Pivot, chosen};
+}
+
+// Moves a nonbasic column to its other bound without a basis change.
+void lpflip(LinearWorkspace& w, int q, int lastRow) {
+    ++w.iterations;
+    const int variable = w.colVar[q];
+    const double target = w.leavingBound == 'U' ? w.upper[variable] : w.lower[variable];
+    const double change = target - w.x[variable];
+    w.x[variable] = target;
+    w.colStatus[q] = w.leavingBound;
+    if (std::fabs(change) > NegligibleEntry) {
+        for (int i = 0; i <= lastRow; ++i) {
+            const double entry = w.t(i, q);
+            if (std::fabs(entry) > NegligibleEntry) {
+                w.t(i, 0) -= change * entry;
+            }
+        }
+    }
+}
+
+// Condensed pivot on row r and column q over rows 0..lastRow.
+void lppivot(LinearWorkspace& w, int r, int q, int lastRow, std::vector<int>& pivotColumns) {
+    ++w.iterations;
+    const int n = w.n;
+    const int entering = w.colVar[q];
+    if (!w.isRowVariable(entering) && w.colStatus[q] != 'X') {
+        const double value = w.x[entering];
+        if (std::fabs(value) > NegligibleEntry) {
+            for (int i = 0; i <= lastRow; ++i) {
+                w.t(i, 0) += value * w.t(i, q);
+            }
+        }
+    }
+    const int leaving = w.rowVar[r];
+    char leavingStatus = 'L';
+    if (!w.isRowVariable(leaving)) {
+        const double value = w.leavingBound == 'U' ? w.upper[leaving] : w.lower[leaving];
+        w.x[leaving] = value;
+        w.t(r, 0) -= value;
+        leavingStatus = w.leavingBound;
+    }
+    double* pivotRow = w.row(r);
+    const double e = 1.0 / pivotRow[q];
+    pivotColumns.clear();
+    for (int k = 0; k <= n; ++k) {
+        if (k == q) {
+            continue;
+        }
+        pivotRow[k] *= e;
+        if (std::fabs(pivotRow[k]) > NegligibleEntry) {
+            pivotColumns.push_back(k);
+        }
+    }
+    for (int i = 0; i <= lastRow; ++i) {
+        if (i == r) {
+            continue;
+        }
+        double* row = w.row(i);
+        const double factor = row[q];
+        if (std::fabs(factor) <= NegligibleEntry) {
+            continue;
+        }
+        for (const int k : pivotColumns) {
+            row[k] -= factor * pivotRow[k];
+        }
+        row[q] = -e * factor;
+    }
+    pivotRow[q] = e;
+    std::swap(w.colVar[q], w.rowVar[r]);
+    w.colStatus[q] = leavingStatus;
+}
+
+// After a row's own variable left the basis for the first time: an equality's artificial is retired
+// behind the active columns, a '>' row's becomes its surplus.
+void retireArtificial(LinearWorkspace& w, int q) {
+    const int variable = w.colVar[q];
+    if (!w.isRowVariable(variable)) {
+        return;
+    }
+    const int i = variable - w.n;
+    if (!w.pendingArtificial[i]) {
+        return;
+    }
+    w.pendingArtificial[i] = 0;
+    const int lastRow = w.m + 1;
+    if (w.senses[i].sense == '=') {
+        const int last = w.activeColumns;
+        for (int r = 0; r <= lastRow; ++r) {
+            double& moved = w.t(r, q);
+            double& other = w.t(r, last);
+            const double artificial = moved;
+            moved = other;
+            other = -artificial;
+        }
+        std::swap(w.colVar[q], w.colVar[last]);
+        std::swap(w.colStatus[q], w.colStatus[last]);
+        --w.activeColumns;
+    } else if (w.senses[i].sense == '>') {
+        w.t(lastRow, q) += 1.0;
+        for (int r = 0; r <= lastRow; ++r) {
+            w.t(r, q) = -w.t(r, q);
+        }
+    }
+}
+
+// The current point in the caller's units: nonbasic columns at their values, basic ones from column 0.
+std::vector<double> currentPoint(const LinearWorkspace& w) {
+    std::vector<double> point = w.x;
+    for (int i = 1; i <= w.m; ++i) {
+        if (!w.isRowVariable(w.rowVar[i])) {
+            point[w.rowVar[i]] = w.t(i, 0);
+        }
+    }
+    for (int j = 1; j <= w.n; ++j) {
+        point[j] = scaled(point[j], w.columnExponent(j));
+    }
+    return point;
+}
+
+// Reports progress; the run result that ends the solve, or -1 to go on.
+int lpreport(EngineRun& run, bool actOnStop) {
+    LinearWorkspace& w = workspaceOf(run);
+    SolverControl& control = *run.control;
+    const double infeasibility = w.t(w.m + 1, 0);
+    int stop;
+    if (infeasibility <= w.feasibilityTolerance) {
+        const double objective = scaled(w.t(0, 0), w.objectiveExponent());
+        stop = reportprogress(control, ReportIteration, w.iterations, w.maximise ? -objective : objective);
+    } else {
+        stop = reportprogress(control, ReportIteration | ReportInfeasibility, w.iterations, infeasibility);
+    }
+    if (stop == 0 || !actOnStop) {
+        return -1;
+    }
+    evaluateAt(run, currentPoint(w));
+    switch (reportprogress(control, 0, 0, 0.0)) {
+    case StopIterationLimit:
+        return ResultIterationLimit;
+    case StopCallback:
+        return ResultCallbackStop;
+    case StopTimeLimit:
+        return ResultTimeLimit;
+    default:
+        return -1;
+    }
+}
+
+// Runs one phase on pricing row p; the run result that ended it early, or -1 when no column enters.
+int lpphase(EngineRun& run, int p, int lastRow, bool phaseOne, std::vector<int>& pivotColumns) {
+    LinearWorkspace& w = workspaceOf(run);
+    for (;;) {
+        const int q = lpprice(w, p);
+        if (q == 0) {
+            return -1;
+        }
+        const Ratio ratio = lpratio(w, p, q);
+        if (ratio.outcome == RatioOutcome::Unbounded) {
+            return ResultUnbounded;
+        }
+        if (ratio.outcome == RatioOutcome::Flip) {
+            lpflip(w, q, lastRow);
+        } else {
+            lppivot(w, ratio.row, q, lastRow, pivotColumns);
+            if (phaseOne) {
+                retireArtificial(w, q);
+            }
+        }
+        if (const int stop = lpreport(run, true); stop >= 0) {
+            return stop;
+        }
+    }
+}
+
+// Takes the artificials of the rows that phase 1 left basic out of the basis where it can.
+void lpdriveout(EngineRun& run, std::vector<int>& pivotColumns) {
+    LinearWorkspace& w = workspaceOf(run);
+    for (int i = 1; i <= w.m; ++i) {
+        if (!w.pendingArtificial[i]) {
+            continue;
+        }
+        const char sense = w.senses[i].sense;
+        if (sense == '<') {
+            w.pendingArtificial[i] = 0;
+        } else if (sense == '=') {
+            int best = 0;
+            double magnitude = 0.0;
+            for (int k = 1; k <= w.activeColumns; ++k) {
+                if (std::fabs(w.t(i, k)) > magnitude) {
+                    best = k;
+                    magnitude = std::fabs(w.t(i, k));
+                }
+            }
+            if (magnitude > w.pivotTolerance) {
+                lppivot(w, i, best, w.m + 1, pivotColumns);
+                retireArtificial(w, best);
+                lpreport(run, false);
+            }
+        } else {
+            double* row = w.row(i);
+            for (int j = 0; j <= w.n; ++j) {
+                row[j] = -row[j];
+            }
+            w.pendingArtificial[i] = 0;
+        }
+    }
+}
+
+// Basic column values into x, and optimal-side rounding noise out of the objective row.
+void lpfinish(LinearWorkspace& w) {
+    for (int i = 1; i <= w.m; ++i) {
+        if (!w.isRowVariable(w.rowVar[i])) {
+            w.x[w.rowVar[i]] = w.t(i, 0);
+        }
+    }
+    for (int j = 1; j <= w.activeColumns; ++j) {
+        const double entry = w.t(0, j);
+        if ((w.colStatus[j] == 'L' && entry > 0.0) || (w.colStatus[j] == 'U' && entry < 0.0)) {
+            w.t(0, j) = 0.0;
+        }
+    }
+}
+
+} // namespace
+
+void lpsolvephases(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    if (w.n <= 0) {
+        run.result = ResultFailure;
+        return;
+    }
+    lpsetup(w);
+    std::vector<int> pivotColumns;
+    pivotColumns.reserve(w.n + 1);
+    int result = lpphase(run, w.m + 1, w.m + 1, true, pivotColumns);
+    if (result < 0 && w.t(w.m + 1, 0) > w.feasibilityTolerance) {
+        result = ResultInfeasible;
+    }
+    if (result < 0) {
+        lpdriveout(run, pivotColumns);
+        result = lpphase(run, 0, w.m, false, pivotColumns);
+    }
+    lpfinish(w);
+    run.result = result < 0 ? ResultSolved : result;
+}
+
+} // namespace lindral

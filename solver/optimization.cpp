@@ -1,0 +1,52 @@
+#include "solver/optimization.h"
+
+#include "solver/api.h"
+#include "solver/handles.h"
+#include "solver/linearEngine.h"
+#include "solver/messages.h"
+#include "solver/problemAccess.h"
+#include "solver/problemTypes.h"
+
+namespace lindral {
+
+void optimizeWith(ProblemRecord& problem, const EngineDescriptor* engine) {
+    runbegin(problem.control);
+    if (problem.x.empty()) {
+        problem.x.assign(problem.numcols, 0.0);
+    }
+    problem.progress = ProgressBlock{};
+    problem.status = solutionStatus(problem, runengine(engine));
+}
+
+int optimize(HPROBLEM lp) {
+    constexpr const char* caption = "optimize";
+    ProblemRecord* problem = checkHandle(caption, lp);
+    if (problem == nullptr) {
+        return 1;
+    }
+    if (beyondLimits(problem->type, problem->numcols, problem->numrows)) {
+        return fail(caption, 1, "numcols or numrows is too large");
+    }
+    // The nonlinear engines are not part of this library yet: their problems end as engine failures.
+    const EngineDescriptor linear = linearEngine(problem->control);
+    optimizeWith(*problem, isLinearType(problem->type) ? &linear : nullptr);
+    return 0;
+}
+
+int mipoptimize(HPROBLEM lp) {
+    constexpr const char* caption = "mipoptimize";
+    ProblemRecord* problem = checkHandle(caption, lp);
+    if (problem == nullptr) {
+        return 1;
+    }
+    const int type = problem->type;
+    if (type == TypeLp || type == TypeQp || type == TypeNlp) {
+        return fail(caption, 1, "loadctype has not been called");
+    }
+    if (type != TypeNsp && type != TypeMinsp && beyondLimits(type, problem->numcols, problem->numrows)) {
+        return fail(caption, 1, "numcols or numrows is too large");
+    }
+    return lindral::optimize(lp);
+}
+
+} // namespace lindral

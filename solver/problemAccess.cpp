@@ -1,0 +1,441 @@
+#include "solver/problemAccess.h"
+
+#include "solver/problemTypes.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace lindral {
+namespace {
+
+std::int64_t currentSecond() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() / 1000;
+}
+
+bool timeLeft(const SolverControl& control) {
+    return currentSecond() - control.startSecond < control.timeLimit;
+}
+
+int callBack(const SolverControl& control, LindralCallback callback, int wherefrom) {
+    if (callback != nullptr && callback(control.problem->handle, wherefrom) != 0) {
+        return StopCallback;
+    }
+    return StopNone;
+}
+
+int nodeReport(SolverControl& control, int flags, int count, double value) {
+    ProgressBlock& progress = control.problem->progress;
+    const ParameterValues& parameters = control.parameters;
+    ++progress.nodes;
+    progress.totalIterations += progress.iterations;
+    progress.iterations = 0;
+    progress.incumbents = count;
+    if (flags & ReportBestValue) {
+        progress.bestValue = value;
+    }
+    if (progress.nodes > parameters.intValue(2017)) {
+        return StopNodeLimit;
+    }
+    if (count > parameters.intValue(2015)) {
+        return StopSolutionLimit;
+    }
+    if (!timeLeft(control)) {
+        return StopTimeLimit;
+    }
+    return callBack(control, control.mipCallback, 101);
+}
+
+int iterationReport(SolverControl& control, int flags, int count, double value) {
+    ProblemRecord& problem = *control.problem;
+    ProgressBlock& progress = problem.progress;
+    progress.iterations = count;
+    progress.objective = isLinearType(problem.type) ? value : problem.objval;
+    // A report without the infeasibility flag comes from a feasible point.
+    progress.infeasibility = (flags & ReportInfeasibility) ? value : 0.0;
+    if (count > control.parameters.intValue(1020)) {
+        return StopIterationLimit;
+    }
+    if (!timeLeft(control)) {
+        return StopTimeLimit;
+    }
+    return callBack(control, control.lpCallback, 1);
+}
+
+void ensurePoint(ProblemRecord& problem) {
+    if (problem.x.empty()) {
+        problem.x.assign(problem.numcols, 0.0);
+    }
+}
+
+void evaluateLinear(ProblemRecord& problem, double* values) {
+    const int numrows = problem.numrows;
+    double objective = 0.0;
+    for (int j = 0; j < problem.numcols; ++j) {
+        const double xj = problem.x[j];
+        if (xj == 0.0) {
+            continue;
+        }
+        if (problem.dense()) {
+            const double* column = problem.matval + static_cast<std::ptrdiff_t>(j) * numrows;
+            for (int i = 0; i < numrows; ++i) {
+                values[i] += column[i] * xj;
+            }
+        } else {
+            const int begin = problem.matbeg[j];
+            const int end = begin + problem.matcnt[j];
+            for (int k = begin; k < end; ++k) {
+                values[problem.matind[k]] += problem.matval[k] * xj;
+            }
+        }
+        objective += problem.obj[j] * xj;
+    }
+    values[numrows] = objective;
+    problem.objval = objective;
+}
+
+int evaluateNonlinear(ProblemRecord& problem, double* values, int varone, int vartwo) {
+    double* x = problem.x.data();
+    int failed;
+    if (arrayModeOn()) {
+        LindralArray valueArray{1, sizeof(double), 0, static_cast<std::uint32_t>(problem.numrows), values};
+        LindralArray pointArray{1, sizeof(double), 0, static_cast<std::uint32_t>(problem.numcols), x};
+        LindralArray* valueReference = &valueArray;
+        LindralArray* pointReference = &pointArray;
+        failed = problem.funceval(problem.handle, problem.numcols, problem.numrows, &problem.objval,
+                                  reinterpret_cast<double*>(&valueReference),
+                                  reinterpret_cast<double*>(&pointReference), varone, vartwo);
+    } else {
+        failed = problem.funceval(problem.handle, problem.numcols, problem.numrows, &problem.objval, values,
+                                  x, varone, vartwo);
+    }
+    values[problem.numrows] = problem.objval;
+    return failed == 0 ? 1 : 0;
+}
+
+double rowLowerBound(const ProblemRecord& problem, int i) {
+    const double rhs = problem.rhs[i];
+    switch (problem.sense[i]) {
+    case 'G':
+    case 'E':
+        return rhs;
+    case 'R':
+        return problem.rngval != nullptr && problem.rngval[i] < 0.0 ? rhs + problem.rngval[i] : rhs;
+    default:
+        return -Infinity;
+    }
+}
+
+double rowUpperBound(const ProblemRecord& problem, int i) {
+    const double rhs = problem.rhs[i];
+    switch (problem.sense[i]) {
+    case 'L':
+    case 'E':
+        return rhs;
+    case 'R':
+        return problem.rngval != nullptr && problem.rngval[i] >= 0.0 ? rhs + problem.rngval[i] : rhs;
+    default:
+        return Infinity;
+    }
+}
+
+} // namespace
+
+void runbegin(SolverControl& control) {
+    control.startSecond = currentSecond();
+    control.timeLimit = static_cast<std::int64_t>(control.parameters.realValue(1038));
+    control.stopReason = StopNone;
+}
+
+int getprobinfo(const SolverControl& control, int code) {
+    const ProblemRecord& problem = *control.problem;
+    switch (code) {
+    case 0:
+        return problem.numcols;
+    case 1:
+        return problem.numrows + 1;
+    case 3:
+        return problem.numrows;
+    case 5:
+    case 9:
+        return 1;
+    case 6:
+        return problem.maximises() ? 1 : 0;
+    case 8:
+        return control.parameters.intValue(1033) + 1;
+    case 10:
+        return isNonsmoothType(problem.type) ? 0 : 1;
+    default:
+        return 0;
+    }
+}
+
+int gettolerance(const SolverControl& control, double& out, int code) {
+    const ParameterValues& parameters = control.parameters;
+    switch (code) {
+    case 0:
+        out = parameters.realValue(isLinearType(control.problem->type) ? 1016 : 5001);
+        return 1;
+    case 1:
+        out = parameters.realValue(2009);
+        return 1;
+    case 2:
+        out = parameters.realValue(5002);
+        return 1;
+    case 3:
+        out = parameters.realValue(6010);
+        return 1;
+    case 4:
+        out = parameters.realValue(1092);
+        return 1;
+    case 5:
+        out = parameters.realValue(1091);
+        return 1;
+    case 6:
+        out = parameters.realValue(1014);
+        return 1;
+    case 7:
+        out = parameters.realValue(control.problem->maximises() ? 2006 : 2007);
+        return 1;
+    case 8:
+        out = 1e-4;
+        return 1;
+    default:
+        out = 1e-8;
+        return 0;
+    }
+}
+
+double getlimit(const SolverControl& control, int code) {
+    const ParameterValues& parameters = control.parameters;
+    switch (code) {
+    case 0:
+        return parameters.intValue(1020);
+    case 1:
+        return parameters.realValue(1038);
+    case 2:
+        return parameters.intValue(2017);
+    case 3:
+        return parameters.intValue(2015);
+    case 4:
+        return parameters.intValue(6001);
+    case 5:
+        return parameters.intValue(6002);
+    default:
+        return 0.0;
+    }
+}
+
+int getprobkind(const SolverControl& control) {
+    const int type = control.problem->type;
+    if (isLinearType(type)) {
+        return 1;
+    }
+    return isNonsmoothType(type) ? 3 : 0;
+}
+
+int getengineflags(const SolverControl& control, int which) {
+    const ParameterValues& parameters = control.parameters;
+    switch (which) {
+    case 0: {
+        const int derivatives = parameters.intValue(5011);
+        int flags = 0;
+        if (derivatives == 1 || derivatives == 3) {
+            flags += 2;
+        }
+        if (parameters.intValue(5012) != 0) {
+            flags += 4;
+        }
+        if (parameters.intValue(5013) != 0) {
+            flags += 8;
+        }
+        if (derivatives >= 2 && control.problem->jacobian != nullptr) {
+            flags += 16;
+        }
+        return flags;
+    }
+    case 1:
+        return 1;
+    case 3:
+        return parameters.intValue(6003) != 0 ? 64 : 0;
+    case 4:
+        return parameters.intValue(1007) != 0 ? 3 : 1;
+    default:
+        return 0;
+    }
+}
+
+int evalfuncs(SolverControl& control, double* values, const double* x) {
+    ProblemRecord& problem = *control.problem;
+    ensurePoint(problem);
+    std::copy(x, x + problem.numcols, problem.x.begin());
+    std::fill(values, values + problem.numrows, 0.0);
+    if (isLinearType(problem.type)) {
+        evaluateLinear(problem, values);
+        return 1;
+    }
+    return evaluateNonlinear(problem, values, -1, -1);
+}
+
+int evalfuncs2(SolverControl& control, double* values, int ja, double va, int jb, double vb) {
+    ProblemRecord& problem = *control.problem;
+    ensurePoint(problem);
+    if (ja >= 0 && ja < problem.numcols) {
+        problem.x[ja] = va;
+    }
+    if (jb >= 0 && jb < problem.numcols) {
+        problem.x[jb] = vb;
+    }
+    return evaluateNonlinear(problem, values, ja, jb);
+}
+
+int evalfuncs1(SolverControl& control, double* values, int j, double v) {
+    return evalfuncs2(control, values, j, v, j, v);
+}
+
+void getbounds(const SolverControl& control, double* lb, double* ub, double* rowLower, double* rowUpper) {
+    const ProblemRecord& problem = *control.problem;
+    for (int j = 0; j < problem.numcols; ++j) {
+        const bool binary = problem.ctype != nullptr && problem.ctype[j] == 'B';
+        lb[j] = binary ? 0.0 : problem.lb[j];
+        ub[j] = binary ? 1.0 : problem.ub[j];
+    }
+    for (int i = 0; i < problem.numrows; ++i) {
+        rowLower[i] = rowLowerBound(problem, i);
+        rowUpper[i] = rowUpperBound(problem, i);
+    }
+}
+
+void getintflags(const SolverControl& control, int* flags) {
+    const ProblemRecord& problem = *control.problem;
+    const bool typed = problem.ctype != nullptr && control.parameters.intValue(2501) == 0;
+    for (int j = 0; j < problem.numcols; ++j) {
+        flags[j] = typed && problem.ctype[j] != 'C' ? 1 : 0;
+    }
+}
+
+void getstartpoint(const SolverControl& control, double* x) {
+    const ProblemRecord& problem = *control.problem;
+    if (problem.var != nullptr) {
+        std::copy(problem.var, problem.var + problem.numcols, x);
+    } else {
+        std::fill(x, x + problem.numcols, 0.0);
+    }
+}
+
+int enumnonzeros(SolverControl& control, void* context, StoreOperation store) {
+    const ProblemRecord& problem = *control.problem;
+    const int numrows = problem.numrows;
+    for (int j = 0; j < problem.numcols; ++j) {
+        if (problem.dense()) {
+            const double* column = problem.matval + static_cast<std::ptrdiff_t>(j) * numrows;
+            for (int i = 0; i < numrows; ++i) {
+                if (store(control, context, i, j, column[i]) == 0) {
+                    return 0;
+                }
+            }
+        } else {
+            const int begin = problem.matbeg[j];
+            const int end = begin + problem.matcnt[j];
+            for (int k = begin; k < end; ++k) {
+                if (store(control, context, problem.matind[k], j, problem.matval[k]) == 0) {
+                    return 0;
+                }
+            }
+        }
+    }
+    for (int j = 0; j < problem.numcols; ++j) {
+        if (problem.obj[j] != 0.0 && store(control, context, numrows, j, problem.obj[j]) == 0) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int reportprogress(SolverControl& control, int flags, int count, double value) {
+    if (flags & ReportNode) {
+        control.stopReason = nodeReport(control, flags, count, value);
+        return control.stopReason;
+    }
+    if (flags & ReportIteration) {
+        control.stopReason = iterationReport(control, flags, count, value);
+        return control.stopReason;
+    }
+    if ((flags & 0x20) || (flags & 0x80) || (flags & 0xffff) == 0) {
+        return control.stopReason;
+    }
+    return StopNone;
+}
+
+void storeresults(SolverControl& control, const ResultSet& results, const RangeSet* ranges) {
+    ProblemRecord& problem = *control.problem;
+    const int numcols = problem.numcols;
+    const int numrows = problem.numrows;
+    problem.x.assign(results.x, results.x + numcols);
+    const bool duals = problem.type == TypeLp || problem.type == TypeQp || problem.type == TypeNlp ||
+                       isNonsmoothType(problem.type);
+    if (duals) {
+        problem.dj.assign(results.reducedCosts, results.reducedCosts + numcols);
+        problem.pi.assign(results.duals, results.duals + numrows);
+    } else {
+        problem.dj.assign(numcols, 0.0);
+        problem.pi.assign(numrows, 0.0);
+    }
+    problem.slack.resize(numrows);
+    for (int i = 0; i < numrows; ++i) {
+        const double upper = results.rowUpper[i] - results.activities[i];
+        const double lower = results.rowLower[i] - results.activities[i];
+        switch (problem.sense[i]) {
+        case 'G':
+            problem.slack[i] = lower;
+            break;
+        case 'R':
+            problem.slack[i] = std::fabs(lower) < std::fabs(upper) ? lower : upper;
+            break;
+        default:
+            problem.slack[i] = upper;
+        }
+    }
+    if (problem.type != TypeLp && !isNonsmoothType(problem.type)) {
+        return;
+    }
+    problem.firstColumn = 0;
+    problem.lastColumn = numcols - 1;
+    problem.firstRow = 0;
+    problem.lastRow = numrows - 1;
+    for (auto& range : problem.columnRanges) {
+        range.assign(numcols, 0.0);
+    }
+    for (auto& range : problem.rowRanges) {
+        range.assign(numrows, 0.0);
+    }
+    if (ranges == nullptr) {
+        return;
+    }
+    const bool statistics = isNonsmoothType(problem.type);
+    for (int j = 0; j < numcols; ++j) {
+        const double value = ranges->columnValues[j];
+        if (statistics) {
+            problem.columnRanges[0][j] = value;
+            problem.columnRanges[1][j] = ranges->columnDecrease[j];
+            problem.columnRanges[2][j] = ranges->columnIncrease[j];
+        } else {
+            problem.columnRanges[1][j] = value - ranges->columnDecrease[j];
+            problem.columnRanges[2][j] = value + ranges->columnIncrease[j];
+        }
+    }
+    for (int i = 0; i < numrows; ++i) {
+        const double value = ranges->rowValues[i];
+        if (statistics) {
+            problem.rowRanges[0][i] = value;
+            problem.rowRanges[1][i] = ranges->rowDecrease[i];
+            problem.rowRanges[2][i] = ranges->rowIncrease[i];
+        } else {
+            problem.rowRanges[1][i] = value - ranges->rowDecrease[i];
+            problem.rowRanges[2][i] = value + ranges->rowIncrease[i];
+        }
+    }
+}
+
+} // namespace lindral

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "solver/problemRecord.h"
+
+// The operations through which engines and strategies see a problem; they never read the record.
+namespace lindral {
+
+// Progress report flags.
+inline constexpr int ReportNode = 0x8;
+inline constexpr int ReportIteration = 0x4;
+inline constexpr int ReportBestValue = 0x80;
+inline constexpr int ReportInfeasibility = 0x100;
+
+// What an engine hands back at the end of a run: column bounds, values and reduced costs; row bounds,
+// activities and duals.
+struct ResultSet {
+    int numcols = 0;
+    const double* columnLower = nullptr;
+    const double* x = nullptr;
+    const double* columnUpper = nullptr;
+    const double* reducedCosts = nullptr;
+    int numrows = 0;
+    const double* rowLower = nullptr;
+    const double* activities = nullptr;
+    const double* rowUpper = nullptr;
+    const double* duals = nullptr;
+};
+
+// Values with their allowable increases and decreases (an LP's costs and right-hand sides).
+struct RangeSet {
+    int numcols = 0;
+    const double* columnValues = nullptr;
+    const double* columnIncrease = nullptr;
+    const double* columnDecrease = nullptr;
+    int numrows = 0;
+    const double* rowValues = nullptr;
+    const double* rowIncrease = nullptr;
+    const double* rowDecrease = nullptr;
+};
+
+// Called for every nonzero; returns 0 to stop the enumeration. The objective is row numrows.
+using StoreOperation = int (*)(SolverControl& control, void* context, int row, int column, double value);
+
+// Starts the timer and clears the stop reason.
+void runbegin(SolverControl& control);
+
+// 0 count, 1 numrows + 1, 3 numrows, 5 and 9 always 1, 6 maximising, 8 parameter 1033 + 1,
+// 10 branch and bound applies; 0 for every other code.
+int getprobinfo(const SolverControl& control, int code);
+
+// 0 the engine tolerance, 1 gap, 2 (5002), 3 (6010), 4 (1092), 5 (1091), 6 (1014), 7 cutoff, 8 1e-4.
+// Returns 1, or 0 with 1e-8 written for another code.
+int gettolerance(const SolverControl& control, double& out, int code);
+
+// 0 iteration limit, 1 time limit, 2 node limit, 3 solution limit, 4 (6001), 5 (6002); 0 otherwise.
+double getlimit(const SolverControl& control, int code);
+
+// 1 for the linear types, 3 for the non-smooth ones, 0 for the smooth nonlinear ones.
+int getprobkind(const SolverControl& control);
+
+// Engine option flags: which 0 derivative options, 1 always 1, 3 the bounds requirement of the
+// population search, 4 (1007).
+int getengineflags(const SolverControl& control, int which);
+
+// Evaluates every row into values[0..numrows-1] and the objective into values[numrows] at x.
+// Returns 1, or 0 when the problem's evaluation callback failed.
+int evalfuncs(SolverControl& control, double* values, const double* x);
+// evalfuncs at the record's current point with column ja set to va and jb to vb (nonlinear problems).
+int evalfuncs2(SolverControl& control, double* values, int ja, double va, int jb, double vb);
+int evalfuncs1(SolverControl& control, double* values, int j, double v);
+
+// Column bounds (count each) and row bounds (numrows each) of the problem as the engines see them.
+void getbounds(const SolverControl& control, double* lb, double* ub, double* rowLower, double* rowUpper);
+
+void getintflags(const SolverControl& control, int* flags);
+void getstartpoint(const SolverControl& control, double* x);
+
+// Every matrix entry column by column, then every nonzero objective coefficient. Returns 1, or 0 as
+// soon as the store operation returns 0.
+int enumnonzeros(SolverControl& control, void* context, StoreOperation store);
+
+// Records a report and returns the stop reason (0 to go on).
+int reportprogress(SolverControl& control, int flags, int count, double value);
+
+// Stores the results of a run in the record; the range set may be absent.
+void storeresults(SolverControl& control, const ResultSet& results, const RangeSet* ranges);
+
+} // namespace lindral

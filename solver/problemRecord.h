@@ -1,0 +1,104 @@
+#pragma once
+
+#include "solver/parameters.h"
+
+#include <array>
+#include <cstdint>
+#include <lindral.h>
+#include <string>
+#include <vector>
+
+// The record behind a problem handle and its control block.
+namespace lindral {
+
+struct ProblemRecord;
+
+// What the last progress reports left; cleared by every optimisation.
+struct ProgressBlock {
+    double objective = 0.0;
+    double infeasibility = 0.0;
+    double bestValue = 0.0;
+    int iterations = 0;
+    int nodes = 0;
+    int totalIterations = 0;
+    int incumbents = 0;
+};
+
+// Stop reasons of the last progress report.
+enum StopReason : int {
+    StopNone = 0,
+    StopIterationLimit = 1,
+    StopCallback = 2,
+    StopTimeLimit = 3,
+    StopNodeLimit = 4,
+    StopSolutionLimit = 5,
+};
+
+struct SolverControl {
+    ProblemRecord* problem = nullptr;
+    LindralCallback lpCallback = nullptr;
+    LindralCallback mipCallback = nullptr;
+    // 0 after a load; any other value marks the objective as not plainly linear.
+    int classification = 0;
+    ParameterValues parameters;
+    std::int64_t startSecond = 0;
+    std::int64_t timeLimit = 0;
+    int stopReason = StopNone;
+};
+
+// A caller's array of the sizes given at load; absent arrays are null.
+struct ProblemRecord {
+    HPROBLEM handle = nullptr;
+    std::string name;
+    int type = 0;
+    int numcols = 0;
+    int numrows = 0;
+    int objsen = 1;
+    double* obj = nullptr;
+    double* rhs = nullptr;
+    char* sense = nullptr;
+    int* matbeg = nullptr; // null with matcnt and matind: the matrix is dense
+    int* matcnt = nullptr;
+    int* matind = nullptr;
+    double* matval = nullptr;
+    double* var = nullptr;
+    double* lb = nullptr;
+    double* ub = nullptr;
+    double* rngval = nullptr;
+    int colspace = 0;
+    int rowspace = 0;
+    int nzspace = 0;
+    char* ctype = nullptr;
+    char* objtype = nullptr;
+    char* matvaltype = nullptr;
+    LindralFuncEval funceval = nullptr;
+    LindralJacobian jacobian = nullptr;
+
+    ProgressBlock progress;
+    int status = 0;
+    double objval = 0.0;
+    // Results owned by the library; an empty vector has not been produced (yet).
+    std::vector<double> x;
+    std::vector<double> pi;
+    std::vector<double> slack;
+    std::vector<double> dj;
+    int firstColumn = 0;
+    int lastColumn = 0;
+    int firstRow = 0;
+    int lastRow = 0;
+    std::array<std::vector<double>, 3> columnRanges;
+    std::array<std::vector<double>, 3> rowRanges;
+
+    SolverControl control;
+
+    ProblemRecord() { control.problem = this; }
+    ProblemRecord(const ProblemRecord&) = delete;
+    ProblemRecord& operator=(const ProblemRecord&) = delete;
+
+    bool dense() const { return matbeg == nullptr; }
+    bool maximises() const { return objsen == -1; }
+    // Column types count only when some column is not continuous and parameter 2501 leaves them on.
+    bool isInteger() const;
+};
+
+} // namespace lindral
