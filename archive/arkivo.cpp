@@ -1,0 +1,254 @@
+#include "archive/arkivo.h"
+
+#include "archive/akException.h"
+
+#include <algorithm>
+
+namespace archive {
+
+namespace {
+
+bool isBlank(WideStringView s) {
+    return s.find_first_not_of(u' ') == WideStringView::npos;
+}
+
+} // namespace
+
+TAKBaseArchiver::TAKBaseArchiver() {
+    SetCompressionLevel(TAKCompressionLevel::clFastest);
+}
+
+TAKBaseArchiver::~TAKBaseArchiver() {
+    Discard();
+}
+
+void TAKBaseArchiver::SetCompressionLevel(TAKCompressionLevel level) {
+    compressionLevel_ = level;
+    compressionMode_ = ModeOfLevel(level);
+    UpdateCompressionMethod();
+}
+
+void TAKBaseArchiver::SetCompressionMode(int mode) {
+    if (mode < 0 || mode > 9)
+        Raise(native::BadCompressionMode);
+    compressionMode_ = mode;
+    compressionLevel_ = LevelOfMode(mode);
+    UpdateCompressionMethod();
+}
+
+void TAKBaseArchiver::UpdateCompressionMethod() {
+    newEntryMethod_ = 0xFFFF;
+}
+
+void TAKBaseArchiver::OpenArchiveFile() {
+    if (isBlank(UniNamePart(fileName_)))
+        Raise(native::BlankNameProbe);
+    std::uint16_t mode = fmCreate;
+    if (UniFileExists(fileName_)) {
+        const std::uint16_t readWrite = fmOpenReadWrite | fmShareDenyWrite;
+        const int trial = UniFileOpen(fileName_, readWrite);
+        mode = trial >= 0 ? readWrite : static_cast<std::uint16_t>(fmOpenRead | fmShareDenyNone);
+        UniFileClose(trial);
+    }
+    OpenArchiveFile(mode);
+}
+
+void TAKBaseArchiver::OpenArchiveFile(std::uint16_t mode) {
+    if (isBlank(UniNamePart(fileName_)))
+        Raise(native::BlankFileName);
+    if (mode != fmCreate && !UniFileExists(fileName_) && !IsRemovablePath(fileName_))
+        throw EAKException::CreateFmt(native::ArchiveNotFound, Name, Utf8Encode(fileName_));
+    CloseArchiveFile();
+    openMode_ = mode;
+    try {
+        if (mode == fmCreate) {
+            const WideString target = UniFullPath(fileName_);
+            stream_ = TTntFileStream::CreateTemporary(UniPathPart(target), UniNamePart(target) + u".ak");
+            stagingName_ = stream_->FileName();
+            dirManager_ = std::make_unique<TAKDirManager>(*stream_, Name, Options);
+        } else {
+            stream_ = std::make_unique<TTntFileStream>(fileName_, mode);
+            dirManager_ = std::make_unique<TAKDirManager>(*stream_, Name, Options);
+            dirManager_->ReadCentralDirectory();
+        }
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    open_ = true;
+    if (Events.AfterOpen)
+        Events.AfterOpen(*this);
+}
+
+void TAKBaseArchiver::CloseArchiveFile() {
+    if (!open_) {
+        Discard();
+        return;
+    }
+    std::exception_ptr failure;
+    try {
+        CommitUpdate();
+        if (stream_->Size() == dirManager_->StubSize)
+            dirManager_->WriteCentralDirectory();
+        if (!stagingName_.empty()) {
+            // The new archive replaces FileName only once it is whole and on the disk.
+            if (!stream_->Flush() || !UniTakePermissionsOf(stream_->Handle(), fileName_))
+                throw EAKException::CreateFmt(native::CannotCreateFile, Name, Utf8Encode(fileName_));
+            stream_.reset();
+            if (!UniRenameFile(stagingName_, fileName_))
+                throw EAKException::CreateFmt(native::CannotCreateFile, Name, Utf8Encode(fileName_));
+            stagingName_.clear();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    Discard();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TAKBaseArchiver::Discard() noexcept {
+    open_ = false;
+    updateCount_ = 0;
+    dirManager_.reset();
+    stream_.reset();
+    if (!stagingName_.empty()) {
+        UniDeleteFile(stagingName_);
+        stagingName_.clear();
+    }
+}
+
+void TAKBaseArchiver::SetOpen(bool value) {
+    if (value && !open_)
+        OpenArchiveFile();
+    else if (!value && open_)
+        CloseArchiveFile();
+}
+
+void TAKBaseArchiver::BeginUpdate() {
+    if (updateCount_ == 0) {
+        if (!open_)
+            SetOpen(true);
+        if (openMode_ != fmCreate && (openMode_ & 3) == fmOpenRead)
+            Raise(native::ReadOnlyArchive);
+        for (int i = 0; i < Directory().Count(); ++i)
+            Directory().ItemPtr(i).Pending = false;
+        dirManager_->Rollback.Assign(Directory());
+    }
+    ++updateCount_;
+}
+
+void TAKBaseArchiver::EndUpdate() {
+    if (updateCount_ <= 0)
+        return;
+    if (updateCount_ == 1)
+        CommitUpdate();
+    else
+        --updateCount_;
+}
+
+void TAKBaseArchiver::CancelUpdate() {
+    if (updateCount_ <= 0)
+        return;
+    updateCount_ = 0;
+    // Entries that were never written must not look as if they were in the file.
+    if (dirManager_)
+        Directory().Assign(dirManager_->Rollback);
+}
+
+void TAKBaseArchiver::CheckOpen() const {
+    if (!open_)
+        Raise(native::ArchiveNotOpen);
+}
+
+void TAKBaseArchiver::CheckNotInUpdate() const {
+    if (InUpdate())
+        Raise(native::InTransaction);
+}
+
+void TAKBaseArchiver::Raise(int nativeCode) const {
+    throw EAKException(nativeCode, Name);
+}
+
+WideString TAKBaseArchiver::WorkingDir() {
+    if (workingDir_.empty())
+        workingDir_ = UniCurrentDir();
+    return workingDir_;
+}
+
+void TAKBaseArchiver::DoFileProgress(const WideString& fileName, double progress,
+                                     TAKProcessOperation operation, TAKProgressPhase phase) {
+    if (!progressEnabled_ || !Events.OnFileProgress)
+        return;
+    WideString shown = fileName;
+    std::replace(shown.begin(), shown.end(), u'/', u'\\');
+    bool cancel = false;
+    Events.OnFileProgress(*this, shown, progress, operation, phase, cancel);
+    cancel_ = cancel_ || cancel;
+}
+
+void TAKBaseArchiver::DoOverallProgress(double progress, TAKProcessOperation operation,
+                                        TAKProgressPhase phase) {
+    if (!progressEnabled_ || !Events.OnOverallProgress)
+        return;
+    bool cancel = false;
+    Events.OnOverallProgress(*this, progress, operation, phase, cancel);
+    cancel_ = cancel_ || cancel;
+}
+
+bool TAKBaseArchiver::DoConfirmOverwrite(const WideString& sourceFileName, WideString& destFileName) {
+    bool confirm = false;
+    if (Events.OnConfirmOverwrite)
+        Events.OnConfirmOverwrite(*this, sourceFileName, destFileName, confirm);
+    return confirm;
+}
+
+bool TAKBaseArchiver::DoConfirmProcessFile(const WideString& fileName, TAKProcessOperation operation) {
+    bool confirm = true;
+    if (Events.OnConfirmProcessFile)
+        Events.OnConfirmProcessFile(*this, fileName, operation, confirm);
+    return confirm;
+}
+
+TAKFailureAction TAKBaseArchiver::DoProcessFileFailure(const WideString& fileName,
+                                                       TAKProcessOperation operation,
+                                                       const EAKException& error) {
+    TAKFailureAction action = TAKFailureAction::fxaAbort;
+    if (Events.OnProcessFileFailure) {
+        action = TAKFailureAction::fxaIgnore;
+        Events.OnProcessFileFailure(*this, fileName, operation, error.NativeError(), error.ErrorCode(),
+                                    error.message(), action);
+    }
+    return action;
+}
+
+bool TAKBaseArchiver::DoDiskFull(const WideString& volumeFileName) {
+    if (!Events.OnDiskFull)
+        Raise(native::DiskFull);
+    bool cancel = false;
+    Events.OnDiskFull(*this, 0, volumeFileName, cancel);
+    return cancel;
+}
+
+void TAKBaseArchiver::DoStoreFile(WideString& fileName, std::int32_t& fileAttr, std::string& comment,
+                                  const WideString& originalFileName) {
+    if (Events.OnStoreFile)
+        Events.OnStoreFile(*this, fileName, fileAttr, comment, originalFileName);
+}
+
+void TAKBaseArchiver::DoExtractFile(WideString& fileName, std::uint32_t& fileAttr,
+                                    const std::string& comment) {
+    if (Events.OnExtractFile)
+        Events.OnExtractFile(*this, fileName, fileAttr, comment);
+}
+
+TArkivo::TArkivo() {
+    Zip64Mode = TZip64Mode::zmDisabled;
+    UpdateCompressionMethod();
+}
+
+void TArkivo::UpdateCompressionMethod() {
+    newEntryMethod_ = CompressionMode() > 0 ? kMethodDeflate : kMethodStored;
+}
+
+} // namespace archive

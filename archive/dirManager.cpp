@@ -1,0 +1,412 @@
+#include "archive/dirManager.h"
+
+#include "archive/akException.h"
+#include "archive/codePages.h"
+#include "archive/wideFiles.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace archive {
+
+namespace {
+
+constexpr std::int64_t kEndSearchBytes = 65600;
+constexpr std::int64_t kRebuildWindow = 65535;
+constexpr std::uint16_t kMaxRebuildNameLength = 260;
+
+std::string readAt(TStream& stream, std::int64_t position, std::int64_t count) {
+    std::string bytes(static_cast<std::size_t>(count), '\0');
+    stream.SetPosition(position);
+    stream.ReadBuffer(bytes.data(), count);
+    return bytes;
+}
+
+const std::uint8_t* bytesOf(const std::string& s, std::size_t offset = 0) {
+    return reinterpret_cast<const std::uint8_t*>(s.data()) + offset;
+}
+
+} // namespace
+
+std::string EncodeStoredName(const WideString& name, bool oemNames, const std::string& ownerName,
+                             bool& utf8) {
+    std::string bytes;
+    utf8 = EncodeEntryName(name, bytes);
+    if (!utf8 && oemNames)
+        bytes = AnsiToOem(bytes);
+    if (bytes.size() > kMaxStoredNameBytes)
+        throw EAKException::CreateFmt(native::NameTooLong, ownerName, Utf8Encode(name));
+    return bytes;
+}
+
+WideString DecodeStoredName(const std::string& bytes, std::uint16_t flags, bool oemNames) {
+    WideString name;
+    DecodeEntryName(oemNames && (flags & kFlagUtf8Name) == 0 ? OemToAnsi(bytes) : bytes, name);
+    return name;
+}
+
+TAKDirManager::TAKDirManager(TStream& stream, const std::string& ownerName, const TAKOptions& options)
+    : Directory(ownerName), Rollback(ownerName), stream_(stream), ownerName_(ownerName), options_(options) {
+    ResetDirectory();
+}
+
+void TAKDirManager::ResetDirectory() {
+    Directory.SetCount(0);
+    EndRecord = TEndOfCentralDir{};
+}
+
+bool TAKDirManager::FindEndOfCentralDir(TEndOfCentralDir& record, std::int64_t& position) {
+    position = -1;
+    record = TEndOfCentralDir{};
+    ArchiveComment.clear();
+    const std::int64_t size = stream_.Size();
+    const std::int64_t count = std::min(size, kEndSearchBytes);
+    const std::int64_t start = size - count;
+    const std::string tail = readAt(stream_, start, count);
+    for (std::int64_t k = count - 1; k >= 3; --k) {
+        const auto* b = bytesOf(tail, static_cast<std::size_t>(k - 3));
+        if (b[3] != 0x06 || b[2] != 0x05 || b[1] != 0x4B || b[0] != 0x50)
+            continue;
+        const std::int64_t candidate = start + k - 3;
+        if (size - candidate < static_cast<std::int64_t>(TEndOfCentralDir::kSize))
+            continue;
+        const auto found = TEndOfCentralDir::Unpack(b);
+        if (size - candidate - static_cast<std::int64_t>(TEndOfCentralDir::kSize) != found.CommentLength)
+            continue;
+        record = found;
+        position = candidate;
+        ArchiveComment = tail.substr(static_cast<std::size_t>(k - 3 + TEndOfCentralDir::kSize));
+        return true;
+    }
+    return false;
+}
+
+void TAKDirManager::ReadCentralDirectory() {
+    ResetDirectory();
+    StubSize = 0;
+    IsZip64 = false;
+    TEndOfCentralDir record;
+    std::int64_t endPosition = -1;
+    endRecordFound_ = FindEndOfCentralDir(record, endPosition);
+    if (!endRecordFound_) {
+        RebuildFromLocalHeaders();
+        return;
+    }
+    EndRecord = record;
+    std::int64_t recordPosition = endPosition;
+    if (endPosition >= static_cast<std::int64_t>(TZip64Locator::kSize)) {
+        const std::string locator = readAt(stream_, endPosition - TZip64Locator::kSize, TZip64Locator::kSize);
+        if (ReadU32(bytesOf(locator)) == kZip64LocatorSignature) {
+            IsZip64 = true;
+            Zip64Locator = TZip64Locator::Unpack(bytesOf(locator));
+            // Where the locator points, or right before it when a stub moved the file on.
+            const std::int64_t candidates[] = {
+                static_cast<std::int64_t>(Zip64Locator.Zip64Offset),
+                endPosition - static_cast<std::int64_t>(TZip64Locator::kSize + TZip64EndOfCentralDir::kSize)};
+            recordPosition = -1;
+            for (const std::int64_t at : candidates) {
+                if (at < 0 || at + static_cast<std::int64_t>(TZip64EndOfCentralDir::kSize) > endPosition)
+                    continue;
+                const std::string bytes = readAt(stream_, at, TZip64EndOfCentralDir::kSize);
+                if (ReadU32(bytesOf(bytes)) == kZip64EndOfCentralDirSignature) {
+                    Zip64EndRecord = TZip64EndOfCentralDir::Unpack(bytesOf(bytes));
+                    recordPosition = at;
+                    break;
+                }
+            }
+            if (recordPosition < 0)
+                throw EAKException(native::NoZip64EndRecord, ownerName_);
+        }
+    }
+    if (!IsZip64 && record.TotalEntries == kSaturated16) {
+        RebuildFromLocalHeaders();
+        return;
+    }
+    const std::uint64_t count = IsZip64 ? Zip64EndRecord.TotalEntries : record.TotalEntries;
+    const std::uint64_t dirSize = IsZip64 ? Zip64EndRecord.DirectorySize : record.DirectorySize;
+    const std::int64_t dirStart = recordPosition - static_cast<std::int64_t>(dirSize);
+    CentralDirOffset = dirStart;
+    try {
+        if (dirStart < 0 || count > dirSize / TCentralHeader::kSize)
+            throw EAKException(native::ArchiveDamaged, ownerName_);
+        const std::string dir = readAt(stream_, dirStart, static_cast<std::int64_t>(dirSize));
+        Directory.SetCount(static_cast<int>(count));
+        std::size_t pos = 0;
+        const auto take = [&](std::size_t n) {
+            if (dir.size() - pos < n)
+                throw EAKException(native::ArchiveDamaged, ownerName_);
+            const std::size_t at = pos;
+            pos += n;
+            return at;
+        };
+        for (int i = 0; i < static_cast<int>(count); ++i) {
+            TDirItem& item = Directory.ItemPtr(i);
+            item.Header = TCentralHeader::Unpack(bytesOf(dir, take(TCentralHeader::kSize)));
+            // Garbage read as an entry would spoil everything after it: take the rebuild instead.
+            if (item.Header.Signature != kCentralHeaderSignature)
+                throw EAKException(native::ArchiveDamaged, ownerName_);
+            if ((item.Header.Flags & kFlagEncrypted) != 0)
+                item.AesStrength = 0;
+            item.ActualMethod = item.Header.Method;
+            item.RawName = dir.substr(take(item.Header.NameLength), item.Header.NameLength);
+            Directory.Rename(i, DecodeStoredName(item.RawName, item.Header.Flags, options_.OEMFileNames));
+            ReadExtraFields(
+                i, std::string_view(dir).substr(take(item.Header.ExtraLength), item.Header.ExtraLength));
+            Directory.ItemPtr(i).EntryComment =
+                dir.substr(take(item.Header.CommentLength), item.Header.CommentLength);
+        }
+    } catch (const std::exception&) {
+        RebuildFromLocalHeaders();
+        return;
+    }
+    DetectStubSize(endPosition);
+    for (int i = 0; i < Directory.Count(); ++i) {
+        const TDirItem& item = Directory.ItemPtr(i);
+        if (item.CompressedSize() == 0)
+            continue;
+        if (item.HeaderOffset() < static_cast<std::uint64_t>(StubSize))
+            ShiftOffsetsByStub();
+        break;
+    }
+}
+
+void TAKDirManager::ReadExtraFields(int index, std::string_view area) {
+    TDirItem& item = Directory.ItemPtr(index);
+    item.HasZip64 = false;
+    item.ExtraFields.clear();
+    for (auto& field : ParseExtraFields(area)) {
+        if (field.Id == kZip64ExtraId) {
+            const auto* data = reinterpret_cast<const std::uint8_t*>(field.Data.data());
+            std::size_t cursor = 0;
+            const auto take64 = [&](std::uint32_t saturated, std::uint64_t& value) {
+                if (saturated == kSaturated32 && field.Data.size() - cursor >= 8) {
+                    value = ReadU64(data + cursor);
+                    cursor += 8;
+                }
+            };
+            take64(item.Header.UncompressedSize, item.Zip64UncompressedSize);
+            take64(item.Header.CompressedSize, item.Zip64CompressedSize);
+            take64(item.Header.LocalHeaderOffset, item.Zip64HeaderOffset);
+            if (item.Header.DiskNumberStart == kSaturated16 && field.Data.size() - cursor >= 2)
+                item.Zip64DiskStart = ReadU16(data + cursor);
+            item.HasZip64 = true;
+            continue;
+        }
+        if (field.Id == kUnicodeNameExtraId) {
+            if (const auto name = ParseUnicodeNameData(field.Data))
+                Directory.Rename(index, *name);
+        } else if (field.Id == kAesExtraId) {
+            if (const auto aes = ParseAesData(field.Data)) {
+                if (aes->Strength >= 1 && aes->Strength <= 3)
+                    item.AesStrength = aes->Strength;
+                item.ActualMethod = aes->ActualMethod;
+            }
+        }
+        item.ExtraFields.push_back(std::move(field));
+    }
+}
+
+void TAKDirManager::RebuildFromLocalHeaders() {
+    Directory.Clear();
+    const std::int64_t size = stream_.Size();
+    const auto nextHeader = [&](std::int64_t from) {
+        std::int64_t p = FindSignature(from, kLocalHeaderSignature, kRebuildWindow);
+        while (p >= 0 && size - p < static_cast<std::int64_t>(TLocalFileHeader::kSize))
+            p = FindSignature(p + 1, kLocalHeaderSignature, kRebuildWindow);
+        return p;
+    };
+    std::int64_t p = nextHeader(0);
+    if (p < 0)
+        throw EAKException(native::NoLocalHeader, ownerName_);
+    for (; p >= 0; p = nextHeader(p + 4)) {
+        const std::string bytes = readAt(stream_, p, TLocalFileHeader::kSize);
+        const auto local = TLocalFileHeader::Unpack(bytesOf(bytes));
+        if (!(local.CompressedSize < size && local.NameLength <= kMaxRebuildNameLength))
+            continue;
+        TDirItem item;
+        auto& h = item.Header;
+        h.VersionMadeBy = h.VersionNeeded = local.VersionNeeded;
+        h.Flags = local.Flags;
+        h.Method = item.ActualMethod = local.Method;
+        h.Time = local.Time;
+        h.Date = local.Date;
+        h.Crc = local.Crc;
+        h.CompressedSize = local.CompressedSize;
+        h.UncompressedSize = local.UncompressedSize;
+        h.NameLength = local.NameLength;
+        h.ExtraLength = local.ExtraLength;
+        h.LocalHeaderOffset = static_cast<std::uint32_t>(std::min<std::int64_t>(p, kSaturated32));
+        item.Zip64HeaderOffset = static_cast<std::uint64_t>(p);
+        const std::int64_t nameAt = p + TLocalFileHeader::kSize;
+        if (size - nameAt >= local.NameLength)
+            item.RawName = readAt(stream_, nameAt, local.NameLength);
+        const WideString name =
+            DecodeStoredName(item.RawName, local.Flags, options_.OEMFileNames && endRecordFound_);
+        // Only a name that says so makes a folder: an empty file stays a file.
+        const bool folder = !name.empty() && (name.back() == u'/' || name.back() == u'\\');
+        h.ExternalAttributes = folder ? faDirectory : faArchive;
+        const int index = Directory.Append(item);
+        Directory.Rename(index, name);
+        const std::int64_t extraAt = nameAt + local.NameLength;
+        const std::int64_t extraBytes = std::clamp<std::int64_t>(size - extraAt, 0, local.ExtraLength);
+        ReadExtraFields(index, readAt(stream_, extraAt, extraBytes));
+        TDirItem& added = Directory.ItemPtr(index);
+        if (p >= kSaturated32)
+            added.SetHeaderOffset(static_cast<std::uint64_t>(p), false);
+        if ((local.Flags & kFlagDataDescriptor) != 0) {
+            const std::int64_t at = FindSignature(p, kDataDescriptorSignature, kRebuildWindow);
+            const std::int64_t length = added.HasZip64 ? 20 : 12;
+            if (at >= 0 && size - at >= 4 + length) {
+                const std::string descriptor = readAt(stream_, at + 4, length);
+                added.Header.Crc = ReadU32(bytesOf(descriptor));
+                if (added.HasZip64) {
+                    added.SetCompressedSize(ReadU64(bytesOf(descriptor, 4)), false);
+                    added.SetUncompressedSize(ReadU64(bytesOf(descriptor, 12)), false);
+                } else {
+                    added.Header.CompressedSize = ReadU32(bytesOf(descriptor, 4));
+                    added.Header.UncompressedSize = ReadU32(bytesOf(descriptor, 8));
+                }
+            }
+        }
+    }
+    CentralDirOffset = size;
+}
+
+void TAKDirManager::DetectStubSize(std::int64_t endPosition) {
+    if (Directory.Count() == 0) {
+        StubSize = endPosition;
+        return;
+    }
+    const TDirItem& first = Directory.ItemPtr(0);
+    std::int64_t position = static_cast<std::int64_t>(first.HeaderOffset());
+    StubSize = 0;
+    while ((position = FindSignature(position, kLocalHeaderSignature)) >= 0) {
+        if (LocalHeaderMatches(position, first)) {
+            StubSize = position;
+            return;
+        }
+        ++position;
+    }
+}
+
+bool TAKDirManager::LocalHeaderMatches(std::int64_t position, const TDirItem& entry) {
+    const std::int64_t size = stream_.Size();
+    if (size - position < static_cast<std::int64_t>(TLocalFileHeader::kSize))
+        return false;
+    const auto local = TLocalFileHeader::Unpack(bytesOf(readAt(stream_, position, TLocalFileHeader::kSize)));
+    const std::int64_t nameAt = position + TLocalFileHeader::kSize;
+    if (local.Signature != kLocalHeaderSignature || size - nameAt < local.NameLength)
+        return false;
+    if (position == 0)
+        return true;
+    const auto& h = entry.Header;
+    if (readAt(stream_, nameAt, local.NameLength) != entry.RawName ||
+        local.VersionNeeded != h.VersionNeeded || local.Method != h.Method || local.Time != h.Time ||
+        local.Date != h.Date)
+        return false;
+    // Sizes and CRC may follow the data in a descriptor, or stand in a Zip64 field.
+    if ((local.Flags & kFlagDataDescriptor) != 0)
+        return true;
+    return local.Crc == h.Crc &&
+           (local.CompressedSize == kSaturated32 || local.CompressedSize == h.CompressedSize) &&
+           (local.UncompressedSize == kSaturated32 || local.UncompressedSize == h.UncompressedSize);
+}
+
+void TAKDirManager::ShiftOffsetsByStub() {
+    // Every entry, folders included: a folder's offset is copied by the next commit like any other.
+    for (int i = 0; i < Directory.Count(); ++i) {
+        TDirItem& item = Directory.ItemPtr(i);
+        item.SetHeaderOffset(item.HeaderOffset() + static_cast<std::uint64_t>(StubSize), false);
+    }
+}
+
+std::int64_t TAKDirManager::FindSignature(std::int64_t from, std::uint32_t signature, std::int64_t window) {
+    const std::int64_t saved = stream_.Position();
+    const std::int64_t size = stream_.Size();
+    std::uint8_t pattern[4];
+    for (int i = 0; i < 4; ++i)
+        pattern[i] = static_cast<std::uint8_t>(signature >> (8 * i));
+    std::int64_t result = -1;
+    std::string buffer(static_cast<std::size_t>(window), '\0');
+    for (std::int64_t start = std::max<std::int64_t>(from, 0); start + 4 <= size; start += window - 4) {
+        const std::int64_t count = std::min(window, size - start);
+        stream_.SetPosition(start);
+        stream_.ReadBuffer(buffer.data(), count);
+        const auto* begin = bytesOf(buffer);
+        const auto* found = std::search(begin, begin + count, pattern, pattern + 4);
+        if (found != begin + count) {
+            result = start + (found - begin);
+            break;
+        }
+        if (start + count >= size)
+            break;
+    }
+    stream_.SetPosition(saved);
+    return result;
+}
+
+void TAKDirManager::WriteCentralDirectory() {
+    const std::int64_t d = stream_.Seek(0, SeekOrigin::End);
+    CentralDirOffset = d;
+    std::string out;
+    for (int i = 0; i < Directory.Count(); ++i) {
+        TDirItem& item = Directory.ItemPtr(i);
+        auto& h = item.Header;
+        std::string name = item.RawName;
+        if (name.empty()) {
+            bool utf8 = false;
+            name = EncodeStoredName(item.StoredName, options_.OEMFileNames, ownerName_, utf8);
+            h.Flags = utf8 ? (h.Flags | kFlagUtf8Name) : (h.Flags & ~kFlagUtf8Name);
+        }
+        std::string zip64;
+        if (h.UncompressedSize == kSaturated32)
+            AppendU64(zip64, item.Zip64UncompressedSize);
+        if (h.CompressedSize == kSaturated32)
+            AppendU64(zip64, item.Zip64CompressedSize);
+        if (h.LocalHeaderOffset == kSaturated32)
+            AppendU64(zip64, item.Zip64HeaderOffset);
+        if (h.DiskNumberStart == kSaturated16)
+            AppendU32(zip64, item.Zip64DiskStart);
+        std::string extra = zip64.empty() ? std::string() : JoinExtraFields({{kZip64ExtraId, zip64}});
+        extra += JoinExtraFields(item.ExtraFields);
+        h.NameLength = static_cast<std::uint16_t>(name.size());
+        h.ExtraLength = static_cast<std::uint16_t>(extra.size());
+        h.CommentLength = static_cast<std::uint16_t>(item.EntryComment.size());
+        const auto image = h.Pack();
+        out.append(reinterpret_cast<const char*>(image.data()), image.size());
+        out += name;
+        out += extra;
+        out += item.EntryComment;
+    }
+    const std::int64_t position = d + static_cast<std::int64_t>(out.size());
+    const std::uint64_t count = static_cast<std::uint64_t>(Directory.Count());
+    const auto size = static_cast<std::uint64_t>(out.size());
+    EndRecord = TEndOfCentralDir{};
+    EndRecord.EntriesOnDisk = EndRecord.TotalEntries =
+        static_cast<std::uint16_t>(count > 65534 ? kSaturated16 : count);
+    EndRecord.DirectorySize = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, kSaturated32));
+    EndRecord.DirectoryOffset = static_cast<std::uint32_t>(std::min<std::int64_t>(d, kSaturated32));
+    EndRecord.CommentLength = static_cast<std::uint16_t>(ArchiveComment.size());
+    IsZip64 = position >= kSaturated32 || count >= 65535;
+    if (IsZip64) {
+        Zip64EndRecord = TZip64EndOfCentralDir{};
+        Zip64EndRecord.EntriesOnDisk = Zip64EndRecord.TotalEntries = count;
+        Zip64EndRecord.DirectorySize = size;
+        Zip64EndRecord.DirectoryOffset = static_cast<std::uint64_t>(d);
+        Zip64Locator = TZip64Locator{};
+        Zip64Locator.Zip64Offset = static_cast<std::uint64_t>(position);
+        const auto record = Zip64EndRecord.Pack();
+        const auto locator = Zip64Locator.Pack();
+        out.append(reinterpret_cast<const char*>(record.data()), record.size());
+        out.append(reinterpret_cast<const char*>(locator.data()), locator.size());
+    }
+    const auto end = EndRecord.Pack();
+    out.append(reinterpret_cast<const char*>(end.data()), end.size());
+    out += ArchiveComment;
+    stream_.SetPosition(d);
+    if (stream_.Write(out.data(), static_cast<std::int64_t>(out.size())) !=
+        static_cast<std::int64_t>(out.size()))
+        throw EAKException(native::WriteToStream, ownerName_);
+}
+
+} // namespace archive

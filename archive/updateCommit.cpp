@@ -1,0 +1,206 @@
+#include "archive/akException.h"
+#include "archive/arkivo.h"
+
+#include <algorithm>
+
+namespace archive {
+
+namespace {
+
+// The old file's bytes behind the truncation point, kept until the commit is over: in memory when they
+// are few (usually just the old directory), else in a temporary file.
+class SavedTail {
+public:
+    SavedTail(TStream& archive, std::int64_t from, std::int64_t to, const WideString& tempDir) {
+        if (from >= to)
+            return;
+        if (to - from <= kInMemoryTail) {
+            stream_ = std::make_unique<TMemoryStream>();
+        } else {
+            auto file = TTntFileStream::CreateTemporary(tempDir, u"ak");
+            fileName_ = file->FileName();
+            stream_ = std::move(file);
+        }
+        archive.SetPosition(from);
+        stream_->CopyFrom(archive, to - from);
+    }
+    ~SavedTail() {
+        stream_.reset();
+        if (!fileName_.empty())
+            UniDeleteFile(fileName_);
+    }
+    SavedTail(const SavedTail&) = delete;
+    SavedTail& operator=(const SavedTail&) = delete;
+
+    TStream* stream() { return stream_.get(); }
+
+private:
+    static constexpr std::int64_t kInMemoryTail = 4 << 20;
+    std::unique_ptr<TStream> stream_;
+    WideString fileName_;
+};
+
+bool hasZip64Field(const std::string& extraArea) {
+    const auto fields = ParseExtraFields(extraArea);
+    return std::any_of(fields.begin(), fields.end(),
+                       [](const TExtraField& f) { return f.Id == kZip64ExtraId; });
+}
+
+} // namespace
+
+void TAKBaseArchiver::CommitUpdate() {
+    if (updateCount_ <= 0)
+        return;
+    updateCount_ = 0;
+    filesDone_ = filesToDo_ = bytesDone_ = bytesToDo_ = 0;
+    cancel_ = false;
+    progressEnabled_ = true;
+    TAKDirArray& dir = Directory();
+    TAKDirArray& rollback = dirManager_->Rollback;
+
+    TAKProcessOperation firstOperation = TAKProcessOperation::poDelete;
+    for (int i = dir.Count() - 1; i >= 0; --i) {
+        const TDirItem& item = dir.ItemPtr(i);
+        if (!item.Pending)
+            continue;
+        ++filesToDo_;
+        bytesToDo_ += static_cast<std::int64_t>(item.UncompressedSize());
+        firstOperation = item.Operation;
+    }
+    const int common = std::min(rollback.Count(), dir.Count());
+    int first = 0;
+    while (first < common && rollback.ItemPtr(first).StoredName == dir.ItemPtr(first).StoredName &&
+           !dir.ItemPtr(first).Pending)
+        ++first;
+    DoOverallProgress(0, firstOperation, TAKProgressPhase::ppStart);
+
+    // Cut where the old data ends: at the first changed entry, else where the directory really was
+    // (which a stub or a rebuild from local headers moves away from what the end record says).
+    const std::int64_t oldSize = stream_->Size();
+    std::int64_t truncateAt = first < rollback.Count()
+                                  ? static_cast<std::int64_t>(rollback.ItemPtr(first).HeaderOffset())
+                              : rollback.Count() == 0 ? dirManager_->StubSize
+                                                      : dirManager_->CentralDirOffset;
+    truncateAt = std::clamp<std::int64_t>(truncateAt, 0, oldSize);
+    SavedTail tail(*stream_, truncateAt, oldSize, tempDir_);
+    stream_->SetSize(truncateAt);
+    stream_->SetPosition(truncateAt);
+
+    bool aborted = false;
+    std::exception_ptr abortCause;
+    try {
+        int i = first;
+        while (i < dir.Count() && !cancel_ && !aborted) {
+            if (dir.ItemPtr(i).Pending) {
+                bool written = false;
+                const std::int64_t entryStart = stream_->Position();
+                for (;;) {
+                    try {
+                        written = WriteNewEntry(i) == WriteResult::Written;
+                        break;
+                    } catch (const EAKException& error) {
+                        stream_->SetSize(entryStart);
+                        stream_->SetPosition(entryStart);
+                        const TDirItem& failed = dir.ItemPtr(i);
+                        const auto action = DoProcessFileFailure(failed.StoredName, failed.Operation, error);
+                        if (action == TAKFailureAction::fxaRetry)
+                            continue;
+                        if (action == TAKFailureAction::fxaAbort) {
+                            aborted = true;
+                            abortCause = std::current_exception();
+                        }
+                        break;
+                    }
+                }
+                if (aborted || cancel_)
+                    break;
+                if (written) {
+                    TDirItem& item = dir.ItemPtr(i);
+                    item.Pending = false;
+                    item.ReleaseSource();
+                    ++filesDone_;
+                    ++i;
+                    continue;
+                }
+                stream_->SetSize(entryStart);
+                stream_->SetPosition(entryStart);
+                if (dir.ItemPtr(i).Operation == TAKProcessOperation::poAdd) {
+                    dir.Delete(i);
+                    continue;
+                }
+            }
+            if (!tail.stream())
+                Raise(native::CopyEntryMissing);
+            CopyUnchangedEntry(i, *tail.stream(), truncateAt);
+            ++i;
+        }
+        if (!cancel_ && !aborted)
+            dirManager_->WriteCentralDirectory();
+    } catch (...) {
+        RollBack(truncateAt, tail.stream());
+        throw;
+    }
+    DoOverallProgress(100, firstOperation, TAKProgressPhase::ppEnd);
+    if (cancel_ || aborted) {
+        RollBack(truncateAt, tail.stream());
+        // An abort is a failure: the caller hears of it instead of taking the old file for the new one.
+        if (abortCause)
+            std::rethrow_exception(abortCause);
+        return;
+    }
+    if (Options.FlushBuffers && stagingName_.empty())
+        stream_->Flush();
+}
+
+void TAKBaseArchiver::CopyUnchangedEntry(int index, TStream& tail, std::int64_t tailStart) {
+    TAKDirArray& dir = Directory();
+    TAKDirArray& rollback = dirManager_->Rollback;
+    const WideString& name = dir.ItemPtr(index).StoredName;
+    // The same position first: names need not be unique.
+    const int old = index < rollback.Count() && rollback.ItemPtr(index).StoredName == name
+                        ? index
+                        : rollback.FindName(name);
+    if (old < 0)
+        Raise(native::CopyEntryMissing);
+    if (dir.ItemPtr(index).Pending && dir.ItemPtr(index).Operation == TAKProcessOperation::poUpdate)
+        dir.PutItem(index, rollback.GetItem(old));
+    const TDirItem& original = rollback.ItemPtr(old);
+
+    // The entry's real extent: its own local header, its data and a data descriptor after it.
+    const std::int64_t at = static_cast<std::int64_t>(original.HeaderOffset()) - tailStart;
+    if (at < 0 || at + static_cast<std::int64_t>(TLocalFileHeader::kSize) > tail.Size())
+        Raise(native::CopyEntryMissing);
+    std::uint8_t bytes[TLocalFileHeader::kSize];
+    tail.SetPosition(at);
+    tail.ReadBuffer(bytes, sizeof bytes);
+    const auto local = TLocalFileHeader::Unpack(bytes);
+    std::int64_t length = static_cast<std::int64_t>(TLocalFileHeader::kSize) + local.NameLength +
+                          local.ExtraLength + static_cast<std::int64_t>(original.CompressedSize());
+    if ((local.Flags & kFlagDataDescriptor) != 0) {
+        std::string extra(local.ExtraLength, '\0');
+        tail.SetPosition(at + static_cast<std::int64_t>(TLocalFileHeader::kSize) + local.NameLength);
+        tail.ReadBuffer(extra.data(), local.ExtraLength);
+        std::uint8_t signature[4] = {};
+        tail.SetPosition(at + length);
+        const bool signed_ = tail.Read(signature, 4) == 4 && ReadU32(signature) == kDataDescriptorSignature;
+        length += (signed_ ? 4 : 0) + 4 + (hasZip64Field(extra) ? 16 : 8);
+    }
+    length = std::min(length, tail.Size() - at);
+
+    TDirItem& item = dir.ItemPtr(index);
+    item.SetHeaderOffset(static_cast<std::uint64_t>(stream_->Position()), false);
+    tail.SetPosition(at);
+    stream_->CopyFrom(tail, length);
+}
+
+void TAKBaseArchiver::RollBack(std::int64_t truncateAt, TStream* tail) {
+    Directory().Assign(dirManager_->Rollback);
+    stream_->SetSize(truncateAt);
+    stream_->SetPosition(truncateAt);
+    if (tail) {
+        tail->SetPosition(0);
+        stream_->CopyFrom(*tail, tail->Size());
+    }
+}
+
+} // namespace archive
