@@ -1,0 +1,157 @@
+#include "canvasFixture.h"
+#include "ui/editor/nodeElements.h"
+#include "ui/editor/polylineElements.h"
+#include "ui/editor/reservoirElement.h"
+
+#include <QCoreApplication>
+#include <QGraphicsScene>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ui;
+using ui_test::CanvasTest;
+
+// The values an animation step writes into the model and the canvas re-reads.
+struct TargetValues {
+    bool hasTarget = true;
+    bool failed = false;
+    double value = 0;
+    double missing = 0;
+    void bindTo(TGraphicNetworkElement& element) {
+        element.BindTargetValues(&hasTarget, &failed, &value, &missing);
+    }
+};
+
+class DisplayValuesTest : public CanvasTest {
+protected:
+    DisplayValuesTest() { canvas->SetDisplayMode(true); }
+};
+
+TEST_F(DisplayValuesTest, TheCommonLabelsShowOnlyWhatIsThere) {
+    TGraphicNode* node = canvas->AddNode("1", 100, 100);
+    TargetValues values;
+    values.bindTo(*node);
+    struct Case {
+        bool hasTarget, failed;
+        double value, missing;
+        bool valueShown, missingShown;
+        const char* valueText;
+        const char* missingText;
+    };
+    const Case cases[] = {
+        {true, false, 0, 0, false, false, "", ""},          // a target value of 0 shows nothing
+        {true, false, 3.25, 12.5, true, false, "3.25", ""}, // not failed: no deficit
+        {true, true, 3.25, 12.5, true, true, "3.25", "12.50"},
+        {false, true, 3.25, 12.5, false, false, "", ""}, // no target at all
+    };
+    for (const Case& c : cases) {
+        values = {c.hasTarget, c.failed, c.value, c.missing};
+        canvas->RefreshValues();
+        EXPECT_EQ(node->TargetValueLabel().isVisible(), c.valueShown) << c.value << c.failed;
+        EXPECT_EQ(node->MissingVolumeLabel().isVisible(), c.missingShown) << c.value << c.failed;
+        if (c.valueShown) {
+            EXPECT_EQ(node->TargetValueLabel().text(), c.valueText);
+        }
+        if (c.missingShown) {
+            EXPECT_EQ(node->MissingVolumeLabel().text(), c.missingText);
+        }
+    }
+    EXPECT_EQ(node->TargetValueLabel().Left(), node->X() + 1);
+    EXPECT_EQ(node->TargetValueLabel().Top(), node->Y() + node->Height() + 1);
+}
+
+TEST_F(DisplayValuesTest, PerKindFlagsReachOnlyTheirKind) {
+    TGraphicNode* node = canvas->AddNode("1", 100, 100);
+    TGraphicReservoir* reservoir = canvas->AddReservoir("2", 300, 100);
+    TargetValues values{true, true, 5, 2};
+    values.bindTo(*node);
+    values.bindTo(*reservoir);
+    canvas->RefreshValues();
+    ASSERT_TRUE(node->TargetValueLabel().isVisible());
+    canvas->SetShowFlag(TShowFlag::ShowNodeTargetValue, false);
+    canvas->RefreshValues();
+    EXPECT_FALSE(node->TargetValueLabel().isVisible());
+    EXPECT_TRUE(reservoir->TargetValueLabel().isVisible());
+    canvas->SetShowFlag(TShowFlag::ShowTargetValue, false);
+    canvas->RefreshValues();
+    EXPECT_FALSE(reservoir->TargetValueLabel().isVisible());
+    EXPECT_TRUE(reservoir->MissingVolumeLabel().isVisible());
+}
+
+TEST_F(DisplayValuesTest, AReservoirShowsItsSurplusOnlyBeyondRoundingNoise) {
+    TGraphicReservoir* reservoir = canvas->AddReservoir("1", 200, 200);
+    reservoir->SetStorageCapacity(100);
+    double target = 50, present = 80.000005, dead = 5, minimum = 20, maximum = 80;
+    ASSERT_TRUE(reservoir->BindStorageValues(&target, &present, &dead, &minimum, &maximum));
+    canvas->RefreshValues();
+    EXPECT_FALSE(reservoir->SurplusLabel().isVisible());
+    present = 85;
+    canvas->RefreshValues();
+    EXPECT_TRUE(reservoir->SurplusLabel().isVisible());
+    EXPECT_EQ(reservoir->SurplusLabel().text(), "5.00");
+    EXPECT_EQ(reservoir->SurplusLabel().Left() + reservoir->SurplusLabel().Width() + 1, reservoir->X());
+    present = 10;
+    canvas->RefreshValues();
+    EXPECT_FALSE(reservoir->SurplusLabel().isVisible());
+    EXPECT_TRUE(reservoir->DeficitLabel().isVisible());
+    EXPECT_EQ(reservoir->DeficitLabel().text(), "10.00");
+    canvas->SetShowFlag(TShowFlag::ShowMinMaxTargetVolumes, false);
+    EXPECT_FALSE(reservoir->DeficitLabel().isVisible());
+}
+
+TEST_F(DisplayValuesTest, AFailedReservoirKeepsItsRedFrameWithoutMinMaxLines) {
+    canvas->SetShowFlag(TShowFlag::ShowMinMaxTargetVolumes, false);
+    TGraphicReservoir* reservoir = canvas->AddReservoir("1", 200, 200);
+    reservoir->SetStorageCapacity(100);
+    double target = 50, present = 50, dead = 5, minimum = 20, maximum = 80;
+    reservoir->BindStorageValues(&target, &present, &dead, &minimum, &maximum);
+    TargetValues values{true, true, 5, 2};
+    values.bindTo(*reservoir);
+    canvas->RefreshValues();
+    const QImage image = render();
+    EXPECT_EQ(image.pixelColor(200, 182), QColor(Qt::red)); // the frame's top edge at y 181..182
+    EXPECT_NE(image.pixelColor(200, 214), QColor(Qt::red)); // no minimum line at y 212
+}
+
+TEST_F(DisplayValuesTest, RefreshingUnchangedValuesTouchesNothing) {
+    TGraphicNode* node = canvas->AddNode("1", 100, 100);
+    canvas->AddNode("2", 300, 100);
+    TGraphicPipe* pipe = canvas->AddPipeByID("3", "1", "2");
+    TargetValues values{true, false, 5, 0};
+    values.bindTo(*node);
+    double capacity = 10, discharge = 4, leakage = 0;
+    pipe->BindFlowValues(&capacity, &discharge, &leakage);
+    canvas->RefreshValues();
+    QCoreApplication::processEvents();
+
+    int changes = 0;
+    QObject::connect(canvas->scene(), &QGraphicsScene::changed,
+                     [&](const QList<QRectF>& regions) { changes += static_cast<int>(regions.size()); });
+    canvas->RefreshValues();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes, 0);
+
+    discharge = 6;
+    canvas->RefreshValues();
+    QCoreApplication::processEvents();
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(pipe->DischargeLabel().text(), "6.00");
+}
+
+TEST_F(DisplayValuesTest, LeavingDisplayModeHidesTheValueLabels) {
+    canvas->AddNode("1", 100, 100);
+    canvas->AddNode("2", 300, 100);
+    TGraphicPipe* pipe = canvas->AddPipeByID("3", "1", "2");
+    double capacity = 10, discharge = 4, leakage = 1;
+    pipe->BindFlowValues(&capacity, &discharge, &leakage);
+    canvas->RefreshValues();
+    EXPECT_TRUE(pipe->DischargeLabel().isVisible());
+    EXPECT_TRUE(pipe->LeakageLabel().isVisible());
+    canvas->SetDisplayMode(false);
+    EXPECT_FALSE(pipe->DischargeLabel().isVisible());
+    EXPECT_FALSE(pipe->LeakageLabel().isVisible());
+    EXPECT_EQ(pipe->DrawnWidth(), 5);
+}
+
+} // namespace
