@@ -1,0 +1,60 @@
+#include "ui/common/frmMessageDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include "model/messageDialog.h"
+
+namespace {
+
+using model::TMessageKind;
+
+TEST(FrmMessageDlgTest, CollectedMessagesLineUpInTheWindow) {
+    model::TMessageDialog collector;
+    collector.Add("Reservoir 'Mornos': The spill level should have a real value", TMessageKind::Error);
+    collector.Add("No targets", TMessageKind::Warning);
+    collector.Add("3 reservoirs", TMessageKind::Information);
+
+    ui::TFrmMessageDlg window;
+    window.ShowLines(collector.Lines());
+
+    const QStringList lines = window.MemoText().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "[Error]       Reservoir 'Mornos': The spill level should have a real value");
+    EXPECT_EQ(lines[1], "[Warning]     No targets");
+    EXPECT_EQ(lines[2], "[Information] 3 reservoirs");
+    for (const QString& line : lines)
+        EXPECT_NE(line[14], ' ') << line.toStdString();
+
+    window.ShowLines({});
+    EXPECT_TRUE(window.MemoText().isEmpty());
+}
+
+TEST(FrmMessageDlgTest, DesignGivesCaptionSizeAndOkButton) {
+    ui::TFrmMessageDlg window;
+    EXPECT_EQ(window.windowTitle(), "Messages");
+    EXPECT_EQ(window.size(), QSize(500, 180));
+    auto* ok = window.findChild<QPushButton*>("OKBtn");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->geometry(), QRect(220, 7, 60, 23));
+}
+
+TEST(FrmMessageDlgTest, PortShowsTheWindowModallyUntilOkIsPressed) {
+    bool sawWindow = false;
+    QTimer::singleShot(0, [&sawWindow] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<ui::TFrmMessageDlg*>(widget); window && window->isVisible()) {
+                sawWindow = window->MemoText() == "[Warning]     Check";
+                window->findChild<QPushButton*>("OKBtn")->click();
+            }
+        }
+    });
+    ui::TMessageWindow port;
+    port.showMessages({"[Warning]     Check"});
+    EXPECT_TRUE(sawWindow);
+}
+
+} // namespace
