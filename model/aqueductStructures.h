@@ -41,6 +41,8 @@ public:
     // The capacity curve in effect at the 1-based period step n, at head h; 0 for an empty table.
     double DischargeCapacity(int step, double head) const;
 
+    bool Validate(TMessageDialog& messages) override;
+
     // Before each step: the head between the two ends, then the capacity at the scenario's period step
     // (1e10 when the scenario does not limit structures to their actual capacity).
     void UpdateHead();
@@ -74,10 +76,14 @@ public:
     // More than one row, or one row with a coefficient above 1e-7.
     bool hasLeakage() const;
 
+    bool Validate(TMessageDialog& messages) override;
+
     // Once per run: one coefficient per step of the period, each the latest row dated on or before
     // the step (0 before the first row).
     void ExpandLeakageTable();
     std::vector<double> StepLeakage;
+
+    double Leakage = 0; // m3/s lost on the way in the current step
 
     static const TPropertyTable<TAqueduct>& Properties();
 };
@@ -91,6 +97,8 @@ public:
     std::vector<TDatedCurve> psi_curve; // energy coefficients, rows in ascending date order
 
     double EnergyCoefficient(int step, double head) const;
+
+    bool Validate(TMessageDialog& messages) override;
     // The coefficient at the scenario's period step and the Head of the same step.
     void UpdateEnergyCoefficient();
 
@@ -107,6 +115,8 @@ public:
     bool BOOSTER = false;
     double UNIT_PUMP_COST = 0;
 
+    bool Validate(TMessageDialog& messages) override;
+
     static const TPropertyTable<TPump>& Properties();
 };
 
@@ -120,6 +130,10 @@ public:
     double FIRM_PROFIT = 0;
     double SECOND_PROFIT = 0;
     double PARAM_E = 0;
+
+    bool Validate(TMessageDialog& messages) override;
+
+    double RequiredRelease = 0; // hm3 a power-generation target needs released in the current step
 
     static const TPropertyTable<TTurbine>& Properties();
 };

@@ -43,7 +43,14 @@ public:
     std::string Node_up_name() const;
     std::string Node_down_name() const;
 
+    bool Validate(TMessageDialog& messages) override;
+
     double AnimDischarge = 0; // display field of the animation
+
+    // State of the current step of a run (m3/s; the bounds at the upstream end).
+    double Discharge = 0;
+    double FlowLowerBound = 0;
+    double FlowUpperBound = 1e10;
 
     static const TPropertyTable<TConduit>& Properties();
 };
@@ -64,7 +71,11 @@ public:
 
     bool HasLeakage() const { return LeakageCoefficient > 0; }
 
+    bool Validate(TMessageDialog& messages) override;
+
     double AnimInfiltration = 0; // display field of the animation
+
+    double LeakageLoss = 0; // m3/s lost on the way in the current step
 
     static const TPropertyTable<TRiver>& Properties();
 };

@@ -33,6 +33,20 @@ enum class TTargetCategory : std::uint8_t {
 
 enum class TMessageKind : std::uint8_t { Information = 0, Warning = 1, Error = 2 };
 
+// What the program is doing with an open scenario; the main window enables its commands by it.
+enum class TSystemState : std::uint8_t {
+    Idle = 0,
+    Loading = 1,
+    Saving = 2,
+    Simulating = 3,
+    Optimising = 4,
+    Aborting = 5,
+    Animating = 6,
+};
+
+// How a running calculation proceeds: on, held, or one step and then held.
+enum class THoldState : std::uint8_t { Run = 0, Hold = 1, SingleStep = 2 };
+
 // Operating rule of a reservoir: 1 parametric; any other value (2) the target-volume rule.
 inline constexpr std::uint8_t kParametricRule = 1;
 inline constexpr std::uint8_t kTargetVolumeRule = 2;

@@ -1,8 +1,10 @@
 #include "model/netScenario.h"
 
 #include "model/aqueductStructures.h"
+#include "model/calculation.h"
 #include "model/conduits.h"
 #include "model/controlVariables.h"
+#include "model/mvTSeries.h"
 #include "model/netSession.h"
 #include "model/nodes.h"
 #include "model/objectiveFunction.h"
@@ -80,10 +82,10 @@ TNetScenario::TNetScenario(TNetSession& session)
       targets_(std::make_unique<TListNet<TTarget>>()), rulesSets_(std::make_unique<TListNet<TRulesSet>>()),
       multiObjectiveFunctions_(std::make_unique<TListNet<TMultiObjectiveFunction>>()),
       controlVariablesSets_(std::make_unique<TListNet<TControlVariablesSet>>()),
-      calculations_(std::make_unique<TListNet<TNet>>()),
+      calculations_(std::make_unique<TListNet<TCalculation>>()),
       simulations_(std::make_unique<TListNet<TNet>>(calculations_.get())),
       optimisations_(std::make_unique<TListNet<TNet>>(calculations_.get())),
-      timeSeries_(std::make_unique<TList<TMvTSeries>>()) {
+      timeSeries_(std::make_unique<TListNet<TMvTSeries>>()) {
     SetTimeStep(TScenarioTimeStep::Month);
     SetHydroScenarioCount(1);
     noiseYears_ = 100;
@@ -93,6 +95,10 @@ TNetScenario::TNetScenario(TNetSession& session)
 }
 
 TNetScenario::~TNetScenario() {
+    FreeItemsAndLeaveSession();
+}
+
+void TNetScenario::FreeItemsAndLeaveSession() {
     // Freeing the elements first runs their cascades while every other list still exists.
     for (TListNetBase* list : std::initializer_list<TListNetBase*>{entities_.get(),
                                                                    junctions_.get(),
@@ -115,7 +121,8 @@ TNetScenario::~TNetScenario() {
                                                                    controlVariablesSets_.get(),
                                                                    simulations_.get(),
                                                                    optimisations_.get(),
-                                                                   calculations_.get()})
+                                                                   calculations_.get(),
+                                                                   timeSeries_.get()})
         list->FreeAll();
     session_.RemoveScenario(this);
 }
@@ -196,9 +203,7 @@ void TNetScenario::SetStartDate(TDateTime date) {
 }
 
 void TNetScenario::SetEndDate(TDateTime date) {
-    int year = 0, month = 0, day = 0;
-    tslib::DecodeDate(date, year, month, day);
-    const TDateTime monthEnd = tslib::EncodeDate(year, month, tslib::DaysInMonth(year, month));
+    const TDateTime monthEnd = LastDayOfMonth(date);
     checkRunSize(hydroScenarios_, yearsBetween(startDate_, monthEnd), stepsPerYear_);
     endDate_ = monthEnd;
     UpdatePeriodCounts();
@@ -272,6 +277,12 @@ std::int32_t TNetScenario::CountAqueductPairs() const {
     const auto paired = std::count_if(Aqueducts().begin(), Aqueducts().end(),
                                       [](const TAqueduct* aqueduct) { return aqueduct->PairedStructure(); });
     return static_cast<std::int32_t>(paired / 2);
+}
+
+TDateTime LastDayOfMonth(TDateTime date) {
+    int year = 0, month = 0, day = 0;
+    tslib::DecodeDate(date, year, month, day);
+    return tslib::EncodeDate(year, month, tslib::DaysInMonth(year, month));
 }
 
 } // namespace model

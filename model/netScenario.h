@@ -31,7 +31,9 @@ class TTarget;
 class TRulesSet;
 class TMultiObjectiveFunction;
 class TControlVariablesSet;
+class TCalculation;
 class TMvTSeries;
+class TMessageDialog;
 
 // The network half of an open scenario: the typed lists that own every item, the time step, the
 // simulation period and its counters, the modified flags, the storage totals of the reservoirs and
@@ -93,8 +95,11 @@ public:
     void SetCurrentYear(std::int32_t scenarioYear);
     void SetCurrentStep(std::int32_t step);
 
-    // Options the model itself reads.
+    // Options the model itself reads. Only the months of the season dates count: the wet season runs
+    // from the wet month to the month before the dry month.
     std::int32_t seasons = 1;
+    TDateTime wet_season_start_date = 0;
+    TDateTime dry_season_start_date = 0;
     bool common_bh_threshold = false;
     double bh_lo_threshold = 0;
     double bh_up_threshold = 0;
@@ -137,12 +142,21 @@ public:
     TListNet<TRulesSet>& RulesSets() const { return *rulesSets_; }
     TListNet<TMultiObjectiveFunction>& MultiObjectiveFunctions() const { return *multiObjectiveFunctions_; }
     TListNet<TControlVariablesSet>& ControlVariablesSets() const { return *controlVariablesSets_; }
-    // Calculations, simulations and optimisations.
-    TListNet<TNet>& Calculations() const { return *calculations_; }
+    // Every calculation; simulations and optimisations are also in their own lists.
+    TListNet<TCalculation>& Calculations() const { return *calculations_; }
     TListNet<TNet>& Simulations() const { return *simulations_; }
     TListNet<TNet>& Optimisations() const { return *optimisations_; }
-    // The model series of the scenario; their owners free them.
-    TList<TMvTSeries>& TimeSeries() const { return *timeSeries_; }
+    // Every model series of the scenario; their elements free them, the list those still in it.
+    TListNet<TMvTSeries>& TimeSeries() const { return *timeSeries_; }
+
+    // Adds every problem of the scenario to the collector, which it clears first; True when no check
+    // found an error.
+    bool Validate(TMessageDialog& messages) const;
+
+protected:
+    // Frees the items of every list, elements first, then leaves the session. An open scenario calls
+    // it from its own destructor, so the items still see the whole scenario while they go.
+    void FreeItemsAndLeaveSession();
 
 private:
     void UpdatePeriodCounts();
@@ -194,10 +208,13 @@ private:
     std::unique_ptr<TListNet<TRulesSet>> rulesSets_;
     std::unique_ptr<TListNet<TMultiObjectiveFunction>> multiObjectiveFunctions_;
     std::unique_ptr<TListNet<TControlVariablesSet>> controlVariablesSets_;
-    std::unique_ptr<TListNet<TNet>> calculations_;
+    std::unique_ptr<TListNet<TCalculation>> calculations_;
     std::unique_ptr<TListNet<TNet>> simulations_;
     std::unique_ptr<TListNet<TNet>> optimisations_;
-    std::unique_ptr<TList<TMvTSeries>> timeSeries_;
+    std::unique_ptr<TListNet<TMvTSeries>> timeSeries_;
 };
+
+// The last day of the date's month, at midnight.
+TDateTime LastDayOfMonth(TDateTime date);
 
 } // namespace model

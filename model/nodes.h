@@ -19,6 +19,14 @@ public:
     // Display field of the animation: an irrigation or water-supply target is attached.
     bool ConsumptionFlag = false;
 
+    // State of the current step of a run: flows in m3/s, volumes in hm3.
+    double ExternalInflow = 0;     // the inflows' series values of the step
+    double BoreholeInflow = 0;     // from the borehole groups feeding the node
+    double SupplyDelivery = 0;     // volume delivered to the node's water-supply targets
+    double IrrigationDelivery = 0; // volume delivered to the node's irrigation targets
+    double ReturnInflow = 0;       // return-flow volume received as a target's return node
+    double DownstreamOutflow = 0;  // water leaving the network here
+
     static const TPropertyTable<TNode>& Properties();
 };
 
@@ -42,6 +50,8 @@ class TRiverNode : public TNode {
 public:
     explicit TRiverNode(TNetScenario& scenario);
     ~TRiverNode() override;
+
+    bool Validate(TMessageDialog& messages) override;
 
     static const TPropertyTable<TRiverNode>& Properties();
 };

@@ -1,6 +1,7 @@
 #include "model/pointComponents.h"
 
 #include "model/controlVariables.h"
+#include "model/mvTSeries.h"
 #include "model/netScenario.h"
 #include "model/nodes.h"
 #include "model/rulesSet.h"
@@ -13,7 +14,12 @@ TInflow::TInflow(TNetScenario& scenario) : TGPoint(scenario) {
 }
 
 TInflow::~TInflow() {
+    FreeSeriesOf(*this);
     Scenario().Inflows().Remove(this);
+}
+
+void TInflow::SetTS(TMvTSeries* series) {
+    AssignSeries(ts_, series, *this);
 }
 
 std::string TInflow::NodeName() const {

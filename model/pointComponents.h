@@ -14,13 +14,14 @@ class TMvTSeries;
 class TInflow : public TGPoint {
 public:
     explicit TInflow(TNetScenario& scenario);
+    // Frees its series.
     ~TInflow() override;
 
     TNode* NODE = nullptr;
 
     TMvTSeries* TS() const { return ts_; }
-    // Stores the reference; the old series is not freed.
-    void SetTS(TMvTSeries* series) { ts_ = series; }
+    // Makes the inflow the series' owner; the old series is not freed.
+    void SetTS(TMvTSeries* series);
     bool hasTS() const { return ts_; }
     std::string NodeName() const;
 
@@ -49,9 +50,13 @@ public:
 
     std::string NodeName() const;
 
+    bool Validate(TMessageDialog& messages) override;
+
     // Display fields of the animation.
     double AnimPumpCapacity = 0;
     double AnimDischarge = 0;
+
+    double PumpedDischarge = 0; // m3/s in the current step
 
     static const TPropertyTable<TBoreholeGroup>& Properties();
 };

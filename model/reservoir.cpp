@@ -2,6 +2,7 @@
 
 #include "model/controlVariables.h"
 #include "model/interpolation.h"
+#include "model/mvTSeries.h"
 #include "model/netScenario.h"
 #include "model/rulesSet.h"
 #include "model/target.h"
@@ -21,11 +22,36 @@ TReservoir::TReservoir(TNetScenario& scenario) : TNode(scenario) {
 
 TReservoir::~TReservoir() {
     auto& scenario = Scenario();
+    FreeSeriesOf(*this);
     RemoveRulesOf(scenario, this);
     FreeControlVariablesReferencing(scenario, this);
     scenario.Reservoirs().Remove(this);
     // The totals must not keep the volumes of a freed reservoir.
     scenario.UpdateStorageTotals();
+}
+
+void TReservoir::SetRunoffTS(TMvTSeries* series) {
+    AssignSeries(runoff_, series, *this);
+}
+
+void TReservoir::SetRainTS(TMvTSeries* series) {
+    AssignSeries(rain_, series, *this);
+}
+
+void TReservoir::SetEvaporationTS(TMvTSeries* series) {
+    AssignSeries(evaporation_, series, *this);
+}
+
+void TReservoir::SetRunoffHistTS(TMvTSeries* series) {
+    AssignSeries(runoffHist_, series, *this);
+}
+
+void TReservoir::SetRainHistTS(TMvTSeries* series) {
+    AssignSeries(rainHist_, series, *this);
+}
+
+void TReservoir::SetEvaporationHistTS(TMvTSeries* series) {
+    AssignSeries(evaporationHist_, series, *this);
 }
 
 void TReservoir::SetMIN_LEVEL(double level) {

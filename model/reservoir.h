@@ -39,7 +39,7 @@ using TSeasonRuleParameters = std::array<TRuleParameters, 2>;
 class TReservoir : public TNode {
 public:
     explicit TReservoir(TNetScenario& scenario);
-    // Leaves the rules sets and frees the control variables that refer to it.
+    // Frees its series, leaves the rules sets and frees the control variables that refer to it.
     ~TReservoir() override;
 
     double SUBCAREA = kMissingValue;
@@ -78,19 +78,24 @@ public:
     bool hasLeakage() const;
     std::string SpillNode() const;
 
-    // Input series. Setting one stores the reference; the old series is not freed.
+    // The rule parameters are checked only when the reservoir's other values passed.
+    bool Validate(TMessageDialog& messages) override;
+    bool ValidateRules(TMessageDialog& messages) const;
+
+    // Input series, owned by the reservoir. Setting one makes the reservoir its owner; the old series
+    // is not freed.
     TMvTSeries* runoff() const { return runoff_; }
     TMvTSeries* rain() const { return rain_; }
     TMvTSeries* evaporation() const { return evaporation_; }
     TMvTSeries* runoff_hist() const { return runoffHist_; }
     TMvTSeries* rain_hist() const { return rainHist_; }
     TMvTSeries* evaporation_hist() const { return evaporationHist_; }
-    void SetRunoffTS(TMvTSeries* series) { runoff_ = series; }
-    void SetRainTS(TMvTSeries* series) { rain_ = series; }
-    void SetEvaporationTS(TMvTSeries* series) { evaporation_ = series; }
-    void SetRunoffHistTS(TMvTSeries* series) { runoffHist_ = series; }
-    void SetRainHistTS(TMvTSeries* series) { rainHist_ = series; }
-    void SetEvaporationHistTS(TMvTSeries* series) { evaporationHist_ = series; }
+    void SetRunoffTS(TMvTSeries* series);
+    void SetRainTS(TMvTSeries* series);
+    void SetEvaporationTS(TMvTSeries* series);
+    void SetRunoffHistTS(TMvTSeries* series);
+    void SetRainHistTS(TMvTSeries* series);
+    void SetEvaporationHistTS(TMvTSeries* series);
     bool hasRunoffTS() const { return runoff_; }
     bool hasRainTS() const { return rain_; }
     bool hasEvaporationTS() const { return evaporation_; }
@@ -99,6 +104,12 @@ public:
     double Storage = 0;
     double Surface = 0;
     double Level = 0;
+    double AvailableWater = 0;    // hm3 the step's program may use
+    double RuleTarget = 0;        // hm3, the operating rule's target storage
+    double MinVolumeBound = 0;    // hm3, from a min-volume target
+    double MaxVolumeBound = 1e10; // hm3, from a max-volume target
+    double Spill = 0;             // hm3
+    double Release = 0;           // m3/s
 
     // Display fields of the animation (hm3).
     double AnimDeadStorage = 0;

@@ -23,12 +23,12 @@ template <typename T> const T& entry(const std::vector<T>& values, std::int64_t 
     return values[static_cast<std::size_t>(index)];
 }
 
-bool isComplete(const std::vector<double>& values) {
+} // namespace
+
+bool IsComplete(const std::vector<double>& values) {
     return !values.empty() &&
            std::none_of(values.begin(), values.end(), [](double v) { return !HoldsValue(v); });
 }
-
-} // namespace
 
 TTarget::TTarget(TNetScenario& scenario) : TNet(scenario, kGentitiesSequence) {
     NameByPrefix("T");
@@ -78,11 +78,11 @@ void TTarget::BuildStepValues() {
             std::fill(StepValues.begin(), StepValues.end(), limited(CONST_DATA_VAL));
         return;
     }
-    if (isComplete(PatternValues))
+    if (IsComplete(PatternValues))
         for (std::size_t j = 0; j < StepValues.size(); ++j)
             StepValues[j] = limited(PatternValues[j % PatternValues.size()]);
     for (const auto& row : curve_target) {
-        if (row.YEAR == kMissingInteger || !isComplete(row.Values))
+        if (row.YEAR == kMissingInteger || !IsComplete(row.Values))
             continue;
         // The row's pattern stays aligned with the first step of the period.
         for (std::size_t j = 0; j < StepValues.size(); ++j)

@@ -11,6 +11,7 @@ namespace model {
 
 class TGentity;
 class TNode;
+class TMessageDialog;
 
 // A pattern of values per step of the year that applies from its year on.
 struct TRecPeriod {
@@ -58,10 +59,15 @@ public:
     std::string CategoryName() const;
     std::string ReturnNode() const;
 
+    // Adds the target's problems to the collector; True when it has no error.
+    bool Validate(TMessageDialog& messages) const;
+
     // One value per step of the period from the constant, the pattern and the yearly rows; volume
     // targets are limited to their reservoir. Steps no complete pattern covers stay missing.
     void BuildStepValues();
     std::vector<double> StepValues;
+
+    double Supplied = 0; // hm3 delivered in the current step
 
     // Results of the last run, sized and filled by the run: per year (and step of the year) of the
     // period, summed over the hydrologic scenarios.
@@ -83,5 +89,8 @@ public:
 
     static const TPropertyTable<TTarget>& Properties();
 };
+
+// Values that a run can use: at least one, and none missing.
+bool IsComplete(const std::vector<double>& values);
 
 } // namespace model
