@@ -29,54 +29,40 @@ public:
     std::int32_t LastSequenceValue(std::string_view) override { return 0; }
 };
 
-struct InstalledPorts {
-    MessageWindowPort* messageWindow;
-    DatabaseConnectionPort* connection;
-    IdSource* ids;
-};
+using platform::headlessSlot;
+using platform::PortSlot;
 
-InstalledPorts& installed() {
-    static HeadlessMessageWindow messageWindow;
-    static NoDatabase connection;
-    static NoSequences ids;
-    static InstalledPorts ports{&messageWindow, &connection, &ids};
-    return ports;
+PortSlot<MessageWindowPort>& messageWindowSlot() {
+    return headlessSlot<MessageWindowPort, HeadlessMessageWindow>();
+}
+PortSlot<DatabaseConnectionPort>& connectionSlot() {
+    return headlessSlot<DatabaseConnectionPort, NoDatabase>();
+}
+PortSlot<IdSource>& idSlot() {
+    return headlessSlot<IdSource, NoSequences>();
 }
 
 } // namespace
 
 MessageWindowPort& messageWindowPort() {
-    return *installed().messageWindow;
+    return messageWindowSlot().get();
 }
 DatabaseConnectionPort& databaseConnectionPort() {
-    return *installed().connection;
+    return connectionSlot().get();
 }
 IdSource& idSource() {
-    return *installed().ids;
+    return idSlot().get();
 }
 
 void installModelPorts(MessageWindowPort* messageWindow, DatabaseConnectionPort* connection, IdSource* ids) {
-    auto& ports = installed();
-    if (messageWindow)
-        ports.messageWindow = messageWindow;
-    if (connection)
-        ports.connection = connection;
-    if (ids)
-        ports.ids = ids;
+    messageWindowSlot().install(messageWindow);
+    connectionSlot().install(connection);
+    idSlot().install(ids);
 }
 
 ScopedModelPorts::ScopedModelPorts(MessageWindowPort* messageWindow, DatabaseConnectionPort* connection,
                                    IdSource* ids)
-    : savedMessageWindow_(installed().messageWindow), savedConnection_(installed().connection),
-      savedIds_(installed().ids) {
-    installModelPorts(messageWindow, connection, ids);
-}
-
-ScopedModelPorts::~ScopedModelPorts() {
-    auto& ports = installed();
-    ports.messageWindow = savedMessageWindow_;
-    ports.connection = savedConnection_;
-    ports.ids = savedIds_;
-}
+    : messageWindow_(messageWindowSlot(), messageWindow), connection_(connectionSlot(), connection),
+      ids_(idSlot(), ids) {}
 
 } // namespace model

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/portSlot.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,14 +50,11 @@ void installModelPorts(MessageWindowPort* messageWindow, DatabaseConnectionPort*
 class ScopedModelPorts {
 public:
     ScopedModelPorts(MessageWindowPort* messageWindow, DatabaseConnectionPort* connection, IdSource* ids);
-    ~ScopedModelPorts();
-    ScopedModelPorts(const ScopedModelPorts&) = delete;
-    ScopedModelPorts& operator=(const ScopedModelPorts&) = delete;
 
 private:
-    MessageWindowPort* savedMessageWindow_;
-    DatabaseConnectionPort* savedConnection_;
-    IdSource* savedIds_;
+    platform::ScopedPort<MessageWindowPort> messageWindow_;
+    platform::ScopedPort<DatabaseConnectionPort> connection_;
+    platform::ScopedPort<IdSource> ids_;
 };
 
 } // namespace model

@@ -41,63 +41,48 @@ public:
     void ShowEvaluation(const TOptimisation&) override {}
 };
 
-struct InstalledWindows {
-    MainWindowPort* mainWindow;
-    AnimationFormPort* animation;
-    SimStateWindowPort* simState;
-    OptStateWindowPort* optState;
-};
+using platform::headlessSlot;
+using platform::PortSlot;
 
-InstalledWindows& installed() {
-    static HeadlessMainWindow mainWindow;
-    static HeadlessAnimationForm animation;
-    static HeadlessSimStateWindow simState;
-    static HeadlessOptStateWindow optState;
-    static InstalledWindows windows{&mainWindow, &animation, &simState, &optState};
-    return windows;
+PortSlot<MainWindowPort>& mainWindowSlot() {
+    return headlessSlot<MainWindowPort, HeadlessMainWindow>();
+}
+PortSlot<AnimationFormPort>& animationSlot() {
+    return headlessSlot<AnimationFormPort, HeadlessAnimationForm>();
+}
+PortSlot<SimStateWindowPort>& simStateSlot() {
+    return headlessSlot<SimStateWindowPort, HeadlessSimStateWindow>();
+}
+PortSlot<OptStateWindowPort>& optStateSlot() {
+    return headlessSlot<OptStateWindowPort, HeadlessOptStateWindow>();
 }
 
 } // namespace
 
 MainWindowPort& mainWindowPort() {
-    return *installed().mainWindow;
+    return mainWindowSlot().get();
 }
 AnimationFormPort& animationFormPort() {
-    return *installed().animation;
+    return animationSlot().get();
 }
 SimStateWindowPort& simStateWindowPort() {
-    return *installed().simState;
+    return simStateSlot().get();
 }
 OptStateWindowPort& optStateWindowPort() {
-    return *installed().optState;
+    return optStateSlot().get();
 }
 
 void installWindowPorts(MainWindowPort* mainWindow, AnimationFormPort* animation,
                         SimStateWindowPort* simState, OptStateWindowPort* optState) {
-    auto& windows = installed();
-    if (mainWindow)
-        windows.mainWindow = mainWindow;
-    if (animation)
-        windows.animation = animation;
-    if (simState)
-        windows.simState = simState;
-    if (optState)
-        windows.optState = optState;
+    mainWindowSlot().install(mainWindow);
+    animationSlot().install(animation);
+    simStateSlot().install(simState);
+    optStateSlot().install(optState);
 }
 
 ScopedWindowPorts::ScopedWindowPorts(MainWindowPort* mainWindow, AnimationFormPort* animation,
                                      SimStateWindowPort* simState, OptStateWindowPort* optState)
-    : savedMainWindow_(installed().mainWindow), savedAnimation_(installed().animation),
-      savedSimState_(installed().simState), savedOptState_(installed().optState) {
-    installWindowPorts(mainWindow, animation, simState, optState);
-}
-
-ScopedWindowPorts::~ScopedWindowPorts() {
-    auto& windows = installed();
-    windows.mainWindow = savedMainWindow_;
-    windows.animation = savedAnimation_;
-    windows.simState = savedSimState_;
-    windows.optState = savedOptState_;
-}
+    : mainWindow_(mainWindowSlot(), mainWindow), animation_(animationSlot(), animation),
+      simState_(simStateSlot(), simState), optState_(optStateSlot(), optState) {}
 
 } // namespace model

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/modelTypes.h"
+#include "platform/portSlot.h"
 
 #include <cstdint>
 #include <functional>
@@ -101,15 +102,12 @@ class ScopedWindowPorts {
 public:
     ScopedWindowPorts(MainWindowPort* mainWindow, AnimationFormPort* animation, SimStateWindowPort* simState,
                       OptStateWindowPort* optState);
-    ~ScopedWindowPorts();
-    ScopedWindowPorts(const ScopedWindowPorts&) = delete;
-    ScopedWindowPorts& operator=(const ScopedWindowPorts&) = delete;
 
 private:
-    MainWindowPort* savedMainWindow_;
-    AnimationFormPort* savedAnimation_;
-    SimStateWindowPort* savedSimState_;
-    OptStateWindowPort* savedOptState_;
+    platform::ScopedPort<MainWindowPort> mainWindow_;
+    platform::ScopedPort<AnimationFormPort> animation_;
+    platform::ScopedPort<SimStateWindowPort> simState_;
+    platform::ScopedPort<OptStateWindowPort> optState_;
 };
 
 } // namespace model

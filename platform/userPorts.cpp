@@ -36,48 +36,37 @@ public:
     void waitForEvents() override {}
 };
 
-struct InstalledPorts {
-    MessageBoxPort* messageBox;
-    CursorPort* cursor;
-    EventPumpPort* eventPump;
-};
-
-InstalledPorts& installed() {
-    static HeadlessMessageBox messageBox;
-    static HeadlessCursor cursor;
-    static HeadlessEventPump eventPump;
-    static InstalledPorts ports{&messageBox, &cursor, &eventPump};
-    return ports;
+PortSlot<MessageBoxPort>& messageBoxSlot() {
+    return headlessSlot<MessageBoxPort, HeadlessMessageBox>();
+}
+PortSlot<CursorPort>& cursorSlot() {
+    return headlessSlot<CursorPort, HeadlessCursor>();
+}
+PortSlot<EventPumpPort>& eventPumpSlot() {
+    return headlessSlot<EventPumpPort, HeadlessEventPump>();
 }
 
 } // namespace
 
-MessageBoxPort& messageBoxPort() { return *installed().messageBox; }
-CursorPort& cursorPort() { return *installed().cursor; }
-EventPumpPort& eventPumpPort() { return *installed().eventPump; }
+MessageBoxPort& messageBoxPort() {
+    return messageBoxSlot().get();
+}
+CursorPort& cursorPort() {
+    return cursorSlot().get();
+}
+EventPumpPort& eventPumpPort() {
+    return eventPumpSlot().get();
+}
 
 void installUserPorts(MessageBoxPort* messageBox, CursorPort* cursor, EventPumpPort* eventPump) {
-    auto& ports = installed();
-    if (messageBox)
-        ports.messageBox = messageBox;
-    if (cursor)
-        ports.cursor = cursor;
-    if (eventPump)
-        ports.eventPump = eventPump;
+    messageBoxSlot().install(messageBox);
+    cursorSlot().install(cursor);
+    eventPumpSlot().install(eventPump);
 }
 
 ScopedUserPorts::ScopedUserPorts(MessageBoxPort* messageBox, CursorPort* cursor, EventPumpPort* eventPump)
-    : savedMessageBox_(installed().messageBox), savedCursor_(installed().cursor),
-      savedEventPump_(installed().eventPump) {
-    installUserPorts(messageBox, cursor, eventPump);
-}
-
-ScopedUserPorts::~ScopedUserPorts() {
-    auto& ports = installed();
-    ports.messageBox = savedMessageBox_;
-    ports.cursor = savedCursor_;
-    ports.eventPump = savedEventPump_;
-}
+    : messageBox_(messageBoxSlot(), messageBox), cursor_(cursorSlot(), cursor),
+      eventPump_(eventPumpSlot(), eventPump) {}
 
 void showMessage(MessageKind kind, std::string_view text, std::string_view caption) {
     messageBoxPort().show(kind, text, caption, MessageButton::Ok);

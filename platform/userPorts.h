@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/portSlot.h"
+
 #include <string>
 #include <string_view>
 
@@ -27,7 +29,9 @@ class MessageButtons {
 public:
     constexpr MessageButtons() = default;
     constexpr MessageButtons(MessageButton button) : bits_(static_cast<unsigned>(button)) {}
-    constexpr bool contains(MessageButton button) const { return (bits_ & static_cast<unsigned>(button)) != 0; }
+    constexpr bool contains(MessageButton button) const {
+        return (bits_ & static_cast<unsigned>(button)) != 0;
+    }
     constexpr bool empty() const { return bits_ == 0; }
     constexpr unsigned bits() const { return bits_; }
     friend constexpr MessageButtons operator|(MessageButtons a, MessageButtons b) {
@@ -41,7 +45,9 @@ private:
     unsigned bits_ = 0;
 };
 
-constexpr MessageButtons operator|(MessageButton a, MessageButton b) { return MessageButtons(a) | b; }
+constexpr MessageButtons operator|(MessageButton a, MessageButton b) {
+    return MessageButtons(a) | b;
+}
 
 class MessageBoxPort {
 public:
@@ -78,14 +84,11 @@ EventPumpPort& eventPumpPort();
 class ScopedUserPorts {
 public:
     ScopedUserPorts(MessageBoxPort* messageBox, CursorPort* cursor, EventPumpPort* eventPump);
-    ~ScopedUserPorts();
-    ScopedUserPorts(const ScopedUserPorts&) = delete;
-    ScopedUserPorts& operator=(const ScopedUserPorts&) = delete;
 
 private:
-    MessageBoxPort* savedMessageBox_;
-    CursorPort* savedCursor_;
-    EventPumpPort* savedEventPump_;
+    ScopedPort<MessageBoxPort> messageBox_;
+    ScopedPort<CursorPort> cursor_;
+    ScopedPort<EventPumpPort> eventPump_;
 };
 
 // The program installs its windowed ports once, for its whole life.
