@@ -1,0 +1,20 @@
+#pragma once
+
+#include "model/net.h"
+
+namespace ui {
+class TGraphicNetworkElement;
+}
+
+namespace app {
+
+// Every drawn element carries its model object; this is the one way it is stored and read back.
+void SetElementData(ui::TGraphicNetworkElement& element, model::TNet* object);
+model::TNet* ElementData(const ui::TGraphicNetworkElement& element);
+
+// The element's model object as the kind the caller expects; null when it is another kind or none.
+template <typename Model> Model* ElementDataAs(const ui::TGraphicNetworkElement& element) {
+    return dynamic_cast<Model*>(ElementData(element));
+}
+
+} // namespace app

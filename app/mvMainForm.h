@@ -1,0 +1,132 @@
+#pragma once
+
+#include "model/windowPorts.h"
+#include "ui/common/placedForms.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+
+namespace Ui {
+class TMvMainForm;
+}
+
+namespace model {
+class TAqueductStructure;
+class TMorvaneSession;
+class TMorvaneScenario;
+} // namespace model
+
+namespace ui {
+class TGraphicNetwork;
+class TGraphicNetworkElement;
+class TGraphicNodeElement;
+class THelpRouter;
+} // namespace ui
+
+namespace app {
+
+class TConduitCapacityCurves;
+class TWindowMenuItem;
+
+// The main window: the design canvas of the current scenario, the toolbars, the menus, the status bar
+// and the Window menu of open scenarios. The model reaches it through its main-window port.
+class TMvMainForm : public ui::TLForm, public model::MainWindowPort {
+    Q_OBJECT
+
+public:
+    // Status-bar panels.
+    static constexpr int kStatePanel = 0;
+    static constexpr int kPromptPanel = 1;
+    static constexpr int kPointerPanel = 2;
+    static constexpr int kFileNamePanel = 3;
+    static constexpr int kHelpContext = 1100;
+
+    // Reads the design; the creation handler FormCreate runs once the window's global is set.
+    explicit TMvMainForm(QWidget* owner = nullptr);
+    // Frees the open scenarios and the session.
+    ~TMvMainForm() override;
+
+    // Sets the help file, becomes the model's main window, creates the session with its first scenario
+    // and the design canvas.
+    void FormCreate();
+
+    model::TMorvaneSession& Session() const { return *session_; }
+    ui::TGraphicNetwork& DesignCanvas() const { return *gnDesign; }
+    ui::THelpRouter& HelpRouter() const { return *HelpRouter1; }
+    QLabel& StatusPanel(int panel) const;
+    std::uint8_t EditMode() const { return editMode_; }
+    bool ConfirmDelete() const { return confirmDelete_; }
+    std::uint8_t AnimationAvailable() const { return animationAvailable_; }
+
+    // The tab shown: TabSheetNetwork, TabSheetAnimation, or null.
+    QWidget* ActivePage() const;
+    void ShowPage(QWidget* sheet);
+    // The only way the edit mode changes: presses its tool button and shows its prompt.
+    void SetEditMode(std::uint8_t mode);
+
+    // The main-window port.
+    model::TMenuItem* CreateWindowMenuItem(std::function<void(model::TMenuItem* sender)> onClick) override;
+    void FreeWindowMenuItem(model::TMenuItem* item) override;
+    int WindowMenuCount() const override;
+    model::TMenuItem* WindowMenuItem(int index) const override;
+    bool IsWindowMenuItem(const model::TMenuItem* item) const override;
+    model::TMorvaneScenario* ScenarioOfMenuItem(const model::TMenuItem* item) const override;
+    model::TMenuItem* MenuItemOfScenario(const model::TMorvaneScenario* scenario) const override;
+    void SetStatusText(int panel, const std::string& text) override;
+    void RepaintStatusBar() override;
+    void SetAnimationAvailable(std::uint8_t flag) override;
+    void ShowSystemState(const model::TMorvaneScenario& scenario) override;
+    void UpdateCaption(const model::TMorvaneScenario* scenario) override;
+    void RefreshNetwork() override;
+    void StoreNetworkLayout() override;
+
+protected:
+    // Escape must not close the main window as it closes a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void CreateStatusPanels();
+    void CreateCommandAreas();
+    void SetStandardIcons();
+    void ConnectCommands();
+    void CopyViewChecksToCanvas();
+    void PageControl1Change();
+    model::TMorvaneScenario* CurrentScenario() const;
+    // Rebuilds the design canvas from the current scenario.
+    void RebuildNetwork();
+    void BindCapacityCurves(ui::TGraphicNetworkElement& element, const model::TAqueductStructure& structure);
+
+    void gnDesignElementDragged(ui::TGraphicNetworkElement& element);
+    void gnDesignMouseMove(int x, int y);
+    void Morvanehelp1Click();
+
+    std::unique_ptr<Ui::TMvMainForm> ui_;
+    ui::THelpRouter* HelpRouter1;
+    std::vector<QLabel*> statusPanels_;
+    // The command areas whose enabling follows the system state: the standard toolbar, each top-level
+    // menu with everything under it, and the design toolbar.
+    QActionGroup* standardCommands_ = nullptr;
+    QActionGroup* designCommands_ = nullptr;
+    std::vector<std::pair<QMenu*, QActionGroup*>> menuCommands_;
+
+    std::optional<model::ScopedWindowPorts> windowPort_;
+    std::unique_ptr<model::TMorvaneSession> session_;
+    std::vector<std::unique_ptr<TWindowMenuItem>> windowItems_;
+    std::vector<std::unique_ptr<TConduitCapacityCurves>> capacityCurves_;
+
+    ui::TGraphicNetwork* gnDesign = nullptr;
+    bool confirmDelete_ = true;
+    std::uint8_t animationAvailable_ = 0;
+    ui::TGraphicNodeElement* pendingUpstreamNode_ = nullptr;
+    std::uint8_t editMode_ = 0;
+};
+
+} // namespace app

@@ -1,0 +1,52 @@
+#include "app/programForms.h"
+
+#include "app/mvMainForm.h"
+#include "model/modelUtils.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace app {
+
+TMvMainForm* MvMainForm = nullptr;
+
+namespace {
+
+struct CreatedForm {
+    std::unique_ptr<QObject> form;
+    std::function<void()> clearGlobal;
+};
+
+std::vector<CreatedForm>& createdForms() {
+    static std::vector<CreatedForm> forms;
+    return forms;
+}
+
+template <typename Form> Form& CreateForm(Form*& instance) {
+    auto form = std::make_unique<Form>();
+    instance = form.get();
+    createdForms().push_back({std::move(form), [&instance] { instance = nullptr; }});
+    instance->FormCreate();
+    return *instance;
+}
+
+} // namespace
+
+void CreateProgramForms() {
+    CreateForm(MvMainForm);
+    // What the database module shows of its connection when it starts.
+    MvMainForm->SetStatusText(TMvMainForm::kFileNamePanel, model::DatabaseStatusText());
+}
+
+void FreeProgramForms() {
+    auto& forms = createdForms();
+    while (!forms.empty()) {
+        CreatedForm created = std::move(forms.back());
+        forms.pop_back();
+        created.form.reset();
+        created.clearGlobal();
+    }
+}
+
+} // namespace app

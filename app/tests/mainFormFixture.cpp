@@ -1,0 +1,28 @@
+#include "app/tests/mainFormFixture.h"
+
+#include "app/programForms.h"
+#include "model/morvaneScenario.h"
+#include "model/morvaneSession.h"
+
+#include <QCoreApplication>
+
+namespace app_test {
+
+MainFormTest::MainFormTest() {
+    QCoreApplication::setApplicationName("Morvane");
+    app::CreateProgramForms();
+}
+
+MainFormTest::~MainFormTest() {
+    app::FreeProgramForms();
+}
+
+app::TMvMainForm& MainFormTest::window() const {
+    return *app::MvMainForm;
+}
+
+model::TMorvaneScenario& MainFormTest::current() const {
+    return *window().Session().GetCurrentScenario();
+}
+
+} // namespace app_test
