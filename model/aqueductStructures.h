@@ -50,6 +50,7 @@ public:
 
     double Head = 0;
     double StepCapacity = 0;
+    std::vector<double> StepCapacityResults; // per step of the last run, at RunStep - 1
 
     // Display fields of the animation.
     double AnimLeakage = 0;
@@ -84,6 +85,8 @@ public:
     std::vector<double> StepLeakage;
 
     double Leakage = 0; // m3/s lost on the way in the current step
+    std::vector<double> LeakageResults;
+    double AnnualTransportationCost = 0;
 
     static const TPropertyTable<TAqueduct>& Properties();
 };
@@ -103,6 +106,13 @@ public:
     void UpdateEnergyCoefficient();
 
     double StepEnergyCoefficient = 0;
+    double Energy = 0; // kWh of the current step
+
+    // Results of the last run, per step at RunStep - 1; only a pump's costs are filled.
+    std::vector<double> StepEnergyCoefficientResults;
+    std::vector<double> EnergyResults;
+    std::vector<double> CostResults;
+    double AnnualEnergy = 0;
 
     static const TPropertyTable<TETrans>& Properties();
 };
@@ -116,6 +126,9 @@ public:
     double UNIT_PUMP_COST = 0;
 
     bool Validate(TMessageDialog& messages) override;
+
+    double AnnualCost = 0;
+    double ShareInUse = 0; // of the steps of the last run
 
     static const TPropertyTable<TPump>& Properties();
 };
@@ -134,6 +147,12 @@ public:
     bool Validate(TMessageDialog& messages) override;
 
     double RequiredRelease = 0; // hm3 a power-generation target needs released in the current step
+
+    // Statistics of the last run. The firm energy is the energy the scenario's FirmEnergyReliability
+    // share of the steps reaches.
+    double FirmEnergy = 0;
+    double FirmEnergyProfit = 0;      // per year
+    double SecondaryEnergyProfit = 0; // per year
 
     static const TPropertyTable<TTurbine>& Properties();
 };

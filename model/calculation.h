@@ -1,30 +1,67 @@
 #pragma once
 
+#include "model/modelTypes.h"
 #include "model/net.h"
+
+#include <memory>
+#include <string>
 
 namespace model {
 
+class TMessageDialog;
 class TMorvaneScenario;
+class TNetworkSimulationLpSolver;
+class TSimulation;
 
-// The base of every run of a scenario: what the open scenario needs to know of its last run. The
-// run itself (driver, times, hold state, the loops) belongs to the simulation and the optimisation.
+// The base of every run of a scenario: its solver driver, its start and end, and the abort flag and
+// hold state that the run-state windows set while the run pumps their events.
 class TCalculation : public TNet {
 public:
-    // Joins the scenario's calculations list.
+    // Chooses the driver by the scenario's solver option and joins the scenario's calculations.
     explicit TCalculation(TMorvaneScenario& scenario);
-    // Stops being the scenario's last calculation and the simulation of its rules sets, and leaves
-    // the list.
+    // Stops being the scenario's last calculation and leaves the list.
     ~TCalculation() override;
 
     TMorvaneScenario& MorvaneScenario() const { return scenario_; }
+    TNetworkSimulationLpSolver& Driver() const { return *driver_; }
 
     // The run is to stop, or was stopped.
     bool ABORT() const { return abort_; }
-    void SetABORT(bool value) { abort_ = value; }
+    virtual void SetABORT(bool value);
+
+    // Run, hold, or one step and then hold; every change reshapes the simulation-state window.
+    THoldState HoldState() const { return holdState_; }
+    void SetHoldState(THoldState state);
+
+    TDateTime StartCalculation() const { return start_; }
+    TDateTime EndCalculation() const { return end_; }
+    // The times as date and time text.
+    std::string GetStartCalculation() const;
+    std::string GetEndCalculation() const;
+
+    // Validates the scenario into the collector; a scenario without any node is refused too.
+    bool ValidateScenario(TMessageDialog& messages) const;
+
+    // Starts the run: time, last calculation, random seed 5 and the reservoirs' leakage noise, the
+    // series offsets, the targets' step values and the aqueducts' leakage per step.
+    virtual void BeginCalculation();
+    virtual void FinishCalculation();
+
+    // What an optimisation does with its candidate simulations: it records its control-variable and
+    // criterion data on a candidate whose run ends, and forgets a candidate that is freed. A run
+    // without candidates does nothing.
+    virtual void RecordCandidate(TSimulation& candidate);
+    virtual void ReleaseCandidate(TSimulation& candidate);
+
+    static const TPropertyTable<TCalculation>& Properties();
 
 private:
     TMorvaneScenario& scenario_;
+    std::unique_ptr<TNetworkSimulationLpSolver> driver_;
+    TDateTime start_ = 0;
+    TDateTime end_ = 0;
     bool abort_ = false;
+    THoldState holdState_ = THoldState::Run;
 };
 
 } // namespace model

@@ -51,6 +51,7 @@ public:
     double Discharge = 0;
     double FlowLowerBound = 0;
     double FlowUpperBound = 1e10;
+    std::vector<double> DischargeResults; // per step of the last run, at RunStep - 1
 
     static const TPropertyTable<TConduit>& Properties();
 };
@@ -76,6 +77,7 @@ public:
     double AnimInfiltration = 0; // display field of the animation
 
     double LeakageLoss = 0; // m3/s lost on the way in the current step
+    std::vector<double> LeakageLossResults;
 
     static const TPropertyTable<TRiver>& Properties();
 };

@@ -4,16 +4,20 @@
 #include "model/net.h"
 
 #include <cstdint>
+#include <string>
 
 namespace model {
 
 class TControlVariablesSet;
 
+// "Parameter A" .. "Constant flow" for the types 1..12; empty for any other.
+std::string ControlVariableTypeName(std::uint8_t type);
+
 // A model value that an optimisation varies between two bounds.
 class TControlVariable {
 public:
     explicit TControlVariable(TControlVariablesSet* set);
-    // Takes itself out of its set.
+    // Takes itself out of its set, and its records out of every simulation of the set's scenario.
     ~TControlVariable();
     TControlVariable(const TControlVariable&) = delete;
     TControlVariable& operator=(const TControlVariable&) = delete;
@@ -24,6 +28,29 @@ public:
     TNet* Reference = nullptr; // the element whose value it is
     double Minimum = 0;
     double Maximum = 0;
+    std::int32_t Number = 0; // stored with the variable
+
+    // The number of values the variable stands for, by its distribution: 1, 2 (seasonal) or 12.
+    int ValueCount() const;
+};
+
+// A control variable's value after one simulation: value Num (0-based) of the variable.
+class TControlVarData {
+public:
+    TControlVarData(const TControlVariable* variable, std::int32_t num) : Variable(variable), Num(num) {}
+
+    const TControlVariable* Variable; // not owned
+    std::int32_t Num;
+    double Value = 0;
+
+    std::string CV_Type() const;
+    // The NAME of the variable's element; empty without one.
+    std::string Reference() const;
+    // Value := the value the model now holds for the variable at Num; nothing for an unknown type or
+    // without a variable. A season Num above 1 is a range error.
+    void ReadValue();
+
+    static const TPropertyTable<TControlVarData>& Properties();
 };
 
 // The control variables of one optimisation, in order; the set owns them.
@@ -37,6 +64,8 @@ public:
     // Appends the variable and takes it over from the set it belonged to.
     void Add(TControlVariable* variable);
     void Clear();
+
+    std::string DESCR;
 
 private:
     friend class TControlVariable;

@@ -62,6 +62,7 @@ void TNetworkSimulationLpSolverBellwyn::Initialize() {
 }
 
 void TNetworkSimulationLpSolverBellwyn::Prepare() {
+    CheckStepCoefficients();
     PrepareMatrix();
     PrepareRhsAndBounds();
 }

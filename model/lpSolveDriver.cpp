@@ -107,6 +107,7 @@ void TNetworkSimulationLpSolverLpSolve::Initialize() {
 }
 
 void TNetworkSimulationLpSolverLpSolve::Prepare() {
+    CheckStepCoefficients();
     PrepareMatrix();
     PrepareRhsAndBounds();
 }

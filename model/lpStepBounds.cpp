@@ -163,7 +163,8 @@ double LpRightHandSide(const TLpRow& row, double monthFactor) {
 
 double LpUpperBound(const TLpColumn& column, int periodStep, double monthFactor, double totalInflow) {
     const double bound = upperBound(column, periodStep, monthFactor, totalInflow);
-    tslib::Assert(bound >= 0);
+    // An undefined bound passes on to the driver's check of the step, which names the step.
+    tslib::Assert(!(bound < 0));
     return bound;
 }
 

@@ -24,7 +24,7 @@ double AqueductStepLeakage(const TAqueduct& aqueduct, int periodStep);
 double LpRightHandSide(const TLpRow& row, double monthFactor);
 
 // The upper bound of a column at the 1-based period step, with the step's month factor and total
-// inflow. A negative (or undefined) bound fails an internal check.
+// inflow. A negative bound fails an internal check.
 double LpUpperBound(const TLpColumn& column, int periodStep, double monthFactor, double totalInflow);
 
 } // namespace model

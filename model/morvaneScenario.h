@@ -1,9 +1,12 @@
 #pragma once
 
+#include "model/lpLayout.h"
+#include "model/lpWorkingArrays.h"
 #include "model/modelTypes.h"
 #include "model/netScenario.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace model {
@@ -66,6 +69,25 @@ public:
     double price_sell_water = 0;
     // The solver of every new calculation: the solver library, or lp_solve. Never stored.
     bool UseSolverLibrary = true;
+
+    // The linear program of the running simulation, rebuilt by every run, and the arrays the solver
+    // library reads it from, which keep their address for the scenario's life.
+    TLpFormulation LpFormulation;
+    const std::unique_ptr<TLpWorkingArrays> LpWorkingArrays = std::make_unique<TLpWorkingArrays>();
+
+    // The water above the dead volumes of the current step (hm3), in all reservoirs and in those with
+    // a parametric rule.
+    double AvailableStorage = 0;
+    double AvailableStorageParametric = 0;
+
+    // Totals of the whole system over the last run, per year; the criteria of the objective
+    // functions read them.
+    double TotalTransportationCost = 0;
+    double TotalPumpingCost = 0;
+    double TotalPowerGenerationBenefit = 0;
+    double TotalEnergyConsumption = 0;   // kWh
+    double TotalFirmPowerGeneration = 0; // kWh
+    double TotalWaterLosses = 0;         // hm3 spilled
 
 private:
     // The Window-menu click: the chosen item's scenario becomes current.

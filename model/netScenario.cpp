@@ -11,6 +11,7 @@
 #include "model/pointComponents.h"
 #include "model/reservoir.h"
 #include "model/rulesSet.h"
+#include "model/simulation.h"
 #include "model/target.h"
 #include "platform/catalogue.h"
 #include "platform/exception.h"
@@ -83,7 +84,7 @@ TNetScenario::TNetScenario(TNetSession& session)
       multiObjectiveFunctions_(std::make_unique<TListNet<TMultiObjectiveFunction>>()),
       controlVariablesSets_(std::make_unique<TListNet<TControlVariablesSet>>()),
       calculations_(std::make_unique<TListNet<TCalculation>>()),
-      simulations_(std::make_unique<TListNet<TNet>>(calculations_.get())),
+      simulations_(std::make_unique<TListNet<TSimulation>>(calculations_.get())),
       optimisations_(std::make_unique<TListNet<TNet>>(calculations_.get())),
       timeSeries_(std::make_unique<TListNet<TMvTSeries>>()) {
     SetTimeStep(TScenarioTimeStep::Month);

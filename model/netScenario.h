@@ -32,6 +32,7 @@ class TRulesSet;
 class TMultiObjectiveFunction;
 class TControlVariablesSet;
 class TCalculation;
+class TSimulation;
 class TMvTSeries;
 class TMessageDialog;
 
@@ -144,7 +145,7 @@ public:
     TListNet<TControlVariablesSet>& ControlVariablesSets() const { return *controlVariablesSets_; }
     // Every calculation; simulations and optimisations are also in their own lists.
     TListNet<TCalculation>& Calculations() const { return *calculations_; }
-    TListNet<TNet>& Simulations() const { return *simulations_; }
+    TListNet<TSimulation>& Simulations() const { return *simulations_; }
     TListNet<TNet>& Optimisations() const { return *optimisations_; }
     // Every model series of the scenario; their elements free them, the list those still in it.
     TListNet<TMvTSeries>& TimeSeries() const { return *timeSeries_; }
@@ -209,7 +210,7 @@ private:
     std::unique_ptr<TListNet<TMultiObjectiveFunction>> multiObjectiveFunctions_;
     std::unique_ptr<TListNet<TControlVariablesSet>> controlVariablesSets_;
     std::unique_ptr<TListNet<TCalculation>> calculations_;
-    std::unique_ptr<TListNet<TNet>> simulations_;
+    std::unique_ptr<TListNet<TSimulation>> simulations_;
     std::unique_ptr<TListNet<TNet>> optimisations_;
     std::unique_ptr<TListNet<TMvTSeries>> timeSeries_;
 };

@@ -2,6 +2,8 @@
 
 #include "model/gentity.h"
 
+#include <vector>
+
 namespace model {
 
 // A point of the network where conduits meet.
@@ -26,6 +28,22 @@ public:
     double IrrigationDelivery = 0; // volume delivered to the node's irrigation targets
     double ReturnInflow = 0;       // return-flow volume received as a target's return node
     double DownstreamOutflow = 0;  // water leaving the network here
+    double StructureInflow = 0;    // arriving through aqueduct structures
+    double StructureOutflow = 0;   // leaving through aqueduct structures, aqueduct leakage included
+    double SupplyDemand = 0;       // step values of the node's water-supply targets (hm3)
+    double IrrigationDemand = 0;   // step values of the node's irrigation targets (hm3)
+
+    // Results of the last run: one entry per step of the run, at RunStep - 1. The outflow array exists
+    // only for a sink node.
+    std::vector<double> ExternalInflowResults;
+    std::vector<double> BoreholeInflowResults;
+    std::vector<double> StructureInflowResults;
+    std::vector<double> StructureOutflowResults;
+    std::vector<double> SupplyDeliveryResults;
+    std::vector<double> IrrigationDeliveryResults;
+    std::vector<double> ReturnInflowResults;
+    std::vector<double> DownstreamOutflowResults;
+    double AnnualWithdrawal = 0; // average supply and irrigation delivery of a year (hm3)
 
     static const TPropertyTable<TNode>& Properties();
 };
@@ -52,6 +70,12 @@ public:
     ~TRiverNode() override;
 
     bool Validate(TMessageDialog& messages) override;
+
+    // State of the current step: river segments' discharge arriving, and leaving with their losses.
+    double RiverInflow = 0;
+    double RiverOutflow = 0;
+    std::vector<double> RiverInflowResults;
+    std::vector<double> RiverOutflowResults;
 
     static const TPropertyTable<TRiverNode>& Properties();
 };

@@ -4,17 +4,40 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace model {
 
 class TObjectiveFunction;
 class TMultiObjectiveFunction;
+class TMorvaneScenario;
+
+// The figures a criterion can weigh: totals of the system, then one about a node and four about a
+// target.
+enum class TCriterionType : std::uint8_t {
+    TotalTransportationCost = 1,
+    TotalPumpingCost = 2,
+    TotalPowerGenerationBenefit = 3,
+    TotalEnergyConsumption = 4,
+    TotalFirmPowerGeneration = 5,
+    TotalWaterLosses = 6,
+    AnnualWithdrawal = 7,
+    AverageAnnualFailureProbability = 8,
+    MaximumAnnualFailureProbability = 9,
+    AverageAnnualDeficit = 10,
+    MaximumAnnualDeficit = 11,
+};
+
+// "Total transportation cost" .. "Maximum annual deficit" for 1..11, "Unknown criterion" otherwise.
+std::string CriterionTypeName(std::uint8_t type);
 
 // One weighted figure of an objective function, of a type and, for some types, about one element.
 class TObjFktCriterion {
 public:
     TObjFktCriterion(std::uint8_t type, double weight, TNet* reference);
+    // Takes the records of itself out of every simulation of its scenario.
+    ~TObjFktCriterion();
     TObjFktCriterion(const TObjFktCriterion&) = delete;
     TObjFktCriterion& operator=(const TObjFktCriterion&) = delete;
 
@@ -22,6 +45,30 @@ public:
     std::uint8_t Type;
     TNet* Reference; // not owned
     double Weight;
+    std::int32_t Number = 0; // stored with the criterion
+
+    // The raw figure from the statistics of the scenario's last run. Benefits come negated, since an
+    // optimisation minimises, and failure probabilities in per cent above 1.1 %. Raises "Unknown
+    // Criterion Type" for a type outside 1..11.
+    double CriterionDataValue(const TMorvaneScenario& scenario) const;
+};
+
+// One criterion's figure in one simulation.
+class TObjFktCriterionData {
+public:
+    explicit TObjFktCriterionData(const TObjFktCriterion* criterion) : Criterion(criterion) {}
+
+    const TObjFktCriterion* Criterion; // not owned
+    double DataValue = 0;
+
+    std::string Crit_Type() const;
+    // The NAME of the criterion's element; empty without one.
+    std::string Reference() const;
+    double Weight() const;
+    // Weight x DataValue.
+    double Value() const;
+
+    static const TPropertyTable<TObjFktCriterionData>& Properties();
 };
 
 // An ordered list of criteria; it owns them.
@@ -54,6 +101,8 @@ public:
     void Clear();
     // -1 when the objective function is not one of this set's.
     int IndexOf(const TObjectiveFunction* function) const;
+
+    std::string DESCR;
 
 private:
     std::vector<std::unique_ptr<TObjectiveFunction>> functions_;

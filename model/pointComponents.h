@@ -4,6 +4,7 @@
 #include "model/modelTypes.h"
 
 #include <string>
+#include <vector>
 
 namespace model {
 
@@ -57,6 +58,15 @@ public:
     double AnimDischarge = 0;
 
     double PumpedDischarge = 0; // m3/s in the current step
+    double Energy = 0;          // kWh of the current step
+
+    // Results of the last run: one entry per step of the run, at RunStep - 1.
+    std::vector<double> PumpedDischargeResults;
+    std::vector<double> EnergyResults;
+    std::vector<double> CostResults;
+    double AnnualEnergy = 0;
+    double AnnualCost = 0;
+    double ShareInUse = 0; // of the steps of the last run
 
     static const TPropertyTable<TBoreholeGroup>& Properties();
 };

@@ -110,6 +110,34 @@ public:
     double MaxVolumeBound = 1e10; // hm3, from a max-volume target
     double Spill = 0;             // hm3
     double Release = 0;           // m3/s
+    double StartStorage = 0;      // hm3, Storage at the start of the step
+    double StartSurface = 0;      // km2
+    double StartLevel = 0;        // m
+    double RiverInflow = 0;       // m3/s arriving by river segments
+    double RiverOutflow = 0;      // m3/s leaving by river segments, their losses included
+    double Runoff = 0;            // hm3
+    double Rainfall = 0;          // hm3
+    double Evaporation = 0;       // hm3
+    double Leakage = 0;           // hm3
+
+    // Results of the last run: one entry per step of the run, at RunStep - 1.
+    std::vector<double> RiverInflowResults;
+    std::vector<double> RiverOutflowResults;
+    std::vector<double> RunoffResults;
+    std::vector<double> RainfallResults;
+    std::vector<double> EvaporationResults;
+    std::vector<double> LeakageResults;
+    std::vector<double> SpillResults;
+    std::vector<double> ReleaseResults;
+    std::vector<double> StorageResults;
+    std::vector<double> LevelResults;
+
+    // Drawn when a run begins: 10000 noise years of one value per step of the year; empty without
+    // leakage.
+    std::vector<double> LeakageNoise;
+    // Built when a run starts: the storage the rules allot to the reservoir, by storage level of the
+    // system (row) and step of the period (column).
+    std::vector<std::vector<double>> RuleTable;
 
     // Display fields of the animation (hm3).
     double AnimDeadStorage = 0;

@@ -1,11 +1,11 @@
 #include "model/rulesSet.h"
 
-#include "model/calculation.h"
 #include "model/elementValidation.h"
 #include "model/messageDialog.h"
 #include "model/netScenario.h"
 #include "model/pointComponents.h"
 #include "model/reservoir.h"
+#include "model/simulation.h"
 #include "platform/catalogue.h"
 #include "platform/exception.h"
 #include "platform/numberText.h"
@@ -68,6 +68,9 @@ TRulesSet::TRulesSet(TNetScenario& scenario) : TNet(scenario, kRulesSetsSequence
 }
 
 TRulesSet::~TRulesSet() {
+    for (TSimulation* simulation : Scenario().Simulations())
+        if (simulation->RulesSet == this)
+            simulation->RulesSet = nullptr;
     Scenario().RulesSets().Remove(this);
 }
 

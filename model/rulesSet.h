@@ -10,7 +10,7 @@ namespace model {
 
 class TReservoir;
 class TBoreholeGroup;
-class TCalculation;
+class TSimulation;
 class TMessageDialog;
 
 // The rule of one reservoir for one season; an empty text stands for a missing value.
@@ -42,7 +42,7 @@ public:
     std::vector<TReservoirRulePair> ReservoirRules; // in the order of the reservoirs at snapshot time
     std::vector<TBHGroupRule> BHGroupRules;
     // The simulation that used the set last; not owned.
-    TCalculation* Simulation = nullptr;
+    TSimulation* Simulation = nullptr;
 
     // True when the set's simulation exists and was not aborted.
     bool HasCompletedSimulation() const;

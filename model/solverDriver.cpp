@@ -7,7 +7,13 @@
 #include "model/pointComponents.h"
 #include "model/reservoir.h"
 #include "model/target.h"
+#include "platform/catalogue.h"
+#include "platform/numberText.h"
+#include "platform/textFormat.h"
 #include "tslib/errors.h"
+
+#include <cmath>
+#include <string>
 
 namespace model {
 
@@ -19,6 +25,11 @@ const TLpRow& rowAt(const TLpFormulation& lp, int row) {
     if (row < 1 || static_cast<std::size_t>(row) > lp.LpRows.size())
         throw platform::ERangeError();
     return lp.LpRows[static_cast<std::size_t>(row - 1)];
+}
+
+// "what %d" with the 0-based index as a 1-based number.
+std::string numbered(const char* what, int index) {
+    return platform::formatText(platform::tr(what), index + 1);
 }
 
 const TLpColumn& columnAt(const TLpFormulation& lp, int column) {
@@ -129,6 +140,36 @@ void TNetworkSimulationLpSolver::StepRhsAndBounds(std::span<double> rhs, std::sp
     const double f = StepMonthFactor(scenario_);
     for (int j = 1; j <= ColumnCount(); ++j)
         upperBounds[static_cast<std::size_t>(j - 1)] = UpperBound(j, scenario_.PeriodStep(), f);
+    for (int i = 0; i < rows; ++i)
+        if (!std::isfinite(rhs[static_cast<std::size_t>(i)]))
+            RefuseNonFinite(numbered("right-hand side of row %d", i));
+    for (int j = 0; j < ColumnCount(); ++j)
+        if (!std::isfinite(upperBounds[static_cast<std::size_t>(j)]))
+            RefuseNonFinite(numbered("upper bound of column %d", j));
+}
+
+void TNetworkSimulationLpSolver::CheckStepCoefficients() const {
+    const int columns = ColumnCount();
+    for (int j = 0; j < columns; ++j)
+        if (!std::isfinite(lp_.LpCosts[static_cast<std::size_t>(j)]))
+            RefuseNonFinite(numbered("cost of column %d", j));
+    // The continuity rows hold constant unit coefficients and the paired-structure rows none; the
+    // leakage and return-flow rows change every step.
+    int firstRow = static_cast<int>(lp_.LpRows.size());
+    for (const TLpDenseMatrix* block : {&lp_.LpLeakageMatrix, &lp_.LpReturnMatrix}) {
+        for (int i = 0; i < block->Rows(); ++i)
+            for (int j = 0; j < block->Columns(); ++j)
+                if (!std::isfinite((*block)(i, j)))
+                    RefuseNonFinite(platform::formatText(platform::tr("coefficient of row %d, column %d"),
+                                                         firstRow + i + 1, j + 1));
+        firstRow += block->Rows();
+    }
+}
+
+void TNetworkSimulationLpSolver::RefuseNonFinite(const std::string& what) const {
+    throw ESolverDriverError(platform::formatText(
+        platform::tr("Step %s: The %s of the linear program is not a finite number. The simulation stops."),
+        platform::formatInteger(scenario_.RunStep()), what));
 }
 
 void TNetworkSimulationLpSolver::WriteBack(std::span<const double> values) const {

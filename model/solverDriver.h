@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace model {
 
@@ -47,8 +48,14 @@ public:
     std::int32_t SystemBalanceRow = 0;
 
 protected:
+    // A cost or a coefficient of the step's rows that is not a finite number raises
+    // ESolverDriverError naming the step; the drivers check before they load the step, so that no
+    // solver is handed such a program.
+    void CheckStepCoefficients() const;
+
     // The right-hand sides of every continuity row, the system-balance row closed by the step's total
-    // inflow, and the upper bounds of every column; each span at least as long as its count.
+    // inflow, and the upper bounds of every column; each span at least as long as its count. A value
+    // that is not a finite number raises as above.
     void StepRhsAndBounds(std::span<double> rhs, std::span<double> upperBounds);
 
     // Writes the column values of the solved step into the step fields of the network.
@@ -56,6 +63,9 @@ protected:
 
     TNetScenario& scenario_;
     TLpFormulation& lp_;
+
+private:
+    [[noreturn]] void RefuseNonFinite(const std::string& what) const;
 };
 
 } // namespace model

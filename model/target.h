@@ -67,7 +67,15 @@ public:
     void BuildStepValues();
     std::vector<double> StepValues;
 
-    double Supplied = 0; // hm3 delivered in the current step
+    // State of the current step: the value the target asks for, what it got and its shortfall, in
+    // the target's unit (hm3 for consumption and volumes, m3/s for flows, GWh for power).
+    double TargetValue = 0;
+    double Supplied = 0; // hm3 delivered for consumption
+    double Deficit = 0;
+    bool FailedStep = false;
+    bool FailedYear = false;
+    double AnnualDeficit = 0;
+    double AnnualFailedTargetValue = 0; // the target values of this year's failed steps
 
     // Results of the last run, sized and filled by the run: per year (and step of the year) of the
     // period, summed over the hydrologic scenarios.
@@ -77,6 +85,7 @@ public:
     std::vector<std::int32_t> YearFailures;
     std::vector<std::vector<double>> StepDeficits; // [year][step of the year]
     std::vector<double> YearDeficits;
+    std::vector<bool> FailedStepResults; // per step of the run, at RunStep - 1
     TTargetStatistics Statistics;
 
     // 0 when a divisor is 0 or less; a result array shorter than the period is a range error.

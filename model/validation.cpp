@@ -20,7 +20,8 @@ namespace model {
 
 namespace {
 
-// The leakage noise of a reservoir holds 10000 years for all hydrologic scenarios together.
+// The leakage noise of a reservoir with leakage holds 10000 years for all hydrologic scenarios
+// together.
 constexpr std::int32_t kNoiseTableYears = 10000;
 
 constexpr std::int32_t kLowestPriority = 8;
@@ -44,10 +45,12 @@ bool validatePeriod(const TNetScenario& scenario, TMessageDialog& messages) {
     // Every step of a run is a month: its volumes, series and offsets are monthly.
     if (scenario.TimeStep() != TScenarioTimeStep::Month)
         ok = error("Scenario: The simulation time step should be Month. Check scenario options.");
-    if (scenario.nr_hydr_scenarios() > kNoiseTableYears && !scenario.Reservoirs().Empty())
-        ok = error(
-            "Scenario: A network with reservoirs can be simulated for at most 10000 hydrologic scenarios. "
-            "Check scenario options.");
+    const auto& reservoirs = scenario.Reservoirs();
+    const bool hasLeakage = std::any_of(reservoirs.begin(), reservoirs.end(),
+                                        [](const TReservoir* reservoir) { return reservoir->hasLeakage(); });
+    if (scenario.nr_hydr_scenarios() > kNoiseTableYears && hasLeakage)
+        ok = error("Scenario: A network with reservoir leakage can be simulated for at most 10000 hydrologic "
+                   "scenarios. Check scenario options.");
     return ok;
 }
 

@@ -1,9 +1,9 @@
 #include "model/rulesSet.h"
 
-#include "model/calculation.h"
 #include "model/messageDialog.h"
 #include "model/pointComponents.h"
 #include "model/reservoir.h"
+#include "model/simulation.h"
 #include "model/tests/recordingWindows.h"
 #include "platform/exception.h"
 #include "platform/formatSettings.h"
@@ -235,7 +235,7 @@ TEST_F(RulesSetTest, AFreedReservoirLeavesTheSetAndAFreedRunLeavesItsSet) {
     EXPECT_EQ(set->ReservoirRules[0][0].Reservoir, lower);
 
     EXPECT_FALSE(set->HasCompletedSimulation());
-    auto* run = new TCalculation(*scenario);
+    auto* run = new TSimulation(*scenario);
     set->Simulation = run;
     EXPECT_TRUE(set->HasCompletedSimulation());
     run->SetABORT(true);

@@ -246,16 +246,24 @@ TEST(ScenarioValidation, EachBrokenScenarioGetsItsMessagesInOrder) {
           "expected",
           "E Inflow 'I': The number of loaded hydrologic scenarios is smaller than expected"}},
         {"more hydrologic scenarios than the leakage noise holds",
-         [](Network& n) { n.scenario.SetHydroScenarioCount(10001); },
-         {"E Scenario: A network with reservoirs can be simulated for at most 10000 hydrologic scenarios. "
-          "Check "
-          "scenario options.",
+         [](Network& n) {
+             n.scenario.SetHydroScenarioCount(10001);
+             n.reservoir->reservoir_leakage[3].sigma = 0.5;
+         },
+         {"E Scenario: A network with reservoir leakage can be simulated for at most 10000 hydrologic "
+          "scenarios. Check scenario options.",
           "E Reservoir 'Res': The number of loaded hydrologic scenarios for runoff is smaller than expected",
           "E Reservoir 'Res': The number of loaded hydrologic scenarios for rainfall is smaller than "
           "expected",
           "E Reservoir 'Res': The number of loaded hydrologic scenarios for evaporation is smaller than "
           "expected",
           "E Inflow 'I': The number of loaded hydrologic scenarios is smaller than expected"}},
+        {"more hydrologic scenarios than the leakage noise holds, without leakage",
+         [](Network& n) {
+             n.scenario.SetHydroScenarioCount(10001);
+             delete n.reservoir;
+         },
+         {"E Inflow 'I': The number of loaded hydrologic scenarios is smaller than expected"}},
         {"a yearly time step",
          [](Network& n) { n.scenario.SetTimeStep(TScenarioTimeStep::Year); },
          {"E Scenario: The simulation time step should be Month. Check scenario options.",

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "model/calculation.h"
+
+#include <memory>
+#include <vector>
+
+namespace model {
+
+class TControlVarData;
+class TControlVariable;
+class TControlVariablesSet;
+class TMultiObjectiveFunction;
+class TObjFktCriterion;
+class TObjFktCriterionData;
+class TRulesSet;
+
+// One simulation of a scenario: every hydrologic scenario through the whole period, one linear
+// program per step, the results left in the network components' result arrays.
+//
+// A run of its own: create it (with the rules set to apply, if any) and call Execute. An optimisation
+// evaluates a candidate by setting ParentOptimisation and calling RunAllHydroScenarios alone, after
+// its own BeginCalculation: no validation, no rules snapshot, no message.
+class TSimulation : public TCalculation {
+public:
+    // Named after the scenario and the current date and time; joins the scenario's simulations.
+    explicit TSimulation(TMorvaneScenario& scenario);
+    // The same, with a rules set that Execute applies to the model first.
+    TSimulation(TMorvaneScenario& scenario, TRulesSet* rules);
+    // Lets go of the rules sets, leaves its optimisation and the scenario's simulations.
+    ~TSimulation() override;
+
+    // The rules set the run applied, or the snapshot it took of the model's rules; not owned.
+    TRulesSet* RulesSet = nullptr;
+    // The optimisation whose candidate this run evaluates; it also receives the run's abort and
+    // records its data on the run. Null for a run of its own.
+    TCalculation* ParentOptimisation = nullptr;
+
+    void SetABORT(bool value) override;
+
+    // The whole run: the rules set applied, the scenario validated (the messages shown), then begin,
+    // all hydrologic scenarios and finish. False when the validation failed or the run was aborted.
+    // The scenario is Idle again afterwards, also when something raised.
+    bool Execute();
+
+    // Simulating, the snapshot of the rules when there is no rules set, then the common start.
+    void BeginCalculation() override;
+    // End time, results ready, and "Simulation terminated in %s".
+    void FinishCalculation() override;
+
+    // Allocation, rule tables, the program's layout and the driver, then every (hydrologic scenario,
+    // year) and its steps, and the statistics at the end, also after an abort. False after an abort.
+    bool RunAllHydroScenarios();
+
+    // Control-variable values and criterion figures of the run, in the order of the sets; each call
+    // replaces the previous data.
+    void CollectControlVarData(const TControlVariablesSet& variables);
+    void CollectCriterionData(const TMultiObjectiveFunction& objectives);
+    const std::vector<std::unique_ptr<TControlVarData>>& ControlVarData() const { return controlVarData_; }
+    const std::vector<std::unique_ptr<TObjFktCriterionData>>& CriterionData() const { return criterionData_; }
+    // Frees the data that refer to a variable or criterion that goes.
+    void RemoveControlVarData(const TControlVariable* variable);
+    void RemoveCriterionData(const TObjFktCriterion* criterion);
+
+    // The weighted criteria added up, of the failure-probability criteria only the largest (never
+    // below 0); 0 without criterion data.
+    double ObjectiveValue() const;
+
+private:
+    bool RunYear();
+    bool SimulateStep();
+    // Waits while the run is held, without spinning; a single step holds after its step.
+    void HoldIfAsked();
+
+    std::vector<std::unique_ptr<TControlVarData>> controlVarData_;
+    std::vector<std::unique_ptr<TObjFktCriterionData>> criterionData_;
+};
+
+} // namespace model

@@ -1,0 +1,272 @@
+#include "scenariofile/scenarioFile.h"
+
+#include "archive/arkivo.h"
+#include "archive/streams.h"
+#include "archive/wideText.h"
+#include "db/flagsComponent.h"
+#include "model/messageDialog.h"
+#include "model/morvaneScenario.h"
+#include "model/morvaneSession.h"
+#include "model/mvTSeries.h"
+#include "model/pointComponents.h"
+#include "model/reservoir.h"
+#include "model/windowPorts.h"
+#include "platform/catalogue.h"
+#include "platform/numberText.h"
+#include "platform/textFormat.h"
+#include "platform/userPorts.h"
+#include "scenariofile/scenarioFileErrors.h"
+#include "scenariofile/scenarioReader.h"
+#include "scenariofile/scenarioWriter.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sstream>
+
+namespace scenariofile {
+
+using namespace model;
+using archive::WideString;
+
+namespace {
+
+constexpr archive::WideStringView kDocumentEntry = u"scenario.xml";
+// The attribute mask that matches entries of every kind.
+constexpr std::int32_t kAnyEntry = 0x28BF;
+
+// The six series of a reservoir, in the order their entries are written.
+struct ReservoirSeries {
+    const char* prefix;
+    TMvTSeries* (TReservoir::*get)() const;
+    void (TReservoir::*set)(TMvTSeries*);
+};
+
+constexpr ReservoirSeries kReservoirSeries[] = {
+    {"runoff_", &TReservoir::runoff, &TReservoir::SetRunoffTS},
+    {"rain_", &TReservoir::rain, &TReservoir::SetRainTS},
+    {"evap_", &TReservoir::evaporation, &TReservoir::SetEvaporationTS},
+    {"runoff_hist_", &TReservoir::runoff_hist, &TReservoir::SetRunoffHistTS},
+    {"rain_hist_", &TReservoir::rain_hist, &TReservoir::SetRainHistTS},
+    {"evap_hist_", &TReservoir::evaporation_hist, &TReservoir::SetEvaporationHistTS},
+};
+
+constexpr const char* kInflowPrefix = "inflow_";
+
+WideString EntryName(const char* prefix, const TNet& owner) {
+    return archive::Utf8Decode(prefix + platform::formatInteger(owner.ID()) + ".hts");
+}
+
+void AddEntry(archive::TArkivo& archiver, archive::TMemoryStream& stream, archive::WideStringView name,
+              const std::string& content) {
+    stream.Clear();
+    stream.WriteBuffer(content.data(), static_cast<std::int64_t>(content.size()));
+    archiver.AddEntryFromStream(name, stream, 0, archive::faArchive, 0, 0, true);
+}
+
+void AddSeriesEntry(archive::TArkivo& archiver, archive::TMemoryStream& stream, archive::WideStringView name,
+                    const TMvTSeries& series) {
+    std::ostringstream text;
+    series.WriteToStream(text);
+    AddEntry(archiver, stream, name, text.str());
+}
+
+void WriteArchive(const TMorvaneScenario& scenario, const std::string& fileName,
+                  const std::string& document) {
+    archive::TArkivo archiver;
+    archive::TMemoryStream stream;
+    archiver.SetFileName(archive::Utf8Decode(fileName));
+    // A new archive goes to a temporary file beside the target and replaces it only when closed.
+    archiver.OpenArchiveFile(archive::fmCreate);
+    archiver.SetBaseDir(archive::Utf8Decode(std::filesystem::path(fileName).parent_path().string()));
+    AddEntry(archiver, stream, kDocumentEntry, document);
+    for (const TReservoir* reservoir : scenario.Reservoirs())
+        for (const ReservoirSeries& kind : kReservoirSeries)
+            if (const TMvTSeries* series = (reservoir->*kind.get)())
+                AddSeriesEntry(archiver, stream, EntryName(kind.prefix, *reservoir), *series);
+    for (const TInflow* inflow : scenario.Inflows())
+        if (inflow->TS())
+            AddSeriesEntry(archiver, stream, EntryName(kInflowPrefix, *inflow), *inflow->TS());
+    archiver.CloseArchiveFile();
+}
+
+// A fresh folder of this process that is removed with everything in it.
+class PrivateFolder {
+public:
+    PrivateFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "morvane-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw EScenarioFileError(platform::formatText(
+                platform::tr("Cannot create a temporary folder: %s"), std::string(std::strerror(errno))));
+        path_ = pattern;
+    }
+    ~PrivateFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+[[noreturn]] void NoDocument(const std::string& fileName) {
+    throw EScenarioFileError(platform::formatText(
+        platform::tr("The file '%s' is not a scenario file: it holds no scenario document (scenario.xml)"),
+        fileName));
+}
+
+// Reads the series entries of an opened scenario; what cannot be read becomes a warning.
+class SeriesReader {
+public:
+    SeriesReader(archive::TArkivo& archiver, TMorvaneScenario& scenario)
+        : archiver_(archiver), scenario_(scenario) {
+        read_.insert(archive::UniUpperCase(kDocumentEntry));
+    }
+
+    void ReadAll() {
+        for (TReservoir* reservoir : scenario_.Reservoirs())
+            for (const ReservoirSeries& kind : kReservoirSeries)
+                Read(EntryName(kind.prefix, *reservoir), *reservoir,
+                     [reservoir, &kind](TMvTSeries* series) { (reservoir->*kind.set)(series); });
+        for (TInflow* inflow : scenario_.Inflows())
+            Read(EntryName(kInflowPrefix, *inflow), *inflow,
+                 [inflow](TMvTSeries* series) { inflow->SetTS(series); });
+        WarnAboutUnreadEntries();
+    }
+
+    TMessageDialog& Warnings() { return warnings_; }
+
+private:
+    void Read(const WideString& name, TNet& owner, const std::function<void(TMvTSeries*)>& attach) {
+        archive::TAKArchiveItem item;
+        if (!archiver_.FindFirstEntry(name, item, u"", kAnyEntry))
+            return;
+        read_.insert(archive::UniUpperCase(name));
+        auto* series = new TMvTSeries(scenario_, flags_, &owner);
+        attach(series);
+        try {
+            archive::TMemoryStream stream;
+            archiver_.ExtractEntryToStream(name, stream);
+            std::istringstream text(stream.Text());
+            series->LoadFromStream(text);
+        } catch (const std::exception& error) {
+            // Freeing the series detaches it from its element.
+            delete series;
+            warnings_.Add(
+                platform::formatText(
+                    platform::tr("The time series '%s' of the scenario file could not be read and was "
+                                 "left out: %s"),
+                    archive::Utf8Encode(name), std::string(error.what())),
+                TMessageKind::Warning);
+        }
+    }
+
+    void WarnAboutUnreadEntries() {
+        archive::TAKArchiveItem item;
+        for (bool found = archiver_.FindFirstEntry(u"*", item, u"", kAnyEntry); found;
+             found = archiver_.FindNextEntry(item)) {
+            const WideString name = item.ItemFolder + item.ItemName;
+            if (!read_.contains(archive::UniUpperCase(name)))
+                warnings_.Add(
+                    platform::formatText(platform::tr("The entry '%s' of the scenario file belongs to no "
+                                                      "reservoir or inflow of the scenario and was not "
+                                                      "read"),
+                                         archive::Utf8Encode(name)),
+                    TMessageKind::Warning);
+        }
+    }
+
+    archive::TArkivo& archiver_;
+    TMorvaneScenario& scenario_;
+    // The series copy the definitions, so the component may go before them.
+    db::TFlagsComponent flags_;
+    TMessageDialog warnings_;
+    std::set<WideString> read_;
+};
+
+} // namespace
+
+void SaveScenarioFile(TMorvaneSession& session, const std::string& fileName) {
+    TMorvaneScenario* scenario = session.GetCurrentScenario();
+    if (!scenario)
+        throw EScenarioFileError(platform::tr("There is no scenario to save"));
+    scenario->short_descr = std::filesystem::path(fileName).stem().string();
+    std::ostringstream document;
+    WriteScenarioXml(*scenario, document);
+    try {
+        WriteArchive(*scenario, fileName, document.str());
+        scenario->SetModified(false);
+        scenario->SetScenarioName(scenario->ScenarioName());
+        scenario->FileName = fileName;
+        session.SetCurrentScenario(scenario);
+    } catch (const std::exception& error) {
+        platform::messageBoxPort().show(platform::MessageKind::Error,
+                                        platform::tr("Exception: ") + error.what(), {},
+                                        platform::MessageButton::Ok);
+    }
+}
+
+bool LoadScenarioFile(TMorvaneSession& session, const std::string& fileName) {
+    archive::TArkivo archiver;
+    archiver.SetFileName(archive::Utf8Decode(fileName));
+    archiver.OpenArchiveFile(archive::fmOpenRead);
+    archive::TAKArchiveItem item;
+    if (!archiver.FindFirstEntry(kDocumentEntry, item, u"", kAnyEntry))
+        NoDocument(fileName);
+    bool installed = false;
+    {
+        // A folder of its own, so that no document of an earlier open can be taken for this one's.
+        const PrivateFolder folder;
+        archiver.SetBaseDir(archive::Utf8Decode(folder.path().string()));
+        archiver.ExtractMatchingEntries(kDocumentEntry, kAnyEntry, u"");
+        const std::filesystem::path document = folder.path() / "scenario.xml";
+        if (!std::filesystem::is_regular_file(document))
+            NoDocument(fileName);
+        installed = LoadScenarioXmlFile(session, document.string(), fileName);
+    }
+    SeriesReader series(archiver, *session.GetCurrentScenario());
+    series.ReadAll();
+    archiver.CloseArchiveFile();
+    if (series.Warnings().GetCount() > 0)
+        series.Warnings().Show();
+    return installed;
+}
+
+bool LoadScenarioXmlFile(TMorvaneSession& session, const std::string& documentFileName,
+                         const std::string& scenarioFileName) {
+    MainWindowPort& window = mainWindowPort();
+    // The scenario that stops being current keeps its drawing.
+    window.StoreNetworkLayout();
+    TMorvaneScenario* previous = session.GetCurrentScenario();
+    auto* scenario = new TMorvaneScenario(session);
+    scenario->FileName = scenarioFileName;
+    scenario->ScenarioNumber = 0;
+    try {
+        scenario->SetSystemState(TSystemState::Loading);
+        scenario->SetScenarioName(scenario->ScenarioName());
+        ReadScenarioXml(*scenario, documentFileName);
+        session.SetCurrentScenario(scenario);
+        scenario->SetModified(false);
+        window.RefreshNetwork();
+    } catch (...) {
+        scenario->SetSystemState(TSystemState::Idle);
+        delete scenario;
+        // Freeing it made the last open scenario current; the one that was current stays so.
+        if (session.GetCurrentScenario() != previous) {
+            session.SetCurrentScenario(previous);
+            window.RefreshNetwork();
+        }
+        throw;
+    }
+    scenario->SetSystemState(TSystemState::Idle);
+    return true;
+}
+
+} // namespace scenariofile

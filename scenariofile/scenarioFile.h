@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+namespace model {
+class TMorvaneSession;
+}
+
+// The scenario file (".mvs"): a ZIP archive whose first entry "scenario.xml" is the scenario
+// document, followed by one time-series entry per series of a reservoir or an inflow, named by the
+// series' kind and the decimal id of its element ("runoff_17.hts", "inflow_4.hts").
+namespace scenariofile {
+
+// Writes the session's current scenario to a new scenario file, replacing an existing one only once
+// the new file is complete. The scenario takes the file's base name as its name. A failure to build
+// the document passes on before anything is written; a failure while writing the archive is shown
+// to the user as "Exception: " and its message, and leaves the scenario modified and the old file as
+// it was.
+void SaveScenarioFile(model::TMorvaneSession& session, const std::string& fileName);
+
+// Opens a scenario file into a new scenario that becomes current, keeping the element ids of the
+// file, and attaches the series of its entries. Series entries that cannot be read, or that belong to
+// no reservoir or inflow of the scenario, are left out with a warning each, shown together at the
+// end. Failures to open the archive or to read the document raise, and leave the session as it was.
+// True when the new scenario was installed.
+bool LoadScenarioFile(model::TMorvaneSession& session, const std::string& fileName);
+
+// Creates a new scenario, fills it from a scenario document file and makes it current; it remembers
+// `scenarioFileName` as its file. On failure the new scenario is freed, the scenario that was current
+// stays current, and the failure passes on. True on success.
+bool LoadScenarioXmlFile(model::TMorvaneSession& session, const std::string& documentFileName,
+                         const std::string& scenarioFileName);
+
+} // namespace scenariofile

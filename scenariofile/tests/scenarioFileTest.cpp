@@ -1,0 +1,263 @@
+#include "scenariofile/scenarioFile.h"
+
+#include "archive/akException.h"
+#include "archive/tests/archiveTestSupport.h"
+#include "model/messageDialog.h"
+#include "model/nodes.h"
+#include "model/pointComponents.h"
+#include "model/reservoir.h"
+#include "scenariofile/scenarioFileErrors.h"
+#include "scenariofile/tests/allElements.h"
+#include "scenariofile/tests/scenarioFileFixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace scenariofile_test {
+namespace {
+
+using namespace model;
+using archive_test::quoted;
+using archive_test::runCommand;
+using ::testing::HasSubstr;
+
+class ScenarioFileSaveOpenTest : public ScenarioFileTest {
+protected:
+    // The all-elements scenario, current; its stored series id is cleared, since an opened scenario's
+    // series have none.
+    TMorvaneScenario& Current() {
+        TMorvaneScenario& scenario = BuildAllElementsScenario(*open());
+        scenario.Reservoirs()[0]->evaporation_hist()->SetID(0);
+        session.SetCurrentScenario(&scenario);
+        return scenario;
+    }
+
+    static std::string Unzip(const std::string& options, const std::filesystem::path& path,
+                             const std::string& rest = "") {
+        std::string output;
+        EXPECT_EQ(runCommand("unzip " + options + " " + quoted(path) + rest + " 2>&1", &output), 0) << output;
+        return output;
+    }
+
+    std::filesystem::path Saved(TMorvaneScenario& scenario, const std::string& name) {
+        session.SetCurrentScenario(&scenario);
+        const std::filesystem::path path = folder / name;
+        scenariofile::SaveScenarioFile(session, path.string());
+        return path;
+    }
+};
+
+TEST_F(ScenarioFileSaveOpenTest, SaveWritesTheDocumentThenEachAttachedSeries) {
+    TMorvaneScenario& scenario = Current();
+    const std::filesystem::path path = Saved(scenario, "Lake plan.mvs");
+
+    EXPECT_EQ(Unzip("-Z1", path), "scenario.xml\nrunoff_5.hts\nevap_hist_5.hts\ninflow_12.hts\n");
+    Unzip("-tq", path);
+    std::string output;
+    EXPECT_EQ(runCommand("unzip -p " + quoted(path) + " scenario.xml | xmllint --noout - 2>&1", &output), 0)
+        << output;
+    EXPECT_EQ(Unzip("-p", path, " scenario.xml"), Write(scenario));
+    EXPECT_EQ(Unzip("-p", path, " runoff_5.hts"), SeriesText(*scenario.Reservoirs()[0]->runoff()));
+
+    EXPECT_EQ(scenario.ScenarioName(), "Lake plan");
+    EXPECT_EQ(windows.item(0).Caption, "Lake plan");
+    EXPECT_EQ(scenario.FileName, path.string());
+    EXPECT_FALSE(scenario.Modified());
+    EXPECT_EQ(session.GetCurrentScenario(), &scenario);
+    const auto calls = windows.take();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "SetStatusText(3, " + path.string() + ")"), calls.end());
+    EXPECT_TRUE(messageBox.messages().empty());
+}
+
+TEST_F(ScenarioFileSaveOpenTest, AScenarioWithoutSeriesHasTheDocumentOnly) {
+    const std::filesystem::path path = Saved(*open(), "empty.mvs");
+    EXPECT_EQ(Unzip("-Z1", path), "scenario.xml\n");
+}
+
+TEST_F(ScenarioFileSaveOpenTest, OpenGivesANewCurrentScenarioWithTheFilesIdsAndSeries) {
+    TMorvaneScenario& original = Current();
+    const std::filesystem::path path = Saved(original, "Lake plan.mvs");
+    windows.take();
+
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, path.string()));
+    TMorvaneScenario& opened = *session.GetCurrentScenario();
+    ASSERT_NE(&opened, &original);
+    EXPECT_EQ(session.Count(), 2);
+    EXPECT_EQ(opened.ScenarioName(), "Lake plan");
+    EXPECT_EQ(opened.ScenarioNumber, 0);
+    EXPECT_EQ(opened.FileName, path.string());
+    EXPECT_FALSE(opened.Modified());
+    EXPECT_EQ(opened.SystemState(), TSystemState::Idle);
+    EXPECT_EQ(Write(opened), Write(original));
+
+    const TReservoir& lake = *opened.Reservoirs()[0];
+    const TReservoir& originalLake = *original.Reservoirs()[0];
+    ASSERT_NE(lake.runoff(), nullptr);
+    EXPECT_EQ(SeriesText(*lake.runoff()), SeriesText(*originalLake.runoff()));
+    EXPECT_EQ(lake.runoff()->SectionCount(), 3);
+    EXPECT_EQ(lake.runoff()->OwnerElement(), &lake);
+    EXPECT_EQ(SeriesText(*lake.evaporation_hist()), SeriesText(*originalLake.evaporation_hist()));
+    EXPECT_EQ(lake.rain(), nullptr);
+    EXPECT_EQ(SeriesText(*opened.Inflows()[0]->TS()), SeriesText(*original.Inflows()[0]->TS()));
+    EXPECT_EQ(opened.Inflows()[1]->TS(), nullptr);
+    EXPECT_EQ(opened.TimeSeries().Count(), 3);
+    // Every series the open creates knows the built-in flags.
+    EXPECT_THAT(lake.runoff()->Sections(1).GetFlagDefinitions(), HasSubstr("DUMMY2BIT=2"));
+
+    const auto calls = windows.take();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "StoreNetworkLayout");
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "SetStatusText(1, Loading...)"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "RefreshNetwork"), calls.end());
+    EXPECT_TRUE(messageWindow.shown.empty());
+}
+
+TEST_F(ScenarioFileSaveOpenTest, OpeningTheSameFileTwiceGivesTwoScenariosWithTheSameIds) {
+    const std::filesystem::path path = Saved(Current(), "plan.mvs");
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, path.string()));
+    TMorvaneScenario* first = session.GetCurrentScenario();
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, path.string()));
+    TMorvaneScenario* second = session.GetCurrentScenario();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(session.Count(), 3);
+    EXPECT_EQ(first->Reservoirs()[0]->ID(), second->Reservoirs()[0]->ID());
+    EXPECT_NE(first->Reservoirs()[0]->runoff(), second->Reservoirs()[0]->runoff());
+}
+
+TEST_F(ScenarioFileSaveOpenTest, SavingOverAFileReplacesAllItsEntries) {
+    const std::filesystem::path path = Saved(Current(), "plan.mvs");
+    Saved(*open(), "plan.mvs");
+    EXPECT_EQ(Unzip("-Z1", path), "scenario.xml\n");
+}
+
+TEST_F(ScenarioFileSaveOpenTest, AFailedSaveIsShownAndLeavesScenarioAndOldFileAsTheyWere) {
+    // An earlier save of another scenario, under a name so long that no temporary name beside it fits
+    // in a folder entry: a new save cannot even begin.
+    const std::filesystem::path earlier = Saved(*open(), "earlier.mvs");
+    const std::filesystem::path longName = folder / (std::string(250, 'x') + ".mvs");
+    std::filesystem::rename(earlier, longName);
+    // A folder stands where the file should go, so the finished archive cannot take its place.
+    const std::filesystem::path taken = folder / "taken.mvs";
+    std::filesystem::create_directory(taken);
+    WriteFile("taken.mvs/keep.txt", "kept");
+
+    TMorvaneScenario& scenario = Current();
+    for (const std::filesystem::path& target : {longName, taken}) {
+        messageBox.clear();
+        scenariofile::SaveScenarioFile(session, target.string());
+        ASSERT_EQ(messageBox.messages().size(), 1u) << target;
+        EXPECT_EQ(messageBox.messages()[0].kind, platform::MessageKind::Error);
+        EXPECT_THAT(messageBox.messages()[0].text, ::testing::StartsWith("Exception: "));
+        EXPECT_TRUE(scenario.Modified());
+        EXPECT_TRUE(scenario.FileName.empty());
+    }
+    EXPECT_EQ(Unzip("-Z1", longName), "scenario.xml\n");
+    EXPECT_EQ(ReadFile(taken / "keep.txt"), "kept");
+    // Nothing half-written is left beside them.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
+}
+
+TEST_F(ScenarioFileSaveOpenTest, AFileWrittenByAnotherZipWriterOpens) {
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, Fixture("small.mvs").string()));
+    const TMorvaneScenario& opened = *session.GetCurrentScenario();
+    EXPECT_EQ(opened.ScenarioName(), "small");
+    const TReservoir& reservoir = *opened.Reservoirs()[0];
+    EXPECT_EQ(reservoir.ID(), 5);
+    EXPECT_EQ(reservoir.SPILL_NODE, opened.RiverNodes()[0]);
+    EXPECT_EQ(reservoir.SUBCAREA, 12.5);
+    ASSERT_NE(reservoir.runoff(), nullptr);
+    ASSERT_EQ(reservoir.runoff()->SectionCount(), 2);
+    EXPECT_EQ(reservoir.runoff()->Sections(1).Items(0).AsFloat(), 1.25);
+    EXPECT_EQ(reservoir.runoff()->Sections(2).Items(1).AsFloat(), 20.25);
+    const TInflow& inflow = *opened.Inflows()[0];
+    EXPECT_EQ(inflow.NODE, opened.RiverNodes()[0]);
+    ASSERT_NE(inflow.TS(), nullptr);
+    EXPECT_EQ(inflow.TS()->Sections(2).Items(2).AsFloat(), 90);
+}
+
+TEST_F(ScenarioFileSaveOpenTest, AFileWrittenWithADecimalCommaOpensUnderADecimalPoint) {
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, Fixture("comma_separator.mvs").string()));
+    const TReservoir& reservoir = *session.GetCurrentScenario()->Reservoirs()[0];
+    EXPECT_EQ(reservoir.SUBCAREA, 12.5);
+    EXPECT_EQ(reservoir.reservoir_hsvb.H, (std::vector<double>{1.5}));
+    EXPECT_TRUE(messageBox.messages().empty());
+}
+
+TEST_F(ScenarioFileSaveOpenTest, TheExampleScenarioOpensAndPassesTheValidation) {
+    const std::filesystem::path example =
+        std::filesystem::path(MORVANE_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "examples" /
+        "benchmark.mvs";
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, example.string()));
+    const TMorvaneScenario& opened = *session.GetCurrentScenario();
+    EXPECT_EQ(opened.Reservoirs().Count(), 8);
+    EXPECT_EQ(opened.Targets().Count(), 40);
+    EXPECT_EQ(opened.Reservoirs()[0]->runoff()->SectionCount(), 100);
+    TMessageDialog messages;
+    EXPECT_TRUE(opened.Validate(messages)) << testing::PrintToString(messages.Lines());
+    EXPECT_TRUE(messageWindow.shown.empty());
+}
+
+TEST_F(ScenarioFileSaveOpenTest, BrokenFilesFailAndLeaveTheSessionAsItWas) {
+    TMorvaneScenario* current = open();
+    open();
+    session.SetCurrentScenario(current);
+    struct Case {
+        std::string file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no_document.mvs", "' is not a scenario file: it holds no scenario document (scenario.xml)"},
+        {"bad_required.mvs",
+         "The element 'scenario/junction[1]/node/gentity/id': '12x' is not a valid integer value"},
+        {"not_a_zip.mvs", ""},
+        {"missing.mvs", ""},
+    };
+    for (const Case& c : cases) {
+        try {
+            scenariofile::LoadScenarioFile(session, Fixture(c.file).string());
+            ADD_FAILURE() << c.file;
+        } catch (const platform::Exception& error) {
+            EXPECT_THAT(error.message(), HasSubstr(c.message)) << c.file;
+        }
+        EXPECT_EQ(session.Count(), 2) << c.file;
+        EXPECT_EQ(session.GetCurrentScenario(), current) << c.file;
+    }
+    EXPECT_TRUE(messageWindow.shown.empty());
+}
+
+TEST_F(ScenarioFileSaveOpenTest, SeriesEntriesThatCannotBeUsedAreLeftOutWithAWarning) {
+    struct Case {
+        std::string file;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"garbage_series.mvs", {"'runoff_5.hts' of the scenario file could not be read and was left out: "}},
+        {"wrong_kind_series.mvs",
+         {"The entry 'inflow_5.hts' of the scenario file belongs to no reservoir or inflow of the scenario",
+          "The entry 'runoff_7.hts' of the scenario file belongs to no reservoir or inflow of the scenario"}},
+    };
+    for (const Case& c : cases) {
+        messageWindow.shown.clear();
+        ASSERT_TRUE(scenariofile::LoadScenarioFile(session, Fixture(c.file).string())) << c.file;
+        const TMorvaneScenario& opened = *session.GetCurrentScenario();
+        EXPECT_EQ(opened.Reservoirs()[0]->runoff(), nullptr) << c.file;
+        EXPECT_EQ(opened.TimeSeries().Count(), 1) << c.file;
+        ASSERT_EQ(messageWindow.shown.size(), 1u) << c.file;
+        const auto& lines = messageWindow.shown[0];
+        ASSERT_EQ(lines.size(), c.warnings.size()) << c.file;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_THAT(lines[i], HasSubstr("Warning")) << c.file;
+            EXPECT_THAT(lines[i], HasSubstr(c.warnings[i])) << c.file;
+        }
+    }
+    // The readable entries of those files are attached to their elements.
+    const TMorvaneScenario& wrongKinds = *session.GetCurrentScenario();
+    EXPECT_NE(wrongKinds.Reservoirs()[0]->rain_hist(), nullptr);
+    EXPECT_EQ(wrongKinds.Inflows()[0]->TS(), nullptr);
+}
+
+} // namespace
+} // namespace scenariofile_test
