@@ -439,9 +439,7 @@ model::TMenuItem* TMvMainForm::MenuItemOfScenario(const model::TMorvaneScenario*
 }
 
 void TMvMainForm::SetStatusText(int panel, const std::string& text) {
-    // The model numbers the system-state panel its own way; here the state has the first panel.
-    StatusPanel(panel == model::kSystemStatePanel ? kStatePanel : panel)
-        .setText(QString::fromStdString(text));
+    StatusPanel(panel).setText(QString::fromStdString(text));
 }
 
 void TMvMainForm::RepaintStatusBar() {

@@ -16,7 +16,7 @@ class TMorvaneScenario;
 class TOptimisation;
 
 // Status-bar panels of the main window, numbered from 0.
-inline constexpr int kSystemStatePanel = 1;
+inline constexpr int kSystemStatePanel = 0;
 inline constexpr int kFileNamePanel = 3;
 
 // An item of the main window's Window menu. The main window owns it; the scenario it was made for

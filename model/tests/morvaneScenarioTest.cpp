@@ -232,24 +232,24 @@ TEST_F(MorvaneSessionTest, EachSystemStateIsShownAsTheTableSays) {
         Calls calls;
     } cases[] = {
         {TSystemState::Loading,
-         {"SetStatusText(1, Loading...)", "Cursor(hourglass)", "ShowControlPanel(hidden)",
+         {"SetStatusText(0, Loading...)", "Cursor(hourglass)", "ShowControlPanel(hidden)",
           "SetAnimationAvailable(0)"}},
         {TSystemState::Saving,
-         {"SetStatusText(1, Saving...)", "Cursor(hourglass)", "ShowControlPanel(hidden)"}},
+         {"SetStatusText(0, Saving...)", "Cursor(hourglass)", "ShowControlPanel(hidden)"}},
         {TSystemState::Simulating,
-         {"SetStatusText(1, Simulating...)", "Cursor(default)", "ShowControlPanel(hidden)",
+         {"SetStatusText(0, Simulating...)", "Cursor(default)", "ShowControlPanel(hidden)",
           "SetAnimationAvailable(1)"}},
         {TSystemState::Optimising,
-         {"SetStatusText(1, Optimising...)", "Cursor(default)", "ShowControlPanel(hidden)",
+         {"SetStatusText(0, Optimising...)", "Cursor(default)", "ShowControlPanel(hidden)",
           "SetAnimationAvailable(0)"}},
         {TSystemState::Aborting,
-         {"SetStatusText(1, Aborting...)", "Cursor(hourglass)", "ShowControlPanel(hidden)",
+         {"SetStatusText(0, Aborting...)", "Cursor(hourglass)", "ShowControlPanel(hidden)",
           "SetAnimationAvailable(0)"}},
         {TSystemState::Animating,
-         {"SetStatusText(1, Animating...)", "Cursor(default)", "ShowControlPanel(shown)"}},
+         {"SetStatusText(0, Animating...)", "Cursor(default)", "ShowControlPanel(shown)"}},
         // Idle asks whether the current scenario's results are ready.
         {TSystemState::Idle,
-         {"SetStatusText(1, Idle)", "Cursor(default)", "ShowControlPanel(shown)",
+         {"SetStatusText(0, Idle)", "Cursor(default)", "ShowControlPanel(shown)",
           "SetAnimationAvailable(1)"}},
     };
     for (const auto& c : cases) {

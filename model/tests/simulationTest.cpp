@@ -31,7 +31,7 @@ Calls runCalls(const Calls& calls) {
     for (const std::string& call : calls)
         if (call == "StoreNetworkLayout" || call == "BuildNetwork" || call == "process" || call == "wait" ||
             call.starts_with("ShowStep") || call.starts_with("HoldState") ||
-            call.starts_with("SetStatusText(1"))
+            call.starts_with("SetStatusText(0"))
             kept.push_back(call);
     return kept;
 }
@@ -119,10 +119,10 @@ TEST_F(SimulationTest, ExecuteRunsThroughTheWindowsAndLeavesTheResultsReady) {
     tslib::SetClock(saved);
 
     EXPECT_TRUE(completed);
-    Calls expected{"SetStatusText(1, Simulating...)", "StoreNetworkLayout", "BuildNetwork"};
+    Calls expected{"SetStatusText(0, Simulating...)", "StoreNetworkLayout", "BuildNetwork"};
     for (const std::string& call : showSteps(1, 24))
         expected.push_back(call);
-    expected.push_back("SetStatusText(1, Idle)");
+    expected.push_back("SetStatusText(0, Idle)");
     EXPECT_EQ(runCalls(windows.take()), expected);
     EXPECT_EQ(shownMessages(), Calls{"Information: Simulation terminated in 1h 2' 5\" "});
     EXPECT_TRUE(collector.shown.empty());
@@ -149,7 +149,7 @@ TEST_F(SimulationTest, AScenarioWithoutNodesIsRefusedBeforeAnythingRuns) {
 
     ASSERT_EQ(collector.shown.size(), 1u);
     EXPECT_NE(collector.shown[0].back().find("You have to design the network first."), std::string::npos);
-    EXPECT_EQ(runCalls(windows.take()), Calls{"SetStatusText(1, Idle)"});
+    EXPECT_EQ(runCalls(windows.take()), Calls{"SetStatusText(0, Idle)"});
     EXPECT_TRUE(box.messages().empty());
     EXPECT_EQ(scenario->LastCalculation, nullptr);
     EXPECT_EQ(scenario->RulesSets().Count(), 0);
@@ -172,7 +172,7 @@ TEST_P(FailingRun, EndsIdleWithoutResultsAndWithoutTheEndMessage) {
     EXPECT_EQ(MessageOf([run] { run->Execute(); }), GetParam().message);
 
     const Calls calls = runCalls(windows.take());
-    EXPECT_EQ(calls.back(), "SetStatusText(1, Idle)");
+    EXPECT_EQ(calls.back(), "SetStatusText(0, Idle)");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "process"), 0);
     EXPECT_TRUE(box.messages().empty());
     std::string reason;
@@ -202,12 +202,12 @@ TEST_F(SimulationTest, HoldSingleStepAndAbortActAtTheirPointsOfTheStep) {
 
     EXPECT_FALSE(run->Execute());
 
-    const Calls expected{"SetStatusText(1, Simulating...)", "StoreNetworkLayout", "BuildNetwork", "process",
+    const Calls expected{"SetStatusText(0, Simulating...)", "StoreNetworkLayout", "BuildNetwork", "process",
                          "ShowStep(1, live)", "process", "HoldState(2)", "ShowStep(2, live)", "HoldState(1)",
                          "wait", "wait", "HoldState(0)", "process", "HoldState(2)", "ShowStep(3, live)",
                          "HoldState(1)", "wait",
                          // Step 4 is solved, sees the abort and stores nothing.
-                         "process", "SetStatusText(1, Idle)"};
+                         "process", "SetStatusText(0, Idle)"};
     EXPECT_EQ(runCalls(windows.take()), expected);
     EXPECT_EQ(shownMessages().size(), 1u); // the end message, after an abort too
     EXPECT_NEAR(net.R1->DischargeResults[2], 10, 1e-9);

@@ -110,7 +110,7 @@ TEST_F(ScenarioFileSaveOpenTest, OpenGivesANewCurrentScenarioWithTheFilesIdsAndS
     const auto calls = windows.take();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front(), "StoreNetworkLayout");
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "SetStatusText(1, Loading...)"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "SetStatusText(0, Loading...)"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "RefreshNetwork"), calls.end());
     EXPECT_TRUE(messageWindow.shown.empty());
 }
