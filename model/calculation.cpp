@@ -107,9 +107,21 @@ void TCalculation::FinishCalculation() {
     end_ = tslib::Now();
 }
 
-void TCalculation::RecordCandidate(TSimulation&) {}
+void TCalculation::NameAfterScenarioAndNow() {
+    SetNAME(scenario_.ScenarioName() + "-" + tslib::DateTimeToStr(tslib::Now()));
+}
 
-void TCalculation::ReleaseCandidate(TSimulation&) {}
+bool TCalculation::RunThenIdle(const std::function<bool()>& run) {
+    bool result = false;
+    try {
+        result = run();
+    } catch (...) {
+        scenario_.SetSystemState(TSystemState::Idle);
+        throw;
+    }
+    scenario_.SetSystemState(TSystemState::Idle);
+    return result;
+}
 
 const TPropertyTable<TCalculation>& TCalculation::Properties() {
     static const auto table = [] {

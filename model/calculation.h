@@ -3,6 +3,7 @@
 #include "model/modelTypes.h"
 #include "model/net.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,7 +12,6 @@ namespace model {
 class TMessageDialog;
 class TMorvaneScenario;
 class TNetworkSimulationLpSolver;
-class TSimulation;
 
 // The base of every run of a scenario: its solver driver, its start and end, and the abort flag and
 // hold state that the run-state windows set while the run pumps their events.
@@ -47,13 +47,13 @@ public:
     virtual void BeginCalculation();
     virtual void FinishCalculation();
 
-    // What an optimisation does with its candidate simulations: it records its control-variable and
-    // criterion data on a candidate whose run ends, and forgets a candidate that is freed. A run
-    // without candidates does nothing.
-    virtual void RecordCandidate(TSimulation& candidate);
-    virtual void ReleaseCandidate(TSimulation& candidate);
-
     static const TPropertyTable<TCalculation>& Properties();
+
+protected:
+    // NAME := the scenario's name, "-" and the current date and time.
+    void NameAfterScenarioAndNow();
+    // Runs the whole calculation; the scenario is Idle again afterwards, also when it raised.
+    bool RunThenIdle(const std::function<bool()>& run);
 
 private:
     TMorvaneScenario& scenario_;

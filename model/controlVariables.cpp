@@ -1,6 +1,7 @@
 #include "model/controlVariables.h"
 
 #include "model/netScenario.h"
+#include "model/optimisation.h"
 #include "model/pointComponents.h"
 #include "model/reservoir.h"
 #include "model/simulation.h"
@@ -21,10 +22,10 @@ constexpr std::uint8_t kLowerThreshold = 3;
 constexpr std::uint8_t kUpperThreshold = 4;
 constexpr std::uint8_t kLastTargetValue = 12;
 
-const TRuleParameters& seasonParameters(const TReservoir& reservoir, std::int32_t season) {
-    if (season < 0 || static_cast<std::size_t>(season) >= reservoir.SeasonParameters.size())
+template <typename Values> auto& valueAt(Values& values, std::int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= values.size())
         throw platform::ERangeError();
-    return reservoir.SeasonParameters[static_cast<std::size_t>(season)];
+    return values[static_cast<std::size_t>(index)];
 }
 
 } // namespace
@@ -49,6 +50,14 @@ TControlVariable::~TControlVariable() {
         simulation->RemoveControlVarData(this);
 }
 
+void TControlVariable::CopyFrom(const TControlVariable& other) {
+    Type = other.Type;
+    Distribution = other.Distribution;
+    Reference = other.Reference;
+    Minimum = other.Minimum;
+    Maximum = other.Maximum;
+}
+
 int TControlVariable::ValueCount() const {
     switch (Distribution) {
     case 2:
@@ -58,6 +67,31 @@ int TControlVariable::ValueCount() const {
     default:
         return 1;
     }
+}
+
+bool TControlVariable::IsRuleParameter() const {
+    return Type == kParameterA || Type == kParameterB;
+}
+
+double* TControlVariable::ModelValue(std::int32_t num) const {
+    if (IsRuleParameter()) {
+        auto* reservoir = dynamic_cast<TReservoir*>(Reference);
+        if (!reservoir)
+            return nullptr;
+        TRuleParameters& parameters = valueAt(reservoir->SeasonParameters, num);
+        return Type == kParameterA ? &parameters.A : &parameters.B;
+    }
+    if (Type == kLowerThreshold || Type == kUpperThreshold) {
+        auto* group = dynamic_cast<TBoreholeGroup*>(Reference);
+        if (!group)
+            return nullptr;
+        return Type == kLowerThreshold ? &group->THRESHOLD_LO : &group->THRESHOLD_UP;
+    }
+    if (Type > kUpperThreshold && Type <= kLastTargetValue) {
+        auto* target = dynamic_cast<TTarget*>(Reference);
+        return target ? &valueAt(target->StepValues, num) : nullptr;
+    }
+    return nullptr;
 }
 
 std::string TControlVarData::CV_Type() const {
@@ -71,23 +105,8 @@ std::string TControlVarData::Reference() const {
 void TControlVarData::ReadValue() {
     if (!Variable)
         return;
-    const std::uint8_t type = Variable->Type;
-    const TNet* element = Variable->Reference;
-    if (type == kParameterA || type == kParameterB) {
-        if (const auto* reservoir = dynamic_cast<const TReservoir*>(element)) {
-            const TRuleParameters& parameters = seasonParameters(*reservoir, Num);
-            Value = type == kParameterA ? parameters.A : parameters.B;
-        }
-    } else if (type == kLowerThreshold || type == kUpperThreshold) {
-        if (const auto* group = dynamic_cast<const TBoreholeGroup*>(element))
-            Value = type == kLowerThreshold ? group->THRESHOLD_LO : group->THRESHOLD_UP;
-    } else if (type > kUpperThreshold && type <= kLastTargetValue) {
-        if (const auto* target = dynamic_cast<const TTarget*>(element)) {
-            if (Num < 0 || static_cast<std::size_t>(Num) >= target->StepValues.size())
-                throw platform::ERangeError();
-            Value = target->StepValues[static_cast<std::size_t>(Num)];
-        }
-    }
+    if (const double* value = Variable->ModelValue(Num))
+        Value = *value;
 }
 
 const TPropertyTable<TControlVarData>& TControlVarData::Properties() {
@@ -108,6 +127,9 @@ TControlVariablesSet::TControlVariablesSet(TNetScenario& scenario)
 
 TControlVariablesSet::~TControlVariablesSet() {
     Clear();
+    for (TOptimisation* optimisation : Scenario().Optimisations())
+        if (optimisation->ControlVariablesSet == this)
+            optimisation->ControlVariablesSet = nullptr;
     Scenario().ControlVariablesSets().Remove(this);
 }
 
@@ -122,6 +144,13 @@ void TControlVariablesSet::Add(TControlVariable* variable) {
 void TControlVariablesSet::Clear() {
     while (!variables_.Empty())
         delete variables_.Last();
+}
+
+int TControlVariablesSet::ValueCount() const {
+    int count = 0;
+    for (const TControlVariable* variable : variables_)
+        count += variable->ValueCount();
+    return count;
 }
 
 void FreeControlVariablesReferencing(TNetScenario& scenario, const TNet* item) {

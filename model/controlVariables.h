@@ -30,8 +30,18 @@ public:
     double Maximum = 0;
     std::int32_t Number = 0; // stored with the variable
 
+    // Type, distribution, element and bounds; the set and the stored number stay.
+    void CopyFrom(const TControlVariable& other);
+
     // The number of values the variable stands for, by its distribution: 1, 2 (seasonal) or 12.
     int ValueCount() const;
+    // Whether the type is a rule parameter of a reservoir, which holds one value per season.
+    bool IsRuleParameter() const;
+
+    // The model field that holds value `num` (0-based) of the variable: A or B of season num + 1, a
+    // threshold of a borehole group, or step value num of a target. Null for an unknown type or an
+    // element of another kind; a num outside the field's values is a range error.
+    double* ModelValue(std::int32_t num) const;
 };
 
 // A control variable's value after one simulation: value Num (0-based) of the variable.
@@ -57,6 +67,7 @@ public:
 class TControlVariablesSet : public TNet {
 public:
     explicit TControlVariablesSet(TNetScenario& scenario);
+    // Frees its variables, leaves the optimisations that use it and the scenario's list.
     ~TControlVariablesSet() override;
 
     int Count() const { return variables_.Count(); }
@@ -64,6 +75,8 @@ public:
     // Appends the variable and takes it over from the set it belonged to.
     void Add(TControlVariable* variable);
     void Clear();
+    // The number of values of all variables: the optimisation's variables.
+    int ValueCount() const;
 
     std::string DESCR;
 

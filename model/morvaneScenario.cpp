@@ -2,6 +2,7 @@
 
 #include "model/calculation.h"
 #include "model/morvaneSession.h"
+#include "model/optimisation.h"
 #include "model/windowPorts.h"
 #include "platform/catalogue.h"
 #include "platform/exception.h"
@@ -103,7 +104,7 @@ bool TMorvaneScenario::CheckReady(std::string& reason) const {
         return notReady("A simulation has to be executed first");
     if (LastCalculation->ABORT())
         return notReady("The last calculation is uncompleted");
-    if (Optimisations().Contains(LastCalculation))
+    if (dynamic_cast<const TOptimisation*>(LastCalculation))
         return notReady("A simulation has to be executed first");
     if (NetworkChangedSinceRun())
         return notReady("The network properties have been modified since the last simulation. Execute a "

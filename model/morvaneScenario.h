@@ -8,12 +8,28 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace model {
 
 class TCalculation;
 class TMenuItem;
 class TMorvaneSession;
+
+// What the optimiser works on during an optimisation run; the run fills it.
+struct TOptimiserState {
+    // Read by the minimiser during the run; aborting the optimisation sets it.
+    bool Stop = false;
+    // The bounds of the optimisation's variables (n of each).
+    std::vector<double> Lower;
+    std::vector<double> Upper;
+    // The minimiser's vector: the best point once the run has ended.
+    std::vector<double> X;
+    // The lowest objective value of the candidates while the run goes; at its end that of the
+    // returned point.
+    double BestValue = 0;
+    std::int32_t Evaluations = 0;
+};
 
 // An open scenario: the network scenario with the rest of the scenario options, the system state that
 // tells the windows what the program is doing with it, and its last calculation. Every change of its
@@ -39,6 +55,8 @@ public:
 
     // The calculation that began last; it clears this when it is freed.
     TCalculation* LastCalculation = nullptr;
+
+    TOptimiserState Optimiser;
 
     // The step the animation shows, 1-based over the whole run.
     std::int32_t AnimationStep() const { return animationStep_; }

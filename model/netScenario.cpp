@@ -8,6 +8,7 @@
 #include "model/netSession.h"
 #include "model/nodes.h"
 #include "model/objectiveFunction.h"
+#include "model/optimisation.h"
 #include "model/pointComponents.h"
 #include "model/reservoir.h"
 #include "model/rulesSet.h"
@@ -85,7 +86,7 @@ TNetScenario::TNetScenario(TNetSession& session)
       controlVariablesSets_(std::make_unique<TListNet<TControlVariablesSet>>()),
       calculations_(std::make_unique<TListNet<TCalculation>>()),
       simulations_(std::make_unique<TListNet<TSimulation>>(calculations_.get())),
-      optimisations_(std::make_unique<TListNet<TNet>>(calculations_.get())),
+      optimisations_(std::make_unique<TListNet<TOptimisation>>(calculations_.get())),
       timeSeries_(std::make_unique<TListNet<TMvTSeries>>()) {
     SetTimeStep(TScenarioTimeStep::Month);
     SetHydroScenarioCount(1);

@@ -33,6 +33,7 @@ class TMultiObjectiveFunction;
 class TControlVariablesSet;
 class TCalculation;
 class TSimulation;
+class TOptimisation;
 class TMvTSeries;
 class TMessageDialog;
 
@@ -146,7 +147,7 @@ public:
     // Every calculation; simulations and optimisations are also in their own lists.
     TListNet<TCalculation>& Calculations() const { return *calculations_; }
     TListNet<TSimulation>& Simulations() const { return *simulations_; }
-    TListNet<TNet>& Optimisations() const { return *optimisations_; }
+    TListNet<TOptimisation>& Optimisations() const { return *optimisations_; }
     // Every model series of the scenario; their elements free them, the list those still in it.
     TListNet<TMvTSeries>& TimeSeries() const { return *timeSeries_; }
 
@@ -211,7 +212,7 @@ private:
     std::unique_ptr<TListNet<TControlVariablesSet>> controlVariablesSets_;
     std::unique_ptr<TListNet<TCalculation>> calculations_;
     std::unique_ptr<TListNet<TSimulation>> simulations_;
-    std::unique_ptr<TListNet<TNet>> optimisations_;
+    std::unique_ptr<TListNet<TOptimisation>> optimisations_;
     std::unique_ptr<TListNet<TMvTSeries>> timeSeries_;
 };
 

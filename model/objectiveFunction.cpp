@@ -3,6 +3,7 @@
 #include "model/modelErrors.h"
 #include "model/morvaneScenario.h"
 #include "model/nodes.h"
+#include "model/optimisation.h"
 #include "model/simulation.h"
 #include "model/target.h"
 #include "platform/catalogue.h"
@@ -150,6 +151,9 @@ TMultiObjectiveFunction::TMultiObjectiveFunction(TNetScenario& scenario)
 
 TMultiObjectiveFunction::~TMultiObjectiveFunction() {
     Clear();
+    for (TOptimisation* optimisation : Scenario().Optimisations())
+        if (optimisation->MultiObjectiveFunction == this)
+            optimisation->MultiObjectiveFunction = nullptr;
     Scenario().MultiObjectiveFunctions().Remove(this);
 }
 

@@ -93,6 +93,7 @@ private:
 class TMultiObjectiveFunction : public TNet {
 public:
     explicit TMultiObjectiveFunction(TNetScenario& scenario);
+    // Frees its objective functions, leaves the optimisations that use it and the scenario's list.
     ~TMultiObjectiveFunction() override;
 
     int Count() const { return static_cast<int>(functions_.size()); }

@@ -5,6 +5,7 @@
 #include "model/modelUtils.h"
 #include "model/morvaneScenario.h"
 #include "model/objectiveFunction.h"
+#include "model/optimisation.h"
 #include "model/rulesSet.h"
 #include "model/runResults.h"
 #include "model/runStatistics.h"
@@ -15,7 +16,6 @@
 #include "platform/catalogue.h"
 #include "platform/textFormat.h"
 #include "platform/userPorts.h"
-#include "tslib/dates.h"
 
 #include <algorithm>
 
@@ -39,7 +39,7 @@ void removeDataOf(std::vector<std::unique_ptr<Data>>& data, const Item* item, co
 } // namespace
 
 TSimulation::TSimulation(TMorvaneScenario& scenario) : TCalculation(scenario) {
-    SetNAME(scenario.ScenarioName() + "-" + tslib::DateTimeToStr(tslib::Now()));
+    NameAfterScenarioAndNow();
     scenario.Simulations().Add(this);
 }
 
@@ -64,8 +64,8 @@ void TSimulation::SetABORT(bool value) {
 }
 
 bool TSimulation::Execute() {
-    auto& scenario = MorvaneScenario();
-    const auto run = [this, &scenario] {
+    return RunThenIdle([this] {
+        auto& scenario = MorvaneScenario();
         TMessageDialog messages;
         if (RulesSet)
             ApplyRulesSet(scenario, *RulesSet);
@@ -79,16 +79,7 @@ bool TSimulation::Execute() {
         const bool completed = RunAllHydroScenarios();
         FinishCalculation();
         return completed;
-    };
-    bool completed = false;
-    try {
-        completed = run();
-    } catch (...) {
-        scenario.SetSystemState(TSystemState::Idle);
-        throw;
-    }
-    scenario.SetSystemState(TSystemState::Idle);
-    return completed;
+    });
 }
 
 void TSimulation::BeginCalculation() {

@@ -13,6 +13,7 @@ class TControlVariablesSet;
 class TMultiObjectiveFunction;
 class TObjFktCriterion;
 class TObjFktCriterionData;
+class TOptimisation;
 class TRulesSet;
 
 // One simulation of a scenario: every hydrologic scenario through the whole period, one linear
@@ -32,9 +33,9 @@ public:
 
     // The rules set the run applied, or the snapshot it took of the model's rules; not owned.
     TRulesSet* RulesSet = nullptr;
-    // The optimisation whose candidate this run evaluates; it also receives the run's abort and
-    // records its data on the run. Null for a run of its own.
-    TCalculation* ParentOptimisation = nullptr;
+    // The optimisation whose candidate this run evaluates; it also receives the run's abort, and the
+    // run records the optimisation's control-variable and criterion data. Null for a run of its own.
+    TOptimisation* ParentOptimisation = nullptr;
 
     void SetABORT(bool value) override;
 

@@ -1,5 +1,6 @@
 #include "model/calculation.h"
 #include "model/nodes.h"
+#include "model/optimisation.h"
 #include "model/tests/recordingWindows.h"
 #include "platform/exception.h"
 #include "tslib/dates.h"
@@ -17,15 +18,6 @@ using Calls = std::vector<std::string>;
 std::string dateText(TDateTime date) {
     return tslib::FormatDateTime("yyyy-mm-dd", date);
 }
-
-// A run of the scenario that counts as an optimisation.
-class TestOptimisation : public TCalculation {
-public:
-    explicit TestOptimisation(TMorvaneScenario& scenario) : TCalculation(scenario) {
-        scenario.Optimisations().Add(this);
-    }
-    ~TestOptimisation() override { MorvaneScenario().Optimisations().Remove(this); }
-};
 
 // Makes the scenario's last run a completed simulation, with nothing changed since.
 void makeReady(TMorvaneScenario& scenario) {
@@ -326,7 +318,7 @@ TEST_F(MorvaneSessionTest, TheReadyCheckGivesTheFirstReasonThatHolds) {
     EXPECT_TRUE(scenario->IsReady());
 
     // A completed optimisation is never ready.
-    scenario->LastCalculation = new TestOptimisation(*scenario);
+    scenario->LastCalculation = new TOptimisation(*scenario, nullptr, nullptr);
     EXPECT_FALSE(check());
     EXPECT_EQ(reason, "A simulation has to be executed first");
 

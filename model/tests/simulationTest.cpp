@@ -2,6 +2,7 @@
 
 #include "model/aqueductStructures.h"
 #include "model/lpStepBounds.h"
+#include "model/optimisation.h"
 #include "model/reservoir.h"
 #include "model/rulesSet.h"
 #include "model/tests/realisticNetwork.h"
@@ -360,20 +361,10 @@ TEST_F(SimulationTest, BoreholeGroupsPumpWhenTheReservoirsRunLow) {
     }
 }
 
-// Stands in for an optimisation: it records what its candidates hand over.
-class CandidateRecorder : public TCalculation {
-public:
-    using TCalculation::TCalculation;
-    void RecordCandidate(TSimulation& candidate) override { recorded.push_back(&candidate); }
-    void ReleaseCandidate(TSimulation& candidate) override { released.push_back(&candidate); }
-    std::vector<TSimulation*> recorded;
-    std::vector<TSimulation*> released;
-};
-
 TEST_F(SimulationTest, ACandidateOfAnAbortedOptimisationRunsToTheEndWithItsTurbineFigures) {
     model_testing::BuildRealisticNetwork(*scenario, kSmallNetwork, 3);
     ASSERT_EQ(scenario->Turbines().Count(), 1);
-    auto* optimisation = new CandidateRecorder(*scenario);
+    auto* optimisation = new TOptimisation(*scenario, nullptr, nullptr);
     optimisation->BeginCalculation();
     auto* candidate = new TSimulation(*scenario);
     candidate->ParentOptimisation = optimisation;
@@ -387,11 +378,8 @@ TEST_F(SimulationTest, ACandidateOfAnAbortedOptimisationRunsToTheEndWithItsTurbi
 
     EXPECT_GT(scenario->Turbines()[0]->AnnualEnergy, 0);
     EXPECT_GT(scenario->TotalFirmPowerGeneration, 0);
-    EXPECT_EQ(optimisation->recorded, std::vector<TSimulation*>{candidate});
     EXPECT_EQ(scenario->RulesSets().Count(), 0); // no snapshot for a candidate
     EXPECT_TRUE(box.messages().empty());
-    delete candidate;
-    EXPECT_EQ(optimisation->released, std::vector<TSimulation*>{candidate});
 }
 
 TEST_F(SimulationTest, AnAbortedRunComputesItsFiguresButThoseOfTheTurbines) {
