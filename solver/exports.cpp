@@ -3,26 +3,49 @@
 #include "solver/api.h"
 #include "solver/messages.h"
 
-#include <cfenv>
 #include <new>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#else
+#include <cfenv>
+#endif
 
 namespace {
 
 // Round to nearest with every exception masked for the entry point's duration; the caller's
-// environment comes back afterwards.
+// environment, with its exception flags, comes back afterwards.
 class FloatingPointSetup {
 public:
+    FloatingPointSetup(const FloatingPointSetup&) = delete;
+    FloatingPointSetup& operator=(const FloatingPointSetup&) = delete;
+#if defined(__SSE2__)
+    // Doubles are computed in the SSE unit alone, so its control and status register is the whole
+    // environment; reading and writing it costs far less than the full environment calls.
+    FloatingPointSetup() : saved_(_mm_getcsr()) {
+        constexpr unsigned int allMasks = 0x1f80;
+        constexpr unsigned int rounding = 0x6000;
+        constexpr unsigned int flags = 0x3f;
+        _mm_setcsr((saved_ | allMasks) & ~(rounding | flags));
+    }
+    ~FloatingPointSetup() {
+        _mm_setcsr(saved_);
+    }
+
+private:
+    unsigned int saved_;
+#else
     FloatingPointSetup() {
         std::feholdexcept(&saved_);
         std::fesetround(FE_TONEAREST);
     }
-    ~FloatingPointSetup() { std::fesetenv(&saved_); }
-    FloatingPointSetup(const FloatingPointSetup&) = delete;
-    FloatingPointSetup& operator=(const FloatingPointSetup&) = delete;
+    ~FloatingPointSetup() {
+        std::fesetenv(&saved_);
+    }
 
 private:
     std::fenv_t saved_;
+#endif
 };
 
 template <typename Body> auto contained(const char* caption, Body body) -> decltype(body()) {

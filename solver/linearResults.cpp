@@ -7,27 +7,18 @@
 namespace lindral {
 namespace {
 
-std::vector<double> unscaledColumns(const LinearWorkspace& w, const std::vector<double>& values) {
-    std::vector<double> out(w.n + 1);
+// The point of 1-based column values in the caller's units, in the workspace's point.
+const std::vector<double>& unscaledPoint(LinearWorkspace& w, const std::vector<double>& values) {
+    w.point.resize(w.n + 1);
     for (int j = 1; j <= w.n; ++j) {
-        out[j] = scaled(values[j], w.columnExponent(j));
+        w.point[j] = scaled(values[j], w.columnExponent(j));
     }
-    return out;
+    return w.point;
 }
 
 bool matches(double evaluated, double expected, double tolerance) {
     return std::fabs(evaluated - expected) <= tolerance * (std::fabs(evaluated) + 1.0);
 }
-
-// What goes to storeresults, in the caller's units, 0-based views through data() + 1.
-struct Readback {
-    std::vector<double> reducedCosts;
-    std::vector<double> duals;
-    std::vector<double> costIncrease;
-    std::vector<double> costDecrease;
-    std::vector<double> rhsIncrease;
-    std::vector<double> rhsDecrease;
-};
 
 void swapIfNegated(bool negated, double& increase, double& decrease) {
     if (negated) {
@@ -36,44 +27,53 @@ void swapIfNegated(bool negated, double& increase, double& decrease) {
 }
 
 // Reduced costs, duals and the ranges of costs and right-hand sides from the final tableau, in the
-// tableau's units.
+// tableau's units. The tableau is read row by row.
 void lpsensitivity(const LinearWorkspace& w, Readback& out) {
     const int n = w.n;
     const int m = w.m;
-    std::vector<int> basicRow(n + m + 1, 0);
-    std::vector<int> nonbasicColumn(n + m + 1, 0);
+    out.basicRow.assign(n + m + 1, 0);
+    out.nonbasicColumn.assign(n + m + 1, 0);
     for (int r = 1; r <= m; ++r) {
-        basicRow[w.rowVar[r]] = r;
+        out.basicRow[w.rowVar[r]] = r;
     }
     for (int j = 1; j <= n; ++j) {
-        nonbasicColumn[w.colVar[j]] = j;
+        out.nonbasicColumn[w.colVar[j]] = j;
     }
-    const auto limitsCosts = [&](int variable) {
-        return !w.isRowVariable(variable) || w.senses[variable - n].sense != '=';
-    };
+    // The row variable of an equality limits no cost; a column away from its lower bound counts its
+    // entries the other way round.
+    out.costSide.assign(n + 1, 0);
+    out.tightColumns.clear();
+    for (int j = 1; j <= n; ++j) {
+        const int variable = w.colVar[j];
+        if (w.isRowVariable(variable)) {
+            out.costSide[j] = w.senses[variable - n].sense != '=' ? 1 : 0;
+            out.tightColumns.push_back(j);
+        } else {
+            out.costSide[j] = w.x[variable] != w.lower[variable] ? -1 : 1;
+        }
+    }
+    const double* objective = w.row(0);
+    const signed char* costSide = out.costSide.data();
 
     for (int k = 1; k <= n; ++k) {
         double increase = Infinity;
         double decrease = Infinity;
-        if (const int r = basicRow[k]; r != 0) {
+        if (const int r = out.basicRow[k]; r != 0) {
             out.reducedCosts[k] = 0.0;
+            const double* row = w.row(r);
             for (int j = 1; j <= n; ++j) {
-                const int variable = w.colVar[j];
-                const double a = w.t(r, j);
-                if (!limitsCosts(variable) || std::fabs(a) <= NegligibleEntry) {
+                const double a = row[j];
+                if (std::fabs(a) <= NegligibleEntry || costSide[j] == 0) {
                     continue;
                 }
-                const double ratio = std::fabs(w.t(0, j) / a);
-                bool positive = a > 0.0;
-                if (!w.isRowVariable(variable) && w.x[variable] != w.lower[variable]) {
-                    positive = !positive;
-                }
+                const double ratio = std::fabs(objective[j] / a);
+                const bool positive = (a > 0.0) == (costSide[j] > 0);
                 double& limit = positive ? increase : decrease;
                 limit = std::min(limit, ratio);
             }
         } else {
-            const int j = nonbasicColumn[k];
-            const double d = w.t(0, j);
+            const int j = out.nonbasicColumn[k];
+            const double d = objective[j];
             out.reducedCosts[k] = -d;
             if (w.x[k] == w.lower[k]) {
                 decrease = std::fabs(d);
@@ -89,6 +89,35 @@ void lpsensitivity(const LinearWorkspace& w, Readback& out) {
         out.costDecrease[k] = decrease;
     }
 
+    // The limits A and B of every tight row, from each basic variable's distance to its bounds.
+    out.rhsLimitA.assign(m + 1, Infinity);
+    out.rhsLimitB.assign(m + 1, Infinity);
+    for (int k = 1; k <= m; ++k) {
+        const double* row = w.row(k);
+        const int basic = w.rowVar[k];
+        const double value = row[0];
+        const double lo = w.variableLower(basic);
+        const double up = w.variableUpper(basic);
+        if (!(lo > -Infinity) && !(up < Infinity)) {
+            continue;
+        }
+        for (const int j : out.tightColumns) {
+            const double e = row[j];
+            if (!(std::fabs(e) >= NegligibleEntry)) {
+                continue;
+            }
+            const int i = w.colVar[j] - n;
+            if (lo > -Infinity) {
+                double& limit = e > 0.0 ? out.rhsLimitA[i] : out.rhsLimitB[i];
+                limit = std::min(limit, std::max(value - lo, 0.0) / std::fabs(e));
+            }
+            if (up < Infinity) {
+                double& limit = e > 0.0 ? out.rhsLimitB[i] : out.rhsLimitA[i];
+                limit = std::min(limit, std::max(up - value, 0.0) / std::fabs(e));
+            }
+        }
+    }
+
     for (int i = 1; i <= m; ++i) {
         const int variable = n + i;
         const char sense = w.senses[i].sense;
@@ -96,36 +125,17 @@ void lpsensitivity(const LinearWorkspace& w, Readback& out) {
         double increase = Infinity;
         double decrease = Infinity;
         double dual = 0.0;
-        if (const int r = basicRow[variable]; r != 0) {
+        if (const int r = out.basicRow[variable]; r != 0) {
             const double value = w.t(r, 0);
             (sense == '<' ? decrease : increase) = value;
             swapIfNegated(negated, increase, decrease);
         } else {
-            const int j = nonbasicColumn[variable];
-            dual = -w.t(0, j);
+            dual = -objective[out.nonbasicColumn[variable]];
             if (sense == '<') {
                 dual = -dual;
             }
-            double a = Infinity;
-            double b = Infinity;
-            for (int k = 1; k <= m; ++k) {
-                const double e = w.t(k, j);
-                if (!(std::fabs(e) >= NegligibleEntry)) {
-                    continue;
-                }
-                const int basic = w.rowVar[k];
-                const double value = w.t(k, 0);
-                const double lo = w.variableLower(basic);
-                const double up = w.variableUpper(basic);
-                if (lo > -Infinity) {
-                    double& limit = e > 0.0 ? a : b;
-                    limit = std::min(limit, std::max(value - lo, 0.0) / std::fabs(e));
-                }
-                if (up < Infinity) {
-                    double& limit = e > 0.0 ? b : a;
-                    limit = std::min(limit, std::max(up - value, 0.0) / std::fabs(e));
-                }
-            }
+            const double a = out.rhsLimitA[i];
+            const double b = out.rhsLimitB[i];
             decrease = sense == '<' ? a : b;
             increase = sense == '<' ? b : a;
             swapIfNegated(negated, increase, decrease);
@@ -146,7 +156,8 @@ void lpdiagnose(EngineRun& run, Readback& out) {
     const int n = w.n;
     const int m = w.m;
     const double f0 = w.maximise ? -w.t(0, 0) : w.t(0, 0);
-    std::vector<double> point(n + 1, 0.0);
+    std::vector<double>& point = w.point;
+    point.assign(n + 1, 0.0);
     for (int i = 1; i <= n; ++i) {
         point[i] = 8.0;
         const bool evaluated = evaluateAt(run, point);
@@ -169,7 +180,7 @@ void lpdiagnose(EngineRun& run, Readback& out) {
             out.reducedCosts[i] = 2.0;
         }
     }
-    evaluateAt(run, unscaledColumns(w, w.start));
+    evaluateAt(run, unscaledPoint(w, w.start));
 }
 
 // Brings the tableau-unit vectors of a read-back into the caller's units.
@@ -192,19 +203,16 @@ void unscale(const LinearWorkspace& w, Readback& out, bool ranges) {
     }
 }
 
-std::vector<double> unscaledRows(const LinearWorkspace& w, const std::vector<double>& values) {
-    std::vector<double> out(w.m + 1);
+// Brings 1-based row values into the caller's units, in place.
+void unscaleRows(const LinearWorkspace& w, std::vector<double>& values) {
     for (int i = 1; i <= w.m; ++i) {
-        out[i] = scaled(values[i], w.rowExponent(i));
+        values[i] = scaled(values[i], w.rowExponent(i));
     }
-    return out;
 }
 
-// Hands the run's results, and the ranges when `ranges` is set, to storeresults.
-void store(EngineRun& run, Readback& out, const std::vector<double>& activities, bool ranges) {
-    LinearWorkspace& w = workspaceOf(run);
-    const std::vector<double> rowLower = unscaledRows(w, w.rowLower);
-    const std::vector<double> rowUpper = unscaledRows(w, w.rowUpper);
+// The results as storeresults takes them; the row bounds are in the caller's units by now.
+ResultSet resultsOf(const LinearWorkspace& w) {
+    const Readback& out = w.readback;
     ResultSet results;
     results.numcols = w.n;
     results.columnLower = w.lower.data() + 1;
@@ -212,37 +220,75 @@ void store(EngineRun& run, Readback& out, const std::vector<double>& activities,
     results.columnUpper = w.upper.data() + 1;
     results.reducedCosts = out.reducedCosts.data() + 1;
     results.numrows = w.m;
-    results.rowLower = rowLower.data() + 1;
-    results.activities = activities.data();
-    results.rowUpper = rowUpper.data() + 1;
+    results.rowLower = w.rowLower.data() + 1;
+    results.activities = out.activities.data();
+    results.rowUpper = w.rowUpper.data() + 1;
     results.duals = out.duals.data() + 1;
-    if (!ranges) {
-        storeresults(*run.control, results, nullptr);
-        return;
-    }
+    return results;
+}
+
+// Reduced costs, duals and ranges of a single solve that ended optimal, stored over the plain results.
+// Runs once: the workspace's costs and row values are brought into the caller's units for it.
+void storeSensitivity(SolverControl& control, LinearWorkspace& w) {
+    Readback& out = w.readback;
+    out.costIncrease.assign(w.n + 1, 0.0);
+    out.costDecrease.assign(w.n + 1, 0.0);
+    out.rhsIncrease.assign(w.m + 1, 0.0);
+    out.rhsDecrease.assign(w.m + 1, 0.0);
+    scaleColumns(w, -1);
+    lpsensitivity(w, out);
+    scaleColumns(w, +1);
+    unscale(w, out, true);
     const int os = w.objectiveExponent();
-    std::vector<double> costs(w.n + 1);
     for (int j = 1; j <= w.n; ++j) {
-        costs[j] = scaled(w.cost[j], os - w.columnExponent(j));
+        w.cost[j] = scaled(w.cost[j], os - w.columnExponent(j));
     }
-    const std::vector<double> b = unscaledRows(w, w.b);
+    unscaleRows(w, w.b);
     RangeSet set;
     set.numcols = w.n;
-    set.columnValues = costs.data() + 1;
+    set.columnValues = w.cost.data() + 1;
     set.columnIncrease = out.costIncrease.data() + 1;
     set.columnDecrease = out.costDecrease.data() + 1;
     set.numrows = w.m;
-    set.rowValues = b.data() + 1;
+    set.rowValues = w.b.data() + 1;
     set.rowIncrease = out.rhsIncrease.data() + 1;
     set.rowDecrease = out.rhsDecrease.data() + 1;
-    storeresults(*run.control, results, &set);
+    storeresults(control, resultsOf(w), &set);
 }
+
+// The sensitivity read-back of a run, kept with its final workspace until the caller first reads
+// duals, reduced costs or ranges; a caller that reads only the point never pays for it.
+class DeferredSensitivity : public DeferredResults {
+public:
+    explicit DeferredSensitivity(std::unique_ptr<LinearWorkspace> workspace)
+        : workspace_(std::move(workspace)) {}
+    void complete(SolverControl& control) override { storeSensitivity(control, *workspace_); }
+    void recycle() override { recycleWorkspace(std::move(workspace_)); }
+
+private:
+    std::unique_ptr<LinearWorkspace> workspace_;
+};
+
+// Tableaux up to this many entries are kept for a deferred read-back; a larger one is read back at once,
+// so that a caller holding many solved problems does not hold their tableaux as well.
+constexpr std::size_t DeferredTableauLimit = std::size_t{1} << 20;
 
 } // namespace
 
+void Readback::clear() {
+    for (auto* v : {&reducedCosts, &duals, &costIncrease, &costDecrease, &rhsIncrease, &rhsDecrease,
+                    &activities, &rhsLimitA, &rhsLimitB}) {
+        v->clear();
+    }
+    basicRow.clear();
+    nonbasicColumn.clear();
+    costSide.clear();
+    tightColumns.clear();
+}
+
 int lpcheck(EngineRun& run, int result) {
     LinearWorkspace& w = workspaceOf(run);
-    if (!evaluateAt(run, unscaledColumns(w, w.x))) {
+    if (!evaluateAt(run, unscaledPoint(w, w.x))) {
         return ResultEvaluationFailed;
     }
     w.verified = true;
@@ -278,31 +324,31 @@ int linearend(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     if (!w.values.empty() && !w.x.empty()) {
         evaluateAt(run, w.x);
-        const std::vector<double> activities(w.values.begin(), w.values.begin() + w.m);
+        Readback& out = w.readback;
+        out.activities.assign(w.values.begin(), w.values.begin() + w.m);
         reportprogress(*run.control, 0, 0, 0.0);
         try {
-            Readback out;
             out.reducedCosts.assign(w.n + 1, 0.0);
             out.duals.assign(w.m + 1, 0.0);
-            const bool ranges = run.result == ResultSolved && (run.flags & RunSingleSolve);
-            if (ranges) {
-                out.costIncrease.assign(w.n + 1, 0.0);
-                out.costDecrease.assign(w.n + 1, 0.0);
-                out.rhsIncrease.assign(w.m + 1, 0.0);
-                out.rhsDecrease.assign(w.m + 1, 0.0);
-                scaleColumns(w, -1);
-                lpsensitivity(w, out);
-                scaleColumns(w, +1);
-                unscale(w, out, true);
-            } else if (run.result == ResultNotLinear) {
+            if (run.result == ResultNotLinear) {
                 lpdiagnose(run, out);
             }
-            store(run, out, activities, ranges);
+            unscaleRows(w, w.rowLower);
+            unscaleRows(w, w.rowUpper);
+            storeresults(*run.control, resultsOf(w), nullptr);
+            if (run.result == ResultSolved && (run.flags & RunSingleSolve)) {
+                if (w.tableau.size() > DeferredTableauLimit) {
+                    storeSensitivity(*run.control, w);
+                } else {
+                    deferresults(*run.control, std::make_unique<DeferredSensitivity>(takeWorkspace(run)));
+                    return 1;
+                }
+            }
         } catch (const std::bad_alloc&) {
-            // Without room for the read-back nothing is stored; the workspace still goes.
+            // Without room for the read-back nothing more is stored; the workspace still goes.
         }
     }
-    run.engine.reset();
+    recycleWorkspace(takeWorkspace(run));
     return 1;
 }
 

@@ -4,26 +4,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <new>
 
 namespace lindral {
 namespace {
 
-// One tableau block kept per thread between problems, so a caller that loads, solves and unloads
-// a problem per step does not pay for a fresh large allocation every time.
-thread_local std::vector<double> spareTableau;
-
-std::vector<double> takeTableau(std::size_t size) {
-    std::vector<double> block = std::move(spareTableau);
-    block.assign(size, 0.0);
-    return block;
-}
-
-void returnTableau(std::vector<double>& block) {
-    if (block.capacity() > spareTableau.capacity()) {
-        spareTableau = std::move(block);
-    }
-}
+thread_local std::unique_ptr<LinearWorkspace> spareWorkspace;
 
 // The probe's test that a function is linear along the diagonal through 0, 4 and 8.
 bool passesProbe(double f0, double f4, double f8, double tolerance) {
@@ -34,22 +21,23 @@ bool passesProbe(double f0, double f4, double f8, double tolerance) {
 // problem of the library can have one).
 int lpprobe(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
-    std::vector<double> point(w.n + 1, 0.0);
+    std::vector<double>& point = w.point;
+    point.assign(w.n + 1, 0.0);
     if (!evaluateAt(run, point)) {
         return 0;
     }
-    const std::vector<double> f0 = w.values;
+    w.probeAtZero = w.values;
     std::fill(point.begin() + 1, point.end(), 8.0);
     if (!evaluateAt(run, point)) {
         return 0;
     }
-    const std::vector<double> f8 = w.values;
+    w.probeAtEight = w.values;
     std::fill(point.begin() + 1, point.end(), 4.0);
     if (!evaluateAt(run, point)) {
         return 0;
     }
     for (int i = 0; i <= w.m; ++i) {
-        if (!passesProbe(f0[i], w.values[i], f8[i], w.feasibilityTolerance)) {
+        if (!passesProbe(w.probeAtZero[i], w.values[i], w.probeAtEight[i], w.feasibilityTolerance)) {
             return 0;
         }
     }
@@ -100,9 +88,36 @@ struct TableauTarget {
 
 int storetableau(SolverControl&, void* context, int row, int column, double value) {
     LinearWorkspace& w = *static_cast<TableauTarget*>(context)->workspace;
+    const int r = row + 1;
+    const int j = column + 1;
     // Repeated entries of a sparse column add up, as they do when the problem is evaluated.
-    w.t(row + 1, column + 1) += value;
+    w.t(r, j) += value;
+    // The matrix comes column by column, so a cell seen before is one whose row last saw this column.
+    if (r <= w.m && w.rowScratch[r] != j) {
+        w.rowScratch[r] = j;
+        w.cellRows.push_back(r);
+        w.cellColumns.push_back(j);
+    }
     return 1;
+}
+
+// Sorts the matrix's cells by row; each row keeps the increasing column order of the enumeration.
+void buildPattern(LinearWorkspace& w) {
+    const int m = w.m;
+    std::vector<int>& start = w.patternStart;
+    start.assign(m + 2, 0);
+    for (const int r : w.cellRows) {
+        ++start[r + 1];
+    }
+    for (int i = 1; i <= m + 1; ++i) {
+        start[i] += start[i - 1];
+    }
+    std::vector<int>& next = w.rowScratch;
+    std::copy(start.begin(), start.begin() + m + 1, next.begin());
+    w.patternColumns.resize(w.cellColumns.size());
+    for (std::size_t k = 0; k < w.cellRows.size(); ++k) {
+        w.patternColumns[next[w.cellRows[k]]++] = w.cellColumns[k];
+    }
 }
 
 // Fills the tableau from the problem's coefficients; the run result of a failure, or -1.
@@ -119,10 +134,14 @@ int lpbuildtableau(EngineRun& run) {
     }
     w.t(m + 1, 0) = w.values[m];
     TableauTarget target{&w};
+    w.rowScratch.assign(m + 1, 0);
+    w.cellRows.clear();
+    w.cellColumns.clear();
     if (enumnonzeros(*run.control, &target, &storetableau) == 0) {
         return reportprogress(*run.control, 0, 0, 0.0) == StopCallback ? ResultCallbackStop
                                                                        : ResultEvaluationFailed;
     }
+    buildPattern(w);
     std::copy(w.row(m + 1), w.row(m + 1) + n + 1, w.row(0));
     for (int j = 1; j <= n; ++j) {
         w.cost[j] = w.t(0, j);
@@ -139,74 +158,91 @@ int lpbuildtableau(EngineRun& run) {
     return -1;
 }
 
-struct ExponentRange {
-    int low = INT_MAX;
-    int high = INT_MIN;
-    void add(int exponent) {
-        low = std::min(low, exponent);
-        high = std::max(high, exponent);
-    }
-    // Midpoint, truncated toward zero; 0 when nothing was added.
-    int middle() const { return low > high ? 0 : (low + high) / 2; }
-};
+// Exponents of no entry: the midpoint of an empty range is 0.
+inline constexpr int NoLowExponent = INT_MAX;
+inline constexpr int NoHighExponent = INT_MIN;
+
+// Midpoint of an exponent range, truncated toward zero; 0 when the range is empty.
+int middle(int low, int high) {
+    return low > high ? 0 : (low + high) / 2;
+}
 
 bool significant(double value) {
     return std::fabs(value) > 1e-20;
 }
 
-bool allZero(const std::vector<int>& exponents) {
-    return std::all_of(exponents.begin(), exponents.end(), [](int e) { return e == 0; });
+void dropIfAllZero(std::vector<int>& exponents) {
+    if (std::all_of(exponents.begin(), exponents.end(), [](int e) { return e == 0; })) {
+        exponents.clear();
+    }
 }
 
 // Power-of-two scaling of rows and columns toward unit magnitudes.
 void lpscale(LinearWorkspace& w) {
     const int n = w.n;
     const int m = w.m;
-    std::vector<int> rowScale(m + 2, 0);
-    std::vector<int> columnScale(n + 1, 0);
+    std::vector<int>& rowScale = w.rowScale;
+    std::vector<int>& columnScale = w.columnScale;
+    rowScale.assign(m + 2, 0);
+    // The column ranges are gathered row by row, while each row is at hand.
+    std::vector<int>& columnLow = w.lowestExponent;
+    std::vector<int>& columnHigh = w.highestExponent;
+    columnLow.assign(n + 1, NoLowExponent);
+    columnHigh.assign(n + 1, NoHighExponent);
     for (int i = 1; i <= m; ++i) {
-        ExponentRange range;
-        for (int j = 1; j <= n; ++j) {
-            if (significant(w.t(i, j))) {
-                range.add(std::ilogb(w.t(i, j)));
+        const double* row = w.row(i);
+        int low = NoLowExponent;
+        int high = NoHighExponent;
+        for (const int j : w.patternOf(i)) {
+            if (significant(row[j])) {
+                const int e = binaryExponent(row[j]);
+                low = std::min(low, e);
+                high = std::max(high, e);
             }
         }
-        rowScale[i] = range.middle();
+        rowScale[i] = middle(low, high);
+        for (const int j : w.patternOf(i)) {
+            if (significant(row[j])) {
+                const int e = binaryExponent(row[j]) - rowScale[i];
+                columnLow[j] = std::min(columnLow[j], e);
+                columnHigh[j] = std::max(columnHigh[j], e);
+            }
+        }
     }
+    columnScale.assign(n + 1, 0);
     for (int j = 1; j <= n; ++j) {
-        ExponentRange range;
-        for (int i = 1; i <= m; ++i) {
-            if (significant(w.t(i, j))) {
-                range.add(std::ilogb(w.t(i, j)) - rowScale[i]);
-            }
-        }
-        columnScale[j] = -range.middle();
+        columnScale[j] = -middle(columnLow[j], columnHigh[j]);
     }
-    ExponentRange objective;
+    int objectiveLow = NoLowExponent;
+    int objectiveHigh = NoHighExponent;
     for (int j = 1; j <= n; ++j) {
         if (significant(w.cost[j])) {
-            objective.add(std::ilogb(w.cost[j]) + columnScale[j]);
+            const int e = binaryExponent(w.cost[j]) + columnScale[j];
+            objectiveLow = std::min(objectiveLow, e);
+            objectiveHigh = std::max(objectiveHigh, e);
         }
     }
-    rowScale[0] = rowScale[m + 1] = objective.middle();
+    rowScale[0] = rowScale[m + 1] = middle(objectiveLow, objectiveHigh);
 
-    for (int i = 0; i <= m; ++i) {
+    // Entries too small to scale become zero. Outside row 0, column 0 and the pattern every entry is
+    // zero already.
+    const auto scaleEntry = [](double& entry, int exponent) {
+        entry = std::fabs(entry) >= 1e-20 ? timesPowerOfTwo(entry, exponent) : 0.0;
+    };
+    double* objective = w.row(0);
+    scaleEntry(objective[0], -rowScale[0]);
+    for (int j = 1; j <= n; ++j) {
+        scaleEntry(objective[j], columnScale[j] - rowScale[0]);
+    }
+    for (int i = 1; i <= m; ++i) {
         double* row = w.row(i);
-        const int rowExponent = rowScale[i];
-        for (int j = 0; j <= n; ++j) {
-            if (!(std::fabs(row[j]) >= 1e-20)) {
-                row[j] = 0.0;
-                continue;
-            }
-            row[j] = std::ldexp(row[j], (j == 0 ? 0 : columnScale[j]) - rowExponent);
+        scaleEntry(row[0], -rowScale[i]);
+        for (const int j : w.patternOf(i)) {
+            scaleEntry(row[j], columnScale[j] - rowScale[i]);
         }
     }
-    if (!allZero(columnScale)) {
-        w.columnScale = std::move(columnScale);
-    }
-    if (!allZero(rowScale)) {
-        w.rowScale = std::move(rowScale);
-    }
+    dropIfAllZero(columnScale);
+    dropIfAllZero(rowScale);
     const int os = w.objectiveExponent();
     for (int j = 1; j <= n; ++j) {
         w.start[j] = scaled(w.start[j], -w.columnExponent(j));
@@ -232,11 +268,17 @@ void allocate(LinearWorkspace& w) {
     w.senses.assign(rows, RowSense{});
     w.values.assign(rows, 0.0);
     w.stride = columns;
-    w.tableau = takeTableau((rows + 1) * columns);
+    // +0.0 is all zero bits.
+    w.tableau.resize((rows + 1) * columns);
+    std::memset(w.tableau.data(), 0, w.tableau.size() * sizeof(double));
     w.colVar.assign(columns, 0);
     w.rowVar.assign(rows, 0);
     w.colStatus.assign(columns, 'L');
+    w.gainSign.assign(columns, 1.0);
     w.pendingArtificial.assign(rows, 0);
+    w.enteringColumn.assign(rows + 1, 0.0);
+    w.enteringRows.assign(rows + 1, 0);
+    w.pivotColumns.assign(columns, 0);
 }
 
 // The set-up of linearinit after the workspace exists; the run result of a failure, or -1.
@@ -247,7 +289,7 @@ int setUp(EngineRun& run) {
     getbounds(control, w.lower.data() + 1, w.upper.data() + 1, w.rowLower.data() + 1, w.rowUpper.data() + 1);
     getstartpoint(control, w.start.data() + 1);
     w.kind = lpprobe(run);
-    w.x = w.start;
+    w.x.assign(w.start.begin(), w.start.end());
     if (!evaluateAt(run, w.x)) {
         w.kind = 0;
     }
@@ -271,12 +313,57 @@ int setUp(EngineRun& run) {
 
 } // namespace
 
-LinearWorkspace::~LinearWorkspace() {
-    returnTableau(tableau);
+void LinearWorkspace::reset() {
+    n = 0;
+    m = 0;
+    maximise = false;
+    kind = 0;
+    verified = false;
+    feasibilityTolerance = 1e-8;
+    pricingTolerance = 1e-5;
+    pivotTolerance = 1e-6;
+    // The tableau keeps its size as well: allocate clears it in one pass.
+    for (auto* v : {&lower, &upper, &start, &x, &cost, &rowLower, &rowUpper, &b, &values, &point,
+                    &probeAtZero, &probeAtEight, &gainSign, &enteringColumn, &backupTableau}) {
+        v->clear();
+    }
+    for (auto* v :
+         {&patternStart, &patternColumns, &colVar, &rowVar, &enteringRows, &pivotColumns, &columnScale,
+          &rowScale, &cellRows, &cellColumns, &rowScratch, &lowestExponent, &highestExponent}) {
+        v->clear();
+    }
+    senses.clear();
+    backupSenses.clear();
+    readback.clear();
+    colStatus.clear();
+    freeColumns = false;
+    pendingArtificial.clear();
+    stride = 0;
+    activeColumns = 0;
+    enteringCount = 0;
+    leavingBound = 'L';
+    iterations = 0;
 }
 
 LinearWorkspace& workspaceOf(EngineRun& run) {
     return static_cast<LinearWorkspace&>(*run.engine);
+}
+
+std::unique_ptr<LinearWorkspace> newWorkspace() {
+    if (!spareWorkspace) {
+        return std::make_unique<LinearWorkspace>();
+    }
+    std::unique_ptr<LinearWorkspace> workspace = std::move(spareWorkspace);
+    workspace->reset();
+    return workspace;
+}
+
+std::unique_ptr<LinearWorkspace> takeWorkspace(EngineRun& run) {
+    return std::unique_ptr<LinearWorkspace>(static_cast<LinearWorkspace*>(run.engine.release()));
+}
+
+void recycleWorkspace(std::unique_ptr<LinearWorkspace> workspace) {
+    spareWorkspace = std::move(workspace);
 }
 
 bool evaluateAt(EngineRun& run, const std::vector<double>& point) {
@@ -297,7 +384,7 @@ void scaleColumns(LinearWorkspace& w, int direction) {
 
 int linearinit(EngineRun& run) {
     SolverControl& control = *run.control;
-    auto workspace = std::make_unique<LinearWorkspace>();
+    std::unique_ptr<LinearWorkspace> workspace = newWorkspace();
     LinearWorkspace& w = *workspace;
     run.engine = std::move(workspace);
     w.n = getprobinfo(control, 0);

@@ -1,6 +1,7 @@
 #include "solver/linearWorkspace.h"
 #include "solver/problemAccess.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace lindral {
@@ -38,15 +39,22 @@ void lpsetup(LinearWorkspace& w) {
             status = 'X';
             value = 0.0;
         }
-        w.colStatus[j] = status;
+        w.setStatus(j, status);
         w.x[j] = value;
-        if (std::fabs(value) > NegligibleEntry) {
-            for (int r = 0; r <= m; ++r) {
-                const double entry = w.t(r, j);
-                if (std::fabs(entry) > NegligibleEntry) {
-                    w.t(r, 0) -= value * entry;
-                }
-            }
+    }
+    w.freeColumns = std::find(w.colStatus.begin() + 1, w.colStatus.end(), 'X') != w.colStatus.end();
+    // Each row's value at the starting point, the columns taken in increasing order.
+    const auto shiftToStart = [&](double* row, int j) {
+        if (std::fabs(w.x[j]) > NegligibleEntry && std::fabs(row[j]) > NegligibleEntry) {
+            row[0] -= w.x[j] * row[j];
+        }
+    };
+    for (int j = 1; j <= n; ++j) {
+        shiftToStart(w.row(0), j);
+    }
+    for (int i = 1; i <= m; ++i) {
+        for (const int j : w.patternOf(i)) {
+            shiftToStart(w.row(i), j);
         }
     }
     for (int i = 1; i <= m; ++i) {
@@ -64,12 +72,14 @@ void lpsetup(LinearWorkspace& w) {
             ++s.negations;
         }
     }
+    // A sum that starts at +0 is the same whether or not the zero entries outside the pattern are added.
     double* phase1 = w.row(m + 1);
     std::fill(phase1, phase1 + n + 1, 0.0);
     for (int i = 1; i <= m; ++i) {
         if (w.senses[i].sense != '<') {
             const double* row = w.row(i);
-            for (int j = 0; j <= n; ++j) {
+            phase1[0] += row[0];
+            for (const int j : w.patternOf(i)) {
                 phase1[j] += row[j];
             }
         }
@@ -87,25 +97,52 @@ void lpsetup(LinearWorkspace& w) {
 
 // The entering column for pricing row p, or 0 when none improves.
 int lpprice(const LinearWorkspace& w, int p) {
-    const double* row = w.tableau.data() + p * w.stride;
-    int best = 0;
-    double bestMagnitude = 0.0;
-    for (int j = 1; j <= w.activeColumns; ++j) {
-        const double e = row[j];
-        const char status = w.colStatus[j];
-        if (status == 'X') {
-            if (std::fabs(e) > w.pricingTolerance) {
+    const double* row = w.row(p);
+    // A free column that would improve enters at once, the first one first.
+    if (w.freeColumns) {
+        for (int j = 1; j <= w.activeColumns; ++j) {
+            if (w.colStatus[j] == 'X' && std::fabs(row[j]) > w.pricingTolerance) {
                 return j;
             }
-            continue;
-        }
-        const bool candidate = (status == 'L' && e > 0.0) || (status == 'U' && e < 0.0);
-        if (candidate && std::fabs(e) > bestMagnitude) {
-            best = j;
-            bestMagnitude = std::fabs(e);
         }
     }
-    return bestMagnitude > w.pricingTolerance ? best : 0;
+    // The gain is |e| for a candidate and never positive otherwise; the first column of the largest gain
+    // wins. The largest is found first, in four independent runs so that no comparison waits for the one
+    // before it, then its first column.
+    const double* sign = w.gainSign.data();
+    const int active = w.activeColumns;
+    double largest[4] = {0.0, 0.0, 0.0, 0.0};
+    int j = 1;
+    for (; j + 3 <= active; j += 4) {
+        for (int k = 0; k < 4; ++k) {
+            largest[k] = std::max(largest[k], row[j + k] * sign[j + k]);
+        }
+    }
+    for (; j <= active; ++j) {
+        largest[0] = std::max(largest[0], row[j] * sign[j]);
+    }
+    const double gain = std::max(std::max(largest[0], largest[1]), std::max(largest[2], largest[3]));
+    if (!(gain > w.pricingTolerance)) {
+        return 0;
+    }
+    for (j = 1; row[j] * sign[j] != gain; ++j) {
+    }
+    return j;
+}
+
+// Reads the entering column q once for the ratio test and the pivot: its entries in rows 0..lastRow and
+// the rows whose entry the pivot does not skip.
+void gatherColumn(LinearWorkspace& w, int q, int lastRow) {
+    double* column = w.enteringColumn.data();
+    int* rows = w.enteringRows.data();
+    int count = 0;
+    const double* entry = w.tableau.data() + q;
+    for (int i = 0; i <= lastRow; ++i, entry += w.stride) {
+        column[i] = *entry;
+        rows[count] = i;
+        count += negligible(*entry) ? 0 : 1;
+    }
+    w.enteringCount = count;
 }
 
 // Lexicographic choice between two rows with equal ratios; returns the row to keep.
@@ -124,7 +161,8 @@ int lptiebreak(const LinearWorkspace& w, int r1, int r2, int q, bool increasing)
     }
     int key = std::min(v1, v2);
     for (int k = 1; k <= w.n; ++k) {
-        if (k == q || w.colVar[k] >= key) {
+        // Two negligible entries both count as zero: equal, whatever they divide by.
+        if (k == q || (negligible(w.t(r1, k)) && negligible(w.t(r2, k))) || w.colVar[k] >= key) {
             continue;
         }
         const double s1 = scaledEntry(r1, k);
@@ -166,7 +204,7 @@ Ratio lpratio(LinearWorkspace& w, int p, int q) {
     int chosen = 0;
     double best = Infinity;
     const auto consider = [&](int i, double bound, char letter) {
-        const double ratio = std::fabs((w.t(i, 0) - bound) / w.t(i, q));
+        const double ratio = std::fabs((w.t(i, 0) - bound) / w.enteringColumn[i]);
         if (chosen == 0 || ratio < best) {
             chosen = i;
             best = ratio;
@@ -178,10 +216,12 @@ Ratio lpratio(LinearWorkspace& w, int p, int q) {
     };
     for (int pass = 0; pass < 2; ++pass) {
         // The basic variable falls toward its lower bound when the entry's sign agrees with the
-        // entering variable's direction, else it rises toward its upper bound.
-        for (int i = 1; i <= w.m; ++i) {
-            const double entry = w.t(i, q);
-            if (pass == 0 ? !(entry > w.pivotTolerance) : !(entry < -w.pivotTolerance)) {
+        // entering variable's direction, else it rises toward its upper bound. Rows the pivot skips
+        // are far below the pivot tolerance.
+        for (const int i : w.enteringNonzeros()) {
+            const double entry = w.enteringColumn[i];
+            if (i == 0 || i > w.m ||
+                (pass == 0 ? !(entry > w.pivotTolerance) : !(entry < -w.pivotTolerance))) {
                 continue;
             }
             const int variable = w.rowVar[i];
@@ -213,16 +253,16 @@ Ratio lpratio(LinearWorkspace& w, int p, int q) {
 }
 
 // Moves a nonbasic column to its other bound without a basis change.
-void lpflip(LinearWorkspace& w, int q, int lastRow) {
+void lpflip(LinearWorkspace& w, int q) {
     ++w.iterations;
     const int variable = w.colVar[q];
     const double target = w.leavingBound == 'U' ? w.upper[variable] : w.lower[variable];
     const double change = target - w.x[variable];
     w.x[variable] = target;
-    w.colStatus[q] = w.leavingBound;
+    w.setStatus(q, w.leavingBound);
     if (std::fabs(change) > NegligibleEntry) {
-        for (int i = 0; i <= lastRow; ++i) {
-            const double entry = w.t(i, q);
+        for (const int i : w.enteringNonzeros()) {
+            const double entry = w.enteringColumn[i];
             if (std::fabs(entry) > NegligibleEntry) {
                 w.t(i, 0) -= change * entry;
             }
@@ -230,16 +270,17 @@ void lpflip(LinearWorkspace& w, int q, int lastRow) {
     }
 }
 
-// Condensed pivot on row r and column q over rows 0..lastRow.
-void lppivot(LinearWorkspace& w, int r, int q, int lastRow, std::vector<int>& pivotColumns) {
+// Condensed pivot on row r and the entering column q, gathered over rows 0..lastRow.
+void lppivot(LinearWorkspace& w, int r, int q, int lastRow) {
     ++w.iterations;
     const int n = w.n;
+    const double* column = w.enteringColumn.data();
     const int entering = w.colVar[q];
     if (!w.isRowVariable(entering) && w.colStatus[q] != 'X') {
         const double value = w.x[entering];
         if (std::fabs(value) > NegligibleEntry) {
             for (int i = 0; i <= lastRow; ++i) {
-                w.t(i, 0) += value * w.t(i, q);
+                w.t(i, 0) += value * column[i];
             }
         }
     }
@@ -252,34 +293,34 @@ void lppivot(LinearWorkspace& w, int r, int q, int lastRow, std::vector<int>& pi
         leavingStatus = w.leavingBound;
     }
     double* pivotRow = w.row(r);
-    const double e = 1.0 / pivotRow[q];
-    pivotColumns.clear();
-    for (int k = 0; k <= n; ++k) {
-        if (k == q) {
-            continue;
+    const double e = 1.0 / column[r];
+    int* pivotColumns = w.pivotColumns.data();
+    int count = 0;
+    const auto scaleAndList = [&](int from, int to) {
+        for (int k = from; k < to; ++k) {
+            const double entry = pivotRow[k] * e;
+            pivotRow[k] = entry;
+            pivotColumns[count] = k;
+            count += std::fabs(entry) > NegligibleEntry ? 1 : 0;
         }
-        pivotRow[k] *= e;
-        if (std::fabs(pivotRow[k]) > NegligibleEntry) {
-            pivotColumns.push_back(k);
-        }
-    }
-    for (int i = 0; i <= lastRow; ++i) {
+    };
+    scaleAndList(0, q);
+    scaleAndList(q + 1, n + 1);
+    for (const int i : w.enteringNonzeros()) {
         if (i == r) {
             continue;
         }
         double* row = w.row(i);
-        const double factor = row[q];
-        if (std::fabs(factor) <= NegligibleEntry) {
-            continue;
-        }
-        for (const int k : pivotColumns) {
+        const double factor = column[i];
+        for (int c = 0; c < count; ++c) {
+            const int k = pivotColumns[c];
             row[k] -= factor * pivotRow[k];
         }
         row[q] = -e * factor;
     }
     pivotRow[q] = e;
     std::swap(w.colVar[q], w.rowVar[r]);
-    w.colStatus[q] = leavingStatus;
+    w.setStatus(q, leavingStatus);
 }
 
 // After a row's own variable left the basis for the first time: an equality's artificial is retired
@@ -306,6 +347,7 @@ void retireArtificial(LinearWorkspace& w, int q) {
         }
         std::swap(w.colVar[q], w.colVar[last]);
         std::swap(w.colStatus[q], w.colStatus[last]);
+        std::swap(w.gainSign[q], w.gainSign[last]);
         --w.activeColumns;
     } else if (w.senses[i].sense == '>') {
         w.t(lastRow, q) += 1.0;
@@ -358,21 +400,22 @@ int lpreport(EngineRun& run, bool actOnStop) {
 }
 
 // Runs one phase on pricing row p; the run result that ended it early, or -1 when no column enters.
-int lpphase(EngineRun& run, int p, int lastRow, bool phaseOne, std::vector<int>& pivotColumns) {
+int lpphase(EngineRun& run, int p, int lastRow, bool phaseOne) {
     LinearWorkspace& w = workspaceOf(run);
     for (;;) {
         const int q = lpprice(w, p);
         if (q == 0) {
             return -1;
         }
+        gatherColumn(w, q, lastRow);
         const Ratio ratio = lpratio(w, p, q);
         if (ratio.outcome == RatioOutcome::Unbounded) {
             return ResultUnbounded;
         }
         if (ratio.outcome == RatioOutcome::Flip) {
-            lpflip(w, q, lastRow);
+            lpflip(w, q);
         } else {
-            lppivot(w, ratio.row, q, lastRow, pivotColumns);
+            lppivot(w, ratio.row, q, lastRow);
             if (phaseOne) {
                 retireArtificial(w, q);
             }
@@ -384,7 +427,7 @@ int lpphase(EngineRun& run, int p, int lastRow, bool phaseOne, std::vector<int>&
 }
 
 // Takes the artificials of the rows that phase 1 left basic out of the basis where it can.
-void lpdriveout(EngineRun& run, std::vector<int>& pivotColumns) {
+void lpdriveout(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     for (int i = 1; i <= w.m; ++i) {
         if (!w.pendingArtificial[i]) {
@@ -403,7 +446,8 @@ void lpdriveout(EngineRun& run, std::vector<int>& pivotColumns) {
                 }
             }
             if (magnitude > w.pivotTolerance) {
-                lppivot(w, i, best, w.m + 1, pivotColumns);
+                gatherColumn(w, best, w.m + 1);
+                lppivot(w, i, best, w.m + 1);
                 retireArtificial(w, best);
                 lpreport(run, false);
             }
@@ -441,15 +485,13 @@ void lpsolvephases(EngineRun& run) {
         return;
     }
     lpsetup(w);
-    std::vector<int> pivotColumns;
-    pivotColumns.reserve(w.n + 1);
-    int result = lpphase(run, w.m + 1, w.m + 1, true, pivotColumns);
+    int result = lpphase(run, w.m + 1, w.m + 1, true);
     if (result < 0 && w.t(w.m + 1, 0) > w.feasibilityTolerance) {
         result = ResultInfeasible;
     }
     if (result < 0) {
-        lpdriveout(run, pivotColumns);
-        result = lpphase(run, 0, w.m, false, pivotColumns);
+        lpdriveout(run);
+        result = lpphase(run, 0, w.m, false);
     }
     lpfinish(w);
     run.result = result < 0 ? ResultSolved : result;

@@ -3,8 +3,12 @@
 #include "solver/engineRun.h"
 #include "solver/problemTypes.h"
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 // The private record of the linear engine: a dense condensed simplex tableau with one column per
@@ -14,14 +18,42 @@ namespace lindral {
 // Entries of this magnitude or less are skipped by the pivot, as if they were zero.
 inline constexpr double NegligibleEntry = 1e-15;
 
+// What the read-back hands to storeresults, 1-based like the workspace's vectors, with its scratch.
+struct Readback {
+    void clear();
+
+    std::vector<double> reducedCosts;
+    std::vector<double> duals;
+    std::vector<double> costIncrease;
+    std::vector<double> costDecrease;
+    std::vector<double> rhsIncrease;
+    std::vector<double> rhsDecrease;
+    // Row activities at the final point, 0-based.
+    std::vector<double> activities;
+    // The tableau row of each basic variable and the tableau column of each nonbasic one (n + m + 1).
+    std::vector<int> basicRow;
+    std::vector<int> nonbasicColumn;
+    // Per tableau column, how its entries limit the costs of the basic columns: 0 not at all, 1 a
+    // positive entry limits the increase, -1 a positive entry limits the decrease.
+    std::vector<signed char> costSide;
+    // The tableau columns that hold row variables, and per row the two limits of its right-hand side
+    // that the basic variables set.
+    std::vector<int> tightColumns;
+    std::vector<double> rhsLimitA;
+    std::vector<double> rhsLimitB;
+};
+
 struct RowSense {
     unsigned char negations = 0;
     // '<' only the upper bound is finite, '>' only the lower, '=' both equal.
     char sense = '=';
 };
 
+// The workspace's storage outlives a run: linearend hands it back for the next run on the same thread, so
+// a caller that loads, solves and unloads a problem per step does not allocate it again.
 struct LinearWorkspace : EngineState {
-    ~LinearWorkspace() override;
+    // The sizes and modes back at their defaults and every vector empty, its storage kept.
+    void reset();
 
     int n = 0;
     int m = 0;
@@ -46,6 +78,10 @@ struct LinearWorkspace : EngineState {
     std::vector<RowSense> senses;
     // Function values of the last evaluation, 0-based: rows, then the objective at index m.
     std::vector<double> values;
+    // Scratch of the set-up: an evaluation point (n + 1) and the values at the probe's first two points.
+    std::vector<double> point;
+    std::vector<double> probeAtZero;
+    std::vector<double> probeAtEight;
 
     // The tableau: rows 0 (objective), 1..m (constraints), m + 1 (phase 1); columns 0 (values), 1..n.
     std::vector<double> tableau;
@@ -53,24 +89,63 @@ struct LinearWorkspace : EngineState {
     double& t(int row, int column) { return tableau[row * stride + column]; }
     double t(int row, int column) const { return tableau[row * stride + column]; }
     double* row(int r) { return tableau.data() + r * stride; }
+    const double* row(int r) const { return tableau.data() + r * stride; }
+
+    // Where rows 1..m of the tableau as set up may hold a nonzero in columns 1..n: the columns of row i are
+    // patternColumns[patternStart[i]] up to patternStart[i + 1], in increasing order. Every other entry
+    // there is zero, so the set-up's row work need not look at it.
+    std::vector<int> patternStart;
+    std::vector<int> patternColumns;
+    std::span<const int> patternOf(int i) const {
+        return {patternColumns.data() + patternStart[i], patternColumns.data() + patternStart[i + 1]};
+    }
 
     std::vector<int> colVar;
     std::vector<int> rowVar;
-    // 'F' fixed, 'L' at lower, 'U' at upper, 'X' free at 0.
+    // 'F' fixed, 'L' at lower, 'U' at upper, 'X' free at 0; set through setStatus, which keeps gainSign.
     std::vector<char> colStatus;
+    // Per column, the sign that turns a pricing entry into the gain of moving the column off its bound:
+    // 1 at the lower bound, -1 at the upper, 0 for a fixed or free column.
+    std::vector<double> gainSign;
+    // Some column started the solve free.
+    bool freeColumns = false;
+    void setStatus(int j, char status) {
+        colStatus[j] = status;
+        gainSign[j] = status == 'L' ? 1.0 : status == 'U' ? -1.0 : 0.0;
+    }
     std::vector<char> pendingArtificial;
     int activeColumns = 0;
     char leavingBound = 'L';
     int iterations = 0;
 
+    // The entering column of the current iteration, read once: its entries in rows 0..m + 1, and the rows
+    // whose entry the pivot does not skip, in increasing order (the first enteringCount of enteringRows).
+    std::vector<double> enteringColumn;
+    std::vector<int> enteringRows;
+    int enteringCount = 0;
+    std::span<const int> enteringNonzeros() const {
+        return {enteringRows.data(), static_cast<std::size_t>(enteringCount)};
+    }
+    // The columns of the pivot row whose entry the pivot does not skip.
+    std::vector<int> pivotColumns;
+
     // Power-of-two exponents; empty when all of a table's exponents are 0. rowScale holds the
     // objective's exponent at 0 and m + 1.
     std::vector<int> columnScale;
     std::vector<int> rowScale;
+    // Scratch of the set-up: the matrix's cells as enumerated, one integer per row, and the lowest and
+    // highest exponent of each column.
+    std::vector<int> cellRows;
+    std::vector<int> cellColumns;
+    std::vector<int> rowScratch;
+    std::vector<int> lowestExponent;
+    std::vector<int> highestExponent;
 
     // The tableau and senses as the set-up left them, for repeated solves.
     std::vector<double> backupTableau;
     std::vector<RowSense> backupSenses;
+
+    Readback readback;
 
     bool isRowVariable(int variable) const { return variable > n; }
     double variableLower(int variable) const { return variable > n ? 0.0 : lower[variable]; }
@@ -80,12 +155,34 @@ struct LinearWorkspace : EngineState {
     int objectiveExponent() const { return rowExponent(0); }
 };
 
+// value x 2^exponent, bit for bit what std::ldexp gives: a product with a power of two that is itself a
+// normal double is rounded once, as ldexp rounds, and costs no library call.
+inline double timesPowerOfTwo(double value, int exponent) {
+    if (exponent < -1022 || exponent > 1023) {
+        return std::ldexp(value, exponent);
+    }
+    return value * std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52);
+}
+
+// std::ilogb, read straight from the bits of a normal value.
+inline int binaryExponent(double value) {
+    const int biased = static_cast<int>((std::bit_cast<std::uint64_t>(value) >> 52) & 0x7ff);
+    return biased == 0 || biased == 0x7ff ? std::ilogb(value) : biased - 1023;
+}
+
 // Multiplies by 2^exponent without touching the significand; infinite values stay as they are.
 inline double scaled(double value, int exponent) {
-    return exponent == 0 || std::fabs(value) >= Infinity ? value : std::ldexp(value, exponent);
+    return exponent == 0 || std::fabs(value) >= Infinity ? value : timesPowerOfTwo(value, exponent);
 }
 
 LinearWorkspace& workspaceOf(EngineRun& run);
+
+// A workspace for a new run: the one the last run on this thread handed back, or a new one.
+std::unique_ptr<LinearWorkspace> newWorkspace();
+// Takes the workspace out of a run.
+std::unique_ptr<LinearWorkspace> takeWorkspace(EngineRun& run);
+// Keeps a finished workspace for the next run on this thread.
+void recycleWorkspace(std::unique_ptr<LinearWorkspace> workspace);
 
 // Evaluates the problem at a 1-based point into the workspace's values; false when that failed.
 bool evaluateAt(EngineRun& run, const std::vector<double>& point);

@@ -338,9 +338,11 @@ int unloadprob(HPROBLEM* lp_p) {
     if (lp_p == nullptr) {
         return fail(caption, 1, "lp_p is not valid");
     }
-    if (checkHandle(caption, *lp_p) == nullptr) {
+    ProblemRecord* problem = checkHandle(caption, *lp_p);
+    if (problem == nullptr) {
         return 1;
     }
+    problem->dropResults();
     releaseProblem(*lp_p);
     return 0;
 }

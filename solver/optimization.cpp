@@ -10,6 +10,7 @@
 namespace lindral {
 
 void optimizeWith(ProblemRecord& problem, const EngineDescriptor* engine) {
+    problem.dropResults();
     runbegin(problem.control);
     if (problem.x.empty()) {
         problem.x.assign(problem.numcols, 0.0);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace lindral {
 namespace {
@@ -15,6 +17,10 @@ std::int64_t currentSecond() {
 }
 
 bool timeLeft(const SolverControl& control) {
+    // No run lasts the largest limit, some 68 years, so with it (the default) the clock is not read.
+    if (control.timeLimit >= std::numeric_limits<std::int32_t>::max()) {
+        return true;
+    }
     return currentSecond() - control.startSecond < control.timeLimit;
 }
 
@@ -436,6 +442,10 @@ void storeresults(SolverControl& control, const ResultSet& results, const RangeS
             problem.rowRanges[2][i] = value + ranges->rowIncrease[i];
         }
     }
+}
+
+void deferresults(SolverControl& control, std::unique_ptr<DeferredResults> deferred) {
+    control.problem->deferredResults = std::move(deferred);
 }
 
 } // namespace lindral

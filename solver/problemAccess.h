@@ -85,4 +85,7 @@ int reportprogress(SolverControl& control, int flags, int count, double value);
 // Stores the results of a run in the record; the range set may be absent.
 void storeresults(SolverControl& control, const ResultSet& results, const RangeSet* ranges);
 
+// Leaves results of the run to be stored when first asked for, over those stored already.
+void deferresults(SolverControl& control, std::unique_ptr<DeferredResults> deferred);
+
 } // namespace lindral

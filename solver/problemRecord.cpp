@@ -1,5 +1,7 @@
 #include "solver/problemRecord.h"
 
+#include <utility>
+
 namespace lindral {
 
 bool ProblemRecord::isInteger() const {
@@ -12,6 +14,19 @@ bool ProblemRecord::isInteger() const {
         }
     }
     return false;
+}
+
+void ProblemRecord::completeResults() {
+    if (const std::unique_ptr<DeferredResults> deferred = std::move(deferredResults)) {
+        deferred->complete(control);
+        deferred->recycle();
+    }
+}
+
+void ProblemRecord::dropResults() {
+    if (const std::unique_ptr<DeferredResults> deferred = std::move(deferredResults)) {
+        deferred->recycle();
+    }
 }
 
 } // namespace lindral

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <lindral.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,16 @@ struct SolverControl {
     std::int64_t startSecond = 0;
     std::int64_t timeLimit = 0;
     int stopReason = StopNone;
+};
+
+// Results of the last run that are worked out from the engine's final state only when first asked for:
+// most callers read the point and nothing else.
+struct DeferredResults {
+    virtual ~DeferredResults() = default;
+    // Stores the results in the record (through storeresults).
+    virtual void complete(SolverControl& control) = 0;
+    // Hands back what the results held, for later runs to reuse.
+    virtual void recycle() = 0;
 };
 
 // A caller's array of the sizes given at load; absent arrays are null.
@@ -88,6 +99,8 @@ struct ProblemRecord {
     int lastRow = 0;
     std::array<std::vector<double>, 3> columnRanges;
     std::array<std::vector<double>, 3> rowRanges;
+    // Results still to be worked out; read the ones above only after completeResults.
+    std::unique_ptr<DeferredResults> deferredResults;
 
     SolverControl control;
 
@@ -99,6 +112,10 @@ struct ProblemRecord {
     bool maximises() const { return objsen == -1; }
     // Column types count only when some column is not continuous and parameter 2501 leaves them on.
     bool isInteger() const;
+    // Works out the deferred results, if any.
+    void completeResults();
+    // Drops the deferred results unread (a new run, an unload).
+    void dropResults();
 };
 
 } // namespace lindral

@@ -61,6 +61,7 @@ int sensitivityRanges(const char* caption, const char* typeText, HPROBLEM lp, bo
     if (noPoint(problem->status)) {
         return 0;
     }
+    problem->completeResults();
     const auto& ranges = rows ? problem->rowRanges : problem->columnRanges;
     copyRange(ranges[1], begin, end, lower);
     copyRange(ranges[2], begin, end, upper);
@@ -105,6 +106,7 @@ int populationStatistics(const char* caption, const char* typeText, HPROBLEM lp,
     if (noPoint(problem->status)) {
         return 0;
     }
+    problem->completeResults();
     const auto& ranges = rows ? problem->rowRanges : problem->columnRanges;
     copyRange(rows ? problem->pi : problem->dj, begin, end, mid);
     copyRange(ranges[0], begin, end, disp);
@@ -156,6 +158,9 @@ int solution(HPROBLEM lp, int* lpstat_p, double* objval_p, double* x, double* pi
     }
     const int type = problem->type;
     if (type == TypeLp || type == TypeQp || type == TypeNlp) {
+        if (status == 1 && (wanted(pi) || wanted(dj))) {
+            problem->completeResults();
+        }
         if (status == 1 && wanted(pi)) {
             copyAll(problem->pi, numrows, pi);
         }

@@ -35,6 +35,24 @@ double solveWithLindral(StepProgram& p, std::vector<double>& x) {
     return status == 1 ? objective : NAN;
 }
 
+// The same with everything the library can report read back too: duals, reduced costs, slacks and the
+// ranges of the costs and right-hand sides, which it works out only when they are asked for.
+double solveWithLindralAndRanges(StepProgram& p, std::vector<double>& x) {
+    HPROBLEM lp = loadlp("step", p.numcols, p.numrows, 1, p.obj.data(), p.rhs.data(), p.sense.data(),
+                         p.matbeg.data(), p.matcnt.data(), p.matind.data(), p.matval.data(), p.lb.data(),
+                         p.ub.data(), nullptr, p.numcols, p.numrows, static_cast<int>(p.matval.size()));
+    optimize(lp);
+    int status = 0;
+    double objective = 0.0;
+    std::vector<double> pi(p.numrows), slack(p.numrows), dj(p.numcols);
+    solution(lp, &status, &objective, x.data(), pi.data(), slack.data(), dj.data());
+    std::vector<double> lower(p.numcols), upper(p.numcols), rowLower(p.numrows), rowUpper(p.numrows);
+    objsa(lp, 0, p.numcols - 1, lower.data(), upper.data());
+    rhssa(lp, 0, p.numrows - 1, rowLower.data(), rowUpper.data());
+    unloadprob(&lp);
+    return status == 1 ? objective : NAN;
+}
+
 double solveWithLpSolve(StepProgram& p, std::vector<double>& x) {
     lprec* lp = make_lp(p.numrows, 0);
     set_verbose(lp, NEUTRAL);
@@ -131,6 +149,12 @@ void checkAgreement() {
 }
 
 BENCHMARK_TEMPLATE(stepPrograms, solveWithLindral)->Arg(20)->Arg(50)->Arg(100)->Arg(250)->Name("lindral");
+BENCHMARK_TEMPLATE(stepPrograms, solveWithLindralAndRanges)
+    ->Arg(20)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(250)
+    ->Name("lindral_ranges");
 BENCHMARK_TEMPLATE(stepPrograms, solveWithLpSolve)->Arg(20)->Arg(50)->Arg(100)->Arg(250)->Name("lp_solve");
 BENCHMARK_TEMPLATE(stepPrograms, solveWithGlpk)->Arg(20)->Arg(50)->Arg(100)->Arg(250)->Name("glpk");
 

@@ -1,5 +1,6 @@
 #include "solver/tests/lindralTest.h"
 
+#include <cfenv>
 #include <cmath>
 
 namespace {
@@ -133,6 +134,32 @@ TEST_F(LindralTest, ScalingChangesNoResult) {
     // By hand: x3 = 2 covers both rows for 6; x2 alone would cost 20 for row 1, x1 alone 100 for row 2.
     EXPECT_NEAR(scaled.objective, 6.0, 1e-12);
     EXPECT_NEAR(scaled.x[2], 2.0, 1e-12);
+}
+
+// The library computes to nearest whatever the caller's rounding mode, and hands back the caller's mode
+// and exception flags untouched (the solve itself rounds: 1/3 is inexact).
+TEST_F(LindralTest, ResultsDoNotDependOnTheCallersRoundingMode) {
+    LpArrays arrays = LpArrays::fromRows(1, {1.0, 2.0}, {{3.0, 1.0}}, "G", {1.0}, {0.0, 0.0}, {1e30, 1e30});
+    const auto solveIn = [&](int mode) {
+        std::vector<double> x(2);
+        std::fesetround(mode);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        HPROBLEM lp = arrays.load();
+        optimize(lp);
+        solution(lp, nullptr, nullptr, x.data(), nullptr, nullptr, nullptr);
+        unloadprob(&lp);
+        const int rounding = std::fegetround();
+        const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+        std::fesetround(FE_TONEAREST);
+        EXPECT_EQ(rounding, mode);
+        EXPECT_EQ(raised, 0);
+        return x;
+    };
+    const std::vector<double> nearest = solveIn(FE_TONEAREST);
+    EXPECT_NEAR(nearest[0], 1.0 / 3.0, 1e-15);
+    EXPECT_EQ(solveIn(FE_UPWARD), nearest);
+    EXPECT_EQ(solveIn(FE_DOWNWARD), nearest);
+    EXPECT_EQ(solveIn(FE_TOWARDZERO), nearest);
 }
 
 // A boxed column whose range is shorter than any ratio flips to its upper bound.

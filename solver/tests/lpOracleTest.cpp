@@ -2,8 +2,10 @@
 // data/lpOracle.txt (written once by data/glpkOracle.py), and against the optimality conditions.
 #include "solver/tests/lindralTest.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -75,6 +77,42 @@ std::vector<OracleProblem> readOracle() {
         }
     }
     return problems;
+}
+
+// The results the library gave on each problem, recorded bit for bit in data/lpOracleBits.txt: per problem
+// name, the rest of each keyed line (status, iterations, objective, x, pi, dj).
+std::map<std::string, std::map<std::string, std::string>> readRecordedBits() {
+    std::ifstream file(std::string(LINDRAL_TEST_DATA) + "/lpOracleBits.txt");
+    std::map<std::string, std::map<std::string, std::string>> recorded;
+    std::string name;
+    for (std::string line; std::getline(file, line);) {
+        const std::size_t space = line.find(' ');
+        if (line.empty() || line[0] == '#' || space == std::string::npos) {
+            continue;
+        }
+        const std::string key = line.substr(0, space);
+        const std::string rest = line.substr(space + 1);
+        if (key == "problem") {
+            name = rest;
+        } else {
+            recorded[name][key] = rest;
+        }
+    }
+    return recorded;
+}
+
+std::string hexBits(const std::vector<double>& values) {
+    std::string text;
+    for (const double value : values) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + 16, std::bit_cast<std::uint64_t>(value), 16).ptr;
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text.append(16 - (end - digits), '0');
+        text.append(digits, end);
+    }
+    return text;
 }
 
 bool near(double ours, double theirs, double tolerance) {
@@ -203,6 +241,29 @@ TEST_F(LpOracle, OptimaMeetTheOptimalityConditions) {
             dualObjective += s.dj[j] * s.x[j];
         }
         EXPECT_TRUE(near(dualObjective, s.objective, 1e-9)) << p.name << ": " << dualObjective;
+    }
+}
+
+// Speed work on the engine must not change a single pivot or bit: the iteration counts and results are
+// those the engine gave when they were recorded.
+TEST_F(LpOracle, ResultsKeepTheirRecordedBits) {
+    const auto recorded = readRecordedBits();
+    ASSERT_EQ(recorded.size(), problems_.size());
+    for (const OracleProblem& p : problems_) {
+        ASSERT_EQ(recorded.count(p.name), 1u) << p.name;
+        const auto& expected = recorded.at(p.name);
+        LpArrays arrays = arraysOf(p);
+        HPROBLEM lp = nullptr;
+        const Solved s = solve(arrays, &lp);
+        int iterations = -1;
+        getcallbackinfo(lp, nullptr, 7, &iterations);
+        unloadprob(&lp);
+        EXPECT_EQ(std::to_string(s.status), expected.at("status")) << p.name;
+        EXPECT_EQ(std::to_string(iterations), expected.at("iterations")) << p.name;
+        EXPECT_EQ(hexBits({s.objective}), expected.at("objective")) << p.name;
+        EXPECT_EQ(hexBits(s.x), expected.at("x")) << p.name;
+        EXPECT_EQ(hexBits(s.pi), expected.at("pi")) << p.name;
+        EXPECT_EQ(hexBits(s.dj), expected.at("dj")) << p.name;
     }
 }
 

@@ -83,6 +83,36 @@ TEST_F(LindralTest, RangesAreCheckedAndWrittenPerIndex) {
     EXPECT_EQ(lastMessage(), (Message{"objsa", "lower or upper is not a valid array"}));
 }
 
+// Duals and ranges are worked out only when first read: a second run must replace the first one's, read
+// or not.
+TEST_F(LindralTest, ASecondRunReplacesTheFirstRunsDualsAndRanges) {
+    LpArrays arrays = smallLp();
+    LoadedProblem lp(arrays.load());
+    double lower = -1.0, upper = -1.0;
+    std::vector<double> pi{7.0, 7.0};
+    ASSERT_EQ(optimize(lp.get()), 0);
+    // Stopped at once, the second run is feasible but not optimal: no duals, zero ranges.
+    ASSERT_EQ(setintparam(lp.get(), 1020, 0), 0);
+    ASSERT_EQ(optimize(lp.get()), 0);
+    int status = 0;
+    EXPECT_EQ(solution(lp.get(), &status, nullptr, nullptr, pi.data(), nullptr, nullptr), 0);
+    EXPECT_EQ(status, 5);
+    EXPECT_EQ(pi, (std::vector<double>{7.0, 7.0}));
+    EXPECT_EQ(objsa(lp.get(), 1, 1, &lower, &upper), 0);
+    EXPECT_EQ(lower, 0.0);
+    EXPECT_EQ(upper, 0.0);
+
+    ASSERT_EQ(setintparam(lp.get(), 1020, 2147483647), 0);
+    ASSERT_EQ(optimize(lp.get()), 0);
+    ASSERT_EQ(optimize(lp.get()), 0);
+    EXPECT_EQ(objsa(lp.get(), 1, 1, &lower, &upper), 0);
+    EXPECT_DOUBLE_EQ(lower, 0.0);
+    EXPECT_DOUBLE_EQ(upper, 3.0);
+    EXPECT_EQ(solution(lp.get(), nullptr, nullptr, nullptr, pi.data(), nullptr, nullptr), 0);
+    EXPECT_EQ(pi, (std::vector<double>{2.0, 0.0}));
+    EXPECT_TRUE(takeMessages().empty());
+}
+
 TEST_F(LindralTest, IntegerProblemsGiveNoDuals) {
     LpArrays arrays = smallLp();
     LoadedProblem lp(arrays.load());
