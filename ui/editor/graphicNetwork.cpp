@@ -6,6 +6,7 @@
 #include "platform/textFormat.h"
 #include "ui/common/slotGuard.h"
 #include "ui/editor/childElements.h"
+#include "ui/editor/elementLists.h"
 #include "ui/editor/graphicNetworkErrors.h"
 #include "ui/editor/nodeElements.h"
 #include "ui/editor/polylineElements.h"
@@ -20,12 +21,6 @@
 namespace ui {
 
 namespace {
-
-template <typename T> T* listItem(const std::vector<T*>& list, int index) {
-    if (!(index >= 0 && index < static_cast<int>(list.size())))
-        throw platform::ERangeError();
-    return list[static_cast<std::size_t>(index)];
-}
 
 template <typename T> void removeFrom(std::vector<T*>& list, const TGraphicNetworkElement& element) {
     std::erase_if(list, [&](const T* listed) { return listed == &element; });

@@ -5,6 +5,7 @@
 #include "platform/numberText.h"
 #include "ui/common/bgrColor.h"
 #include "ui/editor/childElements.h"
+#include "ui/editor/elementLists.h"
 #include "ui/editor/graphicNetwork.h"
 #include "ui/editor/graphicNetworkErrors.h"
 #include "ui/editor/polylineElements.h"
@@ -17,12 +18,6 @@
 namespace ui {
 
 namespace {
-
-template <typename T> T* listItem(const std::vector<T*>& list, int index) {
-    if (!(index >= 0 && index < static_cast<int>(list.size())))
-        throw platform::ERangeError();
-    return list[static_cast<std::size_t>(index)];
-}
 
 template <typename T, typename Error>
 void attachOnce(std::vector<T*>& list, T& element, const char* message) {

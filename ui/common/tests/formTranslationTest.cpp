@@ -1,46 +1,20 @@
 #include "platform/catalogue.h"
 #include "testForms.h"
-#include "tests/support/tempFolder.h"
+#include "tests/support/catalogueTest.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
-#include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
 
-using testing_support::TempFolder;
-
-// A two-entry Greek catalogue compiled into <folder>/el/LC_MESSAGES/pelorin.mo.
-void writeGreekCatalogue(const std::filesystem::path& localeFolder) {
-    const auto messages = localeFolder / "el" / "LC_MESSAGES";
-    std::filesystem::create_directories(messages);
-    const auto po = localeFolder / "pelorin.po";
-    std::ofstream(po) << "msgid \"\"\n"
-                         "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                         "msgid \"Grid size:\"\n"
-                         "msgstr \"Μέγεθος κανάβου:\"\n\n"
-                         "msgid \"Apply\"\n"
-                         "msgstr \"Εφαρμογή\"\n";
-    const std::string command = std::string(MSGFMT_EXECUTABLE) + " -o '" +
-                                (messages / "pelorin.mo").string() + "' '" + po.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-class FormTranslationTest : public ::testing::Test {
+// The dialog translates its whole form; the component form keeps its design texts.
+class FormTranslationTest : public testing_support::GreekCatalogueTest {
 protected:
     void SetUp() override {
-        ::setenv("LC_ALL", "C.UTF-8", 1);
-        ::setenv("LANGUAGE", "el", 1);
-        writeGreekCatalogue(folder.path());
-        platform::initCatalogue(folder.path());
+        GreekCatalogueTest::SetUp();
+        useGreekCatalogue({{"Grid size:", "Μέγεθος κανάβου:"}, {"Apply", "Εφαρμογή"}});
     }
-    void TearDown() override {
-        ::unsetenv("LANGUAGE");
-        platform::initCatalogue(platform::defaultLocaleFolder());
-    }
-    TempFolder folder;
 };
 
 TEST_F(FormTranslationTest, ATranslatedDialogBesideAComponentFormThatKeepsItsDesignTexts) {
