@@ -1,6 +1,6 @@
 #include "app/capacityCurves.h"
 
-#include "model/aqueductStructures.h"
+#include "model/network/aqueductStructures.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/net.h"
+#include "model/network/net.h"
 
 namespace ui {
 class TGraphicNetworkElement;

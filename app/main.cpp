@@ -2,7 +2,7 @@
 #include "app/mvMainForm.h"
 #include "app/programForms.h"
 #include "app/qtUserPorts.h"
-#include "model/ports.h"
+#include "model/network/ports.h"
 #include "platform/catalogue.h"
 #include "ui/common/frmMessageDlg.h"
 #include "ui/common/helpApplication.h"

@@ -3,14 +3,14 @@
 #include "app/capacityCurves.h"
 #include "app/elementData.h"
 #include "app/windowMenuItem.h"
-#include "model/aqueductStructures.h"
-#include "model/conduits.h"
-#include "model/morvaneScenario.h"
-#include "model/morvaneSession.h"
-#include "model/nodes.h"
-#include "model/pointComponents.h"
-#include "model/reservoir.h"
-#include "model/target.h"
+#include "model/network/aqueductStructures.h"
+#include "model/network/conduits.h"
+#include "model/session/morvaneScenario.h"
+#include "model/session/morvaneSession.h"
+#include "model/network/nodes.h"
+#include "model/network/pointComponents.h"
+#include "model/network/reservoir.h"
+#include "model/network/target.h"
 #include "platform/catalogue.h"
 #include "platform/exception.h"
 #include "platform/numberText.h"
@@ -285,7 +285,7 @@ void TMvMainForm::CreateStatusPanels() {
         ui_->StbrMain->addWidget(panel, last ? 1 : 0);
         statusPanels_.push_back(panel);
     }
-    statusPanels_[kStatePanel]->setText("Idle");
+    statusPanels_[model::kSystemStatePanel]->setText("Idle");
 }
 
 void TMvMainForm::CreateCommandAreas() {
@@ -391,7 +391,7 @@ void TMvMainForm::SetEditMode(std::uint8_t mode) {
     gnDesign->SetHighlightNodes(highlightsNodes(mode));
     (ui_.get()->*kEditModes[mode].button)->setChecked(true);
     const char* prompt = kEditModes[mode].prompt;
-    StatusPanel(kPromptPanel).setText(*prompt ? translated(prompt) : QString());
+    StatusPanel(model::kPromptPanel).setText(*prompt ? translated(prompt) : QString());
     if (mode == 11)
         gnDesign->ClearSelection();
     editMode_ = mode;
@@ -606,7 +606,7 @@ void TMvMainForm::gnDesignElementDragged(ui::TGraphicNetworkElement&) {
 }
 
 void TMvMainForm::gnDesignMouseMove(int x, int y) {
-    StatusPanel(kPointerPanel)
+    StatusPanel(model::kPointerPanel)
         .setText(
             QString::fromStdString("X: " + platform::formatInteger(x) + " Y: " + platform::formatInteger(y)));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/windowPorts.h"
+#include "model/run/windowPorts.h"
 #include "ui/common/placedForms.h"
 
 #include <QString>
@@ -42,11 +42,6 @@ class TMvMainForm : public ui::TLForm, public model::MainWindowPort {
     Q_OBJECT
 
 public:
-    // Status-bar panels.
-    static constexpr int kStatePanel = 0;
-    static constexpr int kPromptPanel = 1;
-    static constexpr int kPointerPanel = 2;
-    static constexpr int kFileNamePanel = 3;
     static constexpr int kHelpContext = 1100;
 
     // Reads the design; the creation handler FormCreate runs once the window's global is set.

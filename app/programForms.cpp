@@ -1,7 +1,7 @@
 #include "app/programForms.h"
 
 #include "app/mvMainForm.h"
-#include "model/modelUtils.h"
+#include "model/network/modelUtils.h"
 
 #include <functional>
 #include <memory>
@@ -36,7 +36,7 @@ template <typename Form> Form& CreateForm(Form*& instance) {
 void CreateProgramForms() {
     CreateForm(MvMainForm);
     // What the database module shows of its connection when it starts.
-    MvMainForm->SetStatusText(TMvMainForm::kFileNamePanel, model::DatabaseStatusText());
+    MvMainForm->SetStatusText(model::kFileNamePanel, model::DatabaseStatusText());
 }
 
 void FreeProgramForms() {

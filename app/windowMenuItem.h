@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/windowPorts.h"
+#include "model/run/windowPorts.h"
 
 #include <functional>
 

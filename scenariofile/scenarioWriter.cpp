@@ -1,15 +1,15 @@
 #include "scenariofile/scenarioWriter.h"
 
-#include "model/aqueductStructures.h"
-#include "model/conduits.h"
-#include "model/controlVariables.h"
-#include "model/morvaneScenario.h"
-#include "model/mvTSeries.h"
-#include "model/nodes.h"
-#include "model/objectiveFunction.h"
-#include "model/pointComponents.h"
-#include "model/reservoir.h"
-#include "model/target.h"
+#include "model/network/aqueductStructures.h"
+#include "model/network/conduits.h"
+#include "model/objectives/controlVariables.h"
+#include "model/session/morvaneScenario.h"
+#include "model/network/mvTSeries.h"
+#include "model/network/nodes.h"
+#include "model/objectives/objectiveFunction.h"
+#include "model/network/pointComponents.h"
+#include "model/network/reservoir.h"
+#include "model/network/target.h"
 #include "platform/numberText.h"
 #include "scenariofile/xmlValues.h"
 
@@ -361,9 +361,9 @@ void WriteControlVariablesSet(XmlWriter xml, const TControlVariablesSet& set) {
     }
 }
 
-template <typename T, typename Write>
-void WriteList(XmlWriter xml, const char* name, const TList<T>& list, Write write) {
-    for (const T* item : list)
+template <typename List, typename Write>
+void WriteList(XmlWriter xml, const char* name, const List& list, Write write) {
+    for (const auto* item : list)
         write(xml.Element(name), *item);
 }
 

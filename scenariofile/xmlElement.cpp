@@ -1,6 +1,6 @@
 #include "scenariofile/xmlElement.h"
 
-#include "model/modelTypes.h"
+#include "model/network/modelTypes.h"
 #include "platform/catalogue.h"
 #include "platform/exception.h"
 #include "platform/numberText.h"

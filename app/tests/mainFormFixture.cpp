@@ -1,8 +1,8 @@
 #include "app/tests/mainFormFixture.h"
 
 #include "app/programForms.h"
-#include "model/morvaneScenario.h"
-#include "model/morvaneSession.h"
+#include "model/session/morvaneScenario.h"
+#include "model/session/morvaneSession.h"
 
 #include <QCoreApplication>
 

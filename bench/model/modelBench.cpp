@@ -1,18 +1,18 @@
 // The step programs of a simulation solved through the two drivers, and the lp_solve driver against a
 // driver that rewrites lp_solve's whole matrix every step (the way that was measured and dropped).
-#include "model/aqueductStructures.h"
-#include "model/conduits.h"
-#include "model/lindralDriver.h"
-#include "model/lpCosts.h"
-#include "model/lpMatrix.h"
-#include "model/lpSolveDriver.h"
-#include "model/lpStepBounds.h"
-#include "model/netScenario.h"
-#include "model/netSession.h"
-#include "model/nodes.h"
-#include "model/pointComponents.h"
-#include "model/reservoir.h"
-#include "model/target.h"
+#include "model/network/aqueductStructures.h"
+#include "model/network/conduits.h"
+#include "model/lp/lindralDriver.h"
+#include "model/lp/lpCosts.h"
+#include "model/lp/lpMatrix.h"
+#include "model/lp/lpSolveDriver.h"
+#include "model/lp/lpStepBounds.h"
+#include "model/network/netScenario.h"
+#include "model/network/netSession.h"
+#include "model/network/nodes.h"
+#include "model/network/pointComponents.h"
+#include "model/network/reservoir.h"
+#include "model/network/target.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

@@ -2,15 +2,15 @@
 // aqueducts, 4 borehole groups, 3 pumps, 2 turbines, 40 targets in three priority levels; 100
 // hydrologic scenarios of 10 years of months) through each solver driver: steps per second of the
 // run, and where the time of a step goes (prepare, solve, store).
-#include "model/lpLayout.h"
-#include "model/morvaneScenario.h"
-#include "model/morvaneSession.h"
-#include "model/runResults.h"
-#include "model/simRules.h"
-#include "model/simulation.h"
-#include "model/simulationStep.h"
-#include "model/solverDriver.h"
-#include "model/tests/realisticNetwork.h"
+#include "model/lp/lpLayout.h"
+#include "model/session/morvaneScenario.h"
+#include "model/session/morvaneSession.h"
+#include "model/run/runResults.h"
+#include "model/rules/simRules.h"
+#include "model/run/simulation.h"
+#include "model/run/simulationStep.h"
+#include "model/lp/solverDriver.h"
+#include "model/testing/realisticNetwork.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -1,14 +1,14 @@
 #include "scenariofile/tests/allElements.h"
 
 #include "db/flagsComponent.h"
-#include "model/aqueductStructures.h"
-#include "model/conduits.h"
-#include "model/controlVariables.h"
-#include "model/nodes.h"
-#include "model/objectiveFunction.h"
-#include "model/pointComponents.h"
-#include "model/reservoir.h"
-#include "model/target.h"
+#include "model/network/aqueductStructures.h"
+#include "model/network/conduits.h"
+#include "model/objectives/controlVariables.h"
+#include "model/network/nodes.h"
+#include "model/objectives/objectiveFunction.h"
+#include "model/network/pointComponents.h"
+#include "model/network/reservoir.h"
+#include "model/network/target.h"
 #include "tslib/dates.h"
 
 #include <sstream>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/morvaneScenario.h"
-#include "model/mvTSeries.h"
+#include "model/session/morvaneScenario.h"
+#include "model/network/mvTSeries.h"
 
 #include <string>
 

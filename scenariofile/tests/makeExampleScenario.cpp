@@ -1,8 +1,8 @@
 // Writes the benchmark network of the simulation benchmarks as a scenario file, for examples/:
 //     make_example_scenario <file.mvs>
-#include "model/morvaneScenario.h"
-#include "model/morvaneSession.h"
-#include "model/tests/realisticNetwork.h"
+#include "model/session/morvaneScenario.h"
+#include "model/session/morvaneSession.h"
+#include "model/testing/realisticNetwork.h"
 #include "scenariofile/scenarioFile.h"
 
 #include <exception>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/morvaneScenario.h"
-#include "model/ports.h"
-#include "model/tests/modelFixture.h"
-#include "model/tests/recordingWindows.h"
+#include "model/session/morvaneScenario.h"
+#include "model/network/ports.h"
+#include "model/testing/modelFixture.h"
+#include "model/testing/recordingWindows.h"
 #include "platform/userPorts.h"
 #include "tests/support/recordingPorts.h"
 #include "tests/support/tempFolder.h"

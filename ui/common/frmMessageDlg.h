@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ports.h"
+#include "model/network/ports.h"
 #include "ui/common/placedForms.h"
 
 #include <memory>

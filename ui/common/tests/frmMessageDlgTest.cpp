@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "model/messageDialog.h"
+#include "model/network/messageDialog.h"
 
 namespace {
 

@@ -1,0 +1,188 @@
+#include "model/lp/lpCosts.h"
+
+#include "model/network/aqueductStructures.h"
+#include "model/network/modelUtils.h"
+#include "model/network/netScenario.h"
+#include "model/network/pointComponents.h"
+#include "model/network/reservoir.h"
+#include "model/network/target.h"
+#include "platform/catalogue.h"
+#include "platform/exception.h"
+#include "platform/textFormat.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace model {
+
+namespace {
+
+using enum TLpColumnKind;
+
+// Added to every real cost and between the layers.
+constexpr double e = 0.00001;
+
+// The costs of one step, priced layer by layer; S is the sum of the magnitudes priced so far.
+class CostBuilder {
+public:
+    explicit CostBuilder(TLpFormulation& lp) : lp_(lp) { lp.LpCosts.fill(0); }
+
+    // Every column of the given kinds, in column order.
+    template <typename Visit> void forEach(std::initializer_list<TLpColumnKind> kinds, Visit visit) {
+        for (int j = 0; j < lp_.ColumnCount(); ++j) {
+            const TLpColumn& column = lp_.LpColumns[static_cast<std::size_t>(j)];
+            if (std::find(kinds.begin(), kinds.end(), column.Kind) != kinds.end())
+                visit(column, cost(j));
+        }
+    }
+
+    double& cost(int column) {
+        if (column < 0 || column >= kLpMaxColumns)
+            throw platform::ERangeError();
+        return lp_.LpCosts[static_cast<std::size_t>(column)];
+    }
+
+    double S = 0;
+
+private:
+    TLpFormulation& lp_;
+};
+
+void priceRealCosts(CostBuilder& b) {
+    b.forEach({lcAqueductFlow, lcAqueductLeakage, lcBoreholePumping, lcPumpFlow, lcTurbineFlow},
+              [&b](const TLpColumn& column, double& cost) {
+                  switch (column.Kind) {
+                  case lcAqueductFlow:
+                      cost = ElementAs<TAqueduct>(column.Element).UNIT_WATER_COST + e;
+                      b.S += std::fabs(cost);
+                      break;
+                  case lcAqueductLeakage:
+                      cost = std::max(0.0, ElementAs<TAqueduct>(column.Element).UNIT_WATER_COST) + e;
+                      b.S += cost;
+                      break;
+                  case lcBoreholePumping:
+                      cost = ElementAs<TBoreholeGroup>(column.Element).SPEC_ENERGY + e;
+                      b.S += cost;
+                      break;
+                  case lcPumpFlow: {
+                      const auto& pump = ElementAs<TPump>(column.Element);
+                      cost = pump.StepEnergyCoefficient * pump.Head / 100 + e;
+                      b.S += cost;
+                      break;
+                  }
+                  case lcTurbineFlow: {
+                      const auto& turbine = ElementAs<TTurbine>(column.Element);
+                      cost = -(turbine.StepEnergyCoefficient * turbine.Head * turbine.SECOND_PROFIT) + e;
+                      b.S += std::fabs(cost);
+                      break;
+                  }
+                  default:
+                      break;
+                  }
+              });
+}
+
+// Releasing the water above a reservoir's rule target pays off more than all real costs.
+void priceRuleLayer(CostBuilder& b) {
+    const double V = b.S + e;
+    b.forEach({lcReservoirRuleRelease, lcReservoirStorageRelease},
+              [&b, V](const TLpColumn& column, double& cost) {
+                  cost = column.Kind == lcReservoirRuleRelease ? -V : e;
+                  b.S += column.Kind == lcReservoirRuleRelease ? V : e;
+              });
+}
+
+// Borehole groups are pushed off while the parametric reservoirs are full and on while they are low.
+void priceBoreholeLayer(CostBuilder& b, double totalUsefulStorage, double availableStorageParametric) {
+    if (!(totalUsefulStorage > 0))
+        return;
+    const double V = b.S + e;
+    const double q = availableStorageParametric / totalUsefulStorage;
+    b.forEach({lcBoreholePumping}, [&b, V, q](const TLpColumn& column, double& cost) {
+        const auto& group = ElementAs<TBoreholeGroup>(column.Element);
+        if (q > group.THRESHOLD_UP) {
+            cost = V;
+            b.S += V;
+        } else if (q < group.THRESHOLD_LO) {
+            cost = -V;
+            b.S += V;
+        }
+    });
+}
+
+void priceOutflowLayer(CostBuilder& b) {
+    const double V = b.S + e;
+    b.forEach({lcNodeOutflow}, [&b, V](const TLpColumn&, double& cost) {
+        cost = V;
+        b.S += V;
+    });
+}
+
+// Priority 8 lowest to 1 highest; each level outweighs the levels below by the number of its columns.
+void priceTargetLayers(CostBuilder& b) {
+    double V = b.S + e;
+    for (int level = 8; level >= 1; --level) {
+        int n = 0;
+        b.forEach({lcTargetConsumption, lcTargetReturn, lcTargetMinFlow, lcTargetExcessFlow,
+                   lcTargetMinVolume, lcTargetExcessVolume, lcTargetFirmPower},
+                  [&b, &n, V, level](const TLpColumn& column, double& cost) {
+                      if (ElementAs<TTarget>(column.Element).PRIORITY != level)
+                          return;
+                      ++n;
+                      const bool excess =
+                          column.Kind == lcTargetExcessFlow || column.Kind == lcTargetExcessVolume;
+                      cost = excess ? V : -V;
+                      b.S += V;
+                  });
+        V = n * (V + e) + V;
+    }
+}
+
+void priceStorageLayer(CostBuilder& b) {
+    const double V = b.S + e;
+    b.forEach({lcReservoirDeadStorage, lcReservoirSpill}, [&b, V](const TLpColumn& column, double& cost) {
+        cost = column.Kind == lcReservoirDeadStorage ? -V : V;
+        b.S += V;
+    });
+}
+
+bool hasNoSpillTarget(const TNetScenario& scenario, const TNet* reservoir) {
+    const auto& targets = scenario.Targets();
+    return std::any_of(targets.begin(), targets.end(), [reservoir](const TTarget* target) {
+        return target->CATEGORY == TTargetCategory::NoSpill && target->REF == reservoir;
+    });
+}
+
+void priceNoSpillLayer(CostBuilder& b, const TNetScenario& scenario) {
+    const double V = b.S + e;
+    b.forEach({lcReservoirSpill}, [&b, &scenario, V](const TLpColumn& column, double& cost) {
+        if (hasNoSpillTarget(scenario, column.Element))
+            cost = 2 * V;
+        b.S += cost;
+    });
+}
+
+} // namespace
+
+void BuildObjectiveCosts(const TNetScenario& scenario, TLpFormulation& lp,
+                         double availableStorageParametric) {
+    CostBuilder b(lp);
+    priceRealCosts(b);
+    priceRuleLayer(b);
+    priceBoreholeLayer(b, scenario.TotalUsefulStorage(), availableStorageParametric);
+    priceOutflowLayer(b);
+    priceTargetLayers(b);
+    priceStorageLayer(b);
+    priceNoSpillLayer(b, scenario);
+
+    const int d = OrderOfMagnitudeDifference(e, b.S);
+    if (d >= 14)
+        throw platform::Exception(platform::formatText(
+            platform::tr(
+                "The mathematical formulation of the problem may result to arithmetical instabilities "
+                "during the simulation (diffOrderOfMagnitude=%d). Hints: Reduce the size of the network "
+                "and/or reduce the number of targets"),
+            d));
+}
+
+} // namespace model

@@ -1,0 +1,48 @@
+#include "model/network/stepCalendar.h"
+
+#include "model/network/netScenario.h"
+#include "platform/exception.h"
+#include "tslib/dates.h"
+
+#include <array>
+#include <cstddef>
+
+namespace model {
+
+namespace {
+
+constexpr std::array<int, 12> kMonthDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+std::size_t monthIndex(int month) {
+    if (month < 1 || month > 12)
+        throw platform::ERangeError();
+    return static_cast<std::size_t>(month - 1);
+}
+
+} // namespace
+
+int MonthAfter(std::int32_t months, TDateTime date) {
+    int year = 0, month = 0, day = 0;
+    tslib::DecodeDate(tslib::IncMonth(date, months), year, month, day);
+    return month;
+}
+
+int StepMonth(TDateTime start, std::int32_t step) {
+    return MonthAfter(step - 1, start);
+}
+
+double MonthFactor(int month) {
+    static constexpr std::array<double, 12> factors{2.6784, 2.4192, 2.6784, 2.592,  2.6784, 2.592,
+                                                    2.6784, 2.6784, 2.592,  2.6784, 2.592,  2.6784};
+    return factors[monthIndex(month)];
+}
+
+double StepMonthFactor(const TNetScenario& scenario) {
+    return MonthFactor(StepMonth(scenario.sim_start_date(), scenario.CurrentStep()));
+}
+
+int MonthDays(int month) {
+    return kMonthDays[monthIndex(month)];
+}
+
+} // namespace model

@@ -1,0 +1,464 @@
+#include "model/run/simulationStep.h"
+
+#include "model/network/aqueductStructures.h"
+#include "model/network/conduits.h"
+#include "model/lp/lpCosts.h"
+#include "model/lp/lpMatrix.h"
+#include "model/lp/lpStepBounds.h"
+#include "model/network/stepCalendar.h"
+#include "model/network/modelUtils.h"
+#include "model/run/runScenario.h"
+#include "model/network/mvTSeries.h"
+#include "model/network/nodes.h"
+#include "model/network/pointComponents.h"
+#include "model/network/reservoir.h"
+#include "model/rules/simRules.h"
+#include "model/lp/solverDriver.h"
+#include "model/network/target.h"
+#include "platform/exception.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace model {
+
+namespace {
+
+using C = TTargetCategory;
+
+constexpr double kUnlimitedFlow = 1e10;
+constexpr double kUnlimitedVolume = 1e10;
+// A deficit up to this size is rounding, not a failure.
+constexpr double kFailureTolerance = 1e-6;
+// The month factor of an average month, for last step's pumping.
+constexpr double kAverageMonthFactor = 2.63;
+// The energy of the step in kWh against a power target in GWh.
+constexpr double kGWhPerKWh = 1e-6;
+
+template <typename T> std::size_t checkedIndex(const std::vector<T>& values, std::int64_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= values.size())
+        throw platform::ERangeError();
+    return static_cast<std::size_t>(index);
+}
+
+template <typename T> T& entry(std::vector<T>& values, std::int64_t index) {
+    return values[checkedIndex(values, index)];
+}
+
+template <typename T> const T& entry(const std::vector<T>& values, std::int64_t index) {
+    return values[checkedIndex(values, index)];
+}
+
+// 0-based indices of the current step: within the period, and over the whole run.
+std::int64_t periodIndex(const TNetScenario& scenario) {
+    return scenario.PeriodStep() - 1;
+}
+
+std::int64_t runIndex(const TNetScenario& scenario) {
+    return scenario.RunStep() - 1;
+}
+
+// The series value of the step: the hydrologic scenario's section, counted from the simulation start.
+double seriesValue(const TMvTSeries& series, const TNetScenario& scenario) {
+    const std::int64_t record = series.SimOffset + periodIndex(scenario);
+    if (record < 0 || record > INT32_MAX)
+        throw platform::ERangeError();
+    return series.Sections(scenario.CurrentHydroScenario()).Items(static_cast<int>(record)).AsFloat();
+}
+
+// The fields of a node that river segments fill; none for a node that is neither a river node nor a
+// reservoir.
+struct RiverFlows {
+    double* Inflow = nullptr;
+    double* Outflow = nullptr;
+};
+
+RiverFlows riverFlowsOf(TNode* node) {
+    if (auto* riverNode = dynamic_cast<TRiverNode*>(node))
+        return {&riverNode->RiverInflow, &riverNode->RiverOutflow};
+    if (auto* reservoir = dynamic_cast<TReservoir*>(node))
+        return {&reservoir->RiverInflow, &reservoir->RiverOutflow};
+    return {};
+}
+
+void resetStepFields(TRunScenario& scenario) {
+    for (TNode* node : scenario.Nodes()) {
+        node->ExternalInflow = 0;
+        node->BoreholeInflow = 0;
+        node->StructureInflow = 0;
+        node->StructureOutflow = 0;
+        node->SupplyDelivery = 0;
+        node->IrrigationDelivery = 0;
+        node->ReturnInflow = 0;
+        node->SupplyDemand = 0;
+        node->IrrigationDemand = 0;
+        node->DownstreamOutflow = 0;
+    }
+    for (TRiverNode* node : scenario.RiverNodes()) {
+        node->RiverInflow = 0;
+        node->RiverOutflow = 0;
+    }
+    for (TBoreholeGroup* group : scenario.BoreholeGroups())
+        group->PumpedDischarge = 0;
+    for (TConduit* conduit : scenario.Conduits()) {
+        conduit->Discharge = 0;
+        conduit->FlowLowerBound = 0;
+        conduit->FlowUpperBound = kUnlimitedFlow;
+    }
+    for (TRiver* river : scenario.Rivers())
+        river->LeakageLoss = 0;
+    for (TAqueduct* aqueduct : scenario.Aqueducts())
+        aqueduct->Leakage = 0;
+    for (TETrans* transformer : scenario.EnergyTransformers())
+        transformer->Energy = 0;
+}
+
+void addInflows(TRunScenario& scenario) {
+    for (const TInflow* inflow : scenario.Inflows())
+        if (inflow->hasTS() && inflow->NODE)
+            inflow->NODE->ExternalInflow += seriesValue(*inflow->TS(), scenario);
+}
+
+// The leakage polynomial at the start level with the step's noise, no more than the water present.
+double reservoirLeakage(const TReservoir& reservoir, const TNetScenario& scenario, double water) {
+    const std::int64_t steps = scenario.StepsPerYear();
+    const std::int64_t step = scenario.CurrentStep();
+    const std::int64_t noiseYear = (scenario.CurrentYear() - 1) % scenario.NoiseYears();
+    const std::int64_t noiseIndex =
+        (scenario.CurrentHydroScenario() - 1) * std::int64_t{scenario.NoiseYears()} * steps +
+        noiseYear * steps + step - 1;
+    const TLeakageRow& row = entry(reservoir.reservoir_leakage, step - 1);
+    const double level = reservoir.StartLevel;
+    const double polynomial = row.a * level * level * level + row.b * level * level + row.c * level + row.d;
+    return std::min(std::max(polynomial + entry(reservoir.LeakageNoise, noiseIndex), 0.0), water);
+}
+
+void computeReservoirInputs(TRunScenario& scenario) {
+    const double f = MonthFactor(StepMonth(scenario.sim_start_date(), scenario.PeriodStep()));
+    for (TReservoir* reservoir : scenario.Reservoirs()) {
+        TReservoir& r = *reservoir;
+        r.StartStorage = r.Storage;
+        r.StartSurface = r.Surface;
+        r.StartLevel = r.Level;
+        r.RiverInflow = 0;
+        r.RiverOutflow = 0;
+        r.Spill = 0;
+        r.Release = 0;
+        r.MinVolumeBound = 0;
+        r.MaxVolumeBound = kUnlimitedVolume;
+        // km2 x mm x 0.001 = hm3
+        r.Runoff = r.runoff() ? std::max(0.0, r.SUBCAREA - r.StartSurface) *
+                                    seriesValue(*r.runoff(), scenario) * 0.001
+                              : 0;
+        r.Rainfall = r.rain() ? seriesValue(*r.rain(), scenario) * r.StartSurface * 0.001 : 0;
+        r.Evaporation =
+            r.evaporation() ? seriesValue(*r.evaporation(), scenario) * r.StartSurface * 0.001 : 0;
+        const double netInflow = f * r.ExternalInflow + r.Runoff + r.Rainfall - r.Evaporation;
+        r.Leakage = r.hasLeakage() ? reservoirLeakage(r, scenario, r.StartStorage + netInflow) : 0;
+        r.AvailableWater = std::max(0.0, r.StartStorage + netInflow - r.Leakage);
+        r.Storage = 0;
+    }
+}
+
+void applyFlowTarget(TTarget& target, TConduit& conduit, double v, const TNetScenario& scenario) {
+    auto* river = dynamic_cast<TRiver*>(&conduit);
+    auto* aqueduct = dynamic_cast<TAqueduct*>(&conduit);
+    if (!river && !aqueduct)
+        return;
+    // Flow bounds are upstream values: the share delivered is 1 minus the leakage coefficient.
+    const double delivered =
+        1 - (river ? river->LeakageCoefficient : AqueductStepLeakage(*aqueduct, scenario.PeriodStep()));
+    switch (target.CATEGORY) {
+    case C::MinFlow:
+        conduit.FlowLowerBound = river ? v / delivered : std::max(v / delivered, 0.0);
+        target.TargetValue = conduit.FlowLowerBound;
+        return;
+    case C::MaxFlow:
+        conduit.FlowUpperBound = river ? v / delivered : std::min(aqueduct->StepCapacity, v) / delivered;
+        return;
+    case C::ConstFlow:
+        if (v < 0) {
+            conduit.FlowLowerBound = 0;
+            conduit.FlowUpperBound = river ? 1e20 : 1e10;
+            target.TargetValue = 0;
+            return;
+        }
+        conduit.FlowLowerBound = std::max(v / delivered, 0.0);
+        conduit.FlowUpperBound = conduit.FlowLowerBound + 1e-6;
+        target.TargetValue = conduit.FlowLowerBound;
+        return;
+    default:
+        return;
+    }
+}
+
+void applyTarget(TTarget& target, const TNetScenario& scenario, double hours) {
+    target.TargetValue = 0;
+    target.Supplied = 0;
+    target.Deficit = 0;
+    const double v = entry(target.StepValues, periodIndex(scenario));
+    switch (target.CATEGORY) {
+    case C::Irrigation:
+    case C::WaterSupply:
+        if (auto* node = dynamic_cast<TNode*>(target.REF)) {
+            (target.CATEGORY == C::Irrigation ? node->IrrigationDemand : node->SupplyDemand) += v;
+            target.TargetValue = v;
+        }
+        break;
+    case C::MinFlow:
+    case C::MaxFlow:
+    case C::ConstFlow:
+        if (auto* conduit = dynamic_cast<TConduit*>(target.REF))
+            applyFlowTarget(target, *conduit, v, scenario);
+        break;
+    case C::MinVolume:
+        if (auto* reservoir = dynamic_cast<TReservoir*>(target.REF)) {
+            reservoir->MinVolumeBound = std::min(reservoir->Capacity(), std::max(reservoir->DeadVolume(), v));
+            target.TargetValue = reservoir->MinVolumeBound;
+        }
+        break;
+    case C::MaxVolume:
+        if (auto* reservoir = dynamic_cast<TReservoir*>(target.REF))
+            reservoir->MaxVolumeBound = std::max(reservoir->DeadVolume(), std::min(reservoir->Capacity(), v));
+        break;
+    case C::PowerGeneration:
+        if (auto* turbine = dynamic_cast<TTurbine*>(target.REF)) {
+            // MW x hours x 0.001 = GWh; the required release in hm3 gives that energy in kWh x 1e-6.
+            target.TargetValue =
+                turbine->PARAM_E > 0 ? 0.001 * turbine->PARAM_E * turbine->INST_CAPACITY * hours : v;
+            turbine->RequiredRelease =
+                turbine->Head > 0 ? 100 * target.TargetValue / turbine->StepEnergyCoefficient / turbine->Head
+                                  : 0;
+        }
+        break;
+    case C::NoSpill:
+        break;
+    }
+    target.FailedStep = false;
+}
+
+void computeAvailableStorage(TRunScenario& scenario) {
+    scenario.AvailableStorage = 0;
+    scenario.AvailableStorageParametric = 0;
+    for (const TReservoir* reservoir : scenario.Reservoirs()) {
+        const double aboveDead = std::max(0.0, reservoir->AvailableWater - reservoir->DeadVolume());
+        scenario.AvailableStorage += aboveDead;
+        if (reservoir->OPER_RULE_TYPE == kParametricRule)
+            scenario.AvailableStorageParametric += aboveDead;
+    }
+}
+
+// The conduit's flow at its upstream end, where its flow bounds hold.
+double upstreamFlow(const TConduit& conduit) {
+    if (const auto* aqueduct = dynamic_cast<const TAqueduct*>(&conduit))
+        return aqueduct->Discharge + aqueduct->Leakage;
+    if (const auto* river = dynamic_cast<const TRiver*>(&conduit))
+        return river->Discharge + river->LeakageLoss;
+    return conduit.Discharge;
+}
+
+double targetDeficit(const TTarget& target) {
+    switch (target.CATEGORY) {
+    case C::Irrigation:
+    case C::WaterSupply:
+        return target.TargetValue - target.Supplied / (1 - target.RETURN_RATIO);
+    case C::MinFlow:
+    case C::MaxFlow:
+    case C::ConstFlow: {
+        const auto* conduit = dynamic_cast<const TConduit*>(target.REF);
+        if (!conduit)
+            return 0;
+        const double flow = upstreamFlow(*conduit);
+        const double shortfall = std::max(0.0, conduit->FlowLowerBound - flow);
+        const double excess = std::max(0.0, flow - conduit->FlowUpperBound);
+        if (target.CATEGORY == C::MinFlow)
+            return shortfall;
+        if (target.CATEGORY == C::MaxFlow)
+            return excess;
+        return std::max(shortfall, excess);
+    }
+    case C::MinVolume:
+    case C::MaxVolume:
+    case C::NoSpill: {
+        const auto* reservoir = dynamic_cast<const TReservoir*>(target.REF);
+        if (!reservoir)
+            return 0;
+        if (target.CATEGORY == C::MinVolume)
+            return std::max(0.0, reservoir->MinVolumeBound - reservoir->Storage);
+        if (target.CATEGORY == C::MaxVolume)
+            return std::max(0.0, reservoir->Storage + reservoir->Spill - reservoir->MaxVolumeBound);
+        return reservoir->Spill;
+    }
+    case C::PowerGeneration: {
+        const auto* turbine = dynamic_cast<const TTurbine*>(target.REF);
+        return turbine ? std::max(0.0, target.TargetValue - kGWhPerKWh * turbine->Energy) : 0;
+    }
+    }
+    return 0;
+}
+
+} // namespace
+
+void ComputeStepInputs(TRunScenario& scenario) {
+    for (TAqueductStructure* structure : scenario.AqueductStructures())
+        structure->UpdateHead();
+    for (TAqueductStructure* structure : scenario.AqueductStructures())
+        structure->UpdateCapacity();
+    for (TETrans* transformer : scenario.EnergyTransformers())
+        transformer->UpdateEnergyCoefficient();
+
+    resetStepFields(scenario);
+    addInflows(scenario);
+    computeReservoirInputs(scenario);
+    const double hours = 24.0 * MonthDays(StepMonth(scenario.sim_start_date(), scenario.CurrentStep()));
+    for (TTarget* target : scenario.Targets())
+        applyTarget(*target, scenario, hours);
+    computeAvailableStorage(scenario);
+}
+
+double SystemDemand(const TRunScenario& scenario) {
+    double demand = 0;
+    for (const TTarget* target : scenario.Targets())
+        if (target->CATEGORY == C::Irrigation || target->CATEGORY == C::WaterSupply)
+            demand += entry(target->StepValues, periodIndex(scenario));
+    // In the first year of a hydrologic scenario the previous step belongs to another one.
+    if (scenario.RunStep() > 1 && scenario.CurrentYear() > 1)
+        for (const TBoreholeGroup* group : scenario.BoreholeGroups())
+            demand -= std::max(0.0, kAverageMonthFactor *
+                                        entry(group->PumpedDischargeResults, runIndex(scenario) - 1));
+    return demand;
+}
+
+void PrepareStep(TRunScenario& scenario, TNetworkSimulationLpSolver& driver) {
+    ComputeStepInputs(scenario);
+    const double demand = SystemDemand(scenario);
+    const double systemStorage =
+        std::min(std::max(0.0, scenario.AvailableStorage - demand), scenario.TotalCapacity()) +
+        scenario.TotalDeadVolume();
+    ComputeRuleTargets(scenario, systemStorage);
+    BuildObjectiveCosts(scenario, scenario.LpFormulation, scenario.AvailableStorageParametric);
+    BuildLeakageRows(scenario, scenario.LpFormulation);
+    BuildReturnFlowRows(scenario, scenario.LpFormulation);
+    driver.Prepare();
+}
+
+void StoreStepResults(TRunScenario& scenario) {
+    const double seconds = StepMonthFactor(scenario) * 1e6;
+    const std::int64_t r = runIndex(scenario);
+
+    for (TBoreholeGroup* group : scenario.BoreholeGroups())
+        group->Energy = group->PumpedDischarge * group->SPEC_ENERGY * seconds;
+    for (TReservoir* reservoir : scenario.Reservoirs()) {
+        reservoir->Surface = reservoir->VolumeToSurface(reservoir->Storage);
+        reservoir->Level = reservoir->VolumeToLevel(reservoir->Storage);
+    }
+    for (TAqueductStructure* structure : scenario.AqueductStructures()) {
+        const auto* aqueduct = dynamic_cast<const TAqueduct*>(structure);
+        if (structure->NODE_UP)
+            structure->NODE_UP->StructureOutflow += structure->Discharge + (aqueduct ? aqueduct->Leakage : 0);
+        if (structure->NODE_DOWN)
+            structure->NODE_DOWN->StructureInflow += structure->Discharge;
+    }
+    for (TRiver* river : scenario.Rivers()) {
+        if (const RiverFlows up = riverFlowsOf(river->NODE_UP); up.Outflow)
+            *up.Outflow += river->Discharge + river->LeakageLoss;
+        if (const RiverFlows down = riverFlowsOf(river->NODE_DOWN); down.Inflow)
+            *down.Inflow += river->Discharge;
+    }
+    for (TETrans* transformer : scenario.EnergyTransformers())
+        transformer->Energy =
+            transformer->Discharge * transformer->StepEnergyCoefficient * transformer->Head * seconds / 100;
+
+    for (TNode* node : scenario.Nodes()) {
+        entry(node->ExternalInflowResults, r) = node->ExternalInflow;
+        entry(node->BoreholeInflowResults, r) = node->BoreholeInflow;
+        entry(node->StructureInflowResults, r) = node->StructureInflow;
+        entry(node->StructureOutflowResults, r) = node->StructureOutflow;
+        entry(node->SupplyDeliveryResults, r) = node->SupplyDelivery;
+        entry(node->IrrigationDeliveryResults, r) = node->IrrigationDelivery;
+        entry(node->ReturnInflowResults, r) = node->ReturnInflow;
+        if (!node->DownstreamOutflowResults.empty())
+            entry(node->DownstreamOutflowResults, r) = node->DownstreamOutflow;
+    }
+    for (TRiverNode* node : scenario.RiverNodes()) {
+        entry(node->RiverInflowResults, r) = node->RiverInflow;
+        entry(node->RiverOutflowResults, r) = node->RiverOutflow;
+    }
+    for (TReservoir* reservoir : scenario.Reservoirs()) {
+        TReservoir& res = *reservoir;
+        entry(res.RiverInflowResults, r) = res.RiverInflow;
+        entry(res.RiverOutflowResults, r) = res.RiverOutflow;
+        entry(res.RunoffResults, r) = res.Runoff;
+        entry(res.RainfallResults, r) = res.Rainfall;
+        entry(res.EvaporationResults, r) = res.Evaporation;
+        entry(res.LeakageResults, r) = res.Leakage;
+        entry(res.SpillResults, r) = res.Spill;
+        entry(res.ReleaseResults, r) = res.Release;
+        entry(res.StorageResults, r) = res.Storage;
+        entry(res.LevelResults, r) = res.Level;
+    }
+    for (TBoreholeGroup* group : scenario.BoreholeGroups()) {
+        entry(group->PumpedDischargeResults, r) = group->PumpedDischarge;
+        entry(group->EnergyResults, r) = group->Energy;
+    }
+    for (TConduit* conduit : scenario.Conduits())
+        entry(conduit->DischargeResults, r) = conduit->Discharge;
+    for (TRiver* river : scenario.Rivers())
+        entry(river->LeakageLossResults, r) = river->LeakageLoss;
+    for (TAqueductStructure* structure : scenario.AqueductStructures())
+        entry(structure->StepCapacityResults, r) = structure->StepCapacity;
+    for (TAqueduct* aqueduct : scenario.Aqueducts())
+        entry(aqueduct->LeakageResults, r) = aqueduct->Leakage;
+    for (TETrans* transformer : scenario.EnergyTransformers()) {
+        entry(transformer->StepEnergyCoefficientResults, r) = transformer->StepEnergyCoefficient;
+        entry(transformer->EnergyResults, r) = transformer->Energy;
+    }
+}
+
+void StoreTargetResults(TRunScenario& scenario) {
+    const std::int64_t year = scenario.CurrentYear() - 1;
+    const std::int64_t step = scenario.CurrentStep() - 1;
+    const std::int64_t r = runIndex(scenario);
+    for (TTarget* target : scenario.Targets()) {
+        TTarget& t = *target;
+        t.Deficit = targetDeficit(t);
+        if (t.Deficit > kFailureTolerance) {
+            t.FailedStep = true;
+            t.FailedYear = true;
+            ++t.FailedStepCount;
+            ++entry(entry(t.StepFailures, year), step);
+            t.AnnualFailedTargetValue += t.TargetValue;
+            t.AnnualDeficit += t.Deficit;
+            entry(entry(t.StepDeficits, year), step) += t.Deficit;
+        }
+        t.FailedStepResults[checkedIndex(t.FailedStepResults, r)] = t.FailedStep;
+    }
+}
+
+void BeginYear(TRunScenario& scenario) {
+    if (scenario.CurrentYear() == 1)
+        for (TReservoir* reservoir : scenario.Reservoirs()) {
+            reservoir->Storage = reservoir->InitVolume();
+            reservoir->Surface = reservoir->VolumeToSurface(reservoir->Storage);
+            reservoir->Level = reservoir->VolumeToLevel(reservoir->Storage);
+        }
+    for (TTarget* target : scenario.Targets()) {
+        target->AnnualDeficit = 0;
+        target->AnnualFailedTargetValue = 0;
+        target->FailedYear = false;
+    }
+}
+
+void EndYear(TRunScenario& scenario) {
+    const std::int64_t year = scenario.CurrentYear() - 1;
+    for (TTarget* target : scenario.Targets())
+        if (target->FailedYear) {
+            ++target->FailedYearCount;
+            ++entry(target->YearFailures, year);
+            entry(target->YearDeficits, year) += target->AnnualDeficit;
+        }
+}
+
+} // namespace model
