@@ -1,14 +1,11 @@
 #pragma once
 
-#include "tslib/flags.h"
+#include "tslib/builtInFlags.h"
 
 namespace db {
 
-// The flag definitions that every series the program creates receives: the database module keeps
-// one, and the scenario file and the series designer make their own for the series they build.
-class TFlagsComponent : public tslib::TFlags {
-public:
-    TFlagsComponent();
-};
+// The database module's flag definitions: the built-in flags that every series the program creates
+// receives.
+class TFlagsComponent : public tslib::TBuiltInFlags {};
 
 } // namespace db

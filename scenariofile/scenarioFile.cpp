@@ -3,14 +3,14 @@
 #include "archive/arkivo.h"
 #include "archive/streams.h"
 #include "archive/wideText.h"
-#include "db/flagsComponent.h"
+#include "tslib/builtInFlags.h"
 #include "model/network/messageDialog.h"
-#include "model/session/morvaneScenario.h"
-#include "model/session/morvaneSession.h"
 #include "model/network/mvTSeries.h"
 #include "model/network/pointComponents.h"
 #include "model/network/reservoir.h"
 #include "model/run/windowPorts.h"
+#include "model/session/morvaneScenario.h"
+#include "model/session/morvaneSession.h"
 #include "platform/catalogue.h"
 #include "platform/numberText.h"
 #include "platform/textFormat.h"
@@ -186,7 +186,7 @@ private:
     archive::TArkivo& archiver_;
     TMorvaneScenario& scenario_;
     // The series copy the definitions, so the component may go before them.
-    db::TFlagsComponent flags_;
+    tslib::TBuiltInFlags flags_;
     TMessageDialog warnings_;
     std::set<WideString> read_;
 };

@@ -2,14 +2,14 @@
 
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
-#include "model/objectives/controlVariables.h"
-#include "model/session/morvaneScenario.h"
 #include "model/network/mvTSeries.h"
 #include "model/network/nodes.h"
-#include "model/objectives/objectiveFunction.h"
 #include "model/network/pointComponents.h"
 #include "model/network/reservoir.h"
 #include "model/network/target.h"
+#include "model/objectives/controlVariables.h"
+#include "model/objectives/objectiveFunction.h"
+#include "model/session/morvaneScenario.h"
 #include "platform/numberText.h"
 #include "scenariofile/xmlValues.h"
 

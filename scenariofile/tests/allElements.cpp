@@ -3,12 +3,12 @@
 #include "db/flagsComponent.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
-#include "model/objectives/controlVariables.h"
 #include "model/network/nodes.h"
-#include "model/objectives/objectiveFunction.h"
 #include "model/network/pointComponents.h"
 #include "model/network/reservoir.h"
 #include "model/network/target.h"
+#include "model/objectives/controlVariables.h"
+#include "model/objectives/objectiveFunction.h"
 #include "tslib/dates.h"
 
 #include <sstream>

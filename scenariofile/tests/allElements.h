@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/session/morvaneScenario.h"
 #include "model/network/mvTSeries.h"
+#include "model/session/morvaneScenario.h"
 
 #include <string>
 

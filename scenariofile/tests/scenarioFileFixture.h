@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/session/morvaneScenario.h"
 #include "model/network/ports.h"
+#include "model/session/morvaneScenario.h"
 #include "model/testing/modelFixture.h"
 #include "model/testing/recordingWindows.h"
 #include "platform/userPorts.h"

@@ -1,8 +1,8 @@
-#include "db/flagsComponent.h"
+#include "tslib/builtInFlags.h"
 
 #include <array>
 
-namespace db {
+namespace tslib {
 
 namespace {
 
@@ -51,7 +51,7 @@ constexpr std::array<BuiltInFlag, 28> kBuiltInFlags{{
 
 } // namespace
 
-TFlagsComponent::TFlagsComponent() {
+TBuiltInFlags::TBuiltInFlags() {
     Items().SetRowCount(static_cast<int>(kBuiltInFlags.size()));
     for (int row = 0; row < static_cast<int>(kBuiltInFlags.size()); ++row) {
         const BuiltInFlag& flag = kBuiltInFlags[static_cast<std::size_t>(row)];
@@ -61,4 +61,4 @@ TFlagsComponent::TFlagsComponent() {
     }
 }
 
-} // namespace db
+} // namespace tslib

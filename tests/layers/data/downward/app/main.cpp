@@ -1,0 +1,2 @@
+#include "model/session/morvaneScenario.h"
+#include "ui/editor/graphicNetwork.h"

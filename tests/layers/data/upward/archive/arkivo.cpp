@@ -1,0 +1,2 @@
+#include "platform/exception.h"
+#include "model/network/net.h"

@@ -1,0 +1,3 @@
+#include "model/network/gentity.h"
+
+#include "model/run/simulation.h"

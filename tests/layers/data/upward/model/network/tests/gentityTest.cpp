@@ -1,0 +1,1 @@
+#include "model/run/simulation.h"

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "model/network/gentity.h"
