@@ -1,12 +1,12 @@
 // The step programs of a simulation solved through the two drivers, and the lp_solve driver against a
 // driver that rewrites lp_solve's whole matrix every step (the way that was measured and dropped).
-#include "model/network/aqueductStructures.h"
-#include "model/network/conduits.h"
 #include "model/lp/lindralDriver.h"
 #include "model/lp/lpCosts.h"
 #include "model/lp/lpMatrix.h"
 #include "model/lp/lpSolveDriver.h"
 #include "model/lp/lpStepBounds.h"
+#include "model/network/aqueductStructures.h"
+#include "model/network/conduits.h"
 #include "model/network/netScenario.h"
 #include "model/network/netSession.h"
 #include "model/network/nodes.h"

@@ -3,13 +3,13 @@
 // hydrologic scenarios of 10 years of months) through each solver driver: steps per second of the
 // run, and where the time of a step goes (prepare, solve, store).
 #include "model/lp/lpLayout.h"
-#include "model/session/morvaneScenario.h"
-#include "model/session/morvaneSession.h"
-#include "model/run/runResults.h"
+#include "model/lp/solverDriver.h"
 #include "model/rules/simRules.h"
+#include "model/run/runResults.h"
 #include "model/run/simulation.h"
 #include "model/run/simulationStep.h"
-#include "model/lp/solverDriver.h"
+#include "model/session/morvaneScenario.h"
+#include "model/session/morvaneSession.h"
 #include "model/testing/realisticNetwork.h"
 
 #include <benchmark/benchmark.h>

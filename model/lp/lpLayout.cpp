@@ -1,7 +1,7 @@
 #include "model/lp/lpLayout.h"
 
-#include "model/network/aqueductStructures.h"
 #include "model/lp/lpMatrix.h"
+#include "model/network/aqueductStructures.h"
 #include "model/network/netScenario.h"
 #include "model/network/nodes.h"
 #include "model/network/pointComponents.h"

@@ -16,9 +16,8 @@ namespace model {
 class TCleanupHooks {
 public:
     template <typename T> void Add(std::function<void(const T& item)> hook) {
-        hooks_.emplace_back(typeid(T), [hook = std::move(hook)](const void* item) {
-            hook(*static_cast<const T*>(item));
-        });
+        hooks_.emplace_back(
+            typeid(T), [hook = std::move(hook)](const void* item) { hook(*static_cast<const T*>(item)); });
     }
 
     // The kind is named at the call (GoingAway<TNet>(*this)), never deduced from the item's own class.

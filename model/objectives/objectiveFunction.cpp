@@ -2,10 +2,10 @@
 
 #include "model/network/modelErrors.h"
 #include "model/network/netScenario.h"
-#include "model/objectives/controlVariables.h"
-#include "model/objectives/systemTotals.h"
 #include "model/network/nodes.h"
 #include "model/network/target.h"
+#include "model/objectives/controlVariables.h"
+#include "model/objectives/systemTotals.h"
 #include "platform/catalogue.h"
 #include "platform/exception.h"
 #include "tslib/errors.h"

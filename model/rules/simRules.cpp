@@ -2,8 +2,8 @@
 
 #include "model/network/netScenario.h"
 #include "model/network/reservoir.h"
-#include "model/rules/rulesSet.h"
 #include "model/network/target.h"
+#include "model/rules/rulesSet.h"
 #include "platform/catalogue.h"
 #include "platform/exception.h"
 #include "platform/numberText.h"

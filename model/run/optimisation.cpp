@@ -1,10 +1,10 @@
 #include "model/run/optimisation.h"
 
-#include "model/objectives/controlVariables.h"
 #include "model/network/messageDialog.h"
-#include "model/run/runScenario.h"
-#include "model/objectives/objectiveFunction.h"
 #include "model/network/reservoir.h"
+#include "model/objectives/controlVariables.h"
+#include "model/objectives/objectiveFunction.h"
+#include "model/run/runScenario.h"
 #include "model/run/simulation.h"
 #include "model/run/windowPorts.h"
 #include "platform/catalogue.h"

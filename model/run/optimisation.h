@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/run/simulation.h"
 #include "model/network/listNet.h"
+#include "model/run/simulation.h"
 
 #include <cstdint>
 #include <span>

@@ -2,11 +2,11 @@
 
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
-#include "model/run/runScenario.h"
 #include "model/network/nodes.h"
 #include "model/network/pointComponents.h"
 #include "model/network/reservoir.h"
 #include "model/network/target.h"
+#include "model/run/runScenario.h"
 
 #include <algorithm>
 #include <cstdint>

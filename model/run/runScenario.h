@@ -50,8 +50,8 @@ public:
     TOptimiserState Optimiser;
 
     // Options stored and edited, read by the runs.
-    std::int32_t opt_population = 10;    // must exceed the number of optimisation variables
-    std::int32_t opt_maxn = 2000;        // candidate evaluations of an optimisation
+    std::int32_t opt_population = 10; // must exceed the number of optimisation variables
+    std::int32_t opt_maxn = 2000;     // candidate evaluations of an optimisation
     double opt_convergence = 1.0;
     double FirmEnergyReliability = 99.0; // per cent
     // The solver of every new calculation: the solver library, or lp_solve. Never stored.

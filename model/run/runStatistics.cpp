@@ -1,14 +1,14 @@
 #include "model/run/runStatistics.h"
 
-#include "model/network/aqueductStructures.h"
 #include "model/lp/lpStepBounds.h"
-#include "model/network/stepCalendar.h"
+#include "model/network/aqueductStructures.h"
 #include "model/network/modelUtils.h"
-#include "model/run/runScenario.h"
 #include "model/network/nodes.h"
 #include "model/network/pointComponents.h"
 #include "model/network/reservoir.h"
+#include "model/network/stepCalendar.h"
 #include "model/network/target.h"
+#include "model/run/runScenario.h"
 
 #include <algorithm>
 #include <numeric>

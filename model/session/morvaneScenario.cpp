@@ -1,9 +1,9 @@
 #include "model/session/morvaneScenario.h"
 
 #include "model/run/calculation.h"
-#include "model/session/morvaneSession.h"
 #include "model/run/optimisation.h"
 #include "model/run/windowPorts.h"
+#include "model/session/morvaneSession.h"
 #include "platform/catalogue.h"
 #include "platform/exception.h"
 #include "platform/numberText.h"

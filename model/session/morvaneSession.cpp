@@ -1,7 +1,7 @@
 #include "model/session/morvaneSession.h"
 
-#include "model/session/morvaneScenario.h"
 #include "model/run/windowPorts.h"
+#include "model/session/morvaneScenario.h"
 
 namespace model {
 

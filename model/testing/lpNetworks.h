@@ -1,14 +1,14 @@
 #pragma once
 
-#include "model/network/aqueductStructures.h"
-#include "model/network/conduits.h"
 #include "model/lp/lpLayout.h"
 #include "model/lp/lpWorkingArrays.h"
+#include "model/lp/solverDriver.h"
+#include "model/network/aqueductStructures.h"
+#include "model/network/conduits.h"
 #include "model/network/netScenario.h"
 #include "model/network/nodes.h"
 #include "model/network/pointComponents.h"
 #include "model/network/reservoir.h"
-#include "model/lp/solverDriver.h"
 #include "model/network/target.h"
 #include "model/testing/modelFixture.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/network/netScenario.h"
-#include "model/run/runScenario.h"
 #include "model/network/netSession.h"
 #include "model/network/ports.h"
+#include "model/run/runScenario.h"
 
 #include <gtest/gtest.h>
 #include <memory>

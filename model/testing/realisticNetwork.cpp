@@ -1,14 +1,14 @@
 #include "model/testing/realisticNetwork.h"
 
+#include "model/lp/lpStepBounds.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
-#include "model/lp/lpStepBounds.h"
-#include "model/session/morvaneScenario.h"
 #include "model/network/mvTSeries.h"
 #include "model/network/nodes.h"
 #include "model/network/pointComponents.h"
 #include "model/network/reservoir.h"
 #include "model/network/target.h"
+#include "model/session/morvaneScenario.h"
 #include "tslib/dates.h"
 #include "tslib/flags.h"
 

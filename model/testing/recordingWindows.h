@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/run/windowPorts.h"
 #include "model/session/morvaneScenario.h"
 #include "model/session/morvaneSession.h"
-#include "model/run/windowPorts.h"
 #include "platform/userPorts.h"
 
 #include <gtest/gtest.h>

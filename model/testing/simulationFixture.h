@@ -1,13 +1,13 @@
 #pragma once
 
 #include "model/network/conduits.h"
-#include "model/session/morvaneScenario.h"
 #include "model/network/nodes.h"
 #include "model/network/pointComponents.h"
 #include "model/network/target.h"
+#include "model/run/windowPorts.h"
+#include "model/session/morvaneScenario.h"
 #include "model/testing/modelFixture.h"
 #include "model/testing/recordingWindows.h"
-#include "model/run/windowPorts.h"
 #include "platform/userPorts.h"
 #include "tests/support/recordingPorts.h"
 

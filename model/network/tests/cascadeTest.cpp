@@ -1,11 +1,11 @@
 #include "model/network/aqueductStructures.h"
-#include "model/objectives/controlVariables.h"
 #include "model/network/nodes.h"
-#include "model/objectives/objectiveFunction.h"
 #include "model/network/pointComponents.h"
 #include "model/network/reservoir.h"
-#include "model/rules/rulesSet.h"
 #include "model/network/target.h"
+#include "model/objectives/controlVariables.h"
+#include "model/objectives/objectiveFunction.h"
+#include "model/rules/rulesSet.h"
 #include "model/testing/modelFixture.h"
 
 #include <gtest/gtest.h>

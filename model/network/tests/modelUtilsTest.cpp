@@ -1,6 +1,6 @@
 #include "model/network/modelUtils.h"
-#include "model/network/stepCalendar.h"
 
+#include "model/network/stepCalendar.h"
 #include "model/testing/modelFixture.h"
 #include "platform/exception.h"
 #include "tslib/dates.h"

@@ -1,9 +1,9 @@
 #include "model/rules/simRules.h"
 
-#include "model/session/morvaneScenario.h"
 #include "model/network/reservoir.h"
-#include "model/rules/rulesSet.h"
 #include "model/network/target.h"
+#include "model/rules/rulesSet.h"
+#include "model/session/morvaneScenario.h"
 #include "model/testing/simulationFixture.h"
 #include "tslib/dates.h"
 

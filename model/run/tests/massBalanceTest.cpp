@@ -1,5 +1,5 @@
-#include "model/network/aqueductStructures.h"
 #include "model/lp/lpStepBounds.h"
+#include "model/network/aqueductStructures.h"
 #include "model/network/modelUtils.h"
 #include "model/network/reservoir.h"
 #include "model/run/simulation.h"

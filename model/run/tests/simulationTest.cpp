@@ -1,10 +1,10 @@
 #include "model/run/simulation.h"
 
-#include "model/network/aqueductStructures.h"
 #include "model/lp/lpStepBounds.h"
-#include "model/run/optimisation.h"
+#include "model/network/aqueductStructures.h"
 #include "model/network/reservoir.h"
 #include "model/rules/rulesSet.h"
+#include "model/run/optimisation.h"
 #include "model/testing/realisticNetwork.h"
 #include "model/testing/seriesBuilder.h"
 #include "model/testing/simulationFixture.h"

@@ -1,5 +1,5 @@
-#include "model/run/calculation.h"
 #include "model/network/nodes.h"
+#include "model/run/calculation.h"
 #include "model/run/optimisation.h"
 #include "model/testing/recordingWindows.h"
 #include "platform/exception.h"
