@@ -20,4 +20,9 @@ std::filesystem::path defaultLocaleFolder();
 // The translation of `english`, UTF-8.
 std::string tr(std::string_view english);
 
+// Marks a text that a table keeps for a later tr(), so that the catalogue template lists it.
+constexpr const char* N_(const char* english) {
+    return english;
+}
+
 } // namespace platform

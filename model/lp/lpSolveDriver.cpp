@@ -9,6 +9,8 @@
 
 namespace model {
 
+using platform::N_;
+
 namespace {
 
 constexpr double kNotSet = std::numeric_limits<double>::quiet_NaN();
@@ -26,29 +28,29 @@ lprec* newModel(int rows, int columns) {
 std::string_view solveFailure(int result) {
     switch (result) {
     case SUBOPTIMAL:
-        return "The model is suboptimal.";
+        return N_("The model is suboptimal.");
     case INFEASIBLE:
-        return "The model is infeasible.";
+        return N_("The model is infeasible.");
     case UNBOUNDED:
-        return "The model is unbounded.";
+        return N_("The model is unbounded.");
     case DEGENERATE:
-        return "The model is degenerative.";
+        return N_("The model is degenerative.");
     case NUMFAILURE:
-        return "lpsolve: A numerical failure was encountered.";
+        return N_("lpsolve: A numerical failure was encountered.");
     case USERABORT:
-        return "lpsolve: Calculation was aborted by the user.";
+        return N_("lpsolve: Calculation was aborted by the user.");
     case TIMEOUT:
-        return "lpsolve: Timeout occurred.";
+        return N_("lpsolve: Timeout occurred.");
     case PROCFAIL:
-        return "lpsolve: The branch-and-bound routine failed.";
+        return N_("lpsolve: The branch-and-bound routine failed.");
     case PROCBREAK:
-        return "lpsolve: The branch-and-bound was stopped because of a break.";
+        return N_("lpsolve: The branch-and-bound was stopped because of a break.");
     case FEASFOUND:
-        return "A feasible branch-and-bound solution was found.";
+        return N_("A feasible branch-and-bound solution was found.");
     case NOFEASFOUND:
-        return "No feasible branch-and-bound solution has been found.";
+        return N_("No feasible branch-and-bound solution has been found.");
     case NOMEMORY:
-        return "lpsolve: Out of memory";
+        return N_("lpsolve: Out of memory");
     default:
         tslib::AssertionFailure();
     }

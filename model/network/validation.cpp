@@ -18,6 +18,8 @@
 // The checks of a whole scenario before a run, in the order the user reads their messages.
 namespace model {
 
+using platform::N_;
+
 namespace {
 
 // The leakage noise of a reservoir with leakage holds 10000 years for all hydrologic scenarios
@@ -180,36 +182,36 @@ struct SeriesTexts {
 };
 
 constexpr SeriesTexts kRunoffTexts{
-    "Reservoir '%s': The time series for runoff is missing",
-    "Reservoir '%s' runoff: ",
-    "Reservoir '%s': The simulation period starts before the start date of the runoff time series",
-    "Reservoir '%s': The simulation period ends after the end date of the runoff time series",
-    "Reservoir '%s': The number of loaded hydrologic scenarios for runoff is smaller than expected",
-    "Reservoir '%s': The time series for runoff should have a monthly time step",
+    N_("Reservoir '%s': The time series for runoff is missing"),
+    N_("Reservoir '%s' runoff: "),
+    N_("Reservoir '%s': The simulation period starts before the start date of the runoff time series"),
+    N_("Reservoir '%s': The simulation period ends after the end date of the runoff time series"),
+    N_("Reservoir '%s': The number of loaded hydrologic scenarios for runoff is smaller than expected"),
+    N_("Reservoir '%s': The time series for runoff should have a monthly time step"),
 };
 constexpr SeriesTexts kRainfallTexts{
-    "Reservoir '%s': The time series for rainfall is missing",
-    "Reservoir '%s' rainfall: ",
-    "Reservoir '%s': The simulation period starts before the start date of the rainfall time series",
-    "Reservoir '%s': The simulation period ends after the end date of the rainfall time series",
-    "Reservoir '%s': The number of loaded hydrologic scenarios for rainfall is smaller than expected",
-    "Reservoir '%s': The time series for rainfall should have a monthly time step",
+    N_("Reservoir '%s': The time series for rainfall is missing"),
+    N_("Reservoir '%s' rainfall: "),
+    N_("Reservoir '%s': The simulation period starts before the start date of the rainfall time series"),
+    N_("Reservoir '%s': The simulation period ends after the end date of the rainfall time series"),
+    N_("Reservoir '%s': The number of loaded hydrologic scenarios for rainfall is smaller than expected"),
+    N_("Reservoir '%s': The time series for rainfall should have a monthly time step"),
 };
 constexpr SeriesTexts kEvaporationTexts{
-    "Reservoir '%s': The time series for evaporation is missing",
-    "Reservoir '%s' evaporation: ",
-    "Reservoir '%s': The simulation period starts before the start date of the evaporation time series",
-    "Reservoir '%s': The simulation period ends after the end date of the evaporation time series",
-    "Reservoir '%s': The number of loaded hydrologic scenarios for evaporation is smaller than expected",
-    "Reservoir '%s': The time series for evaporation should have a monthly time step",
+    N_("Reservoir '%s': The time series for evaporation is missing"),
+    N_("Reservoir '%s' evaporation: "),
+    N_("Reservoir '%s': The simulation period starts before the start date of the evaporation time series"),
+    N_("Reservoir '%s': The simulation period ends after the end date of the evaporation time series"),
+    N_("Reservoir '%s': The number of loaded hydrologic scenarios for evaporation is smaller than expected"),
+    N_("Reservoir '%s': The time series for evaporation should have a monthly time step"),
 };
 constexpr SeriesTexts kInflowTexts{
-    "Inflow '%s': Time series data are missing",
-    "Inflow '%s' time series: ",
-    "Inflow '%s': The simulation period starts before the start date of the inflow time series",
-    "Inflow '%s': The simulation period ends after the end date of the inflow time series",
-    "Inflow '%s': The number of loaded hydrologic scenarios is smaller than expected",
-    "Inflow '%s': The time series should have a monthly time step",
+    N_("Inflow '%s': Time series data are missing"),
+    N_("Inflow '%s' time series: "),
+    N_("Inflow '%s': The simulation period starts before the start date of the inflow time series"),
+    N_("Inflow '%s': The simulation period ends after the end date of the inflow time series"),
+    N_("Inflow '%s': The number of loaded hydrologic scenarios is smaller than expected"),
+    N_("Inflow '%s': The time series should have a monthly time step"),
 };
 
 bool validateSeries(const TMvTSeries* series, const TNet& element, const SeriesTexts& texts,

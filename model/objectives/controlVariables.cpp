@@ -11,6 +11,8 @@
 
 namespace model {
 
+using platform::N_;
+
 namespace {
 
 // The types of control variables by the value they stand for; 5..12 are the step values of targets.
@@ -30,9 +32,9 @@ template <typename Values> auto& valueAt(Values& values, std::int32_t index) {
 
 std::string ControlVariableTypeName(std::uint8_t type) {
     static constexpr std::array<const char*, 12> names{
-        "Parameter A", "Parameter B",           "Lower threshold",   "Upper threshold", "Min. volume",
-        "Max. volume", "Firm power generation", "Annual irrigation", "Annual supply",   "Min. flow",
-        "Max. flow",   "Constant flow"};
+        N_("Parameter A"), N_("Parameter B"),           N_("Lower threshold"),   N_("Upper threshold"), N_("Min. volume"),
+        N_("Max. volume"), N_("Firm power generation"), N_("Annual irrigation"), N_("Annual supply"),   N_("Min. flow"),
+        N_("Max. flow"),   N_("Constant flow")};
     if (type < 1 || type > names.size())
         return {};
     return platform::tr(names[type - 1u]);

@@ -15,6 +15,8 @@
 
 namespace model {
 
+using platform::N_;
+
 namespace {
 
 // Failure probabilities count only above this.
@@ -41,17 +43,17 @@ template <typename T> T* itemAt(const std::vector<std::unique_ptr<T>>& items, in
 } // namespace
 
 std::string CriterionTypeName(std::uint8_t type) {
-    static constexpr std::array<const char*, 11> names{"Total transportation cost",
-                                                       "Total pumping cost",
-                                                       "Total power generation benefit",
-                                                       "Total energy consumption",
-                                                       "Total firm power generation",
-                                                       "Total water losses",
-                                                       "Annual withdrawal",
-                                                       "Average annual failure probability",
-                                                       "Maximum annual failure probability",
-                                                       "Average annual deficit",
-                                                       "Maximum annual deficit"};
+    static constexpr std::array<const char*, 11> names{N_("Total transportation cost"),
+                                                       N_("Total pumping cost"),
+                                                       N_("Total power generation benefit"),
+                                                       N_("Total energy consumption"),
+                                                       N_("Total firm power generation"),
+                                                       N_("Total water losses"),
+                                                       N_("Annual withdrawal"),
+                                                       N_("Average annual failure probability"),
+                                                       N_("Maximum annual failure probability"),
+                                                       N_("Average annual deficit"),
+                                                       N_("Maximum annual deficit")};
     if (type < 1 || type > names.size())
         return platform::tr("Unknown criterion");
     return platform::tr(names[type - 1u]);

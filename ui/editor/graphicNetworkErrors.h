@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/catalogue.h"
 #include "platform/exception.h"
 
 #include <string>
@@ -50,7 +51,7 @@ namespace ui {
 // "Cannot delete element with ID '7'." then a line feed and a carriage return, then the reason.
 std::string deletionRefusalMessage(std::string_view pattern, const std::string& id, std::string_view reason);
 
-inline constexpr const char* kCannotDeleteElement = "Cannot delete element with ID '%s'.";
-inline constexpr const char* kCannotDeleteNode = "Cannot delete node with ID '%s'.";
+inline constexpr const char* kCannotDeleteElement = platform::N_("Cannot delete element with ID '%s'.");
+inline constexpr const char* kCannotDeleteNode = platform::N_("Cannot delete node with ID '%s'.");
 
 } // namespace ui
