@@ -7,7 +7,6 @@
 #include "model/objectives/objectiveFunction.h"
 #include "model/rules/rulesSet.h"
 #include "model/rules/simRules.h"
-#include "model/run/optimisation.h"
 #include "model/run/runResults.h"
 #include "model/run/runScenario.h"
 #include "model/run/runStatistics.h"
