@@ -21,10 +21,13 @@ std::size_t monthIndex(int month) {
 
 } // namespace
 
+// Month arithmetic, not a date: the step index of a long run lies thousands of years after its start,
+// past the last year a date can hold.
 int MonthAfter(std::int32_t months, TDateTime date) {
     int year = 0, month = 0, day = 0;
-    tslib::DecodeDate(tslib::IncMonth(date, months), year, month, day);
-    return month;
+    tslib::DecodeDate(date, year, month, day);
+    const std::int64_t index = (static_cast<std::int64_t>(month) - 1 + months) % 12;
+    return static_cast<int>(index < 0 ? index + 12 : index) + 1;
 }
 
 int StepMonth(TDateTime start, std::int32_t step) {

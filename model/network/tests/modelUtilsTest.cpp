@@ -31,6 +31,10 @@ TEST(ModelUtilsTest, MonthAfterMovesByCalendarMonths) {
         {2005, 1, 1, -13, 12},  // 2003-12-01
         {2000, 1, 31, 119, 12}, // 2009-12-31
         {1899, 12, 30, 1, 1},   // 1900-01-30
+        // Past the last year a date can hold, by hand: 120000 months are 10000 whole years, and
+        // 119999 = 9999 x 12 + 11 months on from March is February.
+        {2005, 1, 1, 120000, 1},
+        {2005, 3, 15, 119999, 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MonthAfter(c.months, tslib::EncodeDate(c.year, c.month, c.day)), c.expected)

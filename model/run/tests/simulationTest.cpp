@@ -105,6 +105,43 @@ TEST_P(HandNetworkRun, GivesTheHandComputedStatisticsWithEitherSolver) {
 INSTANTIATE_TEST_SUITE_P(Solvers, HandNetworkRun, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "SolverLibrary" : "LpSolve"; });
 
+// Every size the validation accepts completes: 10000 hydrologic scenarios of a year are 120000 steps,
+// whose months the statistics count thousands of years past the start date. The pump is the source's
+// only way out, so it carries the whole 10 m3/s and its pumping figures (the ones that count months
+// over the whole run) are computed.
+TEST_F(SimulationTest, TheLargestNumberOfHydrologicScenariosRunsToItsStatistics) {
+    constexpr int kScenarios = 10000;
+    scenario->SetStartDate(tslib::EncodeDate(2005, 1, 1));
+    scenario->SetEndDate(tslib::EncodeDate(2005, 12, 31));
+    scenario->SetHydroScenarioCount(kScenarios);
+    auto* source = new TRiverNode(*scenario);
+    auto* demand = new TRiverNode(*scenario);
+    auto* inflow = new TInflow(*scenario);
+    inflow->NODE = source;
+    inflow->SetTS(model_testing::MonthlySeries(*scenario, 2005, 1, 12, kScenarios, 10));
+    auto* pump = new TPump(*scenario);
+    pump->NODE_UP = source;
+    pump->NODE_DOWN = demand;
+    pump->discharge_capacity = {{0, {0}, {20}}};
+    pump->psi_curve = {{0, {0}, {0.5}}};
+    pump->UNIT_PUMP_COST = 0.1;
+    auto* supply = new TTarget(*scenario);
+    supply->CATEGORY = TTargetCategory::WaterSupply;
+    supply->REF = demand;
+    supply->PRIORITY = 1;
+    for (int month = 1; month <= 12; ++month)
+        supply->PatternValues.push_back(5 * MonthFactor(month));
+    auto* run = new TSimulation(*scenario);
+
+    ASSERT_TRUE(run->Execute()) << ::testing::PrintToString(shownMessages());
+
+    ASSERT_EQ(pump->DischargeResults.size(), std::size_t{12} * kScenarios);
+    EXPECT_NEAR(pump->DischargeResults.back(), 10, 1e-9);
+    // December of the last hydrologic scenario: 10 m3/s for 31 days at 0.1 a cubic metre.
+    EXPECT_NEAR(pump->CostResults.back(), 0.1 * 10 * 2.6784 * 1e6, 1e-3);
+    EXPECT_EQ(supply->FailedStepCount, 0);
+}
+
 TEST_F(SimulationTest, ExecuteRunsThroughTheWindowsAndLeavesTheResultsReady) {
     const HandNetwork net(*scenario);
     scenario->SetHydroScenarioCount(1);
