@@ -13,7 +13,8 @@ namespace tslib {
 namespace {
 
 // Mean, population deviation and third central moment of values, in two passes so that a
-// near-constant sample cannot come out with a negative variance.
+// near-constant sample cannot come out with a negative variance. The mean is taken relative to the
+// first value, which makes it exact for a constant sample and leaves its spread exactly 0.
 struct TMoments {
     double Mean = 0;
     double StdDev = 0;
@@ -25,10 +26,11 @@ TMoments MomentsOf(const std::vector<double>& values) {
     if (values.empty())
         return result;
     const double n = static_cast<double>(values.size());
+    const double origin = values.front();
     double sum = 0;
     for (double x : values)
-        sum += x;
-    result.Mean = sum / n;
+        sum += x - origin;
+    result.Mean = origin + sum / n;
     double squares = 0;
     double cubes = 0;
     for (double x : values) {
