@@ -92,11 +92,13 @@ TTwoParameters GEVMinScaleFromLMoments(double k, double l1, double l2) {
 }
 
 // The raw skewness formula of the GEV family; `sign` is +1 for maxima and -1 for minima, which
-// turns Gamma(1 - nk) into Gamma(1 + nk).
+// turns Gamma(1 - nk) into Gamma(1 + nk). Near k = 0 the numerator is a difference of order k^3
+// between terms near 1, so it takes the standard library's Gamma, accurate to a few units in the
+// last place: the 1e-8 relative error of GammaFunction would swamp it for |k| below about 0.02.
 double GEVSkewnessFormula(double k, double sign) {
-    const double g1 = GammaFunction(1 - sign * k);
-    const double g2 = GammaFunction(1 - 2 * sign * k);
-    const double g3 = GammaFunction(1 - 3 * sign * k);
+    const double g1 = FiniteOrRaise(std::tgamma(1 - sign * k));
+    const double g2 = FiniteOrRaise(std::tgamma(1 - 2 * sign * k));
+    const double g3 = FiniteOrRaise(std::tgamma(1 - 3 * sign * k));
     return Sign(k) * (g3 - 3 * g2 * g1 + 2 * g1 * g1 * g1) / std::pow(g2 - g1 * g1, 1.5);
 }
 
