@@ -104,8 +104,9 @@ int TDataList::SetPlottingPositions() {
 void TDataList::SortAndEvaluate(bool sort, bool truncate) {
     TruncateNegative = truncate;
     if (sort)
-        std::sort(records_.begin(), records_.end(),
-                  [](const TProbabilityRecord* a, const TProbabilityRecord* b) { return a->Value > b->Value; });
+        std::sort(
+            records_.begin(), records_.end(),
+            [](const TProbabilityRecord* a, const TProbabilityRecord* b) { return a->Value > b->Value; });
     SetPlottingPositions();
     Evaluate();
 }

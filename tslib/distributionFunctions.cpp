@@ -128,7 +128,8 @@ double NormalInverse(double p, double mu, double sigma) {
 }
 
 double NormalExceedanceInverse(double p, double mu, double sigma) {
-    Require(IsProbability(p), "Inverted normal exceedence probability cumulative function - Invalid arguments");
+    Require(IsProbability(p),
+            "Inverted normal exceedence probability cumulative function - Invalid arguments");
     double x = mu;
     for (int step = 1; step <= 26; ++step) {
         const double next =

@@ -80,15 +80,15 @@ TResampling Resample(const TStatisticalDistribution& distribution, int iteration
         double quantile = 0;
         double statistics[3] = {0, 0, 0};
         // Every refit is a fit of its own sample; whatever a failed one left behind is dropped with it.
-        const bool completed = FillWithRandomValues(distribution, sample, sampleSize) &&
-                               CompletesWithoutMathError([&] {
-                                   sample.SortAndEvaluate(distribution.IsLMoments(), false);
-                                   const TStatisticalDistribution refit(distribution.DistributionType(),
-                                                                        distribution.Kappa(), sample);
-                                   quantile = FiniteOrRaise(refit.InvDistributionFunction(probability));
-                                   for (int k = 0; k < 3; ++k)
-                                       statistics[k] = FiniteOrRaise(Statistic(refit, k));
-                               });
+        const bool completed =
+            FillWithRandomValues(distribution, sample, sampleSize) && CompletesWithoutMathError([&] {
+                sample.SortAndEvaluate(distribution.IsLMoments(), false);
+                const TStatisticalDistribution refit(distribution.DistributionType(), distribution.Kappa(),
+                                                     sample);
+                quantile = FiniteOrRaise(refit.InvDistributionFunction(probability));
+                for (int k = 0; k < 3; ++k)
+                    statistics[k] = FiniteOrRaise(Statistic(refit, k));
+            });
         if (!completed) {
             ++result.FailedIterations;
             continue;
@@ -111,7 +111,7 @@ TResampling Resample(const TStatisticalDistribution& distribution, int iteration
 
 TMonteCarloLimits MonteCarloLimits(TStatisticalDistribution& distribution, int iterations, double level,
                                    double probability) {
-    if (iterations < 2 || !(level > 0 && level < 1))
+    if (iterations < 2 || !(level > 0 && level < 1) || !(probability > 0 && probability < 1))
         throw EInvalidArgument("Invalid arguments for Monte Carlo confidence limits");
     SetRandomSeed(0);
     const int sampleSize = distribution.DataList().GetCount();
@@ -150,8 +150,10 @@ TMonteCarloLimits MonteCarloLimits(TStatisticalDistribution& distribution, int i
         distribution.Evaluate();
         throw;
     }
-    const double a = FiniteOrRaise(band0.Median + (band0.Median - band0.Upper) * towardsLower[0] / towardsLower[1]);
-    const double b = FiniteOrRaise(band0.Median + (band0.Median - band0.Lower) * towardsUpper[0] / towardsUpper[1]);
+    const double a =
+        FiniteOrRaise(band0.Median + (band0.Median - band0.Upper) * towardsLower[0] / towardsLower[1]);
+    const double b =
+        FiniteOrRaise(band0.Median + (band0.Median - band0.Lower) * towardsUpper[0] / towardsUpper[1]);
     limits.RawLower = band0.Lower;
     limits.RawUpper = band0.Upper;
     limits.Lower = std::fmin(a, b);

@@ -105,7 +105,8 @@ double GEVSkewnessFormula(double k, double sign) {
 // Near k = 0 the formula loses its digits, so the skewness is interpolated across the gap.
 double GEVSkewness(double k, double sign) {
     if (k > -0.001 && k < 0.001)
-        return (GEVSkewnessFormula(0.001001, sign) - GEVSkewnessFormula(-0.001001, sign)) * (k + 0.001) / 0.002 +
+        return (GEVSkewnessFormula(0.001001, sign) - GEVSkewnessFormula(-0.001001, sign)) * (k + 0.001) /
+                   0.002 +
                GEVSkewnessFormula(-0.001, sign);
     return GEVSkewnessFormula(k, sign);
 }
@@ -235,22 +236,26 @@ double GEVMinSkewness(double k) {
 }
 
 TThreeParameters GEVMaxParamsFromMoments(double mean, double stdDev, double skewness) {
-    const double k = Bisect(-10, 0.33333, 0.0005, [skewness](double k) { return skewness - GEVMaxSkewness(k) > 0; });
+    const double k =
+        Bisect(-10, 0.33333, 0.0005, [skewness](double k) { return skewness - GEVMaxSkewness(k) > 0; });
     return GEVMaxFromShape(k, mean, stdDev);
 }
 
 TThreeParameters GEVMinParamsFromMoments(double mean, double stdDev, double skewness) {
-    const double k = Bisect(-0.33333, 10, 0.0005, [skewness](double k) { return skewness - GEVMinSkewness(k) > 0; });
+    const double k =
+        Bisect(-0.33333, 10, 0.0005, [skewness](double k) { return skewness - GEVMinSkewness(k) > 0; });
     return GEVMinFromShape(k, mean, stdDev);
 }
 
 TThreeParameters GEVMaxParamsFromMomentsApprox(double mean, double stdDev, double skewness) {
-    const double k = 1.0 / 3 - 1 / (0.31 + 0.91 * skewness + std::sqrt(0.91 * skewness * 0.91 * skewness + 1.8));
+    const double k =
+        1.0 / 3 - 1 / (0.31 + 0.91 * skewness + std::sqrt(0.91 * skewness * 0.91 * skewness + 1.8));
     return GEVMaxFromShape(k, mean, stdDev);
 }
 
 TThreeParameters GEVMinParamsFromMomentsApprox(double mean, double stdDev, double skewness) {
-    const double k = 1 / (0.998 * std::sqrt(0.9 * skewness * 0.9 * skewness + 1.93) + 0.28 - 0.9 * skewness) - 1.0 / 3;
+    const double k =
+        1 / (0.998 * std::sqrt(0.9 * skewness * 0.9 * skewness + 1.93) + 0.28 - 0.9 * skewness) - 1.0 / 3;
     return GEVMinFromShape(k, mean, stdDev);
 }
 
@@ -304,7 +309,8 @@ TThreeParameters ParetoParamsFromMoments(double mean, double stdDev, double skew
     const double low = skewness > 0 ? -0.3332 : 1;
     const double high = skewness > 0 ? 1 : 100;
     // The skewness falls with the shape, so a skewness above s(k) puts the root below k.
-    const double k = Bisect(low, high, 0.0005, [skewness](double k) { return !(skewness - ParetoSkewness(k) > 0); });
+    const double k =
+        Bisect(low, high, 0.0005, [skewness](double k) { return !(skewness - ParetoSkewness(k) > 0); });
     const double l = stdDev * (1 + k) * std::sqrt(1 + 2 * k);
     return Checked(k, l, mean / l - 1 / (1 + k));
 }

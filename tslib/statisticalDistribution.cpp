@@ -87,7 +87,8 @@ bool IsGEVFamily(TFamily family) {
 
 } // namespace
 
-TStatisticalDistribution::TStatisticalDistribution(TDistributionType type, double kappa, const TDataList& dataList)
+TStatisticalDistribution::TStatisticalDistribution(TDistributionType type, double kappa,
+                                                   const TDataList& dataList)
     : dataList_(&dataList), type_(type), kappa_(kappa) {
     Assert(static_cast<int>(type) < kDistributionTypeCount);
     Evaluate();
@@ -150,13 +151,15 @@ void TStatisticalDistribution::EstimateParameters() {
         set2(EV1MaxParamsFromMoments(Mean, StdDev));
         break;
     case T::EV2Max:
-        set2(UseApproximate ? EV2MaxParamsFromMomentsApprox(Mean, Variance) : EV2MaxParamsFromMoments(Mean, Variance));
+        set2(UseApproximate ? EV2MaxParamsFromMomentsApprox(Mean, Variance)
+                            : EV2MaxParamsFromMoments(Mean, Variance));
         break;
     case T::EV1Min:
         set2(EV1MinParamsFromMoments(Mean, StdDev));
         break;
     case T::EV3Min:
-        set2(UseApproximate ? WeibullParamsFromMomentsApprox(Mean, Variance) : WeibullParamsFromMoments(Mean, Variance));
+        set2(UseApproximate ? WeibullParamsFromMomentsApprox(Mean, Variance)
+                            : WeibullParamsFromMoments(Mean, Variance));
         break;
     case T::GEVMax:
         set3(UseApproximate ? GEVMaxParamsFromMomentsApprox(Mean, StdDev, Skewness)
@@ -423,9 +426,10 @@ TXSquareTestResult TStatisticalDistribution::XSquareTest(int classes, double alp
     const double critical = ChiSquareInverse(1 - alpha, freedom);
     double sumOfSquares = 0;
     for (int i = 0; i < classes; ++i) {
-        const double lower = i == 0 ? -kOpenClassBound : InvDistributionFunction(static_cast<double>(i) / classes);
-        const double upper =
-            i == classes - 1 ? kOpenClassBound : InvDistributionFunction(static_cast<double>(i + 1) / classes);
+        const double lower =
+            i == 0 ? -kOpenClassBound : InvDistributionFunction(static_cast<double>(i) / classes);
+        const double upper = i == classes - 1 ? kOpenClassBound
+                                              : InvDistributionFunction(static_cast<double>(i + 1) / classes);
         int count = 0;
         for (int j = 0; j < n; ++j) {
             const double v = sample.GetItem(j).Value;

@@ -15,8 +15,9 @@ using namespace tslib;
 using T = TDistributionType;
 
 // numpy.random.default_rng(7).gamma(3.0, 10.0, 20), rounded to 2 decimals.
-const std::vector<double> kGammaSample = {26.69, 22.44, 19.91, 27.66, 19.41, 35.49, 28.43, 26.19, 10.19, 6.48,
-                                          10.86, 29.31, 25.88, 8.67,  29.14, 15.52, 15.53, 43.87, 24.88, 27.72};
+const std::vector<double> kGammaSample = {26.69, 22.44, 19.91, 27.66, 19.41, 35.49, 28.43,
+                                          26.19, 10.19, 6.48,  10.86, 29.31, 25.88, 8.67,
+                                          29.14, 15.52, 15.53, 43.87, 24.88, 27.72};
 // 100 minus numpy.random.default_rng(11).gamma(1.5, 10.0, 25), rounded: skewness -0.458.
 const std::vector<double> kNegativeSample = {87.96, 69.48, 91.26, 81.03, 78.26, 61.91, 79.33, 91.97, 76.97,
                                              89.91, 95.44, 83.53, 99.21, 92.69, 98.17, 75.71, 94.66, 78.75,
@@ -132,14 +133,17 @@ TEST(StatisticalDistributionTest, RandomValuesRefitToTheOriginalDistribution) {
         drawn.SortAndEvaluate(true, false);
         const TStatisticalDistribution refit(static_cast<T>(code), kKappa, drawn);
         const double range = original.InvDistributionFunction(0.9) - original.InvDistributionFunction(0.1);
-        // The fitted EV2-Max has a shape near 1/3, above 1/4, where the sample variance it is fitted from has no
-        // finite variance of its own; its refit scatters more.
+        // The fitted EV2-Max has a shape near 1/3, above 1/4, where the sample variance it is fitted from has
+        // no finite variance of its own; its refit scatters more.
         const double tolerance = code == static_cast<int>(T::EV2Max) ? 0.02 : 0.01;
         for (double p : {0.1, 0.5, 0.9})
-            EXPECT_NEAR(refit.InvDistributionFunction(p), original.InvDistributionFunction(p), tolerance * range)
+            EXPECT_NEAR(refit.InvDistributionFunction(p), original.InvDistributionFunction(p),
+                        tolerance * range)
                 << original.GetName() << " p = " << p;
-        EXPECT_NEAR(refit.Param1, original.Param1, 0.05 * std::fabs(original.Param1) + 0.01) << original.GetName();
-        EXPECT_NEAR(refit.Param2, original.Param2, 0.05 * std::fabs(original.Param2) + 0.01) << original.GetName();
+        EXPECT_NEAR(refit.Param1, original.Param1, 0.05 * std::fabs(original.Param1) + 0.01)
+            << original.GetName();
+        EXPECT_NEAR(refit.Param2, original.Param2, 0.05 * std::fabs(original.Param2) + 0.01)
+            << original.GetName();
     }
 }
 
@@ -150,11 +154,15 @@ TEST(StatisticalDistributionTest, PearsonIIIOfANegativelySkewedSampleIsTheMirror
     const auto sample = Sample(kNegativeSample);
     const TStatisticalDistribution d(T::PearsonIII, 0, *sample);
     EXPECT_NEAR(d.Skewness, -0.45807201908374423, 1e-12);
-    const double cdf[][2] = {{30, 1.0423971813790597e-05}, {60, 0.012015548149299301}, {80, 0.2806797076881604},
-                             {90, 0.6687012419038239},     {99, 0.9357876329787455}};
+    const double cdf[][2] = {{30, 1.0423971813790597e-05},
+                             {60, 0.012015548149299301},
+                             {80, 0.2806797076881604},
+                             {90, 0.6687012419038239},
+                             {99, 0.9357876329787455}};
     for (const auto& c : cdf)
         EXPECT_NEAR(d.DistributionFunction(c[0]), c[1], 1e-7) << c[0];
-    const double quantiles[][2] = {{0.01, 59.068725107941674}, {0.5, 85.90051338346021}, {0.99, 104.65507883258813}};
+    const double quantiles[][2] = {
+        {0.01, 59.068725107941674}, {0.5, 85.90051338346021}, {0.99, 104.65507883258813}};
     for (const auto& q : quantiles)
         EXPECT_NEAR(d.InvDistributionFunction(q[0]), q[1], 1e-4) << q[0];
     // The bounded tail is on the right: mean + 2 sd / |skewness| = 128.02726598214429.
