@@ -124,26 +124,25 @@ void TDataList::Evaluate() {
 
 void TDataList::EvaluateMoments() {
     const int n = GetCount();
-    std::vector<double> values(static_cast<std::size_t>(n));
+    scratch_.clear();
     minPositive_ = n == 0 ? 0.1 : EvaluatedValue(0);
     for (int i = 0; i < n; ++i) {
-        values[static_cast<std::size_t>(i)] = EvaluatedValue(i);
-        if (values[static_cast<std::size_t>(i)] > 0)
-            minPositive_ = values[static_cast<std::size_t>(i)];
+        scratch_.push_back(EvaluatedValue(i));
+        if (scratch_.back() > 0)
+            minPositive_ = scratch_.back();
     }
-    const TMoments moments = MomentsOf(values);
+    const TMoments moments = MomentsOf(scratch_);
     mean_ = moments.Mean;
     stdDev_ = moments.StdDev;
     thirdMoment_ = moments.Third;
 }
 
 void TDataList::EvaluateLogMoments() {
-    std::vector<double> logs;
-    logs.reserve(records_.size());
+    scratch_.clear();
     for (int i = 0; i < GetCount(); ++i)
         if (const double x = EvaluatedValue(i); x > 0)
-            logs.push_back(std::log(x));
-    const TMoments moments = MomentsOf(logs);
+            scratch_.push_back(std::log(x));
+    const TMoments moments = MomentsOf(scratch_);
     logMean_ = moments.Mean;
     logStdDev_ = moments.StdDev;
     logThirdMoment_ = moments.Third;

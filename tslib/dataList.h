@@ -100,6 +100,8 @@ private:
     std::vector<TProbabilityRecord*> records_;
     // The records of an owning list; kept across Clear so that refilling a list allocates nothing.
     std::vector<std::unique_ptr<TProbabilityRecord>> pool_;
+    // Working copy of the values being evaluated, kept to spare an allocation per evaluation.
+    std::vector<double> scratch_;
     double mean_ = 0;
     double stdDev_ = 0;
     double thirdMoment_ = 0;

@@ -26,32 +26,36 @@ bool IsProbability(double p) {
     return p > 0 && p < 1;
 }
 
-// ln(y^k e^-y / Gamma(k)); the shape above 25 is brought down by Gamma(k) = (k - 1) Gamma(k - 1) so
-// that Gamma stays finite, and the power is taken in logarithms so that it cannot overflow.
-double LogGammaKernel(double k, double y) {
+// ln Gamma(k); the shape above 25 is brought down by Gamma(k) = (k - 1) Gamma(k - 1) so that Gamma
+// stays finite.
+double LogGammaOf(double k) {
     double logGamma = 0;
     double shape = k;
     while (shape > 25) {
         shape -= 1;
         logGamma += std::log(shape);
     }
-    logGamma += std::log(GammaFunction(shape));
-    return k * std::log(y) - y - logGamma;
+    return logGamma + std::log(GammaFunction(shape));
+}
+
+// ln(y^k e^-y / Gamma(k)), in logarithms so that the power cannot overflow.
+double LogGammaKernel(double k, double y, double logGammaK) {
+    return k * std::log(y) - y - logGammaK;
 }
 
 // The power series of P(k, y), for y below k + 1 where it converges fast.
-double LowerGammaSeries(double k, double y) {
+double LowerGammaSeries(double k, double y, double logGammaK) {
     double term = 1 / k;
     double sum = term;
     for (int j = 1; j < 100000 && term > sum * 1e-16; ++j) {
         term *= y / (k + j);
         sum += term;
     }
-    return sum * std::exp(LogGammaKernel(k, y));
+    return sum * std::exp(LogGammaKernel(k, y, logGammaK));
 }
 
 // The continued fraction of Q(k, y) = 1 - P(k, y) by the modified Lentz method, for y above k + 1.
-double UpperGammaFraction(double k, double y) {
+double UpperGammaFraction(double k, double y, double logGammaK) {
     constexpr double tiny = 1e-300;
     double b = y + 1 - k;
     double c = 1 / tiny;
@@ -72,7 +76,16 @@ double UpperGammaFraction(double k, double y) {
         if (std::fabs(delta - 1) < 1e-16)
             break;
     }
-    return std::exp(LogGammaKernel(k, y)) * h;
+    return std::exp(LogGammaKernel(k, y, logGammaK)) * h;
+}
+
+double LowerGamma(double k, double y, double logGammaK) {
+    if (!(y >= 0))
+        throw platform::EInvalidOp();
+    if (y == 0)
+        return 0;
+    const double p = y < k + 1 ? LowerGammaSeries(k, y, logGammaK) : 1 - UpperGammaFraction(k, y, logGammaK);
+    return std::fmin(1, std::fmax(0, FiniteOrRaise(p)));
 }
 
 void RequireGammaShape(double k) {
@@ -82,6 +95,22 @@ void RequireGammaShape(double k) {
 // x and l must share their sign: the support of the gamma distribution with rate l.
 void RequireGammaVariable(double x, double l) {
     Require(!(x * l < 0), "Invalid Gamma random variable");
+}
+
+// The gamma density and distribution function for a valid shape k whose ln Gamma(k) is known; the
+// inversion evaluates them many times for one shape.
+double GammaDensityOfShape(double x, double k, double l, double logGammaK) {
+    if (x == 0)
+        return 0;
+    RequireGammaVariable(x, l);
+    const double y = l * x;
+    return FiniteOrRaise(std::fabs(l) * std::exp(LogGammaKernel(k, y, logGammaK)) / y);
+}
+
+double GammaCdfOfShape(double x, double k, double l, double logGammaK) {
+    RequireGammaVariable(x, l);
+    const double lower = LowerGamma(k, l * x, logGammaK);
+    return l < 0 ? 1 - lower : lower;
 }
 
 // The Gumbel limit of the GEV and Pareto shapes.
@@ -176,28 +205,19 @@ double GammaDensity(double x, double k, double l) {
     if (x == 0)
         return 0;
     RequireGammaShape(k);
-    RequireGammaVariable(x, l);
-    const double y = l * x;
-    return FiniteOrRaise(std::fabs(l) * std::exp(LogGammaKernel(k, y)) / y);
+    return GammaDensityOfShape(x, k, l, LogGammaOf(k));
 }
 
 double RegularizedLowerGamma(double k, double y) {
     RequireGammaShape(k);
-    if (!(y >= 0))
-        throw platform::EInvalidOp();
-    if (y == 0)
-        return 0;
-    const double p = y < k + 1 ? LowerGammaSeries(k, y) : 1 - UpperGammaFraction(k, y);
-    return std::fmin(1, std::fmax(0, FiniteOrRaise(p)));
+    return LowerGamma(k, y, LogGammaOf(k));
 }
 
 double GammaCdf(double x, double k, double l) {
     RequireGammaShape(k);
     if (k > kGammaNormalShape)
         return NormalCdf(x, k / l, std::sqrt(k) / std::fabs(l));
-    RequireGammaVariable(x, l);
-    const double lower = RegularizedLowerGamma(k, l * x);
-    return l < 0 ? 1 - lower : lower;
+    return GammaCdfOfShape(x, k, l, LogGammaOf(k));
 }
 
 double GammaInverse(double p, double k, double l) {
@@ -208,8 +228,12 @@ double GammaInverse(double p, double k, double l) {
     if (l < 0)
         return -GammaInverse(1 - p, k, -l);
     // Newton's method, each step kept within half and two and a half times the previous point so
-    // that it cannot jump out of the support.
-    double x = 2 * p * k / l;
+    // that it cannot jump out of the support. It starts from the Wilson-Hilferty approximation where
+    // that is positive: from 2 p k / l the far lower tail of a large shape has a density that
+    // underflows to 0 and stops the iteration.
+    const double logGammaK = LogGammaOf(k);
+    const double cubeRoot = 1 - 1 / (9 * k) + NormalInverse(p, 0, 1) * std::sqrt(1 / (9 * k));
+    double x = cubeRoot > 0 ? k / l * cubeRoot * cubeRoot * cubeRoot : 2 * p * k / l;
     double prev = x;
     for (int step = 1; step <= 101; ++step) {
         if (x < prev / 2)
@@ -217,13 +241,13 @@ double GammaInverse(double p, double k, double l) {
         else if (x > 2.5 * prev)
             x = 2.5 * prev;
         prev = x;
-        const double density = GammaDensity(prev, k, l);
+        const double density = GammaDensityOfShape(prev, k, l, logGammaK);
         if (density == 0)
             throw EMathError("A mathematical error (divide by zero) occured when trying to invert the gamma "
                              "distribution function. Possibly a gamma cumulative distribution function value "
                              "approaching the limit value of 1: gammacdf=" +
                              platform::formatGeneral(p));
-        x = FiniteOrRaise(prev - (GammaCdf(prev, k, l) - p) / density);
+        x = FiniteOrRaise(prev - (GammaCdfOfShape(prev, k, l, logGammaK) - p) / density);
         if (std::fabs((x - prev) / x) < 0.00001)
             break;
     }

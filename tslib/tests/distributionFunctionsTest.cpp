@@ -185,8 +185,11 @@ TEST(DistributionFunctionsTest, InversesMatchScipy) {
 }
 
 TEST(DistributionFunctionsTest, InverseThenDistributionFunctionIsTheIdentityOverTheSupport) {
+    std::vector<double> probabilities = {1e-4, 0.999, 0.9999};
+    for (double p = 0.001; p < 1; p += 0.0333)
+        probabilities.push_back(p);
     for (const auto& family : Families())
-        for (double p = 0.001; p < 1; p += 0.0333) {
+        for (double p : probabilities) {
             const double x = family.inverse(p);
             EXPECT_NEAR(family.cdf(x), p, 3e-7) << family.name << " p = " << p << " x = " << x;
         }
@@ -202,6 +205,14 @@ TEST(DistributionFunctionsTest, IncompleteGammaConvergesFarIntoTheUpperTail) {
     // scipy: chi2.sf(40, 7) = 1.258790387371308e-06
     EXPECT_NEAR((1 - ChiSquareCdf(40, 7)) / 1.258790387371308e-06, 1, 1e-6);
     EXPECT_EQ(RegularizedLowerGamma(3, 0), 0);
+}
+
+TEST(DistributionFunctionsTest, GammaInversionReachesTheFarLowerTailOfLargeShapes) {
+    // Started at 2 p k / l the density there underflowed to 0 and the inversion failed.
+    // scipy: gamma.ppf(1e-4, 120, scale=1/3), gamma.ppf(1e-6, 40, scale=2), gamma.ppf(1e-4, 0.4, scale=0.5)
+    EXPECT_NEAR(GammaInverse(1e-4, 120, 3), 27.821909373446033, 1e-6);
+    EXPECT_NEAR(GammaInverse(1e-6, 40, 0.5), 33.50630046861611, 1e-6);
+    EXPECT_NEAR(GammaInverse(1e-4, 0.4, 2) / 3.707677341478373e-11, 1, 1e-6);
 }
 
 TEST(DistributionFunctionsTest, DensitiesMatchScipy) {

@@ -175,6 +175,25 @@ TEST(StatisticalDistributionTest, PearsonIIIOfANegativelySkewedSampleIsTheMirror
         EXPECT_LT(d.RandomVariate(), d.GetMaxX());
 }
 
+TEST(StatisticalDistributionTest, GammaFitOfNegativeValuesIsTheMirrorImage) {
+    // A negative mean gives a negative rate: the fit of -x is the fit of x turned around zero.
+    std::vector<double> negated;
+    for (double v : kGammaSample)
+        negated.push_back(-v);
+    const auto positive = Sample(kGammaSample);
+    const auto negative = Sample(negated);
+    const TStatisticalDistribution d(T::Gamma, 0, *positive);
+    const TStatisticalDistribution m(T::Gamma, 0, *negative);
+    EXPECT_DOUBLE_EQ(m.Param1, d.Param1);
+    EXPECT_DOUBLE_EQ(m.Param2, -d.Param2);
+    for (double x : {5.0, 20.0, 40.0})
+        EXPECT_NEAR(m.DistributionFunction(-x), 1 - d.DistributionFunction(x), 1e-12) << x;
+    EXPECT_NEAR(m.InvDistributionFunction(0.1), -d.InvDistributionFunction(0.9), 1e-9);
+    EXPECT_FALSE(m.HasMinX());
+    EXPECT_TRUE(m.HasMaxX());
+    EXPECT_EQ(m.GetMaxX(), 0);
+}
+
 TEST(StatisticalDistributionTest, XSquareTestMatchesScipy) {
     // Python with scipy: the 5 equiprobable classes of norm(mean, stdev) (bounds norm.ppf(i / 5)) hold
     // 4, 4, 2, 8 and 2 values; statistic 5 / 20 * sum(n_i^2) - 20 = 6.0; chi2.sf(6.0, 2) =
