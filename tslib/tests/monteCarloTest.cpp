@@ -82,6 +82,18 @@ TEST(MonteCarloLimitsTest, BandsAreNestedBracketTheQuantileAndRepeat) {
     }
 }
 
+TEST(MonteCarloLimitsTest, TheFormsLevelsGiveNestedBands) {
+    const auto sample = Sample(kSample);
+    TStatisticalDistribution d(T::EV1Max, 0, *sample);
+    TMonteCarloLimits previous = MonteCarloLimits(d, 30000, 0.90, 0.9);
+    for (double level : {0.95, 0.99, 0.999}) {
+        const TMonteCarloLimits wider = MonteCarloLimits(d, 30000, level, 0.9);
+        EXPECT_LT(wider.Lower, previous.Lower) << level;
+        EXPECT_GT(wider.Upper, previous.Upper) << level;
+        previous = wider;
+    }
+}
+
 TEST(MonteCarloLimitsTest, TwoParameterTypesMakeThreeResamplingRuns) {
     const auto sample = Sample(kSample);
     TStatisticalDistribution d(T::EV1Max, 0, *sample);

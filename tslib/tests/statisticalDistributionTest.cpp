@@ -1,6 +1,7 @@
 #include "tslib/statisticalDistribution.h"
 
 #include "tslib/dataList.h"
+#include "tslib/parameterEstimators.h"
 #include "tslib/random.h"
 
 #include <cmath>
@@ -274,6 +275,19 @@ TEST(StatisticalDistributionTest, ScaledStatisticsReEstimateAndEvaluateRestores)
     d.Evaluate();
     EXPECT_EQ(d.Param1, shape);
     EXPECT_EQ(d.Param2, rate);
+}
+
+TEST(StatisticalDistributionTest, ApproximateEstimatorsAreUsedOnlyWhenAskedFor) {
+    const auto sample = PositiveSample();
+    TStatisticalDistribution d(T::EV3Min, 0, *sample);
+    const TTwoParameters exact = WeibullParamsFromMoments(d.Mean, d.Variance);
+    const TTwoParameters approximate = WeibullParamsFromMomentsApprox(d.Mean, d.Variance);
+    EXPECT_EQ(d.Param1, exact.First);
+    d.UseApproximate = true;
+    d.Evaluate();
+    EXPECT_EQ(d.Param1, approximate.First);
+    EXPECT_EQ(d.Param2, approximate.Second);
+    EXPECT_NE(approximate.First, exact.First);
 }
 
 TEST(StatisticalDistributionTest, FailedEstimationKeepsTheParameters) {
