@@ -133,9 +133,10 @@ TMonteCarloLimits MonteCarloLimits(TStatisticalDistribution& distribution, int i
             distribution.Evaluate();
             limits.FailedIterations += run.FailedIterations;
             const double d = Statistic(distribution, k) * kPerturbation;
-            // A statistic of 0 cannot be perturbed by a factor: its sensitivity stays unknown.
+            // A statistic of 0 cannot be perturbed by a factor, so the quantile's sensitivity to it is
+            // unknown.
             if (d == 0)
-                continue;
+                throw platform::EZeroDivide();
             const TBand band = BandOf(run, level);
             const double sM = (band.Median - band0.Median) / d;
             const double sL = (band.Lower - band0.Lower) / d;

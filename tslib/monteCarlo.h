@@ -24,8 +24,8 @@ struct TMonteCarloLimits {
 // Level is a fraction (0.95 for 95 %), probability the non-exceedance probability of the quantile.
 // The process-wide generator is seeded with 0 first, so equal inputs give equal limits. The
 // distribution is left fitted to its sample, also on failure. Raises EInvalidArgument for fewer than
-// 2 iterations or a level or probability outside (0, 1), EMathError when fewer than 2 iterations of a run
-// succeed.
+// 2 iterations or a level or probability outside (0, 1), EMathError when fewer than 2 iterations of a
+// run succeed, and platform::EZeroDivide when a fitting statistic is 0 and cannot be perturbed.
 TMonteCarloLimits MonteCarloLimits(TStatisticalDistribution& distribution, int iterations, double level,
                                    double probability);
 

@@ -131,6 +131,17 @@ TEST(MonteCarloLimitsTest, FailedRefitsAreLeftOutAndCounted) {
     EXPECT_LE(limits.Lower, limits.Upper);
 }
 
+TEST(MonteCarloLimitsTest, AZeroStatisticCannotBePerturbedAndTheFitIsRestored) {
+    // The mean of a Normal fit is 0: scaling it by 1.15 measures nothing.
+    const auto sample = Sample({-2, -1, 0, 1, 2});
+    TStatisticalDistribution d(T::Normal, 0, *sample);
+    const double deviation = d.Param2;
+    EXPECT_THROW(MonteCarloLimits(d, 200, 0.95, 0.5), platform::EZeroDivide);
+    EXPECT_EQ(d.Param1, 0);
+    EXPECT_EQ(d.Param2, deviation);
+    EXPECT_EQ(d.Mean, 0);
+}
+
 TEST(MonteCarloLimitsTest, RefusesInvalidArguments) {
     const auto sample = Sample(kSample);
     TStatisticalDistribution d(T::Normal, 0, *sample);
