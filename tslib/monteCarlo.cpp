@@ -6,6 +6,7 @@
 #include "tslib/random.h"
 #include "tslib/statisticalDistribution.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tslib {
@@ -71,7 +72,7 @@ double VectorQuantile(std::span<const double> sorted, double p) {
 TResampling Resample(const TStatisticalDistribution& distribution, int iterations, int sampleSize,
                      double probability, bool collect) {
     TResampling result;
-    result.Quantiles.reserve(static_cast<std::size_t>(iterations));
+    result.Quantiles.reserve(static_cast<std::size_t>(std::max(iterations, 0)));
     TDataList sample;
     sample.Unbiased = distribution.DataList().Unbiased;
     double sums[3] = {0, 0, 0};
