@@ -2,6 +2,7 @@
 
 #include "platform/textFormat.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace tslib {
@@ -17,6 +18,14 @@ template <typename E> [[noreturn]] void throwPrefixed(std::string_view prefix, c
 void AssertionFailure(std::string_view message, std::source_location where) {
     const std::string module = std::filesystem::path(where.file_name()).filename().string();
     throw EAssertionFailed(platform::formatText("%s (%s, line %d)", message, module, where.line()));
+}
+
+double FiniteOrRaise(double value) {
+    if (std::isnan(value))
+        throw platform::EInvalidOp();
+    if (std::isinf(value))
+        throw platform::EOverflow();
+    return value;
 }
 
 void ListIndexError(long long index) {

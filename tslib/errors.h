@@ -52,6 +52,24 @@ public:
     using Exception::Exception;
 };
 
+// C++ does not raise on its own where a numerical formula leaves the real numbers: NaN raises
+// platform::EInvalidOp and an infinity platform::EOverflow; a finite value comes back unchanged.
+double FiniteOrRaise(double value);
+
+// Runs `step` and tells whether it completed; a mathematical error inside it (EMathError or a
+// floating-point error of the platform) is absorbed and reported as false, anything else passes on.
+template <typename Step> bool CompletesWithoutMathError(Step&& step) {
+    try {
+        step();
+        return true;
+    } catch (const EMathError&) {
+    } catch (const platform::EInvalidOp&) {
+    } catch (const platform::EOverflow&) {
+    } catch (const platform::EZeroDivide&) {
+    }
+    return false;
+}
+
 // Raises EAssertionFailed with `message` followed by the source file name and line.
 [[noreturn]] void AssertionFailure(std::string_view message = "Assertion failure",
                                    std::source_location where = std::source_location::current());

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+// Monte Carlo confidence limits of a fitted quantile: the fitted distribution is resampled many
+// times, every random sample refitted, and the raw percentile limits of the refitted quantiles are
+// corrected by the sensitivity of the quantile to each fitting statistic.
+namespace tslib {
+
+class TStatisticalDistribution;
+
+struct TMonteCarloLimits {
+    double RawLower = 0;
+    double RawUpper = 0;
+    // The corrected limits; Lower <= Upper.
+    double Lower = 0;
+    double Upper = 0;
+    // Iterations of all resampling runs whose random sample could not be drawn or refitted; they
+    // are left out of the quantiles and the variances.
+    int FailedIterations = 0;
+};
+
+// Level is a fraction (0.95 for 95 %), probability the non-exceedance probability of the quantile.
+// The process-wide generator is seeded with 0 first, so equal inputs give equal limits. The
+// distribution is left fitted to its sample, also on failure. Raises EInvalidArgument for fewer than
+// 2 iterations or a level or probability outside (0, 1), EMathError when fewer than 2 iterations of a
+// run succeed, and platform::EZeroDivide when a fitting statistic is 0 and cannot be perturbed.
+TMonteCarloLimits MonteCarloLimits(TStatisticalDistribution& distribution, int iterations, double level,
+                                   double probability);
+
+struct TResampling {
+    // The refitted quantiles of the successful iterations, ascending.
+    std::vector<double> Quantiles;
+    // Variances of the refits' Statistic1..3, when collected.
+    double Variance[3] = {0, 0, 0};
+    int FailedIterations = 0;
+};
+
+// `iterations` random samples of `sampleSize` values from the distribution, each refitted on its own.
+TResampling Resample(const TStatisticalDistribution& distribution, int iterations, int sampleSize,
+                     double probability, bool collect);
+
+// The empirical quantile of ascending values: b = N p, k = floor(b); V[1] for k <= 0, V[N] for
+// k >= N - 1, else V[k + 1] + (V[k + 2] - V[k + 1]) (b - k) with 1-based V.
+double VectorQuantile(std::span<const double> sorted, double p);
+
+} // namespace tslib

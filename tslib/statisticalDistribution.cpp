@@ -1,0 +1,471 @@
+#include "tslib/statisticalDistribution.h"
+
+#include "platform/catalogue.h"
+#include "tslib/dataList.h"
+#include "tslib/distributionFunctions.h"
+#include "tslib/parameterEstimators.h"
+#include "tslib/random.h"
+#include "tslib/specialFunctions.h"
+
+#include <array>
+#include <cmath>
+
+namespace tslib {
+
+namespace {
+
+constexpr double kNoLowerBound = -1e34;
+constexpr double kNoUpperBound = 1e34;
+constexpr double kOpenClassBound = 1e35;
+
+enum class TFamily {
+    Normal,
+    LogNormal,
+    Galton,
+    Exponential,
+    Gamma,
+    PearsonIII,
+    LogPearsonIII,
+    EV1Max,
+    EV2Max,
+    EV1Min,
+    EV3Min,
+    GEVMax,
+    GEVMin,
+    Pareto
+};
+
+struct TTypeInfo {
+    const char* Name;
+    int ParameterCount;
+    TFamily Family;
+    bool IsLMoments;
+};
+
+// Indexed by TDistributionType.
+constexpr std::array<TTypeInfo, kDistributionTypeCount> kTypes{{
+    {platform::N_("Normal"), 2, TFamily::Normal, false},
+    {platform::N_("LogNormal"), 2, TFamily::LogNormal, false},
+    {platform::N_("Galton"), 3, TFamily::Galton, false},
+    {platform::N_("Exponential"), 2, TFamily::Exponential, false},
+    {platform::N_("Gamma"), 2, TFamily::Gamma, false},
+    {platform::N_("Pearson III"), 3, TFamily::PearsonIII, false},
+    {platform::N_("Log Pearson III"), 3, TFamily::LogPearsonIII, false},
+    {platform::N_("EV1-Max (Gumbel)"), 2, TFamily::EV1Max, false},
+    {platform::N_("EV2-Max"), 2, TFamily::EV2Max, false},
+    {platform::N_("EV1-Min (Gumbel)"), 2, TFamily::EV1Min, false},
+    {platform::N_("EV3-Min (Weibull)"), 2, TFamily::EV3Min, false},
+    {platform::N_("GEV-Max"), 3, TFamily::GEVMax, false},
+    {platform::N_("GEV-Min"), 3, TFamily::GEVMin, false},
+    {platform::N_("Pareto"), 3, TFamily::Pareto, false},
+    {platform::N_("Normal (L-Moments)"), 2, TFamily::Normal, true},
+    {platform::N_("Exponential (L-Moments)"), 2, TFamily::Exponential, true},
+    {platform::N_("EV1-Max (Gumbel, L-Moments)"), 2, TFamily::EV1Max, true},
+    {platform::N_("EV2-Max (L-Momments)"), 2, TFamily::EV2Max, true},
+    {platform::N_("EV1-Min (Gumbel, L-Moments)"), 2, TFamily::EV1Min, true},
+    {platform::N_("EV3-Min (Weibull, L-Moments)"), 2, TFamily::EV3Min, true},
+    {platform::N_("GEV-Max (L-Moments)"), 3, TFamily::GEVMax, true},
+    {platform::N_("GEV-Min (L-Moments)"), 3, TFamily::GEVMin, true},
+    {platform::N_("Pareto (L-Moments)"), 3, TFamily::Pareto, true},
+    {platform::N_("GEV-Max (kappa specified)"), 2, TFamily::GEVMax, false},
+    {platform::N_("GEV-Min (kappa specified)"), 2, TFamily::GEVMin, false},
+    {platform::N_("GEV-Max (kappa specified, L-Moments)"), 2, TFamily::GEVMax, true},
+    {platform::N_("GEV-Min (kappa specified, L-Moments)"), 2, TFamily::GEVMin, true},
+}};
+
+const TTypeInfo& InfoOf(TDistributionType type) {
+    return kTypes[static_cast<std::size_t>(type)];
+}
+
+bool IsKappaType(TDistributionType type) {
+    return type >= TDistributionType::GEVMaxKappa;
+}
+
+bool IsGEVFamily(TFamily family) {
+    return family == TFamily::GEVMax || family == TFamily::GEVMin;
+}
+
+} // namespace
+
+TStatisticalDistribution::TStatisticalDistribution(TDistributionType type, double kappa,
+                                                   const TDataList& dataList)
+    : dataList_(&dataList), type_(type), kappa_(kappa) {
+    Assert(static_cast<int>(type) < kDistributionTypeCount);
+    Evaluate();
+}
+
+void TStatisticalDistribution::Evaluate() {
+    const TDataList& sample = *dataList_;
+    Mean = sample.Mean();
+    StdDev = sample.GetStandardDeviation();
+    Variance = sample.GetVariance();
+    Skewness = sample.GetSkewness();
+    LogMean = sample.LogMean();
+    LogStdDev = sample.GetLogStandardDeviation();
+    LogSkewness = sample.GetLogSkewness();
+    L1 = sample.GetLMoment1();
+    L2 = sample.GetLMoment2();
+    L3 = sample.GetLMoment3();
+    EstimateParameters();
+}
+
+void TStatisticalDistribution::EstimateParameters() {
+    auto set2 = [this](TTwoParameters p) {
+        Param1 = p.First;
+        Param2 = p.Second;
+    };
+    auto set3 = [this](TThreeParameters p) {
+        Param1 = p.First;
+        Param2 = p.Second;
+        Param3 = p.Third;
+    };
+    auto setKappa = [this](TTwoParameters p) {
+        Param1 = kappa_;
+        Param2 = p.First;
+        Param3 = p.Second;
+    };
+    using T = TDistributionType;
+    switch (type_) {
+    case T::Normal:
+        set2({Mean, StdDev});
+        break;
+    case T::LogNormal:
+        set2(LogNormalParamsFromMoments(Mean, StdDev));
+        break;
+    case T::Galton:
+        set3(GaltonParamsFromMoments(Mean, StdDev, Skewness));
+        break;
+    case T::Exponential:
+        set2(ExponentialParamsFromMoments(Mean, StdDev));
+        break;
+    case T::Gamma:
+        set2({GammaShapeFromMoments(Mean, Variance), GammaRateFromMoments(Mean, Variance)});
+        break;
+    case T::PearsonIII:
+        set3(PearsonIIIParamsFromMoments(Mean, StdDev, Skewness));
+        break;
+    case T::LogPearsonIII:
+        set3(PearsonIIIParamsFromMoments(LogMean, LogStdDev, LogSkewness));
+        break;
+    case T::EV1Max:
+        set2(EV1MaxParamsFromMoments(Mean, StdDev));
+        break;
+    case T::EV2Max:
+        set2(UseApproximate ? EV2MaxParamsFromMomentsApprox(Mean, Variance)
+                            : EV2MaxParamsFromMoments(Mean, Variance));
+        break;
+    case T::EV1Min:
+        set2(EV1MinParamsFromMoments(Mean, StdDev));
+        break;
+    case T::EV3Min:
+        set2(UseApproximate ? WeibullParamsFromMomentsApprox(Mean, Variance)
+                            : WeibullParamsFromMoments(Mean, Variance));
+        break;
+    case T::GEVMax:
+        set3(UseApproximate ? GEVMaxParamsFromMomentsApprox(Mean, StdDev, Skewness)
+                            : GEVMaxParamsFromMoments(Mean, StdDev, Skewness));
+        break;
+    case T::GEVMin:
+        set3(UseApproximate ? GEVMinParamsFromMomentsApprox(Mean, StdDev, Skewness)
+                            : GEVMinParamsFromMoments(Mean, StdDev, Skewness));
+        break;
+    case T::Pareto:
+        set3(ParetoParamsFromMoments(Mean, StdDev, Skewness));
+        break;
+    case T::NormalL:
+        set2(NormalParamsFromLMoments(L1, L2, L3));
+        break;
+    case T::ExponentialL:
+        set2(ExponentialParamsFromLMoments(L1, L2, L3));
+        break;
+    case T::EV1MaxL:
+        set2(EV1MaxParamsFromLMoments(L1, L2, L3));
+        break;
+    case T::EV2MaxL:
+        set2(EV2MaxParamsFromLMoments(L1, L2, L3));
+        break;
+    case T::EV1MinL:
+        set2(EV1MinParamsFromLMoments(L1, L2, L3));
+        break;
+    case T::EV3MinL:
+        set2(WeibullParamsFromLMoments(L1, L2, L3));
+        break;
+    case T::GEVMaxL:
+        set3(GEVMaxParamsFromLMoments(L1, L2, L3));
+        break;
+    case T::GEVMinL:
+        set3(GEVMinParamsFromLMoments(L1, L2, L3));
+        break;
+    case T::ParetoL:
+        set3(ParetoParamsFromLMoments(L1, L2, L3));
+        break;
+    case T::GEVMaxKappa:
+        setKappa(GEVMaxParamsFromMomentsKappa(kappa_, Mean, StdDev));
+        break;
+    case T::GEVMinKappa:
+        setKappa(GEVMinParamsFromMomentsKappa(kappa_, Mean, StdDev));
+        break;
+    case T::GEVMaxKappaL:
+        setKappa(GEVMaxParamsFromLMomentsKappa(kappa_, L1, L2, L3));
+        break;
+    case T::GEVMinKappaL:
+        setKappa(GEVMinParamsFromLMomentsKappa(kappa_, L1, L2, L3));
+        break;
+    }
+}
+
+std::string TStatisticalDistribution::GetName() const {
+    return platform::tr(InfoOf(type_).Name);
+}
+
+int TStatisticalDistribution::ParameterCount() const {
+    return InfoOf(type_).ParameterCount;
+}
+
+bool TStatisticalDistribution::IsLMoments() const {
+    return InfoOf(type_).IsLMoments;
+}
+
+double TStatisticalDistribution::Statistic1() const {
+    if (IsLMoments())
+        return L1;
+    return type_ == TDistributionType::LogPearsonIII ? LogMean : Mean;
+}
+
+double TStatisticalDistribution::Statistic2() const {
+    if (IsLMoments())
+        return L2;
+    return type_ == TDistributionType::LogPearsonIII ? LogStdDev : StdDev;
+}
+
+double TStatisticalDistribution::Statistic3() const {
+    if (IsLMoments())
+        return L3;
+    return type_ == TDistributionType::LogPearsonIII ? LogSkewness : Skewness;
+}
+
+bool TStatisticalDistribution::IsMirrored() const {
+    const TFamily family = InfoOf(type_).Family;
+    return (family == TFamily::Gamma || family == TFamily::PearsonIII || family == TFamily::LogPearsonIII) &&
+           Param2 < 0;
+}
+
+bool TStatisticalDistribution::HasMinX() const {
+    const TFamily family = InfoOf(type_).Family;
+    if (family == TFamily::Normal || family == TFamily::EV1Max || family == TFamily::EV1Min)
+        return false;
+    if (IsGEVFamily(family))
+        return Param1 > 0;
+    return !IsMirrored() || family == TFamily::LogPearsonIII;
+}
+
+bool TStatisticalDistribution::HasMaxX() const {
+    const TFamily family = InfoOf(type_).Family;
+    if (family == TFamily::Pareto)
+        return Param1 > 0;
+    if (IsGEVFamily(family))
+        return Param1 < 0;
+    return IsMirrored();
+}
+
+double TStatisticalDistribution::GetMinX() const {
+    if (!HasMinX())
+        return kNoLowerBound;
+    switch (InfoOf(type_).Family) {
+    case TFamily::Galton:
+    case TFamily::Exponential:
+        return Param1;
+    case TFamily::PearsonIII:
+        return Param3;
+    case TFamily::LogPearsonIII:
+        return IsMirrored() ? 0 : std::exp(Param3);
+    case TFamily::GEVMax:
+    case TFamily::GEVMin:
+        return Param2 * (Param3 - 1 / Param1);
+    case TFamily::Pareto:
+        return Param3 * Param2;
+    default:
+        return 0;
+    }
+}
+
+double TStatisticalDistribution::GetMaxX() const {
+    if (!HasMaxX())
+        return kNoUpperBound;
+    switch (InfoOf(type_).Family) {
+    case TFamily::Pareto:
+        return Param2 * Param3 + Param2 / Param1;
+    case TFamily::GEVMax:
+    case TFamily::GEVMin:
+        return Param2 * (Param3 - 1 / Param1);
+    case TFamily::PearsonIII:
+        return Param3;
+    case TFamily::LogPearsonIII:
+        return std::exp(Param3);
+    default:
+        return 0; // the mirrored Gamma
+    }
+}
+
+double TStatisticalDistribution::DistributionFunction(double x) const {
+    switch (InfoOf(type_).Family) {
+    case TFamily::Normal:
+        return NormalCdf(x, Param1, Param2);
+    case TFamily::LogNormal:
+        return LogNormalCdf(x, Param1, Param2);
+    case TFamily::Galton:
+        return GaltonCdf(x, Param2, Param3, Param1);
+    case TFamily::Exponential:
+        return ExponentialCdf(x, Param2, Param1);
+    case TFamily::Gamma:
+        return GammaCdf(x, Param1, Param2);
+    case TFamily::PearsonIII:
+        return PearsonIIICdf(x, Param1, Param2, Param3);
+    case TFamily::LogPearsonIII:
+        return LogPearsonIIICdf(x, Param1, Param2, Param3);
+    case TFamily::EV1Max:
+        return EV1MaxCdf(x, Param1, Param2);
+    case TFamily::EV2Max:
+        return EV2MaxCdf(x, Param1, Param2);
+    case TFamily::EV1Min:
+        return EV1MinCdf(x, Param1, Param2);
+    case TFamily::EV3Min:
+        return WeibullCdf(x, Param1, Param2);
+    case TFamily::GEVMax:
+        return GEVMaxCdf(x, Param1, Param2, Param3);
+    case TFamily::GEVMin:
+        return GEVMinCdf(x, Param1, Param2, Param3);
+    case TFamily::Pareto:
+        return ParetoCdf(x, Param1, Param2, Param3);
+    }
+    AssertionFailure();
+}
+
+double TStatisticalDistribution::InvDistributionFunction(double p) const {
+    switch (InfoOf(type_).Family) {
+    case TFamily::Normal:
+        return NormalInverse(p, Param1, Param2);
+    case TFamily::LogNormal:
+        return LogNormalInverse(p, Param1, Param2);
+    case TFamily::Galton:
+        return GaltonInverse(p, Param2, Param3, Param1);
+    case TFamily::Exponential:
+        return ExponentialInverse(p, Param2, Param1);
+    case TFamily::Gamma:
+        return GammaInverse(p, Param1, Param2);
+    case TFamily::PearsonIII:
+        return PearsonIIIInverse(p, Param1, Param2, Param3);
+    case TFamily::LogPearsonIII:
+        return LogPearsonIIIInverse(p, Param1, Param2, Param3);
+    case TFamily::EV1Max:
+        return EV1MaxInverse(p, Param1, Param2);
+    case TFamily::EV2Max:
+        return EV2MaxInverse(p, Param1, Param2);
+    case TFamily::EV1Min:
+        return EV1MinInverse(p, Param1, Param2);
+    case TFamily::EV3Min:
+        return WeibullInverse(p, Param1, Param2);
+    case TFamily::GEVMax:
+        return GEVMaxInverse(p, Param1, Param2, Param3);
+    case TFamily::GEVMin:
+        return GEVMinInverse(p, Param1, Param2, Param3);
+    case TFamily::Pareto:
+        return ParetoInverse(p, Param1, Param2, Param3);
+    }
+    AssertionFailure();
+}
+
+double TStatisticalDistribution::RandomVariate() const {
+    switch (InfoOf(type_).Family) {
+    case TFamily::Normal:
+        return RandomNormal(Param1, Param2);
+    case TFamily::LogNormal:
+        return FiniteOrRaise(std::exp(RandomNormal(Param1, Param2)));
+    case TFamily::Galton:
+        return FiniteOrRaise(Param1 + std::exp(RandomNormal(Param2, Param3)));
+    case TFamily::Gamma:
+        return RandomGamma(Param1, Param2);
+    case TFamily::PearsonIII:
+        return RandomGamma(Param1, Param2) + Param3;
+    case TFamily::LogPearsonIII:
+        return FiniteOrRaise(std::exp(RandomGamma(Param1, Param2) + Param3));
+    default:
+        return InvDistributionFunction(RandomUniform());
+    }
+}
+
+void TStatisticalDistribution::ScaleStatistics(double meanFactor, double stdDevFactor, double skewFactor) {
+    Mean *= meanFactor;
+    LogMean *= meanFactor;
+    L1 *= meanFactor;
+    StdDev *= stdDevFactor;
+    LogStdDev *= stdDevFactor;
+    L2 *= stdDevFactor;
+    Variance *= stdDevFactor * stdDevFactor;
+    Skewness *= skewFactor;
+    LogSkewness *= skewFactor;
+    L3 *= skewFactor;
+    EstimateParameters();
+}
+
+void TStatisticalDistribution::SetGEVShape(double kappa) {
+    if (!(kappa >= 0.001 && kappa <= 0.5))
+        throw EInvalidArgument("Specified shape factor for GEV should be within a range of 0.001-0.5");
+    kappa_ = kappa;
+    if (IsKappaType(type_))
+        Evaluate();
+}
+
+TXSquareTestResult TStatisticalDistribution::XSquareTest(int classes, double alpha) const {
+    const TDataList& sample = *dataList_;
+    const int n = sample.GetCount();
+    if (n < classes)
+        throw EImpossibleXSquareTest("Too few values for implementing the X-Square test");
+    TXSquareTestResult result;
+    const int freedom = classes - ParameterCount() - 1;
+    const double critical = ChiSquareInverse(1 - alpha, freedom);
+    double sumOfSquares = 0;
+    for (int i = 0; i < classes; ++i) {
+        const double lower =
+            i == 0 ? -kOpenClassBound : InvDistributionFunction(static_cast<double>(i) / classes);
+        const double upper = i == classes - 1 ? kOpenClassBound
+                                              : InvDistributionFunction(static_cast<double>(i + 1) / classes);
+        int count = 0;
+        for (int j = 0; j < n; ++j) {
+            const double v = sample.GetItem(j).Value;
+            if (lower <= v && v < upper)
+                ++count;
+        }
+        sumOfSquares += static_cast<double>(count) * count;
+    }
+    result.Statistic = static_cast<double>(classes) / n * sumOfSquares - n;
+    result.AttainedSignificance = 1 - ChiSquareCdf(result.Statistic, freedom);
+    result.Passed = result.Statistic <= critical;
+    return result;
+}
+
+TKolmogorovSmirnovTestResult TStatisticalDistribution::KolmogorovSmirnovTest(double alpha) const {
+    const TDataList& sample = *dataList_;
+    TKolmogorovSmirnovTestResult result;
+    const bool hasMin = HasMinX();
+    const bool hasMax = HasMaxX();
+    const double minX = GetMinX();
+    const double maxX = GetMaxX();
+    for (int i = 0; i < sample.GetCount(); ++i) {
+        const TProbabilityRecord& record = sample.GetItem(i);
+        // A value outside the fitted support is as far from the fit as it can be, not to be left out.
+        double f = 0;
+        if (hasMin && record.Value <= minX)
+            f = 0;
+        else if (hasMax && record.Value >= maxX)
+            f = 1;
+        else if (!CompletesWithoutMathError([&] { f = DistributionFunction(record.Value); }))
+            continue;
+        result.DMax = std::fmax(result.DMax, std::fabs(record.Weibull + f - 1));
+    }
+    result.AttainedSignificance = KSSignificance(sample.GetCount(), result.DMax);
+    result.Passed = alpha <= result.AttainedSignificance;
+    return result;
+}
+
+} // namespace tslib

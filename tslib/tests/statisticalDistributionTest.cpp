@@ -1,0 +1,303 @@
+#include "tslib/statisticalDistribution.h"
+
+#include "tslib/dataList.h"
+#include "tslib/parameterEstimators.h"
+#include "tslib/random.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tslib;
+using T = TDistributionType;
+
+// numpy.random.default_rng(7).gamma(3.0, 10.0, 20), rounded to 2 decimals.
+const std::vector<double> kGammaSample = {26.69, 22.44, 19.91, 27.66, 19.41, 35.49, 28.43,
+                                          26.19, 10.19, 6.48,  10.86, 29.31, 25.88, 8.67,
+                                          29.14, 15.52, 15.53, 43.87, 24.88, 27.72};
+// 100 minus numpy.random.default_rng(11).gamma(1.5, 10.0, 25), rounded: skewness -0.458.
+const std::vector<double> kNegativeSample = {87.96, 69.48, 91.26, 81.03, 78.26, 61.91, 79.33, 91.97, 76.97,
+                                             89.91, 95.44, 83.53, 99.21, 92.69, 98.17, 75.71, 94.66, 78.75,
+                                             81.41, 90.43, 84.16, 71.99, 94.12, 98.83, 81.65};
+
+std::unique_ptr<TDataList> Sample(const std::vector<double>& values) {
+    auto list = std::make_unique<TDataList>();
+    for (double v : values)
+        list->AddValue(v);
+    list->SortAndEvaluate(true, false);
+    return list;
+}
+
+// The mirror image of kNegativeSample: skewness +0.458, all values positive.
+std::unique_ptr<TDataList> PositiveSample() {
+    std::vector<double> values;
+    for (double v : kNegativeSample)
+        values.push_back(100 - v);
+    return Sample(values);
+}
+
+constexpr double kKappa = 0.1;
+
+TEST(StatisticalDistributionTest, NamesParameterCountsAndEstimationKinds) {
+    struct Row {
+        const char* name;
+        int parameters;
+        bool lMoments;
+    };
+    const Row rows[kDistributionTypeCount] = {
+        {"Normal", 2, false},
+        {"LogNormal", 2, false},
+        {"Galton", 3, false},
+        {"Exponential", 2, false},
+        {"Gamma", 2, false},
+        {"Pearson III", 3, false},
+        {"Log Pearson III", 3, false},
+        {"EV1-Max (Gumbel)", 2, false},
+        {"EV2-Max", 2, false},
+        {"EV1-Min (Gumbel)", 2, false},
+        {"EV3-Min (Weibull)", 2, false},
+        {"GEV-Max", 3, false},
+        {"GEV-Min", 3, false},
+        {"Pareto", 3, false},
+        {"Normal (L-Moments)", 2, true},
+        {"Exponential (L-Moments)", 2, true},
+        {"EV1-Max (Gumbel, L-Moments)", 2, true},
+        {"EV2-Max (L-Momments)", 2, true},
+        {"EV1-Min (Gumbel, L-Moments)", 2, true},
+        {"EV3-Min (Weibull, L-Moments)", 2, true},
+        {"GEV-Max (L-Moments)", 3, true},
+        {"GEV-Min (L-Moments)", 3, true},
+        {"Pareto (L-Moments)", 3, true},
+        {"GEV-Max (kappa specified)", 2, false},
+        {"GEV-Min (kappa specified)", 2, false},
+        {"GEV-Max (kappa specified, L-Moments)", 2, true},
+        {"GEV-Min (kappa specified, L-Moments)", 2, true},
+    };
+    const auto sample = PositiveSample();
+    for (int code = 0; code < kDistributionTypeCount; ++code) {
+        const TStatisticalDistribution d(static_cast<T>(code), kKappa, *sample);
+        EXPECT_EQ(d.GetName(), rows[code].name) << code;
+        EXPECT_EQ(d.ParameterCount(), rows[code].parameters) << code;
+        EXPECT_EQ(d.IsLMoments(), rows[code].lMoments) << code;
+        if (d.IsLMoments()) {
+            EXPECT_EQ(d.Statistic1(), sample->GetLMoment1()) << code;
+            EXPECT_EQ(d.Statistic3(), sample->GetLMoment3()) << code;
+        } else if (d.DistributionType() == T::LogPearsonIII) {
+            EXPECT_EQ(d.Statistic2(), sample->GetLogStandardDeviation());
+        } else {
+            EXPECT_EQ(d.Statistic1(), sample->Mean()) << code;
+            EXPECT_EQ(d.Statistic2(), sample->GetStandardDeviation()) << code;
+            EXPECT_EQ(d.Statistic3(), sample->GetSkewness()) << code;
+        }
+    }
+}
+
+TEST(StatisticalDistributionTest, NormalFitOfOneToFour) {
+    const auto sample = Sample({1, 2, 3, 4});
+    const TStatisticalDistribution d(T::Normal, 0, *sample);
+    EXPECT_DOUBLE_EQ(d.Param1, 2.5);
+    EXPECT_DOUBLE_EQ(d.Param2, std::sqrt(5.0 / 3));
+    EXPECT_DOUBLE_EQ(d.DistributionFunction(2.5), 0.5);
+    EXPECT_FALSE(d.HasMinX());
+    EXPECT_FALSE(d.HasMaxX());
+    EXPECT_EQ(d.GetMinX(), -1e34);
+    EXPECT_EQ(d.GetMaxX(), 1e34);
+}
+
+TEST(StatisticalDistributionTest, EveryTypeInvertsItsDistributionFunctionWithinItsBounds) {
+    const auto sample = PositiveSample();
+    for (int code = 0; code < kDistributionTypeCount; ++code) {
+        const TStatisticalDistribution d(static_cast<T>(code), kKappa, *sample);
+        for (double p = 0.001; p < 1; p += 0.0499) {
+            const double x = d.InvDistributionFunction(p);
+            EXPECT_NEAR(d.DistributionFunction(x), p, 1e-6) << d.GetName() << " p = " << p;
+            EXPECT_GE(x, d.GetMinX()) << d.GetName();
+            EXPECT_LE(x, d.GetMaxX()) << d.GetName();
+        }
+    }
+}
+
+TEST(StatisticalDistributionTest, RandomValuesRefitToTheOriginalDistribution) {
+    // 200000 values: the refit's quantiles lie within 1 % of the original's 10-90 % range, and its
+    // first two parameters within 5 % (the sampling error of a skewness is about 0.006 here).
+    const auto sample = PositiveSample();
+    for (int code = 0; code < kDistributionTypeCount; ++code) {
+        const TStatisticalDistribution original(static_cast<T>(code), kKappa, *sample);
+        SetRandomSeed(1);
+        TDataList drawn;
+        for (int i = 0; i < 200000; ++i)
+            drawn.AddValue(original.RandomVariate());
+        drawn.SortAndEvaluate(true, false);
+        const TStatisticalDistribution refit(static_cast<T>(code), kKappa, drawn);
+        const double range = original.InvDistributionFunction(0.9) - original.InvDistributionFunction(0.1);
+        // The fitted EV2-Max has a shape near 1/3, above 1/4, where the sample variance it is fitted from has
+        // no finite variance of its own; its refit scatters more.
+        const double tolerance = code == static_cast<int>(T::EV2Max) ? 0.02 : 0.01;
+        for (double p : {0.1, 0.5, 0.9})
+            EXPECT_NEAR(refit.InvDistributionFunction(p), original.InvDistributionFunction(p),
+                        tolerance * range)
+                << original.GetName() << " p = " << p;
+        EXPECT_NEAR(refit.Param1, original.Param1, 0.05 * std::fabs(original.Param1) + 0.01)
+            << original.GetName();
+        EXPECT_NEAR(refit.Param2, original.Param2, 0.05 * std::fabs(original.Param2) + 0.01)
+            << original.GetName();
+    }
+}
+
+TEST(StatisticalDistributionTest, PearsonIIIOfANegativelySkewedSampleIsTheMirroredGamma) {
+    // Oracle: scipy.stats.pearson3(skew, loc=mean, scale=sd) with the sample's unbiased statistics
+    // (statistics.mean, statistics.stdev, scipy.stats.skew(bias=False)): 85.1532, 9.819704985385254,
+    // -0.45807201908374423.
+    const auto sample = Sample(kNegativeSample);
+    const TStatisticalDistribution d(T::PearsonIII, 0, *sample);
+    EXPECT_NEAR(d.Skewness, -0.45807201908374423, 1e-12);
+    const double cdf[][2] = {{30, 1.0423971813790597e-05},
+                             {60, 0.012015548149299301},
+                             {80, 0.2806797076881604},
+                             {90, 0.6687012419038239},
+                             {99, 0.9357876329787455}};
+    for (const auto& c : cdf)
+        EXPECT_NEAR(d.DistributionFunction(c[0]), c[1], 1e-7) << c[0];
+    const double quantiles[][2] = {
+        {0.01, 59.068725107941674}, {0.5, 85.90051338346021}, {0.99, 104.65507883258813}};
+    for (const auto& q : quantiles)
+        EXPECT_NEAR(d.InvDistributionFunction(q[0]), q[1], 1e-4) << q[0];
+    // The bounded tail is on the right: mean + 2 sd / |skewness| = 128.02726598214429.
+    EXPECT_FALSE(d.HasMinX());
+    EXPECT_TRUE(d.HasMaxX());
+    EXPECT_NEAR(d.GetMaxX(), 128.02726598214429, 1e-9);
+    EXPECT_EQ(d.GetMinX(), -1e34);
+    SetRandomSeed(3);
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_LT(d.RandomVariate(), d.GetMaxX());
+}
+
+TEST(StatisticalDistributionTest, GammaFitOfNegativeValuesIsTheMirrorImage) {
+    // A negative mean gives a negative rate: the fit of -x is the fit of x turned around zero.
+    std::vector<double> negated;
+    for (double v : kGammaSample)
+        negated.push_back(-v);
+    const auto positive = Sample(kGammaSample);
+    const auto negative = Sample(negated);
+    const TStatisticalDistribution d(T::Gamma, 0, *positive);
+    const TStatisticalDistribution m(T::Gamma, 0, *negative);
+    EXPECT_DOUBLE_EQ(m.Param1, d.Param1);
+    EXPECT_DOUBLE_EQ(m.Param2, -d.Param2);
+    for (double x : {5.0, 20.0, 40.0})
+        EXPECT_NEAR(m.DistributionFunction(-x), 1 - d.DistributionFunction(x), 1e-12) << x;
+    EXPECT_NEAR(m.InvDistributionFunction(0.1), -d.InvDistributionFunction(0.9), 1e-9);
+    EXPECT_FALSE(m.HasMinX());
+    EXPECT_TRUE(m.HasMaxX());
+    EXPECT_EQ(m.GetMaxX(), 0);
+}
+
+TEST(StatisticalDistributionTest, XSquareTestMatchesScipy) {
+    // Python with scipy: the 5 equiprobable classes of norm(mean, stdev) (bounds norm.ppf(i / 5)) hold
+    // 4, 4, 2, 8 and 2 values; statistic 5 / 20 * sum(n_i^2) - 20 = 6.0; chi2.sf(6.0, 2) =
+    // 0.04978706836786395 above chi2.ppf(0.95, 2) = 5.991464547107979, so the test fails at 5 %.
+    const auto sample = Sample(kGammaSample);
+    const TStatisticalDistribution d(T::Normal, 0, *sample);
+    const TXSquareTestResult result = d.XSquareTest(5, 0.05);
+    EXPECT_NEAR(result.Statistic, 6.0, 1e-12);
+    EXPECT_NEAR(result.AttainedSignificance, 0.04978706836786395, 1e-9);
+    EXPECT_FALSE(result.Passed);
+    EXPECT_TRUE(d.XSquareTest(5, 0.01).Passed);
+}
+
+TEST(StatisticalDistributionTest, XSquareTestNeedsAsManyValuesAsClasses) {
+    const auto sample = Sample({1, 2, 3, 4});
+    const TStatisticalDistribution d(T::Normal, 0, *sample);
+    try {
+        d.XSquareTest(5, 0.05);
+        FAIL();
+    } catch (const EImpossibleXSquareTest& e) {
+        EXPECT_STREQ(e.what(), "Too few values for implementing the X-Square test");
+    }
+    EXPECT_NO_THROW(d.XSquareTest(4, 0.05));
+}
+
+TEST(StatisticalDistributionTest, KolmogorovSmirnovTestMatchesScipy) {
+    // Python with scipy: D = max |norm(mean, stdev).cdf(x_i) - i / (n + 1)| over the ascending sample,
+    // significance kstwobign.sf(sqrt(n) D + (50 - n) / 500).
+    const auto sample = Sample(kGammaSample);
+    const TStatisticalDistribution d(T::Normal, 0, *sample);
+    const TKolmogorovSmirnovTestResult result = d.KolmogorovSmirnovTest(0.05);
+    EXPECT_NEAR(result.DMax, 0.11437047456647953, 2e-7);
+    EXPECT_NEAR(result.AttainedSignificance, 0.8996468737721937, 1e-6);
+    EXPECT_TRUE(result.Passed);
+}
+
+TEST(StatisticalDistributionTest, KolmogorovSmirnovTestCountsValuesOutsideTheSupport) {
+    // The moment fit of the exponential puts its origin at mean - sd = 13.252313207302384, above four
+    // of the values; they count with F = 0 (skipping them gave a smaller D). Python with scipy as
+    // above with F(x) = 0 below the origin: D = 0.2312210507031679, significance 0.1824073466235991.
+    const auto sample = Sample(kGammaSample);
+    const TStatisticalDistribution d(T::Exponential, 0, *sample);
+    EXPECT_NEAR(d.GetMinX(), 13.252313207302384, 1e-12);
+    const TKolmogorovSmirnovTestResult result = d.KolmogorovSmirnovTest(0.05);
+    EXPECT_NEAR(result.DMax, 0.2312210507031679, 1e-12);
+    EXPECT_NEAR(result.AttainedSignificance, 0.1824073466235991, 1e-6);
+    EXPECT_TRUE(result.Passed);
+}
+
+TEST(StatisticalDistributionTest, GEVShapeCanBeSpecifiedWithinItsRange) {
+    const auto sample = PositiveSample();
+    TStatisticalDistribution d(T::GEVMaxKappa, 0.1, *sample);
+    EXPECT_EQ(d.Param1, 0.1);
+    try {
+        d.SetGEVShape(0.6);
+        FAIL();
+    } catch (const EInvalidArgument& e) {
+        EXPECT_STREQ(e.what(), "Specified shape factor for GEV should be within a range of 0.001-0.5");
+    }
+    EXPECT_EQ(d.Kappa(), 0.1);
+    EXPECT_EQ(d.Param1, 0.1);
+    const double scale = d.Param2;
+    d.SetGEVShape(0.2);
+    EXPECT_EQ(d.Kappa(), 0.2);
+    EXPECT_EQ(d.Param1, 0.2);
+    EXPECT_NE(d.Param2, scale);
+    EXPECT_THROW(TStatisticalDistribution(T::GEVMinKappaL, 0.7, *sample), EInvalidArgument);
+}
+
+TEST(StatisticalDistributionTest, ScaledStatisticsReEstimateAndEvaluateRestores) {
+    const auto sample = PositiveSample();
+    TStatisticalDistribution d(T::Gamma, 0, *sample);
+    const double shape = d.Param1;
+    const double rate = d.Param2;
+    d.ScaleStatistics(1, 1.15, 1);
+    EXPECT_DOUBLE_EQ(d.Variance, sample->GetVariance() * 1.15 * 1.15);
+    EXPECT_DOUBLE_EQ(d.Param1, shape / (1.15 * 1.15));
+    d.Evaluate();
+    EXPECT_EQ(d.Param1, shape);
+    EXPECT_EQ(d.Param2, rate);
+}
+
+TEST(StatisticalDistributionTest, ApproximateEstimatorsAreUsedOnlyWhenAskedFor) {
+    const auto sample = PositiveSample();
+    TStatisticalDistribution d(T::EV3Min, 0, *sample);
+    const TTwoParameters exact = WeibullParamsFromMoments(d.Mean, d.Variance);
+    const TTwoParameters approximate = WeibullParamsFromMomentsApprox(d.Mean, d.Variance);
+    EXPECT_EQ(d.Param1, exact.First);
+    d.UseApproximate = true;
+    d.Evaluate();
+    EXPECT_EQ(d.Param1, approximate.First);
+    EXPECT_EQ(d.Param2, approximate.Second);
+    EXPECT_NE(approximate.First, exact.First);
+}
+
+TEST(StatisticalDistributionTest, FailedEstimationKeepsTheParameters) {
+    const auto positive = PositiveSample();
+    const auto negative = Sample(kNegativeSample);
+    TStatisticalDistribution d(T::Galton, 0, *positive);
+    const double c = d.Param1;
+    EXPECT_THROW(d.ScaleStatistics(1, 1, -1), EInvalidArgument);
+    EXPECT_EQ(d.Param1, c);
+    EXPECT_THROW(TStatisticalDistribution(T::Galton, 0, *negative), EInvalidArgument);
+}
+
+} // namespace
