@@ -1,0 +1,184 @@
+#pragma once
+
+#include "model/network/listNet.h"
+#include "scenariofile/xmlElement.h"
+#include "scenariofile/xmlWriter.h"
+
+#include <cstdint>
+#include <functional>
+#include <type_traits>
+#include <vector>
+
+namespace model {
+class TAqueduct;
+class TAqueductStructure;
+class TBoreholeGroup;
+class TConduit;
+class TControlVariablesSet;
+class TGPoint;
+class TInflow;
+class TMorvaneScenario;
+class TMultiObjectiveFunction;
+class TNet;
+class TNetGentity;
+class TNode;
+class TPump;
+class TReservoir;
+class TTarget;
+class TTurbine;
+struct TCanvasPoint;
+struct TLeakageRecord;
+} // namespace model
+
+// The element catalogue of the scenario document: the names of its elements, the kind that encodes
+// each value, and the write order. The writer and the reader both go through it, so that a name and
+// its encoding are spelled once; what does not fit a field table (rows that are grouped or
+// renumbered, references resolved late) the writer and reader spell out with the names given here.
+namespace scenariofile {
+
+// A field as the catalogue builds it: the element's name and how its kind writes and reads it.
+template <typename Write, typename Read> struct TFieldSpec {
+    const char* Name;
+    Write WriteValue;
+    Read ReadValue;
+};
+
+// One child element of a catalogued element.
+template <typename Owner> struct TXMLField {
+    template <typename WriteValue, typename ReadValue>
+    TXMLField(TFieldSpec<WriteValue, ReadValue> spec)
+        : Name(spec.Name), Write(std::move(spec.WriteValue)), Read(std::move(spec.ReadValue)) {}
+
+    const char* Name;
+    // Appends the element unless its kind leaves the value out.
+    std::function<void(const TXMLWriter&, const char* name, const Owner&)> Write;
+    // Reads the element by the presence rule of the field: optional ones only when they have content.
+    std::function<void(const TXMLElement&, const char* name, Owner&)> Read;
+};
+
+// The fields of an element in write order; the reading takes them in the same order.
+template <typename Owner> using TXMLFields = std::vector<TXMLField<Owner>>;
+
+template <typename Owner>
+void WriteFields(const TXMLWriter& xml, const TXMLFields<Owner>& fields,
+                 const std::type_identity_t<Owner>& owner) {
+    for (const TXMLField<Owner>& field : fields)
+        field.Write(xml, field.Name, owner);
+}
+
+template <typename Owner>
+void ReadFields(const TXMLElement& xml, const TXMLFields<Owner>& fields, std::type_identity_t<Owner>& owner) {
+    for (const TXMLField<Owner>& field : fields)
+        field.Read(xml, field.Name, owner);
+}
+
+template <typename Owner>
+void WriteField(const TXMLWriter& xml, const TXMLField<Owner>& field,
+                const std::type_identity_t<Owner>& owner) {
+    field.Write(xml, field.Name, owner);
+}
+
+template <typename Owner>
+void ReadField(const TXMLElement& xml, const TXMLField<Owner>& field, std::type_identity_t<Owner>& owner) {
+    field.Read(xml, field.Name, owner);
+}
+
+template <typename T> T* FindById(const model::TListNet<T>& list, std::int32_t id) {
+    T* item = nullptr;
+    list.FindByID(id, item);
+    return item;
+}
+
+inline constexpr const char* kScenarioElement = "scenario";
+// The first child of "scenario", always written; the loading reads it before anything else.
+inline constexpr const char* kDecimalSeparatorElement = "Decimalseparator";
+
+// The settings of "scenario"; "parent" is read but never written.
+extern const TXMLFields<model::TMorvaneScenario> kSettingsFields;
+
+// The parts that several elements share, each an element of its own.
+inline constexpr const char* kGentityPart = "gentity";
+inline constexpr const char* kNodePart = "node";
+inline constexpr const char* kConduitPart = "conduit";
+inline constexpr const char* kAqueductStructurePart = "aqueduct_structure";
+inline constexpr const char* kEnergyTransformatorPart = "energy_transformator";
+
+extern const TXMLFields<model::TNetGentity> kGentityFields;
+// The position of a point element: a node's, an inflow's or a borehole group's.
+extern const TXMLFields<model::TGPoint> kCanvasFields;
+// A node's fields after its position.
+extern const TXMLFields<model::TNode> kNodeFields;
+extern const TXMLFields<model::TConduit> kConduitFields;
+// One "vis_nodes" row per vertex of the drawn line, after the conduit's fields.
+inline constexpr const char* kVisNodesRow = "vis_nodes";
+extern const TXMLFields<model::TCanvasPoint> kVisNodeFields;
+// Before its dated discharge-capacity curves.
+extern const TXMLFields<model::TAqueductStructure> kAqueductStructureFields;
+
+// A dated curve is written one element per point, each repeating its curve's date.
+struct TDatedCurveElement {
+    const char* Element;
+    const char* Date;
+    const char* Head = "head";
+    const char* Value = "val";
+};
+inline constexpr TDatedCurveElement kDischargeCapacityCurves{.Element = "discharge_capacity",
+                                                             .Date = "date_dc"};
+inline constexpr TDatedCurveElement kPsiCurves{.Element = "psi_curve", .Date = "date_psi"};
+
+// The lists of "scenario".
+inline constexpr const char* kRiverSegmentList = "river_segment";
+inline constexpr const char* kTurbineList = "turbine";
+inline constexpr const char* kPumpList = "pump";
+inline constexpr const char* kAqueductList = "aqueduct";
+inline constexpr const char* kJunctionList = "junction";
+inline constexpr const char* kWtpList = "wtp";
+inline constexpr const char* kRiverNodeList = "river_node";
+inline constexpr const char* kReservoirList = "reservoir";
+inline constexpr const char* kInflowList = "inflow";
+inline constexpr const char* kBoreholeGroupList = "borehole_group";
+inline constexpr const char* kTargetList = "target";
+inline constexpr const char* kMultiObjectiveFunctionList = "multiobjective_function";
+inline constexpr const char* kControlVarSetsList = "control_var_sets";
+
+extern const TXMLFields<model::TTurbine> kTurbineFields;
+extern const TXMLFields<model::TPump> kPumpFields;
+extern const TXMLFields<model::TAqueduct> kAqueductFields;
+// The dated leakage rows of an aqueduct; a river writes its coefficient as one row of date 0.
+inline constexpr const char* kLeakageConduitRow = "leakage_conduit";
+extern const TXMLFields<model::TLeakageRecord> kLeakageConduitFields;
+
+// A reservoir's fields after its node part: the rule type and the series ids, then "spill_node",
+// then the sub-catchment area and the levels, then its rows.
+extern const TXMLFields<model::TReservoir> kReservoirRuleAndSeriesFields;
+inline constexpr const char* kSpillNodeElement = "spill_node";
+extern const TXMLFields<model::TReservoir> kReservoirAreaAndLevelFields;
+inline constexpr const char* kReservoirParameterRow = "reservoir_parameter";
+inline constexpr const char* kTargetRuleRow = "target_rule";
+inline constexpr const char* kReservoirLeakageRow = "reservoir_leakage";
+inline constexpr const char* kReservoirHsvbRow = "reservoir_hsvb";
+
+// An inflow and a borehole group write their position before their node; the reading resolves the
+// node first.
+extern const TXMLField<model::TInflow> kInflowParentNode;
+extern const TXMLFields<model::TInflow> kInflowFields;
+extern const TXMLField<model::TBoreholeGroup> kBoreholeGroupParentNode;
+extern const TXMLFields<model::TBoreholeGroup> kBoreholeGroupFields;
+
+// The id and name that targets and sets begin with.
+extern const TXMLFields<model::TNet> kNamedItemFields;
+// A target's "ref" follows its name in the document; the reading resolves it after the category.
+inline constexpr const char* kTargetReference = "ref";
+extern const TXMLFields<model::TTarget> kTargetFields;
+inline constexpr const char* kCurveTargetRow = "curve_target";
+
+extern const TXMLFields<model::TMultiObjectiveFunction> kMultiObjectiveFunctionFields;
+inline constexpr const char* kObjectiveFunctionRow = "objective_function";
+inline constexpr const char* kCriterionRow = "of_criteria";
+extern const TXMLFields<model::TControlVariablesSet> kControlVariablesSetFields;
+inline constexpr const char* kControlVariableRow = "control_var";
+// The reference of a criterion or a control variable names a network element or a target.
+inline constexpr const char* kEntityReference = "ref_gentity";
+inline constexpr const char* kTargetItemReference = "ref_target";
+
+} // namespace scenariofile
