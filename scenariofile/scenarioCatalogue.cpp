@@ -316,7 +316,7 @@ const TXMLFields<TAqueduct> kAqueductFields = {
 
 const TXMLFields<TLeakageRecord> kLeakageConduitFields = {
     RequiredDate("date_leak", &TLeakageRecord::DATE_LEAK),
-    RowReal("val", &TLeakageRecord::VAL),
+    RowReal(kLeakageConduitValue, &TLeakageRecord::VAL),
 };
 
 const TXMLFields<TReservoir> kReservoirRuleAndSeriesFields = {

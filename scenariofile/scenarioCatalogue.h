@@ -146,6 +146,7 @@ extern const TXMLFields<model::TPump> kPumpFields;
 extern const TXMLFields<model::TAqueduct> kAqueductFields;
 // The dated leakage rows of an aqueduct; a river writes its coefficient as one row of date 0.
 inline constexpr const char* kLeakageConduitRow = "leakage_conduit";
+inline constexpr const char* kLeakageConduitValue = "val";
 extern const TXMLFields<model::TLeakageRecord> kLeakageConduitFields;
 
 // A reservoir's fields after its node part: the rule type and the series ids, then "spill_node",
@@ -153,10 +154,41 @@ extern const TXMLFields<model::TLeakageRecord> kLeakageConduitFields;
 extern const TXMLFields<model::TReservoir> kReservoirRuleAndSeriesFields;
 inline constexpr const char* kSpillNodeElement = "spill_node";
 extern const TXMLFields<model::TReservoir> kReservoirAreaAndLevelFields;
-inline constexpr const char* kReservoirParameterRow = "reservoir_parameter";
-inline constexpr const char* kTargetRuleRow = "target_rule";
-inline constexpr const char* kReservoirLeakageRow = "reservoir_leakage";
-inline constexpr const char* kReservoirHsvbRow = "reservoir_hsvb";
+
+// The rows of a reservoir, each named with its children in write order. Their "num" numbers the
+// rows from 0.
+inline constexpr struct {
+    const char* Element = "reservoir_parameter";
+    const char* Type = "type";
+    const char* Number = "num";
+    const char* Season = "season";
+    const char* Year = "year";
+    const char* A = "a";
+    const char* B = "b";
+} kReservoirParameterRow;
+inline constexpr struct {
+    const char* Element = "target_rule";
+    const char* Number = "num";
+    const char* Season = "season";
+    const char* Year = "year";
+    const char* Value = "val";
+} kTargetRuleRow;
+inline constexpr struct {
+    const char* Element = "reservoir_leakage";
+    const char* Number = "num";
+    const char* A = "value_a";
+    const char* B = "value_b";
+    const char* C = "value_c";
+    const char* D = "value_d";
+    const char* Sigma = "value_sigma";
+} kReservoirLeakageRow;
+inline constexpr struct {
+    const char* Element = "reservoir_hsvb";
+    const char* Number = "num";
+    const char* Level = "h";
+    const char* Surface = "s";
+    const char* Volume = "v";
+} kReservoirHsvbRow;
 
 // An inflow and a borehole group write their position before their node; the reading resolves the
 // node first.
@@ -170,13 +202,31 @@ extern const TXMLFields<model::TNet> kNamedItemFields;
 // A target's "ref" follows its name in the document; the reading resolves it after the category.
 inline constexpr const char* kTargetReference = "ref";
 extern const TXMLFields<model::TTarget> kTargetFields;
-inline constexpr const char* kCurveTargetRow = "curve_target";
+// One row per target value; "num" is its position from 1.
+inline constexpr struct {
+    const char* Element = "curve_target";
+    const char* Year = "year";
+    const char* Number = "num";
+    const char* Value = "val";
+} kCurveTargetRow;
 
 extern const TXMLFields<model::TMultiObjectiveFunction> kMultiObjectiveFunctionFields;
 inline constexpr const char* kObjectiveFunctionRow = "objective_function";
-inline constexpr const char* kCriterionRow = "of_criteria";
+inline constexpr struct {
+    const char* Element = "of_criteria";
+    const char* Number = "num";
+    const char* Type = "criteriontype";
+    const char* Weight = "weight";
+} kCriterionRow;
 extern const TXMLFields<model::TControlVariablesSet> kControlVariablesSetFields;
-inline constexpr const char* kControlVariableRow = "control_var";
+inline constexpr struct {
+    const char* Element = "control_var";
+    const char* Number = "num";
+    const char* Type = "contr_var_type";
+    const char* Distribution = "distribution";
+    const char* Maximum = "maxval";
+    const char* Minimum = "minval";
+} kControlVariableRow;
 // The reference of a criterion or a control variable names a network element or a target.
 inline constexpr const char* kEntityReference = "ref_gentity";
 inline constexpr const char* kTargetItemReference = "ref_target";

@@ -27,10 +27,10 @@ using namespace model;
 namespace {
 
 // An index read from the document that must address one of `count` rows.
-std::size_t RowIndex(const TXMLElement& row, std::size_t count) {
-    const std::int32_t index = row.Integer("num");
+std::size_t RowIndex(const TXMLElement& row, const char* name, std::size_t count) {
+    const std::int32_t index = row.Integer(name);
     if (index < 0 || static_cast<std::size_t>(index) >= count)
-        row.OutOfRange("num", index);
+        row.OutOfRange(name, index);
     return static_cast<std::size_t>(index);
 }
 
@@ -80,60 +80,64 @@ void ReadEnergyTransformatorElement(const TXMLElement& xml, TETrans& unit) {
 // The two type-0 rows hold the current parameters of the seasons, two type-1 rows per entry the
 // optimisation results; rows of other types are skipped.
 void ReadRuleParameters(const TXMLElement& xml, TReservoir& reservoir) {
-    const std::vector<TXMLElement> rows = xml.List(kReservoirParameterRow);
+    const auto& names = kReservoirParameterRow;
+    const std::vector<TXMLElement> rows = xml.List(names.Element);
     for (const TXMLElement& row : rows) {
-        const std::int32_t type = row.Integer("type");
+        const std::int32_t type = row.Integer(names.Type);
         if (type != 0 && type != 1)
             continue;
-        const std::int32_t season = row.Integer("season");
+        const std::int32_t season = row.Integer(names.Season);
         if (season != 0 && season != 1)
-            row.OutOfRange("season", season);
+            row.OutOfRange(names.Season, season);
         TSeasonRuleParameters* seasons = &reservoir.SeasonParameters;
         if (type == 1) {
             // An entry beyond the rows cannot be the writer's and would only grow the list.
-            const std::size_t entry = RowIndex(row, rows.size());
+            const std::size_t entry = RowIndex(row, names.Number, rows.size());
             if (reservoir.OptimisationResults.size() <= entry)
                 reservoir.OptimisationResults.resize(entry + 1);
             seasons = &reservoir.OptimisationResults[entry];
         }
-        (*seasons)[static_cast<std::size_t>(season)] = {.A = row.RealOrMissing("a"),
-                                                        .B = row.RealOrMissing("b")};
+        (*seasons)[static_cast<std::size_t>(season)] = {.A = row.RealOrMissing(names.A),
+                                                        .B = row.RealOrMissing(names.B)};
     }
 }
 
 void ReadTargetVolumes(const TXMLElement& xml, TReservoir& reservoir) {
-    for (const TXMLElement& row : xml.List(kTargetRuleRow)) {
-        const std::int32_t season = row.Integer("season");
+    const auto& names = kTargetRuleRow;
+    for (const TXMLElement& row : xml.List(names.Element)) {
+        const std::int32_t season = row.Integer(names.Season);
         if (season != 0 && season != 1)
-            row.OutOfRange("season", season);
-        reservoir.TargetVolumes[static_cast<std::size_t>(season)] = row.RealOrMissing("val");
+            row.OutOfRange(names.Season, season);
+        reservoir.TargetVolumes[static_cast<std::size_t>(season)] = row.RealOrMissing(names.Value);
     }
 }
 
 void ReadReservoirLeakage(const TXMLElement& xml, TReservoir& reservoir) {
-    const std::vector<TXMLElement> rows = xml.List(kReservoirLeakageRow);
+    const auto& names = kReservoirLeakageRow;
+    const std::vector<TXMLElement> rows = xml.List(names.Element);
     reservoir.reservoir_leakage.assign(rows.size(), TLeakageRow{});
     for (const TXMLElement& row : rows)
-        reservoir.reservoir_leakage[RowIndex(row, rows.size())] = {
-            .a = row.RealOrMissing("value_a"),
-            .b = row.RealOrMissing("value_b"),
-            .c = row.RealOrMissing("value_c"),
-            .d = row.RealOrMissing("value_d"),
-            .sigma = row.RealOrMissing("value_sigma"),
+        reservoir.reservoir_leakage[RowIndex(row, names.Number, rows.size())] = {
+            .a = row.RealOrMissing(names.A),
+            .b = row.RealOrMissing(names.B),
+            .c = row.RealOrMissing(names.C),
+            .d = row.RealOrMissing(names.D),
+            .sigma = row.RealOrMissing(names.Sigma),
         };
 }
 
 void ReadLevelSurfaceVolumeCurve(const TXMLElement& xml, TReservoir& reservoir) {
-    const std::vector<TXMLElement> points = xml.List(kReservoirHsvbRow);
+    const auto& names = kReservoirHsvbRow;
+    const std::vector<TXMLElement> points = xml.List(names.Element);
     THsvCurve& curve = reservoir.reservoir_hsvb;
     curve.H.assign(points.size(), 0);
     curve.S.assign(points.size(), 0);
     curve.V.assign(points.size(), 0);
     for (const TXMLElement& point : points) {
-        const std::size_t k = RowIndex(point, points.size());
-        curve.H[k] = point.RealOrMissing("h");
-        curve.S[k] = point.RealOrMissing("s");
-        curve.V[k] = point.RealOrMissing("v");
+        const std::size_t k = RowIndex(point, names.Number, points.size());
+        curve.H[k] = point.RealOrMissing(names.Level);
+        curve.S[k] = point.RealOrMissing(names.Surface);
+        curve.V[k] = point.RealOrMissing(names.Volume);
     }
 }
 
@@ -176,7 +180,7 @@ void ReadRiver(const TXMLElement& xml, TRiver& river) {
     ReadConduitElement(xml.Child(kConduitPart), river);
     const std::vector<TXMLElement> leakage = xml.List(kLeakageConduitRow);
     if (!leakage.empty())
-        river.LeakageCoefficient = leakage.front().RealOrMissing("val");
+        river.LeakageCoefficient = leakage.front().RealOrMissing(kLeakageConduitValue);
 }
 
 void ReadTurbine(const TXMLElement& xml, TTurbine& turbine) {
@@ -234,10 +238,11 @@ TGentity* ReferenceByCategory(const TNetScenario& scenario, TTargetCategory cate
 // Values of year 0 (below 1) form the pattern; the others the year-specific rows, a new row whenever
 // the year changes. A value without a year belongs to a row whose year is missing.
 void ReadTargetValues(const TXMLElement& xml, TTarget& target) {
-    for (const TXMLElement& value : xml.List(kCurveTargetRow)) {
-        const bool hasYear = value.HasContent("year");
-        const std::int32_t year = hasYear ? value.Integer("year") : kMissingInteger;
-        const double number = value.RealOrMissing("val");
+    const auto& names = kCurveTargetRow;
+    for (const TXMLElement& value : xml.List(names.Element)) {
+        const bool hasYear = value.HasContent(names.Year);
+        const std::int32_t year = hasYear ? value.Integer(names.Year) : kMissingInteger;
+        const double number = value.RealOrMissing(names.Value);
         if (hasYear && year < 1) {
             target.PatternValues.push_back(number);
             continue;
@@ -281,15 +286,16 @@ void ReadMultiObjectiveFunction(const TXMLElement& xml, TMultiObjectiveFunction&
         TObjectiveFunction* objective =
             first ? function.GetObjectiveFunction(0) : function.AddObjectiveFunction();
         first = false;
-        for (const TXMLElement& criterionXml : objectiveXml.List(kCriterionRow)) {
-            const std::uint8_t type = criterionXml.Code("criteriontype");
+        for (const TXMLElement& criterionXml : objectiveXml.List(kCriterionRow.Element)) {
+            const std::uint8_t type = criterionXml.Code(kCriterionRow.Type);
             TNet* reference = nullptr;
             if (criterionXml.HasContent(kEntityReference))
                 reference = ReferencedEntity(scenario, criterionXml);
             else if (criterionXml.HasContent(kTargetItemReference))
                 reference = ReferencedTarget(scenario, criterionXml);
-            const double weight = criterionXml.RealOrMissing("weight");
-            objective->AddCriterion(type, reference, weight)->Number = criterionXml.Integer("num");
+            const double weight = criterionXml.RealOrMissing(kCriterionRow.Weight);
+            objective->AddCriterion(type, reference, weight)->Number =
+                criterionXml.Integer(kCriterionRow.Number);
         }
     }
 }
@@ -298,18 +304,18 @@ void ReadControlVariablesSet(const TXMLElement& xml, TControlVariablesSet& set) 
     ReadFields(xml, kNamedItemFields, set);
     ReadFields(xml, kControlVariablesSetFields, set);
     const TNetScenario& scenario = set.Scenario();
-    for (const TXMLElement& variableXml : xml.List(kControlVariableRow)) {
+    for (const TXMLElement& variableXml : xml.List(kControlVariableRow.Element)) {
         auto* variable = new TControlVariable(&set);
         set.Add(variable);
-        variable->Type = variableXml.Code("contr_var_type");
-        variable->Distribution = variableXml.Code("distribution");
+        variable->Type = variableXml.Code(kControlVariableRow.Type);
+        variable->Distribution = variableXml.Code(kControlVariableRow.Distribution);
         if (variableXml.HasContent(kEntityReference))
             variable->Reference = ReferencedEntity(scenario, variableXml);
         if (variableXml.HasContent(kTargetItemReference))
             variable->Reference = ReferencedTarget(scenario, variableXml);
-        variable->Minimum = variableXml.RealOrMissing("minval");
-        variable->Maximum = variableXml.RealOrMissing("maxval");
-        variable->Number = variableXml.Integer("num");
+        variable->Minimum = variableXml.RealOrMissing(kControlVariableRow.Minimum);
+        variable->Maximum = variableXml.RealOrMissing(kControlVariableRow.Maximum);
+        variable->Number = variableXml.Integer(kControlVariableRow.Number);
     }
 }
 

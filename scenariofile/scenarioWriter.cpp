@@ -97,13 +97,13 @@ void WriteAqueduct(const TXMLWriter& xml, const TAqueduct& aqueduct) {
 
 void WriteRuleParameters(const TXMLWriter& xml, int type, int number, const TSeasonRuleParameters& seasons) {
     for (int season = 0; season < 2; ++season) {
-        const TXMLWriter row = xml.Element(kReservoirParameterRow);
-        row.Integer("type", type);
-        row.Integer("num", number);
-        row.Integer("season", season);
-        row.Integer("year", 0);
-        row.Real("a", seasons[static_cast<std::size_t>(season)].A);
-        row.Real("b", seasons[static_cast<std::size_t>(season)].B);
+        const TXMLWriter row = xml.Element(kReservoirParameterRow.Element);
+        row.Integer(kReservoirParameterRow.Type, type);
+        row.Integer(kReservoirParameterRow.Number, number);
+        row.Integer(kReservoirParameterRow.Season, season);
+        row.Integer(kReservoirParameterRow.Year, 0);
+        row.Real(kReservoirParameterRow.A, seasons[static_cast<std::size_t>(season)].A);
+        row.Real(kReservoirParameterRow.B, seasons[static_cast<std::size_t>(season)].B);
     }
 }
 
@@ -118,29 +118,29 @@ void WriteReservoir(const TXMLWriter& xml, const TReservoir& reservoir) {
         WriteRuleParameters(xml, 1, static_cast<int>(k), reservoir.OptimisationResults[k]);
     // The target volumes steer the target-volume rule in the step programs.
     for (int season = 0; season < 2; ++season) {
-        const TXMLWriter row = xml.Element(kTargetRuleRow);
-        row.Integer("num", 0);
-        row.Integer("season", season);
-        row.Integer("year", 0);
-        row.Real("val", reservoir.TargetVolumes[static_cast<std::size_t>(season)]);
+        const TXMLWriter row = xml.Element(kTargetRuleRow.Element);
+        row.Integer(kTargetRuleRow.Number, 0);
+        row.Integer(kTargetRuleRow.Season, season);
+        row.Integer(kTargetRuleRow.Year, 0);
+        row.Real(kTargetRuleRow.Value, reservoir.TargetVolumes[static_cast<std::size_t>(season)]);
     }
     for (std::size_t k = 0; k < reservoir.reservoir_leakage.size(); ++k) {
         const TLeakageRow& values = reservoir.reservoir_leakage[k];
-        const TXMLWriter row = xml.Element(kReservoirLeakageRow);
-        row.Integer("num", static_cast<std::int64_t>(k));
-        row.Real("value_a", values.a);
-        row.Real("value_b", values.b);
-        row.Real("value_c", values.c);
-        row.Real("value_d", values.d);
-        row.Real("value_sigma", values.sigma);
+        const TXMLWriter row = xml.Element(kReservoirLeakageRow.Element);
+        row.Integer(kReservoirLeakageRow.Number, static_cast<std::int64_t>(k));
+        row.Real(kReservoirLeakageRow.A, values.a);
+        row.Real(kReservoirLeakageRow.B, values.b);
+        row.Real(kReservoirLeakageRow.C, values.c);
+        row.Real(kReservoirLeakageRow.D, values.d);
+        row.Real(kReservoirLeakageRow.Sigma, values.sigma);
     }
     const THsvCurve& curve = reservoir.reservoir_hsvb;
     for (std::size_t k = 0; k < curve.H.size(); ++k) {
-        const TXMLWriter point = xml.Element(kReservoirHsvbRow);
-        point.Integer("num", static_cast<std::int64_t>(k));
-        point.Real("h", curve.H[k]);
-        point.Real("s", k < curve.S.size() ? curve.S[k] : kMissingValue);
-        point.Real("v", k < curve.V.size() ? curve.V[k] : kMissingValue);
+        const TXMLWriter point = xml.Element(kReservoirHsvbRow.Element);
+        point.Integer(kReservoirHsvbRow.Number, static_cast<std::int64_t>(k));
+        point.Real(kReservoirHsvbRow.Level, curve.H[k]);
+        point.Real(kReservoirHsvbRow.Surface, k < curve.S.size() ? curve.S[k] : kMissingValue);
+        point.Real(kReservoirHsvbRow.Volume, k < curve.V.size() ? curve.V[k] : kMissingValue);
     }
 }
 
@@ -160,10 +160,10 @@ void WriteBoreholeGroup(const TXMLWriter& xml, const TBoreholeGroup& group) {
 
 void WriteTargetValues(const TXMLWriter& xml, std::int32_t year, const std::vector<double>& values) {
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const TXMLWriter value = xml.Element(kCurveTargetRow);
-        value.Integer("year", year);
-        value.Integer("num", static_cast<std::int64_t>(i + 1));
-        value.Real("val", values[i]);
+        const TXMLWriter value = xml.Element(kCurveTargetRow.Element);
+        value.Integer(kCurveTargetRow.Year, year);
+        value.Integer(kCurveTargetRow.Number, static_cast<std::int64_t>(i + 1));
+        value.Real(kCurveTargetRow.Value, values[i]);
     }
 }
 
@@ -192,11 +192,11 @@ void WriteMultiObjectiveFunction(const TXMLWriter& xml, const TMultiObjectiveFun
         const TXMLWriter objectiveXml = xml.Element(kObjectiveFunctionRow);
         for (int c = 0; c < objective.Count(); ++c) {
             const TObjFktCriterion& criterion = *objective.GetCriterion(c);
-            const TXMLWriter criterionXml = objectiveXml.Element(kCriterionRow);
-            criterionXml.Integer("num", criterion.Number);
-            criterionXml.Integer("criteriontype", criterion.Type);
+            const TXMLWriter criterionXml = objectiveXml.Element(kCriterionRow.Element);
+            criterionXml.Integer(kCriterionRow.Number, criterion.Number);
+            criterionXml.Integer(kCriterionRow.Type, criterion.Type);
             WriteReference(criterionXml, criterion.Reference);
-            criterionXml.Real("weight", criterion.Weight);
+            criterionXml.Real(kCriterionRow.Weight, criterion.Weight);
         }
     }
 }
@@ -206,13 +206,13 @@ void WriteControlVariablesSet(const TXMLWriter& xml, const TControlVariablesSet&
     WriteFields(xml, kControlVariablesSetFields, set);
     for (int i = 0; i < set.Count(); ++i) {
         const TControlVariable& variable = *set.GetItem(i);
-        const TXMLWriter variableXml = xml.Element(kControlVariableRow);
-        variableXml.Integer("num", variable.Number);
-        variableXml.Integer("contr_var_type", variable.Type);
-        variableXml.Integer("distribution", variable.Distribution);
+        const TXMLWriter variableXml = xml.Element(kControlVariableRow.Element);
+        variableXml.Integer(kControlVariableRow.Number, variable.Number);
+        variableXml.Integer(kControlVariableRow.Type, variable.Type);
+        variableXml.Integer(kControlVariableRow.Distribution, variable.Distribution);
         WriteReference(variableXml, variable.Reference);
-        variableXml.Real("maxval", variable.Maximum);
-        variableXml.Real("minval", variable.Minimum);
+        variableXml.Real(kControlVariableRow.Maximum, variable.Maximum);
+        variableXml.Real(kControlVariableRow.Minimum, variable.Minimum);
     }
 }
 
