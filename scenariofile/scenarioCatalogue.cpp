@@ -25,6 +25,7 @@ namespace {
 // required ones fail when absent.
 enum class TPresence { Optional, Required };
 
+// Through a setter, or straight into a data member.
 template <typename Set, typename Owner, typename Value>
 void Assign(const Set& set, Owner& owner, Value value) {
     if constexpr (std::is_member_object_pointer_v<Set>)

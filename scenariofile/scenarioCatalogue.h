@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace model {
@@ -60,19 +61,6 @@ template <typename Owner> struct TXMLField {
 template <typename Owner> using TXMLFields = std::vector<TXMLField<Owner>>;
 
 template <typename Owner>
-void WriteFields(const TXMLWriter& xml, const TXMLFields<Owner>& fields,
-                 const std::type_identity_t<Owner>& owner) {
-    for (const TXMLField<Owner>& field : fields)
-        field.Write(xml, field.Name, owner);
-}
-
-template <typename Owner>
-void ReadFields(const TXMLElement& xml, const TXMLFields<Owner>& fields, std::type_identity_t<Owner>& owner) {
-    for (const TXMLField<Owner>& field : fields)
-        field.Read(xml, field.Name, owner);
-}
-
-template <typename Owner>
 void WriteField(const TXMLWriter& xml, const TXMLField<Owner>& field,
                 const std::type_identity_t<Owner>& owner) {
     field.Write(xml, field.Name, owner);
@@ -83,6 +71,20 @@ void ReadField(const TXMLElement& xml, const TXMLField<Owner>& field, std::type_
     field.Read(xml, field.Name, owner);
 }
 
+template <typename Owner>
+void WriteFields(const TXMLWriter& xml, const TXMLFields<Owner>& fields,
+                 const std::type_identity_t<Owner>& owner) {
+    for (const TXMLField<Owner>& field : fields)
+        WriteField(xml, field, owner);
+}
+
+template <typename Owner>
+void ReadFields(const TXMLElement& xml, const TXMLFields<Owner>& fields, std::type_identity_t<Owner>& owner) {
+    for (const TXMLField<Owner>& field : fields)
+        ReadField(xml, field, owner);
+}
+
+// The item of the list with that id; none when there is none.
 template <typename T> T* FindById(const model::TListNet<T>& list, std::int32_t id) {
     T* item = nullptr;
     list.FindByID(id, item);
