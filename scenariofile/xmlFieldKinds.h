@@ -115,6 +115,7 @@ struct DateTimeCodec {
     static tslib::TDateTime Read(const TXMLElement& xml, const char* name) { return xml.DateTime(name); }
 };
 
+// The kinds of the catalogue; each takes one data member, or a getter and a setter.
 template <typename... Access> auto Integer(const char* name, Access... access) {
     return Field<IntegerCodec>(name, TPresence::Optional, access...);
 }
@@ -127,11 +128,11 @@ template <typename... Access> auto Code(const char* name, Access... access) {
 template <typename... Access> auto Real(const char* name, Access... access) {
     return Field<RealCodec>(name, TPresence::Optional, access...);
 }
-template <typename Member> auto RowReal(const char* name, Member member) {
-    return Field<RowRealCodec>(name, TPresence::Required, member);
+template <typename... Access> auto RowReal(const char* name, Access... access) {
+    return Field<RowRealCodec>(name, TPresence::Required, access...);
 }
-template <typename Member> auto Boolean(const char* name, Member member) {
-    return Field<BooleanCodec>(name, TPresence::Optional, member);
+template <typename... Access> auto Boolean(const char* name, Access... access) {
+    return Field<BooleanCodec>(name, TPresence::Optional, access...);
 }
 template <typename... Access> auto Text(const char* name, Access... access) {
     return Field<TextCodec>(name, TPresence::Optional, access...);
@@ -142,11 +143,11 @@ template <typename... Access> auto TrimmedText(const char* name, Access... acces
 template <typename... Access> auto Date(const char* name, Access... access) {
     return Field<DateCodec>(name, TPresence::Optional, access...);
 }
-template <typename Member> auto RequiredDate(const char* name, Member member) {
-    return Field<DateCodec>(name, TPresence::Required, member);
+template <typename... Access> auto RequiredDate(const char* name, Access... access) {
+    return Field<DateCodec>(name, TPresence::Required, access...);
 }
-template <typename Member> auto DateTime(const char* name, Member member) {
-    return Field<DateTimeCodec>(name, TPresence::Optional, member);
+template <typename... Access> auto DateTime(const char* name, Access... access) {
+    return Field<DateTimeCodec>(name, TPresence::Optional, access...);
 }
 
 // The id of another item of the scenario, looked up on reading among the items of `list` read before;
@@ -180,11 +181,13 @@ template <typename Get> auto SeriesId(const char* name, Get get) {
     return TFieldSpec<decltype(write), decltype(read)>{name, write, read};
 }
 
+// A field that the writer writes and the reading passes over.
 template <typename Write, typename Read> auto Unread(TFieldSpec<Write, Read> spec) {
     auto read = [](const TXMLElement&, const char*, auto&) {};
     return TFieldSpec<Write, decltype(read)>{spec.Name, std::move(spec.WriteValue), read};
 }
 
+// A field known to the reading that the writer never writes.
 template <typename Write, typename Read> auto Unwritten(TFieldSpec<Write, Read> spec) {
     auto write = [](const TXMLWriter&, const char*, const auto&) {};
     return TFieldSpec<decltype(write), Read>{spec.Name, write, std::move(spec.ReadValue)};
