@@ -80,9 +80,13 @@ bool TXMLElement::Boolean(std::string_view name) const {
 std::uint8_t TXMLElement::Code(std::string_view name) const {
     const std::int32_t value = Integer(name);
     if (value < 0 || value > std::numeric_limits<std::uint8_t>::max())
-        throw platform::ERangeError(
-            platform::formatText(platform::tr("The element '%s': %d is out of range"), Path(name), value));
+        OutOfRange(name, value);
     return static_cast<std::uint8_t>(value);
+}
+
+void TXMLElement::OutOfRange(std::string_view name, std::int64_t value) const {
+    throw platform::ERangeError(
+        platform::formatText(platform::tr("The element '%s': %d is out of range"), Path(name), value));
 }
 
 // A bad date keeps the message users know, which quotes the text.

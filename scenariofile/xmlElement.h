@@ -51,6 +51,9 @@ public:
     // missing values out), anything else must convert.
     double RealOrMissing(std::string_view name) const;
 
+    // A range error that names the child and its value.
+    [[noreturn]] void OutOfRange(std::string_view name, std::int64_t value) const;
+
     // "scenario/reservoir[2]/node/gentity" for messages; the child's name appended when given.
     std::string Path(std::string_view child = {}) const;
 
