@@ -6,6 +6,7 @@
 #include "platform/catalogue.h"
 #include "platform/numberText.h"
 #include "platform/textFormat.h"
+#include "tslib/errors.h"
 
 #include <vector>
 
@@ -100,9 +101,8 @@ TKvModel ModelOfProject(TDBConnection& connection, std::int32_t projectId) {
     if (result.IsEmpty())
         return TKvModel::KvUnknown;
     std::uint8_t ordinal = 0;
-    if (!ordinalFromColumn(result.Row(0).AsInteger("model"), ordinal))
-        throw EDatabaseError("Assertion failed: invalid model kind of project " + number(projectId) +
-                             " (scenarios)");
+    tslib::Assert(ordinalFromColumn(result.Row(0).AsInteger("model"), ordinal),
+                  "Invalid model kind of project " + number(projectId) + " (scenarios)");
     return static_cast<TKvModel>(ordinal);
 }
 
