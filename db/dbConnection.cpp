@@ -66,9 +66,13 @@ void TDBConnection::Connect() {
     }
 }
 
-void TDBConnection::Disconnect() { connection_.reset(); }
+void TDBConnection::Disconnect() {
+    connection_.reset();
+}
 
-bool TDBConnection::Connected() const { return connection_ && PQstatus(connection_.get()) == CONNECTION_OK; }
+bool TDBConnection::Connected() const {
+    return connection_ && PQstatus(connection_.get()) == CONNECTION_OK;
+}
 
 void TDBConnection::ensureOpen() const {
     if (!Connected())

@@ -2,9 +2,8 @@
 
 #include "db/dbResult.h"
 
-#include <libpq-fe.h>
-
 #include <functional>
+#include <libpq-fe.h>
 #include <memory>
 #include <optional>
 #include <string>

@@ -27,10 +27,18 @@ void TDBModule::StoreLogin(platform::SettingsStore& user) {
     Options.Save(user);
 }
 
-bool TDBModule::Connected() const { return ZConnectionMv.Connected(); }
-std::string TDBModule::UserName() const { return ZConnectionMv.User; }
-std::string TDBModule::DatabaseName() const { return ZConnectionMv.Database; }
-std::string TDBModule::HostName() const { return ZConnectionMv.HostName; }
+bool TDBModule::Connected() const {
+    return ZConnectionMv.Connected();
+}
+std::string TDBModule::UserName() const {
+    return ZConnectionMv.User;
+}
+std::string TDBModule::DatabaseName() const {
+    return ZConnectionMv.Database;
+}
+std::string TDBModule::HostName() const {
+    return ZConnectionMv.HostName;
+}
 
 std::int32_t TDBModule::NextSequenceValue(std::string_view sequence) {
     return db::NextSequenceValue(ZConnectionMv, sequence);

@@ -2,9 +2,8 @@
 
 #include "tslib/dates.h"
 
-#include <libpq-fe.h>
-
 #include <cstdint>
+#include <libpq-fe.h>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,10 +20,10 @@ public:
 
     bool HasField(std::string_view name) const;
     bool IsNull(std::string_view name) const;
-    std::string AsString(std::string_view name) const; // NULL reads as empty
-    std::int32_t AsInteger(std::string_view name) const; // NULL reads as 0
-    double AsFloat(std::string_view name) const;         // NULL reads as 0
-    bool AsBoolean(std::string_view name) const;         // NULL reads as false
+    std::string AsString(std::string_view name) const;        // NULL reads as empty
+    std::int32_t AsInteger(std::string_view name) const;      // NULL reads as 0
+    double AsFloat(std::string_view name) const;              // NULL reads as 0
+    bool AsBoolean(std::string_view name) const;              // NULL reads as false
     tslib::TDateTime AsDateTime(std::string_view name) const; // NULL reads as 0
     // The first column, as the sequence queries read it.
     std::int32_t FirstAsInteger() const;

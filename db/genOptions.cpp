@@ -34,7 +34,8 @@ std::vector<std::string> TGenApplicationOptions::Load(const platform::SettingsSt
          [this](const std::string& text) { Password = tslib::UnscrambleString(text, PasswordKey); }},
         {"LastLogonPort", [this](const std::string& text) { Port = platform::toInteger(text); }},
         {"AutoConnect", [this](const std::string& text) { AutoConnect = tslib::StrToBoolean(text); }},
-        {"LocalCoordinateSystem", [this](const std::string& text) { LocalCoordinateSystem = toSmallInteger(text); }},
+        {"LocalCoordinateSystem",
+         [this](const std::string& text) { LocalCoordinateSystem = toSmallInteger(text); }},
         {"DatabaseEncoding", [this](const std::string& text) { DatabaseEncoding = toSmallInteger(text); }},
     };
     std::vector<std::string> skipped;
@@ -62,12 +63,24 @@ void TGenApplicationOptions::Save(platform::SettingsStore& user) const {
     user.writeInteger(KeyPath, "DatabaseEncoding", DatabaseEncoding);
 }
 
+std::unique_ptr<platform::SettingsStore> OpenOptionsFile(const std::filesystem::path& file,
+                                                         std::vector<std::string>& problems) {
+    try {
+        return std::make_unique<platform::FileSettingsStore>(file);
+    } catch (const platform::Exception& error) {
+        problems.emplace_back(error.what());
+        return std::make_unique<platform::MemorySettingsStore>();
+    }
+}
+
 std::filesystem::path MachineOptionsFile() {
     std::string folders = std::getenv("XDG_CONFIG_DIRS") ? std::getenv("XDG_CONFIG_DIRS") : "";
     const auto first = folders.substr(0, folders.find(':'));
     return std::filesystem::path(first.empty() ? "/etc/xdg" : first) / "Zelta" / "morvane.ini";
 }
 
-std::filesystem::path UserOptionsFile() { return platform::FileSettingsStore::defaultFile(); }
+std::filesystem::path UserOptionsFile() {
+    return platform::FileSettingsStore::defaultFile();
+}
 
 } // namespace db

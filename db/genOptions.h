@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,16 @@ public:
     // Reads the machine-wide store, then the user's, so the user's values win. A value that does not
     // exist leaves its field alone; one that cannot be read is skipped (the field keeps what it had)
     // and its name is returned, so start-up goes on.
-    std::vector<std::string> Load(const platform::SettingsStore& machine, const platform::SettingsStore& user);
+    std::vector<std::string> Load(const platform::SettingsStore& machine,
+                                  const platform::SettingsStore& user);
     // Writes every value to the user's store.
     void Save(platform::SettingsStore& user) const;
 };
+
+// The store of an options file; a file that cannot be read gives an empty store and a line in `problems`,
+// so start-up goes on with the defaults.
+std::unique_ptr<platform::SettingsStore> OpenOptionsFile(const std::filesystem::path& file,
+                                                         std::vector<std::string>& problems);
 
 // Where the program keeps the options: a machine-wide file beside the system's configuration
 // ($XDG_CONFIG_DIRS, else /etc/xdg) and the user's own file.

@@ -14,14 +14,17 @@ std::int32_t modelColumn(TKvModel model) {
 }
 
 // This program's kind keeps its own part of a version in wrm_scenarios; other kinds have none here.
-bool hasModelTable(TKvModel model) { return model == TKvModel::KvMorvane; }
+bool hasModelTable(TKvModel model) {
+    return model == TKvModel::KvMorvane;
+}
 
 } // namespace
 
 void TProjectsList::LoadModelProjects(TDBConnection& connection, TKvModel model, bool clearFirst) {
-    const auto rows = connection.Execute("SELECT * FROM \nprojects INNER JOIN models ON projects.model = models.id\n"
-                                         "WHERE models.id= " + platform::formatInteger(modelColumn(model)) +
-                                         "\nORDER BY projects.creation_date DESC");
+    const auto rows = connection.Execute(
+        "SELECT * FROM \nprojects INNER JOIN models ON projects.model = models.id\n"
+        "WHERE models.id= " +
+        platform::formatInteger(modelColumn(model)) + "\nORDER BY projects.creation_date DESC");
     if (clearFirst)
         Items.clear();
     for (int i = 0; i < rows.RecordCount(); ++i) {
@@ -52,7 +55,8 @@ void TScenariosList::LoadModelScenarios(TDBConnection& connection, TKvModel mode
            "ON scenarios.project = projects.id\n";
     if (joined)
         sql += ") ON wrm_scenarios.id = scenarios.id\n";
-    sql += "WHERE models.id= " + platform::formatInteger(modelColumn(model)) + "\nORDER BY scenarios.last_date DESC";
+    sql += "WHERE models.id= " + platform::formatInteger(modelColumn(model)) +
+           "\nORDER BY scenarios.last_date DESC";
     append(connection.Execute(sql), clearFirst);
 }
 

@@ -22,7 +22,8 @@ public:
 class TScenariosList {
 public:
     // Versions of a model kind; without allScenarios only those that have their model row.
-    void LoadModelScenarios(TDBConnection& connection, model::TKvModel model, bool clearFirst, bool allScenarios);
+    void LoadModelScenarios(TDBConnection& connection, model::TKvModel model, bool clearFirst,
+                            bool allScenarios);
     // Versions of one project (-1 for none).
     void LoadProjectScenarios(TDBConnection& connection, std::int32_t projectId, bool clearFirst,
                               bool allScenarios);

@@ -18,7 +18,9 @@ using model::TKvModel;
 using model::TKvProject;
 using model::TKvScenario;
 
-std::string number(std::int32_t value) { return platform::formatInteger(value); }
+std::string number(std::int32_t value) {
+    return platform::formatInteger(value);
+}
 
 constexpr int kModelKinds = 10;
 
@@ -107,7 +109,8 @@ TKvModel ModelOfProject(TDBConnection& connection, std::int32_t projectId) {
 }
 
 bool ScenarioRowExists(TDBConnection& connection, const TKvScenario& scenario) {
-    return !connection.Execute("SELECT id FROM scenarios\nWHERE scenarios.id= " + number(scenario.id)).IsEmpty();
+    return !connection.Execute("SELECT id FROM scenarios\nWHERE scenarios.id= " + number(scenario.id))
+                .IsEmpty();
 }
 
 std::int32_t StoreScenario(TDBConnection& connection, TKvScenario& scenario, bool replace) {
@@ -121,7 +124,8 @@ std::int32_t StoreScenario(TDBConnection& connection, TKvScenario& scenario, boo
     scenario.id = NextSequenceValue(connection, "scenarios_id");
     values.SetInteger("id", scenario.id);
     values.SetInteger("parent", parent);
-    values.SetInteger("project", scenario.project ? std::optional<std::int32_t>(scenario.project->id) : std::nullopt);
+    values.SetInteger("project",
+                      scenario.project ? std::optional<std::int32_t>(scenario.project->id) : std::nullopt);
     values.SetString("descr", scenario.descr);
     values.SetString("descr_en", scenario.descr_en);
     values.SetString("short_descr", scenario.short_descr);
@@ -149,7 +153,8 @@ std::int32_t StoreScenarioWithProject(TDBConnection& connection, TKvScenario& sc
 bool LoadScenario(TDBConnection& connection, TKvScenario& scenario) {
     const auto result = connection.Execute("SELECT * FROM scenarios\nWHERE id= " + number(scenario.id));
     if (result.IsEmpty())
-        throw ENoRecordError(platform::formatText(platform::tr("No scenario with ID '%d' found"), scenario.id));
+        throw ENoRecordError(
+            platform::formatText(platform::tr("No scenario with ID '%d' found"), scenario.id));
     const auto row = result.Row(0);
     auto project = std::make_unique<TKvProject>();
     project->id = row.AsInteger("project");
@@ -176,9 +181,11 @@ void ReadScenarioRow(const TDBRow& row, TKvScenario& scenario) {
 bool ModelTableHasRows(TDBConnection& connection, const TKvScenario& scenario) {
     // Asked about this version, not whether any version has a model row.
     const std::string version = "scenarios.id= " + number(scenario.id);
-    const bool morvane = scenario.project && scenario.project->model == static_cast<std::uint8_t>(TKvModel::KvMorvane);
+    const bool morvane =
+        scenario.project && scenario.project->model == static_cast<std::uint8_t>(TKvModel::KvMorvane);
     const std::string sql = morvane ? "SELECT scenarios.id FROM scenarios\n, wrm_scenarios WHERE "
-                                      "scenarios.id=wrm_scenarios.id AND " + version
+                                      "scenarios.id=wrm_scenarios.id AND " +
+                                          version
                                     : "SELECT scenarios.id FROM scenarios\nWHERE " + version;
     return !connection.Execute(sql).IsEmpty();
 }
@@ -186,16 +193,18 @@ bool ModelTableHasRows(TDBConnection& connection, const TKvScenario& scenario) {
 std::int32_t ProjectIdOf(TDBConnection& connection, const TKvScenario& scenario) {
     const auto result = connection.Execute("SELECT * FROM scenarios\nWHERE id= " + number(scenario.id));
     if (result.IsEmpty())
-        throw ENoRecordError(platform::formatText(platform::tr("No scenario with ID '%d' found"), scenario.id));
+        throw ENoRecordError(
+            platform::formatText(platform::tr("No scenario with ID '%d' found"), scenario.id));
     return result.Row(0).AsInteger("project");
 }
 
-void DeleteScenarioData(TDBConnection& connection, std::int32_t scenarioId, bool ownTransaction, TKvModel model) {
+void DeleteScenarioData(TDBConnection& connection, std::int32_t scenarioId, bool ownTransaction,
+                        TKvModel model) {
     try {
         if (ownTransaction && connection.AutoCommit)
             connection.StartTransaction();
-        const auto linked =
-            connection.Execute("SELECT gentity FROM gentities_scenarios\nWHERE scenario= " + number(scenarioId));
+        const auto linked = connection.Execute("SELECT gentity FROM gentities_scenarios\nWHERE scenario= " +
+                                               number(scenarioId));
         std::vector<std::int32_t> gentities;
         for (int i = 0; i < linked.RecordCount(); ++i)
             gentities.push_back(linked.Row(i).FirstAsInteger());

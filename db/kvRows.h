@@ -25,8 +25,8 @@ model::TKvModel ModelOfProject(TDBConnection& connection, std::int32_t projectId
 // "scenarios_id" and becomes the scenario's. With replace, the parent version then loses its model data.
 std::int32_t StoreScenario(TDBConnection& connection, model::TKvScenario& scenario, bool replace);
 // As StoreScenario, after inserting the scenario's project when asked; the project takes the new id.
-std::int32_t StoreScenarioWithProject(TDBConnection& connection, model::TKvScenario& scenario, bool storeProject,
-                                      bool replace);
+std::int32_t StoreScenarioWithProject(TDBConnection& connection, model::TKvScenario& scenario,
+                                      bool storeProject, bool replace);
 // Reads the version row of the scenario's id and its project; ENoRecordError "No scenario with ID '%d'
 // found" without a row. True when the version has its model row.
 bool LoadScenario(TDBConnection& connection, model::TKvScenario& scenario);

@@ -13,7 +13,8 @@ namespace {
 // Sequence and constraint names are the program's own; anything else would be pasted into SQL.
 std::string_view checkedName(std::string_view name) {
     const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '.';
     });
     if (!plain)
         throw EDatabaseError("Invalid name '" + std::string(name) + "'");
@@ -31,11 +32,14 @@ void SetSearchPath(TDBConnection& connection, std::string_view list) {
             connection.Commit();
     } catch (const EDatabaseError&) {
         throw EDatabaseError(platform::formatText(
-            platform::tr("Unable to set the search path \"%s\" for the data base scheme"), std::string(list)));
+            platform::tr("Unable to set the search path \"%s\" for the data base scheme"),
+            std::string(list)));
     }
 }
 
-void ExecSql(TDBConnection& connection, std::string_view sql) { connection.Execute(sql); }
+void ExecSql(TDBConnection& connection, std::string_view sql) {
+    connection.Execute(sql);
+}
 
 std::int32_t NextSequenceValue(TDBConnection& connection, std::string_view sequence) {
     const auto result = connection.Execute("SELECT nextval($1)", {{std::string(checkedName(sequence))}});
@@ -54,6 +58,8 @@ void SetXFkDeferred(TDBConnection& connection, const std::vector<std::string>& n
     ExecSql(connection, "set constraints " + (list.empty() ? std::string("all") : list) + " deferred");
 }
 
-void SetAllConstraintsDeferred(TDBConnection& connection) { SetXFkDeferred(connection, {}); }
+void SetAllConstraintsDeferred(TDBConnection& connection) {
+    SetXFkDeferred(connection, {});
+}
 
 } // namespace db

@@ -76,7 +76,8 @@ tslib::TDateTime ParseSqlDateTime(std::string_view text) {
         }
     }
     if (millisecond == 1000)
-        return tslib::DateTimeAddDays(tslib::EncodeDateTime(year, month, day, hour, minute, second), 1.0 / 86400.0);
+        return tslib::DateTimeAddDays(tslib::EncodeDateTime(year, month, day, hour, minute, second),
+                                      1.0 / 86400.0);
     return tslib::EncodeDateTime(year, month, day, hour, minute, second, millisecond);
 }
 

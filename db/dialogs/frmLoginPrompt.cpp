@@ -8,7 +8,8 @@
 
 namespace db {
 
-TFrmLoginPrompt::TFrmLoginPrompt(QWidget* owner) : TLForm(owner), ui_(std::make_unique<Ui::TFrmLoginPrompt>()) {
+TFrmLoginPrompt::TFrmLoginPrompt(QWidget* owner)
+    : TLForm(owner), ui_(std::make_unique<Ui::TFrmLoginPrompt>()) {
     SetupDesign(*ui_);
     FormCreate();
 }
@@ -26,12 +27,24 @@ void TFrmLoginPrompt::FormCreate() {
     connect(ui_->ExtendButton, &QPushButton::clicked, this, [this] { ExtendButtonClick(); });
 }
 
-QLineEdit* TFrmLoginPrompt::edtUsername() const { return ui_->edtUsername; }
-QLineEdit* TFrmLoginPrompt::edtPassword() const { return ui_->edtPassword; }
-QLineEdit* TFrmLoginPrompt::edtDatabase() const { return ui_->edtDatabase; }
-QLineEdit* TFrmLoginPrompt::edtDatabaseServer() const { return ui_->edtDatabaseServer; }
-QLineEdit* TFrmLoginPrompt::edtDatabasePort() const { return ui_->edtDatabasePort; }
-QPushButton* TFrmLoginPrompt::ExtendButton() const { return ui_->ExtendButton; }
+QLineEdit* TFrmLoginPrompt::edtUsername() const {
+    return ui_->edtUsername;
+}
+QLineEdit* TFrmLoginPrompt::edtPassword() const {
+    return ui_->edtPassword;
+}
+QLineEdit* TFrmLoginPrompt::edtDatabase() const {
+    return ui_->edtDatabase;
+}
+QLineEdit* TFrmLoginPrompt::edtDatabaseServer() const {
+    return ui_->edtDatabaseServer;
+}
+QLineEdit* TFrmLoginPrompt::edtDatabasePort() const {
+    return ui_->edtDatabasePort;
+}
+QPushButton* TFrmLoginPrompt::ExtendButton() const {
+    return ui_->ExtendButton;
+}
 
 void TFrmLoginPrompt::showEvent(QShowEvent* event) {
     TLForm::showEvent(event);
@@ -50,7 +63,9 @@ void TFrmLoginPrompt::FormShow() {
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TFrmLoginPrompt::ExtendButtonClick() { SetExtended(!extended_); }
+void TFrmLoginPrompt::ExtendButtonClick() {
+    SetExtended(!extended_);
+}
 
 void TFrmLoginPrompt::SetExtended(bool extended) {
     extended_ = extended;

@@ -38,8 +38,8 @@ class ConnectingNotice {
 public:
     ConnectingNotice()
         : cursor_(platform::cursorPort().cursor()),
-          box_(QMessageBox::Information, QString(), QString::fromStdString(platform::tr("Connecting to the database...")),
-               QMessageBox::NoButton) {
+          box_(QMessageBox::Information, QString(),
+               QString::fromStdString(platform::tr("Connecting to the database...")), QMessageBox::NoButton) {
         platform::cursorPort().setCursor(platform::CursorShape::SqlWait);
         box_.setModal(false);
         box_.show();
@@ -64,7 +64,9 @@ std::string LoginFailureMessage(const std::string& message) {
     return message;
 }
 
-int TLoginDialog::ShowPrompt(TFrmLoginPrompt& form) { return form.exec(); }
+int TLoginDialog::ShowPrompt(TFrmLoginPrompt& form) {
+    return form.exec();
+}
 
 bool TLoginDialog::Execute(QWidget* owner) {
     tslib::Assert(Session != nullptr, "Session is not set (tlogin)");
@@ -88,8 +90,8 @@ bool TLoginDialog::Execute(QWidget* owner) {
             Session->Connect();
             return true;
         } catch (const EDatabaseError& error) {
-            platform::messageBoxPort().show(platform::MessageKind::Warning, LoginFailureMessage(error.what()), {},
-                                            platform::MessageButton::Ok);
+            platform::messageBoxPort().show(platform::MessageKind::Warning, LoginFailureMessage(error.what()),
+                                            {}, platform::MessageButton::Ok);
         }
     }
     return false;

@@ -33,7 +33,8 @@ TEST_F(ConnectionTest, ConnectSetsTheSearchPathAndReadCommittedTransactions) {
     EXPECT_FALSE(db.InTransaction());
     EXPECT_EQ(db.Execute("SHOW search_path").Row(0).AsString("search_path"), "hydro, public");
     EXPECT_EQ(db.Execute("SHOW client_encoding").Row(0).AsString("client_encoding"), "UTF8");
-    EXPECT_EQ(db.Execute("SHOW transaction_isolation").Row(0).AsString("transaction_isolation"), "read committed");
+    EXPECT_EQ(db.Execute("SHOW transaction_isolation").Row(0).AsString("transaction_isolation"),
+              "read committed");
     // Autocommit is off: the statement opened a transaction that lasts until commit.
     EXPECT_TRUE(db.InTransaction());
     db.Commit();
@@ -119,7 +120,8 @@ TEST_F(ConnectionTest, AFailingSearchPathEndsTheConnect) {
         db.Connect();
         FAIL() << "connected";
     } catch (const EDatabaseError& error) {
-        EXPECT_STREQ(error.what(), "Unable to set the search path \"hydro, 'public\" for the data base scheme");
+        EXPECT_STREQ(error.what(),
+                     "Unable to set the search path \"hydro, 'public\" for the data base scheme");
     }
     EXPECT_FALSE(db.Connected());
 }
@@ -190,7 +192,8 @@ TEST_F(ConnectionTest, ServerGoneMidSessionGivesAMessageChangesNothingAndALaterL
     EXPECT_EQ(model::DatabaseStatusText(), "No database");
 
     module.ZConnectionMv.Connect();
-    EXPECT_EQ(model::DatabaseStatusText(), "User: " + server.user + "  Database: " + databaseName() + "@" + server.host);
+    EXPECT_EQ(model::DatabaseStatusText(),
+              "User: " + server.user + "  Database: " + databaseName() + "@" + server.host);
     auto* second = new model::TJunction(scenario);
     EXPECT_EQ(second->ID(), 2);
 }

@@ -1,9 +1,10 @@
-#include "db/dbModule.h"
 #include "db/genOptions.h"
 
+#include "db/dbModule.h"
 #include "tests/support/tempFolder.h"
 #include "tslib/scramble.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -119,18 +120,17 @@ TEST_P(CorruptOptionTest, IsSkippedAndTheRestLoads) {
     EXPECT_EQ(read.AutoConnect, name == "AutoConnect" ? defaults.AutoConnect : good.AutoConnect);
     EXPECT_EQ(read.LocalCoordinateSystem,
               name == "LocalCoordinateSystem" ? defaults.LocalCoordinateSystem : good.LocalCoordinateSystem);
-    EXPECT_EQ(read.DatabaseEncoding, name == "DatabaseEncoding" ? defaults.DatabaseEncoding : good.DatabaseEncoding);
+    EXPECT_EQ(read.DatabaseEncoding,
+              name == "DatabaseEncoding" ? defaults.DatabaseEncoding : good.DatabaseEncoding);
     EXPECT_EQ(read.User, "hydro");
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, CorruptOptionTest,
-                         ::testing::Values(CorruptValue{"LastLogonPort", "54x2"},
-                                           CorruptValue{"LastLogonPort", "99999999999"},
-                                           CorruptValue{"LastLogonPassword", "ABC"},
-                                           CorruptValue{"LastLogonPassword", "ZZ"},
-                                           CorruptValue{"AutoConnect", "yes"},
-                                           CorruptValue{"LocalCoordinateSystem", "70000"},
-                                           CorruptValue{"DatabaseEncoding", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, CorruptOptionTest,
+    ::testing::Values(CorruptValue{"LastLogonPort", "54x2"}, CorruptValue{"LastLogonPort", "99999999999"},
+                      CorruptValue{"LastLogonPassword", "ABC"}, CorruptValue{"LastLogonPassword", "ZZ"},
+                      CorruptValue{"AutoConnect", "yes"}, CorruptValue{"LocalCoordinateSystem", "70000"},
+                      CorruptValue{"DatabaseEncoding", ""}));
 
 TEST(GenApplicationOptionsTest, SettingsFileIsPrivateToTheUser) {
     testing_support::TempFolder folder;
@@ -150,6 +150,27 @@ TEST(GenApplicationOptionsTest, SettingsFileIsPrivateToTheUser) {
     TGenApplicationOptions read;
     read.Load(machine, again);
     EXPECT_EQ(read.Password, "secret");
+}
+
+TEST(GenApplicationOptionsTest, UnreadableOptionsFileGivesTheDefaults) {
+    testing_support::TempFolder folder;
+    const auto file = folder / "morvane.ini";
+    {
+        std::ofstream out(file);
+        out << "[Software/Zelta/General]\nLastLogonUser=hydro\nno value line here\n";
+    }
+    std::vector<std::string> problems;
+    const auto user = db::OpenOptionsFile(file, problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("not a value line"), std::string::npos);
+    MemorySettingsStore machine;
+    TGenApplicationOptions options;
+    EXPECT_TRUE(options.Load(machine, *user).empty());
+    EXPECT_EQ(options.User, "");
+
+    problems.clear();
+    const auto missing = db::OpenOptionsFile(folder / "none.ini", problems);
+    EXPECT_TRUE(problems.empty());
 }
 
 TEST(DBModuleTest, StartUpCopiesTheStoredLoginButNotThePort) {

@@ -1,7 +1,8 @@
 // Project and scenario-version rows stored in and loaded from a real server.
+#include "db/kvRows.h"
+
 #include "db/dbErrors.h"
 #include "db/kvLists.h"
-#include "db/kvRows.h"
 #include "db/sqlOperations.h"
 #include "db/tests/storageTest.h"
 
@@ -96,7 +97,8 @@ TEST_F(KvRowsTest, StoringTwiceMakesAVersionChain) {
     EXPECT_GT(second, first);
     EXPECT_EQ(scenario->parent, first);
     db.Commit();
-    EXPECT_EQ(countRows("SELECT 1 FROM scenarios WHERE id = " + std::to_string(first) + " AND parent IS NULL"), 1);
+    EXPECT_EQ(
+        countRows("SELECT 1 FROM scenarios WHERE id = " + std::to_string(first) + " AND parent IS NULL"), 1);
     EXPECT_EQ(countRows("SELECT 1 FROM scenarios WHERE id = " + std::to_string(second) +
                         " AND parent = " + std::to_string(first) + " AND last_user = '" + server.user + "'"),
               1);

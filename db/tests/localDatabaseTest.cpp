@@ -6,10 +6,9 @@
 #include "db/sqlOperations.h"
 #include "tests/support/tempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>

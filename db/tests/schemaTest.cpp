@@ -3,7 +3,6 @@
 #include "db/tests/storageTest.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -19,15 +18,19 @@ std::string sampleVersion(int p, int s, int b, bool withProject = true) {
     const std::string S = std::to_string(s);
     std::string sql;
     if (withProject)
-        sql += "INSERT INTO projects (id, model, short_descr) VALUES (" + std::to_string(p) + ", 2, 'Athens');";
-    sql += "INSERT INTO scenarios (id, project, short_descr) VALUES (" + S + ", " + std::to_string(p) + ", 'Base');"
-           "INSERT INTO wrm_scenarios (id, nr_hydr_scenarios) VALUES (" + S + ", 1);";
+        sql +=
+            "INSERT INTO projects (id, model, short_descr) VALUES (" + std::to_string(p) + ", 2, 'Athens');";
+    sql += "INSERT INTO scenarios (id, project, short_descr) VALUES (" + S + ", " + std::to_string(p) +
+           ", 'Base');"
+           "INSERT INTO wrm_scenarios (id, nr_hydr_scenarios) VALUES (" +
+           S + ", 1);";
     const auto component = [&](int offset, const char* terminal, const std::vector<std::string>& tables) {
-        sql += "INSERT INTO gentities (id, name, terminal_subtable) VALUES (" + id(offset) + ", 'C" + id(offset) +
-               "', '" + terminal + "');";
+        sql += "INSERT INTO gentities (id, name, terminal_subtable) VALUES (" + id(offset) + ", 'C" +
+               id(offset) + "', '" + terminal + "');";
         for (const auto& table : tables)
             sql += "INSERT INTO " + table + " (id) VALUES (" + id(offset) + ");";
-        sql += "INSERT INTO gentities_scenarios (gentity, scenario, num) VALUES (" + id(offset) + ", " + S + ", 1);";
+        sql += "INSERT INTO gentities_scenarios (gentity, scenario, num) VALUES (" + id(offset) + ", " + S +
+               ", 1);";
     };
     const std::vector<std::string> node = {"wrm_gentities", "wrm_points", "wrm_nodes"};
     const std::vector<std::string> conduit = {"wrm_gentities", "wrm_lines", "wrm_conduits"};
@@ -41,47 +44,96 @@ std::string sampleVersion(int p, int s, int b, bool withProject = true) {
     component(3, "wrm_borehole_groups", plus(node, {"wrm_borehole_groups"}));
     component(4, "wrm_inflows", plus(node, {"wrm_inflows"}));
     component(10, "wrm_aqueducts", plus(conduit, {"wrm_aqueduct_structures", "wrm_aqueducts"}));
-    component(11, "wrm_pumps", plus(conduit, {"wrm_aqueduct_structures", "wrm_energy_transformators", "wrm_pumps"}));
+    component(11, "wrm_pumps",
+              plus(conduit, {"wrm_aqueduct_structures", "wrm_energy_transformators", "wrm_pumps"}));
     component(12, "wrm_turbines",
               plus(conduit, {"wrm_aqueduct_structures", "wrm_energy_transformators", "wrm_turbines"}));
     component(13, "wrm_river_segments", plus(conduit, {"wrm_river_segments"}));
-    sql += "UPDATE wrm_conduits SET node_up = " + id(0) + ", node_down = " + id(2) + " WHERE id IN (" + id(10) + ", " +
-           id(11) + ", " + id(12) + ", " + id(13) + ");"
-           "UPDATE wrm_reservoirs SET spill_node = " + id(1) + " WHERE id = " + id(2) + ";"
-           "INSERT INTO wrm_reservoir_hsvb VALUES (" + id(2) + ", 0, 100, 0, 0), (" + id(2) + ", 1, 120, 50, 3);"
-           "INSERT INTO wrm_reservoir_leakage VALUES (" + id(2) + ", 0, 1, 2, 3, 4, 5);"
-           "INSERT INTO wrm_target_rules VALUES (" + id(2) + ", 0, 0, 0, 40), (" + id(2) + ", 0, 1, 0, 45);"
-           "INSERT INTO wrm_reservoir_parameters VALUES (" + id(2) + ", 0, 0, 0, 0, 1, 2);"
-           "INSERT INTO timeseries (id, gentity, ttype, synth, tstep) VALUES (" + id(20) + ", " + id(2) + ", 3, true, 4);"
-           "INSERT INTO ts_records (id, num, bottom) VALUES (" + id(20) + ", 1, '2005-01-01 00:00,1.5,');"
-           "UPDATE wrm_reservoirs SET up_basin = " + id(20) + " WHERE id = " + id(2) + ";"
-           "INSERT INTO wrm_conduit_discharge_capacity VALUES (" + id(10) + ", '1899-12-30', 0, 10);"
-           "INSERT INTO wrm_leakage_conduits VALUES (" + id(13) + ", '1899-12-30', 0.1);"
-           "INSERT INTO wrm_psi_curves VALUES (" + id(11) + ", '1899-12-30', 10, 0.8);"
-           "INSERT INTO wrm_targets (id, scenario, name, ref, category) VALUES (" + id(30) + ", " + S + ", 'T', " +
-           id(0) + ", 1);"
-           "INSERT INTO wrm_curves_targets VALUES (" + id(30) + ", 0, 1, 5.5);"
-           "INSERT INTO wrm_calculations (id, scenario, name) VALUES (" + id(40) + ", " + S + ", 'Sim');"
-           "INSERT INTO wrm_simulations (id) VALUES (" + id(40) + ");"
-           "INSERT INTO wrm_rule_sets (id, scenario, simulation, name) VALUES (" + id(50) + ", " + S + ", " + id(40) +
+    sql += "UPDATE wrm_conduits SET node_up = " + id(0) + ", node_down = " + id(2) + " WHERE id IN (" +
+           id(10) + ", " + id(11) + ", " + id(12) + ", " + id(13) +
+           ");"
+           "UPDATE wrm_reservoirs SET spill_node = " +
+           id(1) + " WHERE id = " + id(2) +
+           ";"
+           "INSERT INTO wrm_reservoir_hsvb VALUES (" +
+           id(2) + ", 0, 100, 0, 0), (" + id(2) +
+           ", 1, 120, 50, 3);"
+           "INSERT INTO wrm_reservoir_leakage VALUES (" +
+           id(2) +
+           ", 0, 1, 2, 3, 4, 5);"
+           "INSERT INTO wrm_target_rules VALUES (" +
+           id(2) + ", 0, 0, 0, 40), (" + id(2) +
+           ", 0, 1, 0, 45);"
+           "INSERT INTO wrm_reservoir_parameters VALUES (" +
+           id(2) +
+           ", 0, 0, 0, 0, 1, 2);"
+           "INSERT INTO timeseries (id, gentity, ttype, synth, tstep) VALUES (" +
+           id(20) + ", " + id(2) +
+           ", 3, true, 4);"
+           "INSERT INTO ts_records (id, num, bottom) VALUES (" +
+           id(20) +
+           ", 1, '2005-01-01 00:00,1.5,');"
+           "UPDATE wrm_reservoirs SET up_basin = " +
+           id(20) + " WHERE id = " + id(2) +
+           ";"
+           "INSERT INTO wrm_conduit_discharge_capacity VALUES (" +
+           id(10) +
+           ", '1899-12-30', 0, 10);"
+           "INSERT INTO wrm_leakage_conduits VALUES (" +
+           id(13) +
+           ", '1899-12-30', 0.1);"
+           "INSERT INTO wrm_psi_curves VALUES (" +
+           id(11) +
+           ", '1899-12-30', 10, 0.8);"
+           "INSERT INTO wrm_targets (id, scenario, name, ref, category) VALUES (" +
+           id(30) + ", " + S + ", 'T', " + id(0) +
+           ", 1);"
+           "INSERT INTO wrm_curves_targets VALUES (" +
+           id(30) +
+           ", 0, 1, 5.5);"
+           "INSERT INTO wrm_calculations (id, scenario, name) VALUES (" +
+           id(40) + ", " + S +
+           ", 'Sim');"
+           "INSERT INTO wrm_simulations (id) VALUES (" +
+           id(40) +
+           ");"
+           "INSERT INTO wrm_rule_sets (id, scenario, simulation, name) VALUES (" +
+           id(50) + ", " + S + ", " + id(40) +
            ", 'RS');"
-           "INSERT INTO wrm_rule_sets_reservoirs VALUES (" + id(50) + ", " + id(2) + ", true, 0, 0, 1, 2, NULL);"
-           "INSERT INTO wrm_rule_sets_borehole_groups VALUES (" + id(50) + ", " + id(3) + ", 1, 2);"
-           "INSERT INTO wrm_multiobjective_functions (id, scenario, name) VALUES (" + id(60) + ", " + S + ", 'M');"
-           "INSERT INTO wrm_objective_functions VALUES (" + id(60) + ", 1);"
-           "INSERT INTO wrm_of_criteria VALUES (" + id(60) + ", 1, 1, 2, NULL, " + id(30) + ", 1.0);"
-           "INSERT INTO wrm_criterion_data VALUES (" + id(60) + ", 1, 1, " + id(40) + ", 0.5);"
-           "INSERT INTO wrm_control_var_sets (id, scenario, name) VALUES (" + id(70) + ", " + S + ", 'CV');"
-           "INSERT INTO wrm_control_vars VALUES (" + id(70) + ", 1, 1, 1, " + id(2) + ", NULL, 0, 1);"
-           "INSERT INTO wrm_control_var_data VALUES (" + id(70) + ", 1, 1, " + id(40) + ", 0.25);";
+           "INSERT INTO wrm_rule_sets_reservoirs VALUES (" +
+           id(50) + ", " + id(2) +
+           ", true, 0, 0, 1, 2, NULL);"
+           "INSERT INTO wrm_rule_sets_borehole_groups VALUES (" +
+           id(50) + ", " + id(3) +
+           ", 1, 2);"
+           "INSERT INTO wrm_multiobjective_functions (id, scenario, name) VALUES (" +
+           id(60) + ", " + S +
+           ", 'M');"
+           "INSERT INTO wrm_objective_functions VALUES (" +
+           id(60) +
+           ", 1);"
+           "INSERT INTO wrm_of_criteria VALUES (" +
+           id(60) + ", 1, 1, 2, NULL, " + id(30) +
+           ", 1.0);"
+           "INSERT INTO wrm_criterion_data VALUES (" +
+           id(60) + ", 1, 1, " + id(40) +
+           ", 0.5);"
+           "INSERT INTO wrm_control_var_sets (id, scenario, name) VALUES (" +
+           id(70) + ", " + S +
+           ", 'CV');"
+           "INSERT INTO wrm_control_vars VALUES (" +
+           id(70) + ", 1, 1, 1, " + id(2) +
+           ", NULL, 0, 1);"
+           "INSERT INTO wrm_control_var_data VALUES (" +
+           id(70) + ", 1, 1, " + id(40) + ", 0.25);";
     return sql;
 }
 
 class SchemaTest : public StorageTest {
 protected:
     int rowsOf(const std::string& table, const std::string& column, int low, int high) {
-        return countRows("SELECT 1 FROM " + table + " WHERE " + column + " BETWEEN " + std::to_string(low) + " AND " +
-                         std::to_string(high));
+        return countRows("SELECT 1 FROM " + table + " WHERE " + column + " BETWEEN " + std::to_string(low) +
+                         " AND " + std::to_string(high));
     }
     // Every row of the version built with base b, over the tables that hold them.
     int rowsOfVersion(int b) {
@@ -211,10 +263,10 @@ TEST_F(SchemaTest, DeferredReferencesMayBeCompletedLaterInTheTransaction) {
 TEST_F(SchemaTest, DeletingTheModelRowOfAVersionRemovesItsOwnRowsButNotItsComponents) {
     execute(sampleVersion(1, 10, 1000));
     execute("DELETE FROM wrm_scenarios WHERE id = 10");
-    for (const char* table : {"wrm_targets", "wrm_curves_targets", "wrm_rule_sets", "wrm_rule_sets_reservoirs",
-                              "wrm_multiobjective_functions", "wrm_of_criteria", "wrm_criterion_data",
-                              "wrm_control_var_sets", "wrm_control_vars", "wrm_control_var_data",
-                              "wrm_calculations", "wrm_simulations"})
+    for (const char* table :
+         {"wrm_targets", "wrm_curves_targets", "wrm_rule_sets", "wrm_rule_sets_reservoirs",
+          "wrm_multiobjective_functions", "wrm_of_criteria", "wrm_criterion_data", "wrm_control_var_sets",
+          "wrm_control_vars", "wrm_control_var_data", "wrm_calculations", "wrm_simulations"})
         EXPECT_EQ(countRows(std::string("SELECT 1 FROM ") + table), 0) << table;
     EXPECT_EQ(countRows("SELECT 1 FROM scenarios WHERE id = 10"), 1);
     EXPECT_EQ(countRows("SELECT 1 FROM gentities"), 9);
@@ -260,7 +312,7 @@ TEST_F(SchemaTest, DeletingAProjectRemovesItsVersionsAndEverythingInThem) {
 TEST_F(SchemaTest, SubtableNamesTheMostSpecificTableOfEachKind) {
     execute(sampleVersion(1, 10, 1000));
     const std::vector<std::pair<int, std::string>> kinds = {
-        {1000, "wrm_nodes"},          {1001, "wrm_river_nodes"}, {1002, "wrm_reservoirs"},
+        {1000, "wrm_nodes"},           {1001, "wrm_river_nodes"}, {1002, "wrm_reservoirs"},
         {1003, "wrm_borehole_groups"}, {1004, "wrm_inflows"},     {1010, "wrm_aqueducts"},
         {1011, "wrm_pumps"},           {1012, "wrm_turbines"},    {1013, "wrm_river_segments"},
     };

@@ -32,7 +32,8 @@ std::string loadSchema(PGconn* connection) {
         std::stringstream text;
         text << in.rdbuf();
         Result result(PQexec(connection, text.str().c_str()), &PQclear);
-        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK && PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK &&
+            PQresultStatus(result.get()) != PGRES_TUPLES_OK)
             return script.filename().string() + ": " + PQresultErrorMessage(result.get());
     }
     Result path(PQexec(connection, "SET search_path TO hydro, public"), &PQclear);
@@ -66,14 +67,16 @@ void StorageTest::configure(db::TDBConnection& connection) const {
 
 int StorageTest::countRows(const std::string& sql) {
     Result result(PQexec(connection(), sql.c_str()), &PQclear);
-    EXPECT_EQ(PQresultStatus(result.get()), PGRES_TUPLES_OK) << sql << ": " << PQresultErrorMessage(result.get());
+    EXPECT_EQ(PQresultStatus(result.get()), PGRES_TUPLES_OK)
+        << sql << ": " << PQresultErrorMessage(result.get());
     return PQntuples(result.get());
 }
 
 std::string StorageTest::tryExecute(const std::string& sql) {
     Result result(PQexec(connection(), sql.c_str()), &PQclear);
     const auto status = PQresultStatus(result.get());
-    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK ? std::string() : PQresultErrorMessage(result.get());
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK ? std::string()
+                                                                   : PQresultErrorMessage(result.get());
 }
 
 } // namespace db_testing

@@ -1,8 +1,7 @@
 // The login dialog against the real server: a failed login followed by a good one.
+#include "db/dbModule.h"
 #include "db/dialogs/loginDialog.h"
 #include "db/dialogs/tests/promptDriver.h"
-
-#include "db/dbModule.h"
 #include "model/modelUtils.h"
 #include "model/ports.h"
 #include "tests/support/databaseTest.h"

@@ -1,13 +1,11 @@
-#include "db/dialogs/frmLoginPrompt.h"
 #include "db/dialogs/loginDialog.h"
-#include "db/dialogs/tests/promptDriver.h"
 
 #include "db/dbConnection.h"
+#include "db/dialogs/frmLoginPrompt.h"
+#include "db/dialogs/tests/promptDriver.h"
 #include "platform/exception.h"
 #include "tests/support/recordingPorts.h"
 #include "tslib/errors.h"
-
-#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -30,8 +29,8 @@ TEST(FrmLoginPromptTest, DesignHasTheNamedControlsWithTheirLabels) {
     TFrmLoginPrompt form;
     EXPECT_EQ(form.windowTitle(), "Connection to database");
     const std::vector<std::pair<const char*, const char*>> labelled = {
-        {"edtUsername", "Username:"},       {"edtPassword", "Password:"},
-        {"edtDatabase", "Database:"},       {"edtDatabaseServer", "Database sever:"},
+        {"edtUsername", "Username:"},          {"edtPassword", "Password:"},
+        {"edtDatabase", "Database:"},          {"edtDatabaseServer", "Database sever:"},
         {"edtDatabasePort", "Database port:"},
     };
     for (const auto& [edit, label] : labelled) {
@@ -179,7 +178,8 @@ TEST_F(LoginDialogTest, EveryFailedAttemptWarnsAndAfterTheLastTheConnectionStays
     EXPECT_EQ(session.Port, 1);
     // The busy cursor came and went with each attempt.
     EXPECT_EQ(ports.cursor.cursor(), platform::CursorShape::Default);
-    EXPECT_EQ(std::count(ports.cursor.history().begin(), ports.cursor.history().end(), platform::CursorShape::SqlWait),
+    EXPECT_EQ(std::count(ports.cursor.history().begin(), ports.cursor.history().end(),
+                         platform::CursorShape::SqlWait),
               3);
 }
 

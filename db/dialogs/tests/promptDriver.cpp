@@ -9,15 +9,20 @@
 
 namespace db_testing {
 
-PromptDriver::PromptDriver() { qApp->installEventFilter(this); }
+PromptDriver::PromptDriver() {
+    qApp->installEventFilter(this);
+}
 
-PromptDriver::~PromptDriver() { qApp->removeEventFilter(this); }
+PromptDriver::~PromptDriver() {
+    qApp->removeEventFilter(this);
+}
 
 bool PromptDriver::eventFilter(QObject* watched, QEvent* event) {
     auto* form = qobject_cast<db::TFrmLoginPrompt*>(watched);
     if (event->type() == QEvent::Show && form) {
         ++shown_;
-        Step step = steps_.empty() ? Step([](db::TFrmLoginPrompt& f) { f.reject(); }) : std::move(steps_.front());
+        Step step =
+            steps_.empty() ? Step([](db::TFrmLoginPrompt& f) { f.reject(); }) : std::move(steps_.front());
         if (!steps_.empty())
             steps_.pop_front();
         QPointer<db::TFrmLoginPrompt> target(form);
@@ -29,8 +34,9 @@ bool PromptDriver::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-PromptDriver::Step PromptDriver::fillAndConfirm(const QString& user, const QString& password, const QString& database,
-                                                const QString& server, const QString& port) {
+PromptDriver::Step PromptDriver::fillAndConfirm(const QString& user, const QString& password,
+                                                const QString& database, const QString& server,
+                                                const QString& port) {
     return [=](db::TFrmLoginPrompt& form) {
         form.edtUsername()->setText(user);
         form.edtPassword()->setText(password);

@@ -3,7 +3,6 @@
 #include "db/dialogs/frmLoginPrompt.h"
 
 #include <QObject>
-
 #include <deque>
 #include <functional>
 
