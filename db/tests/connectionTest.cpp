@@ -3,14 +3,20 @@
 #include "db/dbModule.h"
 #include "db/sqlOperations.h"
 #include "db/tests/storageTest.h"
+#include "model/controlVariables.h"
 #include "model/modelUtils.h"
 #include "model/net.h"
 #include "model/netScenario.h"
 #include "model/netSession.h"
 #include "model/nodes.h"
+#include "model/objectiveFunction.h"
 #include "model/ports.h"
+#include "model/rulesSet.h"
+#include "model/target.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -212,6 +218,39 @@ TEST_F(ConnectionTest, NewItemsTakeTheirIdsFromTheirSequencesWhileConnected) {
     auto* online = new model::TJunction(scenario);
     EXPECT_EQ(online->ID(), 41);
     EXPECT_EQ(model::LastUsedID(scenario, "gentities_id"), 41);
+}
+
+struct SequencedKind {
+    const char* kind;
+    const char* sequence;
+    std::function<model::TNet*(model::TNetScenario&)> create;
+};
+
+// Each kind of item draws from its own sequence on the server while the connection is open.
+TEST_F(ConnectionTest, EachKindOfItemDrawsFromItsSequence) {
+    const std::vector<SequencedKind> kinds = {
+        {"component", "gentities_id",
+         [](model::TNetScenario& s) -> model::TNet* { return new model::TJunction(s); }},
+        {"target", "gentities_id",
+         [](model::TNetScenario& s) -> model::TNet* { return new model::TTarget(s); }},
+        {"rules set", "wrm_rule_sets_id",
+         [](model::TNetScenario& s) -> model::TNet* { return new model::TRulesSet(s); }},
+        {"multi-objective function", "wrm_mobj_functions_id",
+         [](model::TNetScenario& s) -> model::TNet* { return new model::TMultiObjectiveFunction(s); }},
+        {"control-variable set", "wrm_ctrl_var_sets_id",
+         [](model::TNetScenario& s) -> model::TNet* { return new model::TControlVariablesSet(s); }},
+    };
+    db::TDBModule module;
+    configure(module.ZConnectionMv);
+    module.ZConnectionMv.Connect();
+    model::ScopedModelPorts ports(nullptr, &module, &module);
+    model::TNetSession session;
+    model::TNetScenario scenario(session);
+    for (const auto& kind : kinds) {
+        execute(std::string("SELECT setval('") + kind.sequence + "', 700)");
+        EXPECT_EQ(kind.create(scenario)->ID(), 701) << kind.kind;
+        EXPECT_EQ(db::LastSequenceValue(module.ZConnectionMv, kind.sequence), 701) << kind.kind;
+    }
 }
 
 } // namespace
