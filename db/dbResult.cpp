@@ -54,6 +54,16 @@ tslib::TDateTime TDBRow::AsDateTime(std::string_view name) const {
     return value.empty() ? 0.0 : ParseSqlDateTime(value);
 }
 
+std::string TDBRow::AsBytes(std::string_view name) const {
+    const std::string escaped(text(column(name)));
+    std::size_t length = 0;
+    std::unique_ptr<unsigned char, decltype(&PQfreemem)> bytes(
+        PQunescapeBytea(reinterpret_cast<const unsigned char*>(escaped.c_str()), &length), &PQfreemem);
+    if (!bytes)
+        throw EDatabaseError("Out of memory while reading field '" + std::string(name) + "'");
+    return std::string(reinterpret_cast<const char*>(bytes.get()), length);
+}
+
 std::int32_t TDBRow::FirstAsInteger() const {
     if (PQnfields(result_.get()) < 1)
         throw EDatabaseError("Field index out of range");

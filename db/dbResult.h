@@ -25,6 +25,7 @@ public:
     double AsFloat(std::string_view name) const;              // NULL reads as 0
     bool AsBoolean(std::string_view name) const;              // NULL reads as false
     tslib::TDateTime AsDateTime(std::string_view name) const; // NULL reads as 0
+    std::string AsBytes(std::string_view name) const;         // a binary column's bytes
     // The first column, as the sequence queries read it.
     std::int32_t FirstAsInteger() const;
 

@@ -72,6 +72,23 @@ TEST_F(ConnectionTest, AFailedStatementLeavesTheConnectionUsable) {
     EXPECT_EQ(countRows("SELECT 1 FROM models WHERE id = 53"), 1);
 }
 
+TEST_F(ConnectionTest, TextAndBinaryParametersArriveAsTheyWere) {
+    db.Connect();
+    const std::string block("\x00\x01\xff\x9c\x78'\\", 7);
+    const std::string text = "Μόρνος'); DROP TABLE ts_records; --";
+    db::ExecSql(db, "INSERT INTO timeseries (id) VALUES (1)");
+    db.Execute("INSERT INTO ts_records (id, num, top, middle, bottom) VALUES (1, 0, $1, $2, NULL)",
+               {{text}, {block, true}});
+    db.Commit();
+    const auto row = db.Execute("SELECT * FROM ts_records WHERE id = 1");
+    ASSERT_EQ(row.RecordCount(), 1);
+    EXPECT_EQ(row.Row(0).AsString("TOP"), text);
+    EXPECT_EQ(row.Row(0).AsBytes("middle"), block);
+    EXPECT_TRUE(row.Row(0).IsNull("bottom"));
+    EXPECT_FALSE(row.Row(0).HasField("no_such_column"));
+    EXPECT_THROW(row.Row(0).AsString("no_such_column"), EDatabaseError);
+}
+
 TEST_F(ConnectionTest, SequencesHandOutIncreasingIdsThatARollbackDoesNotReturn) {
     db.Connect();
     // A sequence never drawn from reads its start value.
