@@ -3,81 +3,34 @@
 #include "db/dbErrors.h"
 #include "db/dbModule.h"
 #include "db/genOptions.h"
-#include "db/sqlOperations.h"
-#include "tests/support/tempFolder.h"
+#include "db/tests/localCluster.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 namespace {
 
-class LocalDatabaseTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::filesystem::exists("/usr/lib/postgresql/15/bin/initdb")) {
-            if (const char* ci = std::getenv("CI"); ci && std::string(ci) == "true")
-                FAIL() << "PostgreSQL 15 is not installed";
-            GTEST_SKIP() << "PostgreSQL 15 is not installed";
-        }
-        // The server may run as another user than the test (as postgres under root): let it in.
-        std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all |
-                                                        std::filesystem::perms::group_exec |
-                                                        std::filesystem::perms::others_exec);
-        saveVariable("XDG_DATA_HOME", (folder / "data").string());
-        saveVariable("XDG_CONFIG_HOME", (folder / "config").string());
-    }
+// The program's start-up: the options from the user's file, copied into the module's connection.
+void startProgram(db::TDBModule& module, const db_testing::LocalCluster& cluster) {
+    platform::FileSettingsStore machine(cluster.folder() / "no-machine-file.ini");
+    platform::FileSettingsStore user(db::UserOptionsFile());
+    EXPECT_TRUE(module.DataModuleCreate(machine, user).empty());
+}
 
-    void TearDown() override {
-        if (!saved_.empty())
-            script("stop");
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
-    }
-
-    int script(const std::string& command) {
-        const std::string line = "'" MORVANE_SOURCE_DIR "/scripts/local-database' " + command;
-        const int status = std::system(line.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    // The program's start-up: the options from the user's file, copied into the module's connection.
-    void startProgram(db::TDBModule& module) {
-        platform::FileSettingsStore machine(folder / "no-machine-file.ini");
-        platform::FileSettingsStore user(db::UserOptionsFile());
-        EXPECT_TRUE(module.DataModuleCreate(machine, user).empty());
-    }
-
-    testing_support::TempFolder folder;
-
-private:
-    void saveVariable(const std::string& name, const std::string& value) {
-        const char* old = std::getenv(name.c_str());
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-TEST_F(LocalDatabaseTest, FirstRunBringsUpTheServerAndTheStoredLoginWorks) {
-    ASSERT_EQ(script("status"), 1) << "nothing runs before the first start";
-    ASSERT_EQ(script("ensure"), 0);
-    ASSERT_EQ(script("status"), 0);
+TEST(LocalDatabaseTest, FirstRunBringsUpTheServerAndTheStoredLoginWorks) {
+    REQUIRE_LOCAL_CLUSTER();
+    db_testing::LocalCluster cluster;
+    ASSERT_EQ(cluster.script("status"), 1) << "nothing runs before the first start";
+    ASSERT_EQ(cluster.script("ensure"), 0);
+    ASSERT_EQ(cluster.script("status"), 0);
 
     struct stat info {};
     ASSERT_EQ(::stat(db::UserOptionsFile().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     db::TDBModule module;
-    startProgram(module);
+    startProgram(module, cluster);
     EXPECT_EQ(module.ZConnectionMv.Database, "morvane");
     const std::string seededUser = module.ZConnectionMv.User;
     module.ZConnectionMv.Connect();
@@ -92,21 +45,21 @@ TEST_F(LocalDatabaseTest, FirstRunBringsUpTheServerAndTheStoredLoginWorks) {
         platform::FileSettingsStore user(db::UserOptionsFile());
         user.writeString(db::TGenApplicationOptions::KeyPath, "LastLogonUser", "someone");
     }
-    ASSERT_EQ(script("ensure"), 0);
-    platform::FileSettingsStore machine(folder / "none.ini");
-    platform::FileSettingsStore user(db::UserOptionsFile());
-    db::TGenApplicationOptions options;
-    options.Load(machine, user);
-    EXPECT_EQ(options.User, "someone");
-    startProgram(module);
+    ASSERT_EQ(cluster.script("ensure"), 0);
+    startProgram(module, cluster);
+    EXPECT_EQ(module.ZConnectionMv.User, "someone");
     module.ZConnectionMv.User = seededUser;
     module.ZConnectionMv.Connect();
     EXPECT_EQ(module.NextSequenceValue("gentities_id"), 2);
 
-    // Stopped under a live session: a clear message, and the connection counts as closed.
-    ASSERT_EQ(script("stop"), 0);
+    // Stopped under a live session: a clear message, and the connection counts as closed; once the
+    // server is back, a new login works.
+    ASSERT_EQ(cluster.script("stop"), 0);
     EXPECT_THROW(module.NextSequenceValue("gentities_id"), db::EDatabaseError);
     EXPECT_FALSE(module.Connected());
+    ASSERT_EQ(cluster.script("ensure"), 0);
+    module.ZConnectionMv.Connect();
+    EXPECT_EQ(module.NextSequenceValue("gentities_id"), 3);
 }
 
 } // namespace
