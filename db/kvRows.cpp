@@ -115,14 +115,14 @@ bool ScenarioRowExists(TDBConnection& connection, const TKvScenario& scenario) {
 
 std::int32_t StoreScenario(TDBConnection& connection, TKvScenario& scenario, bool replace) {
     TRollbackOnFailure guard(connection);
-    TRowValues values;
+    // The object takes its new id and parent only once the row is in: a failed store leaves it
+    // describing the version it described before.
     std::optional<std::int32_t> parent;
-    if (ScenarioRowExists(connection, scenario)) {
+    if (ScenarioRowExists(connection, scenario))
         parent = scenario.id;
-        scenario.parent = scenario.id;
-    }
-    scenario.id = NextSequenceValue(connection, "scenarios_id");
-    values.SetInteger("id", scenario.id);
+    const std::int32_t id = NextSequenceValue(connection, "scenarios_id");
+    TRowValues values;
+    values.SetInteger("id", id);
     values.SetInteger("parent", parent);
     values.SetInteger("project",
                       scenario.project ? std::optional<std::int32_t>(scenario.project->id) : std::nullopt);
@@ -136,9 +136,12 @@ std::int32_t StoreScenario(TDBConnection& connection, TKvScenario& scenario, boo
     values.SetString("report", scenario.report);
     values.SetString("report_en", scenario.report_en);
     values.Insert(connection, "scenarios");
-    if (replace && scenario.parent > 0)
-        DeleteScenarioData(connection, scenario.parent, false, TKvModel::KvMorvane);
-    return scenario.id;
+    const std::int32_t previous = parent.value_or(scenario.parent);
+    if (replace && previous > 0)
+        DeleteScenarioData(connection, previous, false, TKvModel::KvMorvane);
+    scenario.parent = previous;
+    scenario.id = id;
+    return id;
 }
 
 std::int32_t StoreScenarioWithProject(TDBConnection& connection, TKvScenario& scenario, bool storeProject,

@@ -146,11 +146,28 @@ TEST_F(KvRowsTest, AFailedStoreRollsBackAndTheConnectionGoesOn) {
     orphan.project->id = 77;
     db::ExecSql(db, "INSERT INTO models (id, descr) VALUES (60, 'pending')");
     EXPECT_THROW(db::StoreScenario(db, orphan, false), db::EDatabaseError);
+    EXPECT_EQ(orphan.id, -1);
+    EXPECT_EQ(orphan.parent, -1);
     EXPECT_FALSE(db.InTransaction());
     db.Commit();
     EXPECT_EQ(countRows("SELECT 1 FROM models WHERE id = 60"), 0);
     auto scenario = scenarioInNewProject("Next");
     EXPECT_NO_THROW(db::StoreScenario(db, *scenario, false));
+}
+
+TEST_F(KvRowsTest, AFailedReplaceLeavesTheScenarioAsTheVersionItWas) {
+    auto scenario = scenarioInNewProject("Base");
+    const auto first = db::StoreScenario(db, *scenario, false);
+    db.Commit();
+    // Something of another program refers to the version's model row and does not let it go.
+    db::ExecSql(db, "INSERT INTO wrm_scenarios (id) VALUES (" + std::to_string(first) + ")");
+    db::ExecSql(db, "CREATE TABLE hydro.keeper (version integer REFERENCES wrm_scenarios (id))");
+    db::ExecSql(db, "INSERT INTO hydro.keeper VALUES (" + std::to_string(first) + ")");
+    db.Commit();
+    EXPECT_THROW(db::StoreScenario(db, *scenario, true), db::EDatabaseError);
+    EXPECT_EQ(scenario->id, first);
+    EXPECT_EQ(scenario->parent, -1);
+    EXPECT_EQ(countRows("SELECT 1 FROM scenarios"), 1);
 }
 
 TEST_F(KvRowsTest, StoreWithProjectRefersToTheNewProject) {
