@@ -2,6 +2,7 @@
 #include "app/mvMainForm.h"
 #include "app/programForms.h"
 #include "app/qtUserPorts.h"
+#include "db/dbModule.h"
 #include "model/network/ports.h"
 #include "platform/catalogue.h"
 #include "ui/common/frmMessageDlg.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <clocale>
+#include <iostream>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -25,7 +27,17 @@ int main(int argc, char** argv) {
     app::TQtEventPump eventPump;
     platform::installUserPorts(&messageBox, &cursor, &eventPump);
     ui::TMessageWindow messageWindow;
-    model::installModelPorts(&messageWindow, nullptr, nullptr);
+    // The database module: the stored login goes into its connection; an option that cannot be read
+    // keeps its default instead of stopping the start.
+    db::TDBModule dbModule;
+    std::vector<std::string> problems;
+    const auto machineOptions = db::OpenOptionsFile(db::MachineOptionsFile(), problems);
+    const auto userOptions = db::OpenOptionsFile(db::UserOptionsFile(), problems);
+    for (const auto& name : dbModule.DataModuleCreate(*machineOptions, *userOptions))
+        problems.push_back("The stored option " + name + " cannot be read; its default is used");
+    for (const auto& problem : problems)
+        std::cerr << problem << '\n';
+    model::installModelPorts(&messageWindow, &dbModule, &dbModule);
     ui::THelpViewer helpViewer;
     ui::InstallHelpBackend(&helpViewer);
     ui::THelpKeyFilter helpKey;

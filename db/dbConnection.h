@@ -1,0 +1,83 @@
+#pragma once
+
+#include "db/dbResult.h"
+
+#include <functional>
+#include <libpq-fe.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db {
+
+// A statement parameter in PostgreSQL's text form, or binary bytes; nullopt is NULL.
+struct TDBParam {
+    std::optional<std::string> value;
+    bool binary = false;
+};
+
+// One connection to the server over libpq, with the settings the database module gives it: host,
+// port (0: the client library's default), database, user and password; the client encoding is always
+// UTF-8. With AutoCommit off (the default) every statement runs inside the connection's current
+// transaction, opened on demand with read-committed isolation, until Commit or Rollback.
+//
+// A statement that fails ends its transaction on the server; every later statement would fail as well,
+// so the failed transaction is rolled back before the error is raised and the connection stays usable.
+// A connection the server dropped counts as closed from then on.
+class TDBConnection {
+public:
+    TDBConnection();
+    ~TDBConnection();
+    TDBConnection(const TDBConnection&) = delete;
+    TDBConnection& operator=(const TDBConnection&) = delete;
+
+    std::string HostName = "localhost";
+    int Port = 0;
+    std::string Database = "olvine";
+    std::string User = "postgres";
+    std::string Password;
+    bool AutoCommit = false;
+    // Runs after every successful connect; a failure in it closes the connection again and passes on.
+    std::function<void(TDBConnection&)> AfterConnect;
+
+    // Opens the connection when it is closed; raises EDatabaseError with the client library's message.
+    void Connect();
+    void Disconnect();
+    bool Connected() const;
+
+    // Runs one statement; user text never goes into `sql`, it goes into `params` ($1, $2 ...).
+    TDBResult Execute(std::string_view sql, const std::vector<TDBParam>& params = {});
+
+    // Opens a transaction now (with AutoCommit on, the way to group statements).
+    void StartTransaction();
+    // Ends the current transaction, if any.
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+
+private:
+    void ensureOpen() const;
+    void beginIfNeeded();
+    [[noreturn]] void fail(const std::string& message);
+    TDBResult run(std::string_view sql, const std::vector<TDBParam>& params);
+
+    std::unique_ptr<PGconn, decltype(&PQfinish)> connection_;
+};
+
+// Rolls the connection's transaction back when the scope is left by an exception: the end of every
+// operation that may fail half-way.
+class TRollbackOnFailure {
+public:
+    explicit TRollbackOnFailure(TDBConnection& connection);
+    ~TRollbackOnFailure();
+    TRollbackOnFailure(const TRollbackOnFailure&) = delete;
+    TRollbackOnFailure& operator=(const TRollbackOnFailure&) = delete;
+
+private:
+    TDBConnection& connection_;
+    int exceptions_;
+};
+
+} // namespace db

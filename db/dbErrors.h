@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/exception.h"
+
+namespace db {
+
+// An error the database server or the client library reported, or a connection that is not open.
+// The message is the server's own text, for the user.
+class EDatabaseError : public platform::Exception {
+public:
+    using platform::Exception::Exception;
+};
+
+// A row asked for by id does not exist.
+class ENoRecordError : public platform::Exception {
+public:
+    using platform::Exception::Exception;
+};
+
+} // namespace db

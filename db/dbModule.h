@@ -1,0 +1,47 @@
+#pragma once
+
+#include "db/dbConnection.h"
+#include "db/flagsComponent.h"
+#include "db/genOptions.h"
+#include "model/network/ports.h"
+
+#include <string>
+#include <vector>
+
+namespace db {
+
+// The one database module: its connection, the options that remember the last login and the built-in
+// flag definitions. It never connects by itself; the login dialog opens the connection. While it is
+// open, the model draws its ids from the database sequences through it.
+class TDBModule : public model::DatabaseConnectionPort, public model::IdSource {
+public:
+    TDBModule();
+
+    // Loads the options and copies the stored login into the connection (not the port: the client
+    // library's default port stands until the login dialog sets one). Returns the names of stored
+    // values that could not be read and were skipped.
+    std::vector<std::string> DataModuleCreate(const platform::SettingsStore& machine,
+                                              const platform::SettingsStore& user);
+
+    // After a successful login: the connection's user, database and host, and its password only when
+    // the options say to remember it, written to the user's store.
+    void StoreLogin(platform::SettingsStore& user);
+
+    // model::DatabaseConnectionPort
+    bool Connected() const override;
+    std::string UserName() const override;
+    std::string DatabaseName() const override;
+    std::string HostName() const override;
+
+    // model::IdSource
+    std::int32_t NextSequenceValue(std::string_view sequence) override;
+    std::int32_t LastSequenceValue(std::string_view sequence) override;
+
+    TDBConnection ZConnectionMv;
+    TGenApplicationOptions Options;
+    TFlagsComponent Flags;
+
+    static constexpr const char* SearchPath = "hydro, public";
+};
+
+} // namespace db

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "db/dbConnection.h"
+#include "tslib/dates.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db {
+
+// The values of one row, set column by column as the table datasets took them, then written in one
+// statement. Every value travels as a parameter, so names and descriptions never become SQL text.
+class TRowValues {
+public:
+    void SetString(std::string_view column, const std::string& value);
+    void SetInteger(std::string_view column, std::int32_t value);
+    void SetFloat(std::string_view column, double value);
+    void SetBoolean(std::string_view column, bool value);
+    void SetDateTime(std::string_view column, tslib::TDateTime value);
+    void SetNull(std::string_view column);
+    // NULL when absent.
+    void SetInteger(std::string_view column, std::optional<std::int32_t> value);
+
+    // "INSERT INTO table (columns) VALUES ($1 ...)".
+    TDBResult Insert(TDBConnection& connection, std::string_view table) const;
+    // "UPDATE table SET column = $n ... " + the condition, which holds only the program's own numbers.
+    TDBResult Update(TDBConnection& connection, std::string_view table, std::string_view condition) const;
+
+private:
+    void set(std::string_view column, std::optional<std::string> value);
+
+    std::vector<std::string> columns_;
+    std::vector<TDBParam> values_;
+};
+
+} // namespace db

@@ -1,0 +1,49 @@
+-- Server functions and the trigger that completes what the foreign keys cannot cascade.
+-- Safe to load again: every definition is replaced.
+
+SET search_path TO hydro, public;
+
+-- The most specific table that holds a row for the entity: starting at the given table, go down the
+-- class-table layout as long as a more specific table has a row with this id. A level of -1 goes all
+-- the way down; a level n >= 0 at most n tables down.
+CREATE OR REPLACE FUNCTION subtable(base text, entity integer, level integer) RETURNS text
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    current text := base;
+    depth integer := 0;
+    child text;
+    found_row boolean;
+    moved boolean;
+BEGIN
+    LOOP
+        EXIT WHEN level >= 0 AND depth >= level;
+        moved := false;
+        FOR child IN SELECT tablename FROM hydro.table_hierarchy WHERE parent = current ORDER BY tablename LOOP
+            EXECUTE format('SELECT EXISTS (SELECT 1 FROM hydro.%I WHERE id = $1)', child) INTO found_row USING entity;
+            IF found_row THEN
+                current := child;
+                depth := depth + 1;
+                moved := true;
+                EXIT;
+            END IF;
+        END LOOP;
+        EXIT WHEN NOT moved;
+    END LOOP;
+    RETURN current;
+END;
+$$;
+
+-- A scenario version's components are linked to it only through gentities_scenarios, so deleting the
+-- version (or its project) would leave them behind: take them with it.
+CREATE OR REPLACE FUNCTION delete_scenario_gentities() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    DELETE FROM hydro.gentities
+    WHERE id IN (SELECT gentity FROM hydro.gentities_scenarios WHERE scenario = OLD.id);
+    RETURN OLD;
+END;
+$$;
+
+CREATE OR REPLACE TRIGGER scenarios_delete_gentities
+    BEFORE DELETE ON scenarios
+    FOR EACH ROW EXECUTE FUNCTION delete_scenario_gentities();

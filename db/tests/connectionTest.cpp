@@ -1,0 +1,273 @@
+// The program's connection and the module's small SQL operations against a real server.
+#include "db/dbErrors.h"
+#include "db/dbModule.h"
+#include "db/sqlOperations.h"
+#include "db/tests/storageTest.h"
+#include "model/objectives/controlVariables.h"
+#include "model/network/modelUtils.h"
+#include "model/network/net.h"
+#include "model/network/netScenario.h"
+#include "model/network/netSession.h"
+#include "model/network/nodes.h"
+#include "model/objectives/objectiveFunction.h"
+#include "model/network/ports.h"
+#include "model/rules/rulesSet.h"
+#include "model/network/target.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+using db::EDatabaseError;
+using db_testing::StorageTest;
+
+class ConnectionTest : public StorageTest {
+protected:
+    // The server's process for our connection, so the fixture can cut it off.
+    int backendOf(db::TDBConnection& connection) {
+        return connection.Execute("SELECT pg_backend_pid()").Row(0).FirstAsInteger();
+    }
+};
+
+TEST_F(ConnectionTest, ConnectSetsTheSearchPathAndReadCommittedTransactions) {
+    EXPECT_FALSE(db.Connected());
+    db.Connect();
+    ASSERT_TRUE(db.Connected());
+    // The search path was set and committed on its own.
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(db.Execute("SHOW search_path").Row(0).AsString("search_path"), "hydro, public");
+    EXPECT_EQ(db.Execute("SHOW client_encoding").Row(0).AsString("client_encoding"), "UTF8");
+    EXPECT_EQ(db.Execute("SHOW transaction_isolation").Row(0).AsString("transaction_isolation"),
+              "read committed");
+    // Autocommit is off: the statement opened a transaction that lasts until commit.
+    EXPECT_TRUE(db.InTransaction());
+    db.Commit();
+    EXPECT_FALSE(db.InTransaction());
+}
+
+TEST_F(ConnectionTest, WorkIsVisibleToOthersOnlyAfterCommitAndGoneAfterRollback) {
+    db.Connect();
+    db::ExecSql(db, "INSERT INTO models (id, descr) VALUES (50, 'kept')");
+    EXPECT_EQ(countRows("SELECT 1 FROM models WHERE id = 50"), 0);
+    db.Commit();
+    EXPECT_EQ(countRows("SELECT 1 FROM models WHERE id = 50"), 1);
+    db::ExecSql(db, "INSERT INTO models (id, descr) VALUES (51, 'dropped')");
+    db.Rollback();
+    EXPECT_EQ(countRows("SELECT 1 FROM models WHERE id = 51"), 0);
+}
+
+TEST_F(ConnectionTest, AFailedStatementLeavesTheConnectionUsable) {
+    db.Connect();
+    db::ExecSql(db, "INSERT INTO models (id, descr) VALUES (52, 'lost with the failure')");
+    EXPECT_THROW(db::ExecSql(db, "INSERT INTO models (id, descr) VALUES (2, 'duplicate')"), EDatabaseError);
+    EXPECT_FALSE(db.InTransaction());
+    // The next statement works instead of failing on an aborted transaction, and the search path
+    // survived the rollback.
+    EXPECT_EQ(db::NextSequenceValue(db, "projects_id"), 1);
+    db::ExecSql(db, "INSERT INTO models (id, descr) VALUES (53, 'after')");
+    db.Commit();
+    EXPECT_EQ(countRows("SELECT 1 FROM models WHERE id = 52"), 0);
+    EXPECT_EQ(countRows("SELECT 1 FROM models WHERE id = 53"), 1);
+}
+
+TEST_F(ConnectionTest, TextAndBinaryParametersArriveAsTheyWere) {
+    db.Connect();
+    const std::string block("\x00\x01\xff\x9c\x78'\\", 7);
+    const std::string text = "Μόρνος'); DROP TABLE ts_records; --";
+    db::ExecSql(db, "INSERT INTO timeseries (id) VALUES (1)");
+    db.Execute("INSERT INTO ts_records (id, num, top, middle, bottom) VALUES (1, 0, $1, $2, NULL)",
+               {{text}, {block, true}});
+    db.Commit();
+    const auto row = db.Execute("SELECT * FROM ts_records WHERE id = 1");
+    ASSERT_EQ(row.RecordCount(), 1);
+    EXPECT_EQ(row.Row(0).AsString("TOP"), text);
+    EXPECT_EQ(row.Row(0).AsBytes("middle"), block);
+    EXPECT_TRUE(row.Row(0).IsNull("bottom"));
+    EXPECT_FALSE(row.Row(0).HasField("no_such_column"));
+    EXPECT_THROW(row.Row(0).AsString("no_such_column"), EDatabaseError);
+}
+
+TEST_F(ConnectionTest, SequencesHandOutIncreasingIdsThatARollbackDoesNotReturn) {
+    db.Connect();
+    // A sequence never drawn from reads its start value.
+    EXPECT_EQ(db::LastSequenceValue(db, "gentities_id"), 1);
+    EXPECT_EQ(db::NextSequenceValue(db, "gentities_id"), 1);
+    EXPECT_EQ(db::NextSequenceValue(db, "gentities_id"), 2);
+    EXPECT_EQ(db::LastSequenceValue(db, "gentities_id"), 2);
+    db.Rollback();
+    EXPECT_EQ(db::NextSequenceValue(db, "gentities_id"), 3);
+    EXPECT_EQ(db::LastSequenceValue(db, "gentities_id"), 3);
+    // Each sequence counts on its own.
+    EXPECT_EQ(db::NextSequenceValue(db, "wrm_rule_sets_id"), 1);
+}
+
+TEST_F(ConnectionTest, UnknownSequencesAndUnsafeNamesFail) {
+    db.Connect();
+    EXPECT_THROW(db::NextSequenceValue(db, "no_such_id"), EDatabaseError);
+    EXPECT_THROW(db::LastSequenceValue(db, "projects_id; DROP TABLE projects"), EDatabaseError);
+    EXPECT_THROW(db::NextSequenceValue(db, "projects_id'); DROP TABLE projects; --"), EDatabaseError);
+    EXPECT_EQ(countRows("SELECT 1 FROM pg_tables WHERE tablename = 'projects'"), 1);
+    EXPECT_EQ(db::NextSequenceValue(db, "projects_id"), 1);
+}
+
+TEST_F(ConnectionTest, DeferringConstraintsNamesThemOrAll) {
+    db.Connect();
+    db::SetAllConstraintsDeferred(db);
+    db::ExecSql(db, "INSERT INTO wrm_points (id) VALUES (7)");
+    db::ExecSql(db, "INSERT INTO wrm_gentities (id) VALUES (7)");
+    db::ExecSql(db, "INSERT INTO gentities (id) VALUES (7)");
+    EXPECT_NO_THROW(db.Commit());
+    db::SetXFkDeferred(db, {"wrm_points_id_fkey", "wrm_gentities_id_fkey"});
+    db::ExecSql(db, "INSERT INTO wrm_points (id) VALUES (8)");
+    db::ExecSql(db, "INSERT INTO wrm_gentities (id) VALUES (8)");
+    // Not deferred: checked at once.
+    EXPECT_THROW(db::ExecSql(db, "INSERT INTO wrm_nodes (id) VALUES (9)"), EDatabaseError);
+    EXPECT_THROW(db::SetXFkDeferred(db, {"x; DROP TABLE gentities"}), EDatabaseError);
+}
+
+TEST_F(ConnectionTest, ACommitThatBreaksAReferenceFailsAndRollsBack) {
+    db.Connect();
+    db::SetAllConstraintsDeferred(db);
+    db::ExecSql(db, "INSERT INTO wrm_points (id) VALUES (7)");
+    EXPECT_THROW(db.Commit(), EDatabaseError);
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(countRows("SELECT 1 FROM wrm_points"), 0);
+    EXPECT_NO_THROW(db::ExecSql(db, "SELECT 1"));
+}
+
+TEST_F(ConnectionTest, AFailingSearchPathEndsTheConnect) {
+    db.AfterConnect = [](db::TDBConnection& connection) { db::SetSearchPath(connection, "hydro, 'public"); };
+    try {
+        db.Connect();
+        FAIL() << "connected";
+    } catch (const EDatabaseError& error) {
+        EXPECT_STREQ(error.what(),
+                     "Unable to set the search path \"hydro, 'public\" for the data base scheme");
+    }
+    EXPECT_FALSE(db.Connected());
+}
+
+struct ConnectFailure {
+    const char* what;
+    int port;
+    const char* database;
+    const char* user;
+    const char* expected;
+};
+
+class ConnectFailureTest : public ConnectionTest, public ::testing::WithParamInterface<ConnectFailure> {};
+
+// A failed login gives the client library's message, stays closed, and the next correct login works.
+TEST_P(ConnectFailureTest, GivesAClearMessageAndALaterLoginWorks) {
+    db::TDBModule module;
+    configure(module.ZConnectionMv);
+    const auto good = module.ZConnectionMv.Port;
+    if (GetParam().port)
+        module.ZConnectionMv.Port = GetParam().port;
+    if (*GetParam().database)
+        module.ZConnectionMv.Database = GetParam().database;
+    if (*GetParam().user)
+        module.ZConnectionMv.User = GetParam().user;
+    try {
+        module.ZConnectionMv.Connect();
+        FAIL() << GetParam().what << ": connected";
+    } catch (const EDatabaseError& error) {
+        EXPECT_NE(std::string(error.what()).find(GetParam().expected), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(module.Connected());
+    {
+        model::ScopedModelPorts ports(nullptr, &module, &module);
+        EXPECT_EQ(model::DatabaseStatusText(), "No database");
+    }
+
+    module.ZConnectionMv.Port = good;
+    configure(module.ZConnectionMv);
+    module.ZConnectionMv.Connect();
+    EXPECT_TRUE(module.Connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Logins, ConnectFailureTest,
+                         ::testing::Values(ConnectFailure{"wrong port", 1, "", "", "Connection refused"},
+                                           ConnectFailure{"missing database", 0, "no_such_database", "",
+                                                          "\"no_such_database\" does not exist"},
+                                           ConnectFailure{"unknown user", 0, "", "no_such_user",
+                                                          "\"no_such_user\" does not exist"}));
+
+TEST_F(ConnectionTest, ServerGoneMidSessionGivesAMessageChangesNothingAndALaterLoginWorks) {
+    db::TDBModule module;
+    configure(module.ZConnectionMv);
+    module.ZConnectionMv.Connect();
+    model::ScopedModelPorts ports(nullptr, &module, &module);
+    model::TNetSession session;
+    model::TNetScenario scenario(session);
+    auto* first = new model::TJunction(scenario);
+    EXPECT_EQ(first->ID(), 1);
+
+    execute("SELECT pg_terminate_backend(" + std::to_string(backendOf(module.ZConnectionMv)) + ")");
+    const auto highest = scenario.HighestID();
+    const auto junctions = scenario.Junctions().Count();
+    EXPECT_THROW(new model::TJunction(scenario), EDatabaseError);
+    EXPECT_EQ(scenario.Junctions().Count(), junctions);
+    EXPECT_EQ(scenario.HighestID(), highest);
+    EXPECT_FALSE(module.Connected());
+    EXPECT_EQ(model::DatabaseStatusText(), "No database");
+
+    module.ZConnectionMv.Connect();
+    EXPECT_EQ(model::DatabaseStatusText(),
+              "User: " + server.user + "  Database: " + databaseName() + "@" + server.host);
+    auto* second = new model::TJunction(scenario);
+    EXPECT_EQ(second->ID(), 2);
+}
+
+TEST_F(ConnectionTest, NewItemsTakeTheirIdsFromTheirSequencesWhileConnected) {
+    db::TDBModule module;
+    configure(module.ZConnectionMv);
+    model::ScopedModelPorts ports(nullptr, &module, &module);
+    model::TNetSession session;
+    model::TNetScenario scenario(session);
+    // Offline: the scenario's own counter.
+    auto* offline = new model::TJunction(scenario);
+    EXPECT_EQ(offline->ID(), 1);
+    execute("SELECT setval('gentities_id', 40)");
+    module.ZConnectionMv.Connect();
+    auto* online = new model::TJunction(scenario);
+    EXPECT_EQ(online->ID(), 41);
+    EXPECT_EQ(model::LastUsedID(scenario, "gentities_id"), 41);
+}
+
+struct SequencedKind {
+    const char* kind;
+    const char* sequence;
+    std::function<model::TNet*(model::TNetScenario&)> create;
+};
+
+// Each kind of item draws from its own sequence on the server while the connection is open.
+TEST_F(ConnectionTest, EachKindOfItemDrawsFromItsSequence) {
+    const std::vector<SequencedKind> kinds = {
+        {"component", "gentities_id",
+         [](model::TNetScenario& s) -> model::TNet* { return new model::TJunction(s); }},
+        {"target", "gentities_id",
+         [](model::TNetScenario& s) -> model::TNet* { return new model::TTarget(s); }},
+        {"rules set", "wrm_rule_sets_id",
+         [](model::TNetScenario& s) -> model::TNet* { return new model::TRulesSet(s); }},
+        {"multi-objective function", "wrm_mobj_functions_id",
+         [](model::TNetScenario& s) -> model::TNet* { return new model::TMultiObjectiveFunction(s); }},
+        {"control-variable set", "wrm_ctrl_var_sets_id",
+         [](model::TNetScenario& s) -> model::TNet* { return new model::TControlVariablesSet(s); }},
+    };
+    db::TDBModule module;
+    configure(module.ZConnectionMv);
+    module.ZConnectionMv.Connect();
+    model::ScopedModelPorts ports(nullptr, &module, &module);
+    model::TNetSession session;
+    model::TNetScenario scenario(session);
+    for (const auto& kind : kinds) {
+        execute(std::string("SELECT setval('") + kind.sequence + "', 700)");
+        EXPECT_EQ(kind.create(scenario)->ID(), 701) << kind.kind;
+        EXPECT_EQ(db::LastSequenceValue(module.ZConnectionMv, kind.sequence), 701) << kind.kind;
+    }
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#include "db/tests/storageTest.h"
+
+#include "db/dbModule.h"
+#include "db/sqlOperations.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace db_testing {
+
+namespace {
+
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+} // namespace
+
+std::string loadSchema(PGconn* connection) {
+    std::vector<std::filesystem::path> scripts;
+    for (const auto& entry : std::filesystem::directory_iterator(MORVANE_DB_SCHEMA_DIR))
+        if (entry.path().extension() == ".sql")
+            scripts.push_back(entry.path());
+    std::sort(scripts.begin(), scripts.end());
+    if (scripts.empty())
+        return "no schema scripts in " MORVANE_DB_SCHEMA_DIR;
+    Result quiet(PQexec(connection, "SET client_min_messages TO warning"), &PQclear);
+    for (const auto& script : scripts) {
+        std::ifstream in(script);
+        std::stringstream text;
+        text << in.rdbuf();
+        Result result(PQexec(connection, text.str().c_str()), &PQclear);
+        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK &&
+            PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+            return script.filename().string() + ": " + PQresultErrorMessage(result.get());
+    }
+    Result path(PQexec(connection, "SET search_path TO hydro, public"), &PQclear);
+    return {};
+}
+
+void StorageTest::SetUp() {
+    DatabaseTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_TRUE(testing_support::testServerFromEnvironment(server));
+    const auto error = loadSchema(connection());
+    ASSERT_EQ(error, "");
+    configure(db);
+}
+
+void StorageTest::TearDown() {
+    db.Disconnect();
+    DatabaseTest::TearDown();
+}
+
+void StorageTest::configure(db::TDBConnection& connection) const {
+    connection.HostName = server.host;
+    connection.Port = std::stoi(server.port);
+    connection.User = server.user;
+    connection.Database = databaseName();
+    connection.AfterConnect = [](db::TDBConnection& opened) {
+        db::SetSearchPath(opened, db::TDBModule::SearchPath);
+    };
+}
+
+int StorageTest::countRows(const std::string& sql) {
+    Result result(PQexec(connection(), sql.c_str()), &PQclear);
+    EXPECT_EQ(PQresultStatus(result.get()), PGRES_TUPLES_OK)
+        << sql << ": " << PQresultErrorMessage(result.get());
+    return PQntuples(result.get());
+}
+
+std::string StorageTest::tryExecute(const std::string& sql) {
+    Result result(PQexec(connection(), sql.c_str()), &PQclear);
+    const auto status = PQresultStatus(result.get());
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK ? std::string()
+                                                                   : PQresultErrorMessage(result.get());
+}
+
+} // namespace db_testing
