@@ -171,11 +171,6 @@ TAKBaseArchiver::WriteResult TAKBaseArchiver::WriteNewEntry(int index) {
     const bool forced = Zip64Mode == TZip64Mode::zmAlways;
     const std::int64_t offset = stream_->Position();
     item.SetHeaderOffset(static_cast<std::uint64_t>(offset), forced);
-    // Incompressible data grows under Deflate: reserve the Zip64 field for the worst case.
-    const std::uint64_t worstCase = item.ActualMethod == kMethodDeflate
-                                        ? DeflateBound(sourceSize, BufferSizeForMode(item.EntryLevel))
-                                        : sourceSize;
-    const bool reserveZip64 = forced || worstCase >= kSaturated32;
     std::unique_ptr<TEntryEncryption> encryption;
     if (!item.EntryPassword.empty()) {
         // An empty entry is stored; an AES entry says so in its extra field.
@@ -185,6 +180,12 @@ TAKBaseArchiver::WriteResult TAKBaseArchiver::WriteNewEntry(int index) {
         if (encryption->IsAes())
             h.Method = kMethodAes;
     }
+    // Incompressible data grows under Deflate: reserve the Zip64 field for the worst case.
+    const std::uint64_t worstCase =
+        (item.ActualMethod == kMethodDeflate ? DeflateBound(sourceSize, BufferSizeForMode(item.EntryLevel))
+                                             : sourceSize) +
+        (encryption ? encryption->Overhead() : 0);
+    const bool reserveZip64 = forced || worstCase >= kSaturated32;
     if ((item.HasZip64 || reserveZip64) && Zip64Mode == TZip64Mode::zmDisabled)
         throw EAKException::CreateFmt(native::Zip64DisabledHeader, Name, Utf8Encode(item.SourceFileName));
     h.VersionMadeBy = h.VersionNeeded = item.HasZip64 || reserveZip64 ? kVersionZip64
@@ -238,7 +239,7 @@ TAKBaseArchiver::WriteResult TAKBaseArchiver::WriteNewEntry(int index) {
 }
 
 TAKBaseArchiver::WriteResult TAKBaseArchiver::CompressEntry(TDirItem& item, TStream& source,
-                                                           TEntryEncryption* encryption) {
+                                                            TEntryEncryption* encryption) {
     source.SetPosition(0);
     const std::int64_t size = source.Size();
     const std::int64_t blockSize = BufferSizeForMode(item.EntryLevel);
@@ -260,7 +261,8 @@ TAKBaseArchiver::WriteResult TAKBaseArchiver::CompressEntry(TDirItem& item, TStr
     if (encryption) {
         std::uint32_t sourceCrc = 0xFFFFFFFF;
         if (encryption->NeedsCrcFirst()) {
-            for (std::int64_t n = 0; (n = source.Read(input.data(), static_cast<std::int64_t>(input.size()))) > 0;)
+            for (std::int64_t n = 0;
+                 (n = source.Read(input.data(), static_cast<std::int64_t>(input.size()))) > 0;)
                 UpdateCrc(input.data(), n, sourceCrc);
             source.SetPosition(0);
         }

@@ -18,7 +18,8 @@ bool readExactly(TStream& stream, std::string& bytes, std::size_t count) {
 } // namespace
 
 TAESCryptoTransform::TAESCryptoTransform(int keyBits, std::uint16_t version, std::uint16_t actualMethod)
-    : keyLength_(static_cast<std::size_t>((keyBits + 7) / 8)), version_(version), actualMethod_(actualMethod) {}
+    : keyLength_(static_cast<std::size_t>((keyBits + 7) / 8)), version_(version),
+      actualMethod_(actualMethod) {}
 
 TAESCryptoTransform::~TAESCryptoTransform() {
     OPENSSL_cleanse(password_.data(), password_.size());
@@ -84,7 +85,8 @@ bool TAESCryptoTransform::ReadAuthentication(TStream& stream) {
 
 bool TAESCryptoTransform::AuthenticationFails() {
     const std::string code = FinishAuthentication();
-    return storedCode_.size() != code.size() || CRYPTO_memcmp(code.data(), storedCode_.data(), code.size()) != 0;
+    return storedCode_.size() != code.size() ||
+           CRYPTO_memcmp(code.data(), storedCode_.data(), code.size()) != 0;
 }
 
 TExtraField TAESCryptoTransform::BuildExtraField() const {

@@ -105,7 +105,8 @@ public:
     TAKEvents Events;
     TZip64Mode Zip64Mode = TZip64Mode::zmAuto;
     bool UnicodeFilenames = false;
-    // Entries added while it is not empty are encrypted with it by EncryptionMethod; extraction tries it first.
+    // Entries added while it is not empty are encrypted with it by EncryptionMethod; extraction tries it
+    // first.
     std::string Password;
     TAKCryptoAlgorithm EncryptionMethod = TAKCryptoAlgorithm::caPkzipClassic;
 

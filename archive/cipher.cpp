@@ -91,9 +91,9 @@ void TCipher::Burn() {
 
 void TCipher::CheckInitialized() const {
     if ((flags_ & kReadyFlag) == 0)
-        throw ECipherException(errNotInitialized,
-                               platform::formatText("%s is not initialized call Init() or InitKey() before.",
-                                                    className_));
+        throw ECipherException(
+            errNotInitialized,
+            platform::formatText("%s is not initialized call Init() or InitKey() before.", className_));
 }
 
 void TCipher::BeginCoding(TPAction action) {

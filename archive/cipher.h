@@ -13,8 +13,7 @@ namespace archive {
 
 class ECipherException : public platform::Exception {
 public:
-    ECipherException(int errorCode, const std::string& message)
-        : Exception(message), errorCode_(errorCode) {}
+    ECipherException(int errorCode, const std::string& message) : Exception(message), errorCode_(errorCode) {}
     int ErrorCode() const { return errorCode_; }
 
 private:
@@ -26,7 +25,17 @@ inline constexpr int errNotInitialized = 3;
 
 // The chaining modes; the last three are message-authentication variants of the first, second and
 // third that leave the data as it is and keep their result in the feedback.
-enum class TCipherMode : std::uint8_t { cmCTS, cmCBC, cmCFB, cmOFB, cmCTR, cmECB, cmCTSMAC, cmCBCMAC, cmCFBMAC };
+enum class TCipherMode : std::uint8_t {
+    cmCTS,
+    cmCBC,
+    cmCFB,
+    cmOFB,
+    cmCTR,
+    cmECB,
+    cmCTSMAC,
+    cmCBCMAC,
+    cmCFBMAC
+};
 
 struct TCipherContext {
     std::size_t BlockSize;

@@ -102,7 +102,8 @@ void store(std::uint32_t w, std::uint8_t* p) {
 
 // One round over the four columns; `shift` picks the columns that feed each row (1 for encryption,
 // 3 for decryption) and `table` the combined substitution and mixing.
-void mixRound(std::uint32_t* s, const std::uint32_t* key, const std::array<std::uint32_t, 256>& table, int shift) {
+void mixRound(std::uint32_t* s, const std::uint32_t* key, const std::array<std::uint32_t, 256>& table,
+              int shift) {
     std::uint32_t t[4];
     for (int c = 0; c < 4; ++c)
         t[c] = table[byteOf(s[c], 0)] ^ std::rotr(table[byteOf(s[(c + shift) % 4], 1)], 8) ^
@@ -111,7 +112,8 @@ void mixRound(std::uint32_t* s, const std::uint32_t* key, const std::array<std::
     std::copy(t, t + 4, s);
 }
 
-void lastRound(std::uint32_t* s, const std::uint32_t* key, const std::array<std::uint8_t, 256>& box, int shift) {
+void lastRound(std::uint32_t* s, const std::uint32_t* key, const std::array<std::uint8_t, 256>& box,
+               int shift) {
     std::uint32_t t[4];
     for (int c = 0; c < 4; ++c)
         t[c] = column(box[byteOf(s[c], 0)], box[byteOf(s[(c + shift) % 4], 1)],

@@ -61,23 +61,31 @@ void TEntryEncryption::Encrypt(char* block, std::size_t count) {
         keys_.EncryptRange(count, 0, bytes(block));
 }
 
+std::uint64_t TEntryEncryption::Overhead() const {
+    return aes_ ? aes_->EncryptionHeaderSize() + TAESCryptoTransform::AuthenticationSize()
+                : kClassicHeaderSize;
+}
+
 std::string TEntryEncryption::Trailer() {
     return aes_ ? aes_->FinishAuthentication() : std::string();
 }
 
 TEntryDecryption::TEntryDecryption(const TDirItem& entry)
     // Writers that put sizes and CRC behind the data check the password against the time instead.
-    : checkByte_(static_cast<std::uint8_t>((entry.Header.Flags & kFlagDataDescriptor) != 0 ? entry.Header.Time >> 8
-                                                                                          : entry.Header.Crc >> 24)) {
+    : checkByte_(static_cast<std::uint8_t>((entry.Header.Flags & kFlagDataDescriptor) != 0
+                                               ? entry.Header.Time >> 8
+                                               : entry.Header.Crc >> 24)) {
     const int keyBits = TAESCryptoTransform::KeyBitsOf(entry.AesStrength);
     if (keyBits == 0)
         return;
-    aes_ = std::make_unique<TAESCryptoTransform>(keyBits, TAESCryptoTransform::kVendorVersion, entry.ActualMethod);
+    aes_ = std::make_unique<TAESCryptoTransform>(keyBits, TAESCryptoTransform::kVendorVersion,
+                                                 entry.ActualMethod);
     aes_->SetTransformMode(TAKTransformMode::tmDecrypt);
 }
 
 std::uint64_t TEntryDecryption::Overhead() const {
-    return aes_ ? aes_->EncryptionHeaderSize() + TAESCryptoTransform::AuthenticationSize() : kClassicHeaderSize;
+    return aes_ ? aes_->EncryptionHeaderSize() + TAESCryptoTransform::AuthenticationSize()
+                : kClassicHeaderSize;
 }
 
 TEntryDecryption::THeaderCheck TEntryDecryption::ReadHeader(TStream& stream, std::string_view password) {

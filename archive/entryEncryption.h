@@ -22,12 +22,15 @@ public:
     // 1, 2 or 3 for AES, 0 for the traditional scheme.
     std::uint8_t AesStrength() const { return strength_; }
     TExtraField AesExtraField() const { return aes_->BuildExtraField(); }
-    // The traditional header ends with the CRC-32 of the data, which must be known before the data is written.
+    // The traditional header ends with the CRC-32 of the data, which must be known before the data is
+    // written.
     bool NeedsCrcFirst() const { return !IsAes(); }
     std::string Header(std::uint32_t crc);
     void Encrypt(char* block, std::size_t count);
     // The AES authentication code; nothing for the traditional scheme.
     std::string Trailer();
+    // Bytes that the header and the trailer add to the compressed size.
+    std::uint64_t Overhead() const;
 
 private:
     std::string password_;

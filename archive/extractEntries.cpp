@@ -351,6 +351,10 @@ bool TAKBaseArchiver::ExtractEntryData(const TDirItem& entry, TStream& stream) {
         return false;
     std::unique_ptr<TEntryDecryption> decryption;
     if ((entry.Header.Flags & kFlagEncrypted) != 0) {
+        // AES data without a usable AES field would be taken for traditional encryption and ask for
+        // passwords that can never fit.
+        if (entry.Header.Method == kMethodAes && entry.AesStrength == 0)
+            return false;
         decryption = std::make_unique<TEntryDecryption>(entry);
         if (compressedSize < decryption->Overhead())
             return false;
@@ -376,7 +380,8 @@ bool TAKBaseArchiver::ExtractEntryData(const TDirItem& entry, TStream& stream) {
         return false;
     // AES entries prove their data with the authentication code instead of the CRC.
     if (decryption && decryption->IsAes())
-        return written == entry.UncompressedSize() && !decryption->AuthenticationFails(*stream_, compressedSize);
+        return written == entry.UncompressedSize() &&
+               !decryption->AuthenticationFails(*stream_, compressedSize);
     return written == entry.UncompressedSize() && ~crc == entry.Header.Crc;
 }
 

@@ -3,11 +3,10 @@
 #include "archive/secureRandom.h"
 #include "platform/exception.h"
 
+#include <climits>
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-
-#include <climits>
 
 namespace archive {
 
@@ -53,7 +52,8 @@ void THmacSha1::Update(const void* data, std::size_t size) {
 std::string THmacSha1::Finish() {
     std::string code(20, '\0');
     std::size_t length = 0;
-    check(EVP_MAC_final(state_->context, reinterpret_cast<unsigned char*>(code.data()), &length, code.size()));
+    check(
+        EVP_MAC_final(state_->context, reinterpret_cast<unsigned char*>(code.data()), &length, code.size()));
     code.resize(length);
     return code;
 }

@@ -20,8 +20,8 @@ void reportProgress(TProtection& coder, std::int64_t done, std::int64_t total) {
 } // namespace
 
 TProtection::TProtection() {
-    for (const auto action : {TPAction::paEncode, TPAction::paDecode, TPAction::paScramble, TPAction::paCalc,
-                              TPAction::paWipe})
+    for (const auto action :
+         {TPAction::paEncode, TPAction::paDecode, TPAction::paScramble, TPAction::paCalc, TPAction::paWipe})
         Actions.set(static_cast<std::size_t>(action));
 }
 
@@ -83,7 +83,8 @@ void TProtection::CodeStream(TStream& source, TStream* dest, TPAction action, st
 }
 
 void TProtection::CodeFileByName(const WideString& source, const WideString& dest, TPAction action) {
-    const bool inPlace = dest.find_first_not_of(u' ') == WideString::npos || UniLowerCase(source) == UniLowerCase(dest);
+    const bool inPlace =
+        dest.find_first_not_of(u' ') == WideString::npos || UniLowerCase(source) == UniLowerCase(dest);
     if (action == TPAction::paCalc) {
         TTntFileStream input(source, fmOpenRead | fmShareDenyNone);
         CodeStream(input, nullptr, action);

@@ -2,9 +2,8 @@
 
 #include "platform/exception.h"
 
-#include <openssl/rand.h>
-
 #include <climits>
+#include <openssl/rand.h>
 
 namespace archive {
 

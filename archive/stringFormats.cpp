@@ -17,7 +17,8 @@ constexpr std::string_view kHexLower = "0123456789abcdefX$ ABCDEFhHx()[]{},;:-_/
 constexpr std::string_view kMime64 =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= $()[]{},;:-_\\*\"'\t\n\r";
 constexpr std::string_view kUU = "`!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_ \t\n\r";
-constexpr std::string_view kXX = "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz \"()[]'\t\n\r";
+constexpr std::string_view kXX =
+    "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz \"()[]'\t\n\r";
 
 // Hex digits, then the prefix characters X and $.
 constexpr std::size_t kHexSymbols = 18;
@@ -90,8 +91,8 @@ std::optional<std::string> decodeLines(std::string_view text, std::string_view t
 class Registry {
 public:
     Registry() {
-        for (const TStringFormat* format : std::initializer_list<const TStringFormat*>{
-                 &copy_, &hex_, &hexl_, &mime64_, &uu_, &xx_})
+        for (const TStringFormat* format :
+             std::initializer_list<const TStringFormat*>{&copy_, &hex_, &hexl_, &mime64_, &uu_, &xx_})
             Add(*format);
     }
     void Add(const TStringFormat& format) { formats_[format.FormatId()] = &format; }

@@ -4,7 +4,6 @@
 #include "tests/support/tempFolder.h"
 
 #include <gtest/gtest.h>
-
 #include <numeric>
 
 namespace archive {
@@ -101,11 +100,14 @@ TEST(Rijndael, ModesThatOpensslAlsoHasGiveItsBytes) {
         {TCipherMode::cmCBC, kKey256, kData48,
          "33306bee571c720fcbec329a614d103b5e3f6cf444be16fbd8afb51901417c4f7dc34a0eccfa16082bf02bb07b726473"},
         {TCipherMode::cmCFB, kKey128, kData50,
-         "4d8f6291200e5a66a999c974e9b768ae7a9565771712684337b599c47474c8c6be9fd6f55aa86fb6cab45e400f7c1f052d03"},
+         "4d8f6291200e5a66a999c974e9b768ae7a9565771712684337b599c47474c8c6be9fd6f55aa86fb6cab45e400f7c1f052d0"
+         "3"},
         {TCipherMode::cmCFB, kKey192, kData50,
-         "bb0af12959d20d04c88c999e4074c9848736aa1a6497880685164ada8a3cabc939cbd15e46e6b35a0ecd6f01beb7a274bbef"},
+         "bb0af12959d20d04c88c999e4074c9848736aa1a6497880685164ada8a3cabc939cbd15e46e6b35a0ecd6f01beb7a274bbe"
+         "f"},
         {TCipherMode::cmCFB, kKey256, kData50,
-         "aaf5acfa96c8b54a61efdecca3a8e5a40683ccbc256688f54eee11684cc43ef3bcac2115bc9c1fec1dfe8c872206f1a59f23"},
+         "aaf5acfa96c8b54a61efdecca3a8e5a40683ccbc256688f54eee11684cc43ef3bcac2115bc9c1fec1dfe8c872206f1a59f2"
+         "3"},
         {TCipherMode::cmECB, kKey128, kData48,
          "bd17d7ff7230d5a75c2e5a371b58a5a89f9912f6801f29219e39656e18f032734ea8ccb65ec3f5d2fb36ba97b7636072"},
         {TCipherMode::cmECB, kKey192, kData48,
@@ -127,11 +129,14 @@ TEST(Rijndael, CounterModeXorsTheEncryptedLittleEndianCounter) {
     // XORed with data50 in python3.
     const std::vector<ModeVector> cases = {
         {TCipherMode::cmCTR, kKey128, kData50,
-         "6325a7b17be526f812b862cb54e6fa6021a2a8bde4e11afe555dbf70fbfbebd9ddd00920d839517661722e109ec0450dee05"},
+         "6325a7b17be526f812b862cb54e6fa6021a2a8bde4e11afe555dbf70fbfbebd9ddd00920d839517661722e109ec0450dee0"
+         "5"},
         {TCipherMode::cmCTR, kKey192, kData50,
-         "c476aace52325429b3cdca79965054e2068f5dc88360ebc16659e20092190eb0899c58e9a1061988da586c47b892af6fbf70"},
+         "c476aace52325429b3cdca79965054e2068f5dc88360ebc16659e20092190eb0899c58e9a1061988da586c47b892af6fbf7"
+         "0"},
         {TCipherMode::cmCTR, kKey256, kData50,
-         "7ec3dfc4efcf7ff8e65dbe97e08d1412347d861b2004f7049ee8858afb7cfbc919303dd1f88f7e21f8b0e249277a43fb0b3c"},
+         "7ec3dfc4efcf7ff8e65dbe97e08d1412347d861b2004f7049ee8858afb7cfbc919303dd1f88f7e21f8b0e249277a43fb0b3"
+         "c"},
     };
     // The first block also through openssl's own counter mode, which starts at its vector:
     //   head -c 16 data50 | openssl enc -aes-<bits>-ctr -K <key> -iv 01000000000000000000000000000000
@@ -226,8 +231,9 @@ TEST(Rijndael, LongKeysAreCutUnlessTheKeySizeCheckIsOn) {
         ADD_FAILURE() << "no exception";
     } catch (const ECipherException& e) {
         EXPECT_EQ(e.ErrorCode(), 2);
-        EXPECT_STREQ(e.what(),
-                     "Length from Encryptionkey is invalid.\r\nKeysize for TCipher_Rijndael must be to 0-32 bytes");
+        EXPECT_STREQ(
+            e.what(),
+            "Length from Encryptionkey is invalid.\r\nKeysize for TCipher_Rijndael must be to 0-32 bytes");
     }
 }
 

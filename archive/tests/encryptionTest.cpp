@@ -5,9 +5,8 @@
 #include "archive/tests/archiveTestSupport.h"
 #include "tests/support/tempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace archive {
 namespace {
@@ -23,9 +22,8 @@ using testing_support::TempFolder;
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-const Entries kEntries = {{"a.txt", archive_test::textContent()},
-                          {"sub/b.bin", archive_test::binaryContent()},
-                          {"empty.txt", ""}};
+const Entries kEntries = {
+    {"a.txt", archive_test::textContent()}, {"sub/b.bin", archive_test::binaryContent()}, {"empty.txt", ""}};
 
 void writeEncrypted(const std::filesystem::path& path, const Entries& entries, const std::string& password,
                     TAKCryptoAlgorithm method, int compressionMode = 1) {
@@ -106,13 +104,13 @@ TEST(Encryption, Pbkdf2GivesTheVectorsOfRfc6070) {
         std::string key;
     };
     using namespace std::string_literals;
-    for (const Vector& v : std::vector<Vector>{
-             {"password", "salt", 1, "0c60c80f961f0e71f3a9b524af6012062fe037a6"},
-             {"password", "salt", 2, "ea6c014dc72d6f8ccd1ed92ace1d41f0d8de8957"},
-             {"password", "salt", 4096, "4b007901b765489abead49d926f721d065a429c1"},
-             {"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096,
-              "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038"},
-             {"pass\0word"s, "sa\0lt"s, 4096, "56fa6aa75548099dcc37d7f03425e0c3"}}) {
+    for (const Vector& v :
+         std::vector<Vector>{{"password", "salt", 1, "0c60c80f961f0e71f3a9b524af6012062fe037a6"},
+                             {"password", "salt", 2, "ea6c014dc72d6f8ccd1ed92ace1d41f0d8de8957"},
+                             {"password", "salt", 4096, "4b007901b765489abead49d926f721d065a429c1"},
+                             {"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096,
+                              "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038"},
+                             {"pass\0word"s, "sa\0lt"s, 4096, "56fa6aa75548099dcc37d7f03425e0c3"}}) {
         const TPBKDF2 generator(v.password, v.iterations, v.salt);
         EXPECT_EQ(toHex(generator.Derive(v.key.size() / 2)), v.key) << v.iterations;
     }
@@ -126,7 +124,8 @@ TEST(Encryption, EveryEntryComesBackWithItsPassword) {
             writeEncrypted(path, kEntries, "Secret", scheme.method, mode);
             OpenArchive open(path, "Secret");
             for (const auto& [name, data] : kEntries)
-                EXPECT_TRUE(archive_test::extract(open.archiver, wide(name)) == data) << scheme.name << " " << name;
+                EXPECT_TRUE(archive_test::extract(open.archiver, wide(name)) == data)
+                    << scheme.name << " " << name;
             for (int i = 0; i < 3; ++i)
                 EXPECT_NO_THROW(open.archiver.TestEntry(i)) << scheme.name;
         }
@@ -141,7 +140,8 @@ TEST(Encryption, SevenZipAndUnzipExtractWhatWeEncrypt) {
         std::string output;
         EXPECT_EQ(runCommand("7z t -pSecret " + quoted(path) + " 2>&1", &output), 0) << scheme.name << output;
         for (const auto& [name, data] : kEntries) {
-            EXPECT_EQ(runCommand("7z x -so -pSecret " + quoted(path) + " " + name + " 2>/dev/null", &output), 0);
+            EXPECT_EQ(runCommand("7z x -so -pSecret " + quoted(path) + " " + name + " 2>/dev/null", &output),
+                      0);
             EXPECT_TRUE(output == data) << scheme.name << " " << name;
         }
         EXPECT_NE(runCommand("7z t -pWrong " + quoted(path) + " 2>&1", &output), 0) << scheme.name;
@@ -162,9 +162,10 @@ TEST(Encryption, EntriesOfOtherToolsAreDecrypted) {
             std::string stored = Utf8Encode(name);
             std::replace(stored.begin(), stored.end(), '\\', '/');
             std::string expected;
-            ASSERT_EQ(runCommand("7z x -so -pSecret " + quoted(fixture(file)) + " '" + stored + "' 2>/dev/null",
-                                 &expected),
-                      0);
+            ASSERT_EQ(
+                runCommand("7z x -so -pSecret " + quoted(fixture(file)) + " '" + stored + "' 2>/dev/null",
+                           &expected),
+                0);
             EXPECT_TRUE(archive_test::extract(open.archiver, name) == expected) << file << " " << stored;
         }
     }
@@ -217,11 +218,13 @@ TEST(Encryption, AnEmptyAesEntryIsAnAesEntryOtherToolsAccept) {
     EXPECT_EQ(items[0].CompressedSize(), 28u);
     std::string output;
     EXPECT_EQ(runCommand("7z t -pSecret " + quoted(path) + " 2>&1", &output), 0) << output;
-    EXPECT_EQ(runCommand("/usr/bin/python3 -c \"import sys, zipfile; i = zipfile.ZipFile(sys.argv[1]).infolist()[0]; "
-                         "print(i.compress_type, i.flag_bits, i.compress_size, i.file_size)\" " +
-                             quoted(path),
-                         &output),
-              0);
+    EXPECT_EQ(
+        runCommand(
+            "/usr/bin/python3 -c \"import sys, zipfile; i = zipfile.ZipFile(sys.argv[1]).infolist()[0]; "
+            "print(i.compress_type, i.flag_bits, i.compress_size, i.file_size)\" " +
+                quoted(path),
+            &output),
+        0);
     EXPECT_EQ(output, "99 1 28 0\n");
 }
 
@@ -284,10 +287,13 @@ TEST(Encryption, AHandlerThatGivesUpOrRepeatsItselfSkipsTheEntry) {
     writeEncrypted(path, kEntries, "Secret", TAKCryptoAlgorithm::caAES_256);
     OpenArchive open(path, wrongPasswords(path, 1)[0]);
     int calls = 0;
-    open.archiver.Events.OnPassword = [&](TAKBaseArchiver&, const WideString&, std::string&, bool&) { ++calls; };
+    open.archiver.Events.OnPassword = [&](TAKBaseArchiver&, const WideString&, std::string&, bool&) {
+        ++calls;
+    };
     EXPECT_EQ(archive_test::extract(open.archiver, u"a.txt"), "");
     EXPECT_EQ(calls, 1);
-    open.archiver.Events.OnPassword = [&](TAKBaseArchiver&, const WideString&, std::string& password, bool& skip) {
+    open.archiver.Events.OnPassword = [&](TAKBaseArchiver&, const WideString&, std::string& password,
+                                          bool& skip) {
         ++calls;
         password = "Secret";
         skip = true;
@@ -317,6 +323,52 @@ TEST(Encryption, TamperedEncryptedDataFailsItsCheck) {
         EXPECT_TRUE(damaged != kEntries[0].second) << scheme.name;
         EXPECT_TRUE(archive_test::extract(open.archiver, u"sub/b.bin") == kEntries[1].second) << scheme.name;
     }
+}
+
+TEST(Encryption, EncryptedEntriesSurviveLaterChangesToTheArchive) {
+    TempFolder folder;
+    const auto path = folder.path() / "grown.zip";
+    writeEncrypted(path, kEntries, "Secret", TAKCryptoAlgorithm::caAES_256);
+    {
+        TArkivo archiver;
+        archiver.SetFileName(wide(path));
+        archiver.OpenArchiveFile(fmOpenReadWrite);
+        archiver.Password = "Other";
+        archiver.EncryptionMethod = TAKCryptoAlgorithm::caPkzipClassic;
+        TMemoryStream stream;
+        stream.WriteBuffer("added later", 11);
+        archiver.AddEntryFromStream(u"later.txt", stream, 0, faArchive, 0, 0, true);
+        archiver.CloseArchiveFile();
+    }
+    OpenArchive open(path, "Secret");
+    EXPECT_TRUE(archive_test::extract(open.archiver, u"a.txt") == kEntries[0].second);
+    open.archiver.Password = "Other";
+    EXPECT_EQ(archive_test::extract(open.archiver, u"later.txt"), "added later");
+    std::string output;
+    EXPECT_EQ(runCommand("7z t -pSecret " + quoted(path) + " a.txt sub/b.bin empty.txt 2>&1", &output), 0)
+        << output;
+}
+
+TEST(Encryption, AnAesEntryWithoutAUsableAesFieldFailsWithoutAskingForPasswords) {
+    TempFolder folder;
+    const auto path = folder.path() / "strength.zip";
+    writeEncrypted(path, {{"a.txt", "some data"}}, "Secret", TAKCryptoAlgorithm::caAES_256);
+    std::string file = readBytes(path);
+    // The AES field of the central header: strength 4 is no AES key size.
+    const std::size_t field = file.rfind(fromHex("0199070002004145"));
+    ASSERT_NE(field, std::string::npos);
+    file[field + 8] = 4;
+    archive_test::writeBytes(path, file);
+    OpenArchive open(path, "Secret");
+    int calls = 0;
+    open.archiver.Events.OnPassword = [&](TAKBaseArchiver&, const WideString&, std::string&, bool&) {
+        ++calls;
+    };
+    TMemoryStream out;
+    EXPECT_EQ(nativeErrorOf([&] { open.archiver.ExtractEntryToStream(u"a.txt", out); }),
+              native::DataCheckFailed);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(out.Size(), 0);
 }
 
 TEST(Encryption, TraditionalEntriesCheckTheirPasswordAgainstTheCrc) {

@@ -1,9 +1,9 @@
 #include "archive/stringFormats.h"
+
 #include "archive/tests/archiveTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace archive {
 namespace {
@@ -29,9 +29,10 @@ std::string messageOf(const std::function<void()>& action) {
 }
 
 // head -c 100 /dev/urandom
-const std::string kData100 = fromHex(
-    "bed71b00df9e6b9971ced9e2f25544642860a2f89fe94be4478ac6bf49ff51a65f7ff8d2e26999a4328d20b9e1ace8a571f0bd60fb7c6"
-    "852b863570868058599807b10ea88bc9babc33681b5564bd245c04e522e704cc76cbf5536d555e24914797e4fa9");
+const std::string kData100 =
+    fromHex("bed71b00df9e6b9971ced9e2f25544642860a2f89fe94be4478ac6bf49ff51a65f7ff8d2e26999a4328d20b9e1ace8a5"
+            "71f0bd60fb7c6"
+            "852b863570868058599807b10ea88bc9babc33681b5564bd245c04e522e704cc76cbf5536d555e24914797e4fa9");
 
 struct Vector {
     int id;
@@ -42,7 +43,8 @@ TEST(StringFormats, EncodeAsTheStandardToolsDo) {
     const std::vector<Vector> cases = {
         // base64 -w0, and python3 base64.b64encode, give the same
         {fmtMIME64, kData100,
-         "vtcbAN+ea5lxztni8lVEZChgovif6UvkR4rGv0n/UaZff/jS4mmZpDKNILnhrOilcfC9YPt8aFK4Y1cIaAWFmYB7EOqIvJurwzaB"
+         "vtcbAN+ea5lxztni8lVEZChgovif6UvkR4rGv0n/UaZff/"
+         "jS4mmZpDKNILnhrOilcfC9YPt8aFK4Y1cIaAWFmYB7EOqIvJurwzaB"
          "tVZL0kXATlIucEzHbL9VNtVV4kkUeX5PqQ=="},
         // printf 'A' | base64; printf '\0\0\0' | base64
         {fmtMIME64, "A", "QQ=="},
@@ -104,7 +106,10 @@ TEST(StringFormats, EmptyInputAndLengthsUpToTheFirstZeroByte) {
     EXPECT_EQ(BinaryToFormat("", 0, fmtMIME64), "");
     EXPECT_EQ(FormatToBinary("", 0, fmtUU), "");
     EXPECT_EQ(BinaryToFormat("ab\0cd", -1, fmtHEX), "6162");
-    EXPECT_EQ(FormatToBinary("6162\0" "6364", -1, fmtHEX), "ab");
+    EXPECT_EQ(FormatToBinary("6162\0"
+                             "6364",
+                             -1, fmtHEX),
+              "ab");
 }
 
 TEST(StringFormats, RegistryFindsFormatsByIdWithBase64AsDefault) {
@@ -126,7 +131,9 @@ TEST(StringFormats, RegistryFindsFormatsByIdWithBase64AsDefault) {
     EXPECT_EQ(FindStringFormat(7), nullptr);
 
     struct Reversed : TStringFormat {
-        std::string BinaryToText(std::string_view data) const override { return {data.rbegin(), data.rend()}; }
+        std::string BinaryToText(std::string_view data) const override {
+            return {data.rbegin(), data.rend()};
+        }
         int FormatId() const override { return 7; }
     };
     static const Reversed reversed;
