@@ -233,15 +233,20 @@ void TCipher::CodeOFB(const std::uint8_t* in, std::uint8_t* out, std::size_t len
 
 void TCipher::CodeCTR(const std::uint8_t* in, std::uint8_t* out, std::size_t length) {
     const std::size_t b = context_.BlockSize;
-    for (std::size_t i = 0; i < length; ++i) {
+    for (std::size_t i = 0; i < length;) {
         if (keystreamPos_ == b) {
             for (std::size_t k = 0; k < std::min(kCounterBytes, b) && ++counter_[k] == 0; ++k) {
             }
-            keystream_ = counter_;
+            std::copy(counter_.begin(), counter_.end(), keystream_.begin());
             EncryptBlock(keystream_.data());
             keystreamPos_ = 0;
         }
-        out[i] = static_cast<std::uint8_t>(in[i] ^ keystream_[keystreamPos_++]);
+        const std::size_t n = std::min(b - keystreamPos_, length - i);
+        const std::uint8_t* key = keystream_.data() + keystreamPos_;
+        for (std::size_t k = 0; k < n; ++k)
+            out[i + k] = static_cast<std::uint8_t>(in[i + k] ^ key[k]);
+        i += n;
+        keystreamPos_ += n;
     }
 }
 

@@ -102,8 +102,8 @@ void store(std::uint32_t w, std::uint8_t* p) {
 
 // One round over the four columns; `shift` picks the columns that feed each row (1 for encryption,
 // 3 for decryption) and `table` the combined substitution and mixing.
-void mixRound(std::uint32_t* s, const std::uint32_t* key, const std::array<std::uint32_t, 256>& table,
-              int shift) {
+template <int shift>
+void mixRound(std::uint32_t* s, const std::uint32_t* key, const std::array<std::uint32_t, 256>& table) {
     std::uint32_t t[4];
     for (int c = 0; c < 4; ++c)
         t[c] = table[byteOf(s[c], 0)] ^ std::rotr(table[byteOf(s[(c + shift) % 4], 1)], 8) ^
@@ -112,8 +112,8 @@ void mixRound(std::uint32_t* s, const std::uint32_t* key, const std::array<std::
     std::copy(t, t + 4, s);
 }
 
-void lastRound(std::uint32_t* s, const std::uint32_t* key, const std::array<std::uint8_t, 256>& box,
-               int shift) {
+template <int shift>
+void lastRound(std::uint32_t* s, const std::uint32_t* key, const std::array<std::uint8_t, 256>& box) {
     std::uint32_t t[4];
     for (int c = 0; c < 4; ++c)
         t[c] = column(box[byteOf(s[c], 0)], box[byteOf(s[(c + shift) % 4], 1)],
@@ -171,8 +171,8 @@ void TCipher_Rijndael::EncryptBlock(std::uint8_t* block) {
     for (int c = 0; c < 4; ++c)
         s[c] = load(block + 4 * c) ^ key[c];
     for (int r = 1; r < rounds_; ++r)
-        mixRound(s, key + 4 * r, kEncrypt, 1);
-    lastRound(s, key + 4 * rounds_, kSBox, 1);
+        mixRound<1>(s, key + 4 * r, kEncrypt);
+    lastRound<1>(s, key + 4 * rounds_, kSBox);
     for (int c = 0; c < 4; ++c)
         store(s[c], block + 4 * c);
 }
@@ -183,8 +183,8 @@ void TCipher_Rijndael::DecryptBlock(std::uint8_t* block) {
     for (int c = 0; c < 4; ++c)
         s[c] = load(block + 4 * c) ^ key[c];
     for (int r = 1; r < rounds_; ++r)
-        mixRound(s, key + 4 * r, kDecrypt, 3);
-    lastRound(s, key + 4 * rounds_, kInverseSBox, 3);
+        mixRound<3>(s, key + 4 * r, kDecrypt);
+    lastRound<3>(s, key + 4 * rounds_, kInverseSBox);
     for (int c = 0; c < 4; ++c)
         store(s[c], block + 4 * c);
 }
