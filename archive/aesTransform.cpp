@@ -31,11 +31,6 @@ int TAESCryptoTransform::KeyBitsOf(std::uint8_t strength) {
 
 void TAESCryptoTransform::ApplyPassword(std::string_view password) {
     password_ = password;
-    if (mode_ == TAKTransformMode::tmDecrypt) {
-        if (!salt_.empty())
-            Derive();
-        return;
-    }
     salt_ = TPBKDF2::CreateWithRandomSalt(password_, kIterations, static_cast<std::uint16_t>(keyLength_ / 2))
                 .SaltCopy();
     Derive();

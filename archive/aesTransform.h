@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,8 +14,6 @@
 namespace archive {
 
 enum class TAKCryptoAlgorithm : std::uint8_t { caPkzipClassic, caAES_128, caAES_192, caAES_256 };
-
-enum class TAKTransformMode : std::uint8_t { tmEncrypt, tmDecrypt };
 
 class TCipher_Rijndael;
 
@@ -35,14 +32,11 @@ public:
     // The key size of an AES strength byte (1, 2, 3), or 0.
     static int KeyBitsOf(std::uint8_t strength);
 
-    void SetTransformMode(TAKTransformMode mode) { mode_ = mode; }
-    // Encrypting: a new random salt and the keys of `password`. Decrypting: the keys of `password`
-    // with the salt read from the entry, once it has been read.
+    // For writing: a new random salt and the keys of `password` with it.
     void ApplyPassword(std::string_view password);
-    const std::string& GetPassword() const { return password_; }
     // Reads the salt and the stored verifier at the stream's position; false when they are not all there.
     bool ReadEncryptionHeader(TStream& stream);
-    // Keys the transform with `password` and the salt read; true when the verifier fits.
+    // For reading: keys the transform with `password` and the salt read; true when the verifier fits.
     bool CheckPassword(std::string_view password);
 
     // In place. Encryption feeds the coded bytes to the authentication, decryption feeds them first.
@@ -68,7 +62,6 @@ private:
     std::size_t keyLength_;
     std::uint16_t version_;
     std::uint16_t actualMethod_;
-    TAKTransformMode mode_ = TAKTransformMode::tmEncrypt;
     std::string password_;
     std::string salt_;
     std::string verifier_;

@@ -213,6 +213,10 @@ private:
     void ExtractToFile(int index, WideString name, const WideString& destFolder);
     bool ExtractEntryByIndex(int index, TStream& stream);
     bool ExtractEntryData(const TDirItem& item, TStream& stream);
+    // From the data start of an encrypted entry: finds the password that fits, asking the password
+    // event, and leaves the archive at the data with `compressedSize` cut to it. Nothing when the
+    // entry cannot be decrypted or its password was given up (passwordSkipped_).
+    std::unique_ptr<TEntryDecryption> StartDecryption(const TDirItem& entry, std::uint64_t& compressedSize);
     bool InflateEntry(const TDirItem& item, std::uint64_t compressedSize, TStream& target,
                       std::uint64_t& written, std::uint32_t& crc, TEntryDecryption* decryption);
     void ReportProgress(const WideString& fileName, std::int64_t done, std::int64_t toDo,

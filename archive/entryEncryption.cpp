@@ -37,7 +37,6 @@ TEntryEncryption::TEntryEncryption(std::string_view password, TAKCryptoAlgorithm
         return;
     strength_ = static_cast<std::uint8_t>(keyBits / 64 - 1);
     aes_ = std::make_unique<TAESCryptoTransform>(keyBits, TAESCryptoTransform::kVendorVersion, actualMethod);
-    aes_->SetTransformMode(TAKTransformMode::tmEncrypt);
     aes_->ApplyPassword(password_);
 }
 
@@ -80,7 +79,6 @@ TEntryDecryption::TEntryDecryption(const TDirItem& entry)
         return;
     aes_ = std::make_unique<TAESCryptoTransform>(keyBits, TAESCryptoTransform::kVendorVersion,
                                                  entry.ActualMethod);
-    aes_->SetTransformMode(TAKTransformMode::tmDecrypt);
 }
 
 std::uint64_t TEntryDecryption::Overhead() const {

@@ -349,31 +349,10 @@ bool TAKBaseArchiver::ExtractEntryData(const TDirItem& entry, TStream& stream) {
         Raise(native::Deflate64);
     if (entry.ActualMethod != kMethodStored && entry.ActualMethod != kMethodDeflate)
         return false;
+    stream_->SetPosition(dataStart);
     std::unique_ptr<TEntryDecryption> decryption;
-    if ((entry.Header.Flags & kFlagEncrypted) != 0) {
-        // AES data without a usable AES field would be taken for traditional encryption and ask for
-        // passwords that can never fit.
-        if (entry.Header.Method == kMethodAes && entry.AesStrength == 0)
-            return false;
-        decryption = std::make_unique<TEntryDecryption>(entry);
-        if (compressedSize < decryption->Overhead())
-            return false;
-        compressedSize -= decryption->Overhead();
-        for (;;) {
-            stream_->SetPosition(dataStart);
-            const auto check = decryption->ReadHeader(*stream_, Password);
-            if (check == TEntryDecryption::THeaderCheck::Fits)
-                break;
-            if (check == TEntryDecryption::THeaderCheck::Missing)
-                return false;
-            if (!DoPassword(entry.StoredName)) {
-                passwordSkipped_ = true;
-                return false;
-            }
-        }
-    } else {
-        stream_->SetPosition(dataStart);
-    }
+    if ((entry.Header.Flags & kFlagEncrypted) != 0 && !(decryption = StartDecryption(entry, compressedSize)))
+        return false;
     std::uint64_t written = 0;
     std::uint32_t crc = 0xFFFFFFFF;
     if (!InflateEntry(entry, compressedSize, stream, written, crc, decryption.get()))

@@ -128,7 +128,7 @@ TEST(StringFormats, RegistryFindsFormatsByIdWithBase64AsDefault) {
         ASSERT_NE(format, nullptr) << row.id;
         EXPECT_EQ(format->DisplayName(), row.name);
     }
-    EXPECT_EQ(FindStringFormat(7), nullptr);
+    EXPECT_EQ(FindStringFormat(12345), nullptr);
 
     struct Reversed : TStringFormat {
         std::string BinaryToText(std::string_view data) const override {
