@@ -13,8 +13,6 @@
 // data, the data in counter mode, an HMAC-SHA1 authentication code behind it.
 namespace archive {
 
-enum class TAKCryptoAlgorithm : std::uint8_t { caPkzipClassic, caAES_128, caAES_192, caAES_256 };
-
 class TCipher_Rijndael;
 
 class TAESCryptoTransform {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "archive/aesTransform.h"
 #include "archive/archiveOptions.h"
 #include "archive/compressionModes.h"
+#include "archive/cryptoAlgorithm.h"
 #include "archive/dirManager.h"
 #include "archive/wideFiles.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/aesTransform.h"
+#include "archive/cryptoAlgorithm.h"
 #include "archive/dirArray.h"
 #include "archive/pkzipClassic.h"
 
