@@ -2,6 +2,7 @@
 #include "archive/arkivo.h"
 #include "archive/crc32.h"
 #include "archive/dosTime.h"
+#include "archive/entryEncryption.h"
 #include "archive/zlibStreams.h"
 
 #include <algorithm>
@@ -140,8 +141,11 @@ void TAKBaseArchiver::InitDirectoryItem(TDirItem& item, double dateTime) {
     item = TDirItem{};
     item.Pending = true;
     item.EntryLevel = static_cast<std::uint8_t>(compressionMode_);
+    item.EntryPassword = Password;
     auto& h = item.Header;
     h.Method = item.ActualMethod = newEntryMethod_;
+    if (!Password.empty())
+        h.Flags |= kFlagEncrypted;
     h.VersionMadeBy = h.VersionNeeded = Options.OEMFileNames ? kVersionOemNames : kVersionAnsiNames;
     const std::uint32_t packed = DateTimeToDosDateTime(dateTime);
     h.Date = DosDateOf(packed);
@@ -167,10 +171,20 @@ TAKBaseArchiver::WriteResult TAKBaseArchiver::WriteNewEntry(int index) {
     const bool forced = Zip64Mode == TZip64Mode::zmAlways;
     const std::int64_t offset = stream_->Position();
     item.SetHeaderOffset(static_cast<std::uint64_t>(offset), forced);
+    std::unique_ptr<TEntryEncryption> encryption;
+    if (!item.EntryPassword.empty()) {
+        // An empty entry is stored; an AES entry says so in its extra field.
+        encryption = std::make_unique<TEntryEncryption>(item.EntryPassword, EncryptionMethod,
+                                                        sourceSize == 0 ? kMethodStored : item.ActualMethod);
+        item.AesStrength = encryption->AesStrength();
+        if (encryption->IsAes())
+            h.Method = kMethodAes;
+    }
     // Incompressible data grows under Deflate: reserve the Zip64 field for the worst case.
-    const std::uint64_t worstCase = item.ActualMethod == kMethodDeflate
-                                        ? DeflateBound(sourceSize, BufferSizeForMode(item.EntryLevel))
-                                        : sourceSize;
+    const std::uint64_t worstCase =
+        (item.ActualMethod == kMethodDeflate ? DeflateBound(sourceSize, BufferSizeForMode(item.EntryLevel))
+                                             : sourceSize) +
+        (encryption ? encryption->Overhead() : 0);
     const bool reserveZip64 = forced || worstCase >= kSaturated32;
     if ((item.HasZip64 || reserveZip64) && Zip64Mode == TZip64Mode::zmDisabled)
         throw EAKException::CreateFmt(native::Zip64DisabledHeader, Name, Utf8Encode(item.SourceFileName));
@@ -195,9 +209,14 @@ TAKBaseArchiver::WriteResult TAKBaseArchiver::WriteNewEntry(int index) {
         item.ExtraFields.push_back({kUnicodeNameExtraId, BuildUnicodeNameData(item.StoredName)});
         extra += JoinExtraFields({item.ExtraFields.back()});
     }
+    if (encryption && encryption->IsAes()) {
+        std::erase_if(item.ExtraFields, [](const TExtraField& f) { return f.Id == kAesExtraId; });
+        item.ExtraFields.push_back(encryption->AesExtraField());
+        extra += JoinExtraFields({item.ExtraFields.back()});
+    }
     stream_->WriteBuffer(extra.data(), static_cast<std::int64_t>(extra.size()));
 
-    if (CompressEntry(item, source) == WriteResult::NotWritten)
+    if (CompressEntry(item, source, encryption.get()) == WriteResult::NotWritten)
         return WriteResult::NotWritten;
     local.Method = h.Method;
     local.Crc = h.Crc;
@@ -219,7 +238,8 @@ TAKBaseArchiver::WriteResult TAKBaseArchiver::WriteNewEntry(int index) {
     return WriteResult::Written;
 }
 
-TAKBaseArchiver::WriteResult TAKBaseArchiver::CompressEntry(TDirItem& item, TStream& source) {
+TAKBaseArchiver::WriteResult TAKBaseArchiver::CompressEntry(TDirItem& item, TStream& source,
+                                                            TEntryEncryption* encryption) {
     source.SetPosition(0);
     const std::int64_t size = source.Size();
     const std::int64_t blockSize = BufferSizeForMode(item.EntryLevel);
@@ -231,6 +251,24 @@ TAKBaseArchiver::WriteResult TAKBaseArchiver::CompressEntry(TDirItem& item, TStr
     std::uint32_t crc = 0xFFFFFFFF;
     std::int64_t read = 0;
     std::uint64_t compressed = 0;
+    // Writes what the encryption puts around the data.
+    const auto writeFrame = [&](std::string bytes) {
+        if (!WriteBlock(*stream_, bytes.data(), static_cast<std::int64_t>(bytes.size()), stream_->Position()))
+            return false;
+        compressed += bytes.size();
+        return true;
+    };
+    if (encryption) {
+        std::uint32_t sourceCrc = 0xFFFFFFFF;
+        if (encryption->NeedsCrcFirst()) {
+            for (std::int64_t n = 0;
+                 (n = source.Read(input.data(), static_cast<std::int64_t>(input.size()))) > 0;)
+                UpdateCrc(input.data(), n, sourceCrc);
+            source.SetPosition(0);
+        }
+        if (!writeFrame(encryption->Header(~sourceCrc)))
+            cancel_ = true;
+    }
     while (read < size) {
         ReportProgress(item.StoredName, read, size, item.Operation);
         if (cancel_)
@@ -242,13 +280,15 @@ TAKBaseArchiver::WriteResult TAKBaseArchiver::CompressEntry(TDirItem& item, TStr
             break;
         }
         UpdateCrc(input.data(), n, crc);
-        const char* block = input.data();
+        char* block = input.data();
         std::int64_t length = n;
         if (deflater) {
             deflater->DeflateBlock(input.data(), static_cast<std::size_t>(n), read + n >= size, output);
             block = output.data();
             length = static_cast<std::int64_t>(output.size());
         }
+        if (encryption)
+            encryption->Encrypt(block, static_cast<std::size_t>(length));
         if (!WriteBlock(*stream_, block, length, stream_->Position())) {
             cancel_ = true;
             break;
@@ -256,9 +296,12 @@ TAKBaseArchiver::WriteResult TAKBaseArchiver::CompressEntry(TDirItem& item, TStr
         compressed += static_cast<std::uint64_t>(length);
         read += n;
     }
+    if (encryption && read == size && !cancel_ && !writeFrame(encryption->Trailer()))
+        cancel_ = true;
     bytesDone_ += size;
     const bool forced = Zip64Mode == TZip64Mode::zmAlways;
-    item.Header.Crc = ~crc;
+    // AE-2 leaves the CRC out: for small entries it would give the content away.
+    item.Header.Crc = encryption && encryption->IsAes() ? 0 : ~crc;
     item.SetCompressedSize(compressed, forced);
     item.SetUncompressedSize(static_cast<std::uint64_t>(size), forced);
     if (read != size) {
@@ -268,8 +311,11 @@ TAKBaseArchiver::WriteResult TAKBaseArchiver::CompressEntry(TDirItem& item, TStr
     }
     if (item.HasZip64 && Zip64Mode == TZip64Mode::zmDisabled)
         throw EAKException::CreateFmt(native::Zip64DisabledCompressed, Name, Utf8Encode(item.SourceFileName));
-    if (size == 0)
-        item.Header.Method = item.ActualMethod = kMethodStored;
+    if (size == 0) {
+        item.ActualMethod = kMethodStored;
+        if (item.AesStrength == 0)
+            item.Header.Method = kMethodStored;
+    }
     return WriteResult::Written;
 }
 

@@ -222,6 +222,20 @@ TAKFailureAction TAKBaseArchiver::DoProcessFileFailure(const WideString& fileNam
     return action;
 }
 
+bool TAKBaseArchiver::DoPassword(const WideString& fileName) {
+    if (!Events.OnPassword)
+        return false;
+    std::string newPassword = Password;
+    bool skip = false;
+    Events.OnPassword(*this, fileName, newPassword, skip);
+    if (skip)
+        return false;
+    // The same password would fail the same way again, for ever.
+    const bool changed = newPassword != Password;
+    Password = std::move(newPassword);
+    return changed;
+}
+
 bool TAKBaseArchiver::DoDiskFull(const WideString& volumeFileName) {
     if (!Events.OnDiskFull)
         Raise(native::DiskFull);

@@ -2,6 +2,7 @@
 
 #include "archive/archiveOptions.h"
 #include "archive/compressionModes.h"
+#include "archive/cryptoAlgorithm.h"
 #include "archive/dirManager.h"
 #include "archive/wideFiles.h"
 
@@ -20,6 +21,8 @@
 namespace archive {
 
 class TAKBaseArchiver;
+class TEntryEncryption;
+class TEntryDecryption;
 
 enum class TAKProgressPhase { ppStart, ppProcess, ppEnd };
 enum class TAKFailureAction { fxaRetry, fxaIgnore, fxaAbort };
@@ -52,7 +55,8 @@ struct TAKArchiveItem {
 
 // The events through which a host follows and steers the archiver. Without a handler the archiver
 // answers without asking anyone: go on for progress and confirmations of processing, decline an
-// overwrite, abort on a failure, and raise "Disk is full" when a write comes up short.
+// overwrite, skip an entry whose password does not fit, abort on a failure, and raise "Disk is full"
+// when a write comes up short.
 struct TAKEvents {
     std::function<void(TAKBaseArchiver& sender, const WideString& fileName, double progress,
                        TAKProcessOperation operation, TAKProgressPhase phase, bool& cancel)>
@@ -67,6 +71,11 @@ struct TAKEvents {
                        bool& confirm)>
         OnConfirmProcessFile;
     std::function<void(TAKBaseArchiver& sender)> AfterOpen;
+    // A wrong or missing password on extraction: what is left in newPassword becomes Password and is
+    // tried next; skipFile gives the entry up.
+    std::function<void(TAKBaseArchiver& sender, const WideString& fileName, std::string& newPassword,
+                       bool& skipFile)>
+        OnPassword;
     std::function<void(TAKBaseArchiver& sender, const WideString& fileName, TAKProcessOperation operation,
                        std::int32_t nativeError, std::int32_t errorCode, const std::string& errorMessage,
                        TAKFailureAction& action)>
@@ -96,6 +105,10 @@ public:
     TAKEvents Events;
     TZip64Mode Zip64Mode = TZip64Mode::zmAuto;
     bool UnicodeFilenames = false;
+    // Entries added while it is not empty are encrypted with it by EncryptionMethod; extraction tries it
+    // first.
+    std::string Password;
+    TAKCryptoAlgorithm EncryptionMethod = TAKCryptoAlgorithm::caPkzipClassic;
 
     TAKCompressionLevel CompressionLevel() const { return compressionLevel_; }
     void SetCompressionLevel(TAKCompressionLevel level);
@@ -155,6 +168,8 @@ protected:
     virtual void DoOverallProgress(double progress, TAKProcessOperation operation, TAKProgressPhase phase);
     virtual bool DoConfirmOverwrite(const WideString& sourceFileName, WideString& destFileName);
     virtual bool DoConfirmProcessFile(const WideString& fileName, TAKProcessOperation operation);
+    // True when the handler gave a new password to try; false skips the entry.
+    virtual bool DoPassword(const WideString& fileName);
     virtual TAKFailureAction DoProcessFileFailure(const WideString& fileName, TAKProcessOperation operation,
                                                   const class EAKException& error);
     // True when the handler asked to cancel; raises native code 65 without a handler.
@@ -182,7 +197,7 @@ private:
                           std::int64_t size, std::int64_t position, bool copy);
     void InitDirectoryItem(TDirItem& item, double dateTime);
     WriteResult WriteNewEntry(int index);
-    WriteResult CompressEntry(TDirItem& item, TStream& source);
+    WriteResult CompressEntry(TDirItem& item, TStream& source, TEntryEncryption* encryption);
     // Writes all of a block, asking the disk-full event on a short write.
     bool WriteBlock(TStream& target, const char* data, std::int64_t count, std::int64_t restartAt);
 
@@ -198,8 +213,12 @@ private:
     void ExtractToFile(int index, WideString name, const WideString& destFolder);
     bool ExtractEntryByIndex(int index, TStream& stream);
     bool ExtractEntryData(const TDirItem& item, TStream& stream);
+    // From the data start of an encrypted entry: finds the password that fits, asking the password
+    // event, and leaves the archive at the data with `compressedSize` cut to it. Nothing when the
+    // entry cannot be decrypted or its password was given up (passwordSkipped_).
+    std::unique_ptr<TEntryDecryption> StartDecryption(const TDirItem& entry, std::uint64_t& compressedSize);
     bool InflateEntry(const TDirItem& item, std::uint64_t compressedSize, TStream& target,
-                      std::uint64_t& written, std::uint32_t& crc);
+                      std::uint64_t& written, std::uint32_t& crc, TEntryDecryption* decryption);
     void ReportProgress(const WideString& fileName, std::int64_t done, std::int64_t toDo,
                         TAKProcessOperation operation);
 
@@ -223,6 +242,8 @@ private:
     std::int64_t bytesDone_ = 0;
     std::int64_t bytesToDo_ = 0;
     bool cancel_ = false;
+    // The password handler gave the entry being extracted up.
+    bool passwordSkipped_ = false;
     bool progressEnabled_ = true;
 };
 

@@ -45,6 +45,8 @@ struct TDirItem {
     std::int64_t SourcePosition = 0;
     bool Marked = false;
     WideString SourceFileName;
+    // The archiver's Password when the entry was added; its data is encrypted with it when not empty.
+    std::string EntryPassword;
     std::uint16_t ActualMethod = 0;
     std::uint8_t EntryLevel = 0;
     TAKProcessOperation Operation = TAKProcessOperation::poAdd;

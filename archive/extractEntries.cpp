@@ -2,6 +2,7 @@
 #include "archive/arkivo.h"
 #include "archive/crc32.h"
 #include "archive/dosTime.h"
+#include "archive/entryEncryption.h"
 #include "archive/zlibStreams.h"
 
 #include <algorithm>
@@ -325,12 +326,13 @@ bool TAKBaseArchiver::ExtractEntryByIndex(int index, TStream& stream) {
         Raise(native::ExtractIndex);
     const TDirItem entry = Directory().GetItem(index);
     const bool ok = ExtractEntryData(entry, stream);
-    if (!ok && !cancel_ && !ExtractCorruptedFiles)
+    if (!ok && !cancel_ && !passwordSkipped_ && !ExtractCorruptedFiles)
         Raise(native::DataCheckFailed);
-    return !cancel_;
+    return !cancel_ && !passwordSkipped_;
 }
 
 bool TAKBaseArchiver::ExtractEntryData(const TDirItem& entry, TStream& stream) {
+    passwordSkipped_ = false;
     const auto offset = static_cast<std::int64_t>(entry.HeaderOffset());
     std::uint8_t bytes[TLocalFileHeader::kSize];
     stream_->SetPosition(offset);
@@ -345,20 +347,25 @@ bool TAKBaseArchiver::ExtractEntryData(const TDirItem& entry, TStream& stream) {
         compressedSize = static_cast<std::uint64_t>(directoryStart - dataStart);
     if (entry.ActualMethod == kMethodDeflate64)
         Raise(native::Deflate64);
-    // Encrypted entries wait for the cipher layer; until then their data cannot be checked.
-    if ((entry.ActualMethod != kMethodStored && entry.ActualMethod != kMethodDeflate) ||
-        (entry.Header.Flags & kFlagEncrypted) != 0)
+    if (entry.ActualMethod != kMethodStored && entry.ActualMethod != kMethodDeflate)
         return false;
     stream_->SetPosition(dataStart);
+    std::unique_ptr<TEntryDecryption> decryption;
+    if ((entry.Header.Flags & kFlagEncrypted) != 0 && !(decryption = StartDecryption(entry, compressedSize)))
+        return false;
     std::uint64_t written = 0;
     std::uint32_t crc = 0xFFFFFFFF;
-    if (!InflateEntry(entry, compressedSize, stream, written, crc))
+    if (!InflateEntry(entry, compressedSize, stream, written, crc, decryption.get()))
         return false;
+    // AES entries prove their data with the authentication code instead of the CRC.
+    if (decryption && decryption->IsAes())
+        return written == entry.UncompressedSize() &&
+               !decryption->AuthenticationFails(*stream_, compressedSize);
     return written == entry.UncompressedSize() && ~crc == entry.Header.Crc;
 }
 
 bool TAKBaseArchiver::InflateEntry(const TDirItem& entry, std::uint64_t compressedSize, TStream& target,
-                                   std::uint64_t& written, std::uint32_t& crc) {
+                                   std::uint64_t& written, std::uint32_t& crc, TEntryDecryption* decryption) {
     const std::uint64_t declared = entry.UncompressedSize();
     const auto toDo = static_cast<std::int64_t>(declared == 0 ? 2 : declared);
     // Writes one piece, refusing output beyond the declared size (a bomb or a lie in the directory).
@@ -388,6 +395,8 @@ bool TAKBaseArchiver::InflateEntry(const TDirItem& entry, std::uint64_t compress
         if (stream_->Read(chunk.data(), n) != n)
             return false;
         read += static_cast<std::uint64_t>(n);
+        if (decryption)
+            decryption->Decrypt(chunk.data(), static_cast<std::size_t>(n));
         if (!deflated) {
             for (std::int64_t p = 0; p < n; p += kStoredPiece)
                 if (!emit(chunk.data() + p, static_cast<std::uint64_t>(std::min(kStoredPiece, n - p))))

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Helpers shared by the archive tests: fixture paths, file bytes, the fixture contents rebuilt from
@@ -39,5 +40,13 @@ std::string extract(archive::TArkivo& archiver, const archive::WideString& name)
 // Writes an archive of the given (name, data) entries with default settings.
 void writeArchive(const std::filesystem::path& path,
                   const std::vector<std::pair<std::string, std::string>>& entries);
+
+} // namespace archive_test
+
+namespace archive_test {
+
+// Bytes from hexadecimal digits and back (lower case), for pasted test vectors.
+std::string fromHex(std::string_view hex);
+std::string toHex(std::string_view bytes);
 
 } // namespace archive_test

@@ -105,6 +105,17 @@ def seven_zip_fixtures(work):
         run("7z", "a", "-tzip", f"-mm={method}", out(name), "a.txt", "sub/b.bin", cwd=work)
 
 
+def encrypted_fixtures(work):
+    # Password "Secret" throughout. 7-Zip writes AES (AE-2) and traditional entries with sizes in the
+    # headers; Info-ZIP's zip -P puts them in a data descriptor (flag bit 3).
+    open(os.path.join(work, "empty.txt"), "wb").close()
+    for name, method, files in (("7z_aes256.zip", "AES256", ("a.txt", "sub/b.bin", "empty.txt")),
+                                ("7z_aes128.zip", "AES128", ("a.txt",)),
+                                ("7z_zipcrypto.zip", "ZipCrypto", ("a.txt", "sub/b.bin"))):
+        run("7z", "a", "-tzip", "-pSecret", f"-mem={method}", out(name), *files, cwd=work)
+    run("zip", "-q", "-P", "Secret", out("zip_classic.zip"), "a.txt", "sub/b.bin", "empty.txt", cwd=work)
+
+
 def listing(name):
     path = out(name)
     if name.endswith(".z"):
@@ -128,6 +139,7 @@ def main():
         info_zip_fixtures(work)
         python_fixtures()
         seven_zip_fixtures(work)
+        encrypted_fixtures(work)
     finally:
         shutil.rmtree(work)
     for name in sorted(os.listdir(HERE)):
