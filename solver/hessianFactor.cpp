@@ -36,7 +36,9 @@ void HessianFactor::remove(int k) {
             }
         }
     }
-    const auto cell = [&](int i, int j) -> double& { return shifted[static_cast<std::size_t>(i) * (old - 1) + j]; };
+    const auto cell = [&](int i, int j) -> double& {
+        return shifted[static_cast<std::size_t>(i) * (old - 1) + j];
+    };
     for (int j = k; j < old - 1; ++j) {
         const double a = cell(j, j);
         const double b = cell(j + 1, j);

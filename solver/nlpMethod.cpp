@@ -33,10 +33,10 @@ int resultOfStop(int stop) {
 // How a trial step ended.
 struct Trial {
     bool converged = false;
-    double value = 0.0;      // the objective, or the sum of violations in phase 1
+    double value = 0.0; // the objective, or the sum of violations in phase 1
     int newtonIterations = 0;
-    bool crossed = false;    // cut back to a bound crossing
-    bool feasible = false;   // no row violated
+    bool crossed = false;  // cut back to a bound crossing
+    bool feasible = false; // no row violated
 };
 
 // A point of the line search: step, every variable and the function values.
@@ -57,7 +57,9 @@ private:
     // Variables of the basis tableau: columns 0..n-1, then the value variable of each binding row.
     int global(int local) const { return local < n_ ? local : n_ + binding_[local - n_]; }
     int locals() const { return n_ + static_cast<int>(binding_.size()); }
-    double& tableau(int slot, int local) { return tableau_[static_cast<std::size_t>(slot) * locals() + local]; }
+    double& tableau(int slot, int local) {
+        return tableau_[static_cast<std::size_t>(slot) * locals() + local];
+    }
     double tableau(int slot, int local) const {
         return tableau_[static_cast<std::size_t>(slot) * locals() + local];
     }
@@ -632,8 +634,8 @@ int ReducedGradient::degenerateSlot() const {
             continue;
         }
         const double limit = (bound + (db > 0.0 ? w_.eps : -w_.eps) - x_[v]) / db;
-        if (limit < smallest - Tiny ||
-            (leaving >= 0 && std::fabs(limit - smallest) <= Tiny && std::fabs(db) > std::fabs(dBasic_[leaving]))) {
+        if (limit < smallest - Tiny || (leaving >= 0 && std::fabs(limit - smallest) <= Tiny &&
+                                        std::fabs(db) > std::fabs(dBasic_[leaving]))) {
             smallest = limit;
             leaving = r;
         }

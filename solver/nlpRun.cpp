@@ -1,5 +1,4 @@
 #include "solver/nlpEngine.h"
-
 #include "solver/nlpWorkspace.h"
 #include "solver/nonlinearAccess.h"
 #include "solver/problemAccess.h"

@@ -60,7 +60,9 @@ struct NlpWorkspace : EngineState {
     int newtonFailures = 0;
     int error = 0;
 
-    float& entry(int function, int column) { return jacobian[static_cast<std::size_t>(function) * n + column]; }
+    float& entry(int function, int column) {
+        return jacobian[static_cast<std::size_t>(function) * n + column];
+    }
     float entry(int function, int column) const {
         return jacobian[static_cast<std::size_t>(function) * n + column];
     }

@@ -23,8 +23,8 @@ int callJacobian(ProblemRecord& problem) {
                                 problem.matval, x, problem.objtype, problem.matvaltype);
     }
     // The callback of the array mode takes every array as the address of a descriptor pointer.
-    const std::int64_t entries = problem.dense() ? static_cast<std::int64_t>(problem.numcols) * problem.numrows
-                                                 : problem.nzspace;
+    const std::int64_t entries =
+        problem.dense() ? static_cast<std::int64_t>(problem.numcols) * problem.numrows : problem.nzspace;
     LindralArray obj = arrayAround(problem.obj, problem.numcols);
     LindralArray matbeg = arrayAround(problem.matbeg, problem.numcols);
     LindralArray matcnt = arrayAround(problem.matcnt, problem.numcols);
@@ -37,12 +37,12 @@ int callJacobian(ProblemRecord& problem) {
     const auto as = [](LindralArray*& reference, auto* typed) {
         return reinterpret_cast<decltype(typed)>(&reference);
     };
-    return problem.jacobian(problem.handle, problem.numcols, problem.numrows, problem.nzspace, &problem.objval,
-                            as(references[0], problem.obj), as(references[1], problem.matbeg),
-                            as(references[2], problem.matcnt), as(references[3], problem.matind),
-                            as(references[4], problem.matval), as(references[5], x),
-                            problem.objtype ? as(references[6], problem.objtype) : nullptr,
-                            problem.matvaltype ? as(references[7], problem.matvaltype) : nullptr);
+    return problem.jacobian(
+        problem.handle, problem.numcols, problem.numrows, problem.nzspace, &problem.objval,
+        as(references[0], problem.obj), as(references[1], problem.matbeg), as(references[2], problem.matcnt),
+        as(references[3], problem.matind), as(references[4], problem.matval), as(references[5], x),
+        problem.objtype ? as(references[6], problem.objtype) : nullptr,
+        problem.matvaltype ? as(references[7], problem.matvaltype) : nullptr);
 }
 
 // One entry to the store; false when it was refused.
@@ -79,9 +79,9 @@ int evaljacobian(SolverControl& control, void* context, JacobianStore store, con
     const double sign = (flags & JacobianMinimisingForm) && problem.maximises() ? -1.0 : 1.0;
     for (int j = 0; j < numcols; ++j) {
         const auto entry = [&](int row, double value) {
-            return value == 0.0 || storeEntry(control, context, store, row, j, value,
-                                              "Jacobian [" + std::to_string(row) + ", " +
-                                                  std::to_string(j) + "]");
+            return value == 0.0 ||
+                   storeEntry(control, context, store, row, j, value,
+                              "Jacobian [" + std::to_string(row) + ", " + std::to_string(j) + "]");
         };
         if (problem.dense()) {
             for (int i = 0; i < numrows; ++i) {

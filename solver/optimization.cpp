@@ -5,6 +5,7 @@
 #include "solver/linearEngine.h"
 #include "solver/messages.h"
 #include "solver/nlpEngine.h"
+#include "solver/nspEngine.h"
 #include "solver/problemAccess.h"
 #include "solver/problemTypes.h"
 
@@ -29,10 +30,10 @@ int optimize(HPROBLEM lp) {
     if (beyondLimits(problem->type, problem->numcols, problem->numrows)) {
         return fail(caption, 1, "numcols or numrows is too large");
     }
-    const EngineDescriptor engine = isLinearType(problem->type)        ? linearEngine(problem->control)
-                                    : isNonsmoothType(problem->type) ? EngineDescriptor{}
+    const EngineDescriptor engine = isLinearType(problem->type)      ? linearEngine(problem->control)
+                                    : isNonsmoothType(problem->type) ? nspEngine(problem->control)
                                                                      : nlpEngine(problem->control);
-    optimizeWith(*problem, engine.control != nullptr ? &engine : nullptr);
+    optimizeWith(*problem, &engine);
     return 0;
 }
 

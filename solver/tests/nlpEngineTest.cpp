@@ -18,7 +18,8 @@ struct NlpCase {
     std::vector<double> rhs;
     std::vector<double> lb, ub, start;
     std::function<void(const double* x, double* rows, double& objective)> functions;
-    std::function<void(const double* x, double* gradient, std::vector<std::vector<double>>& jacobian)> derivatives;
+    std::function<void(const double* x, double* gradient, std::vector<std::vector<double>>& jacobian)>
+        derivatives;
     int status = LINDRAL_OPTIMAL;
     // Forward differences may stop short of the optimality test at the optimum itself.
     int forwardStatus = LINDRAL_OPTIMAL;
@@ -229,8 +230,8 @@ public:
         ub_ = c.ub;
         current = &case_;
         lp_ = loadnlp(c.name.c_str(), n, m, c.objsen, obj_.data(), rhs_.data(), sense_.data(), &marker_,
-                      &marker_, &marker_, matval_.data(), var_.data(), lb_.data(), ub_.data(), nullptr,
-                      n * m, &evaluate, withJacobian ? &differentiate : nullptr);
+                      &marker_, &marker_, matval_.data(), var_.data(), lb_.data(), ub_.data(), nullptr, n * m,
+                      &evaluate, withJacobian ? &differentiate : nullptr);
     }
     ~LoadedNlp() {
         if (lp_ != nullptr) {
@@ -295,7 +296,8 @@ constexpr Derivatives derivativeModes[] = {
 };
 
 TEST_F(NlpEngine, StandardProblemsReachTheirOptima) {
-    for (const NlpCase& c : {hs71(), hs35(), boxedRosenbrock(), boundsOnly(), violatedEquality(), maximisation()}) {
+    for (const NlpCase& c :
+         {hs71(), hs35(), boxedRosenbrock(), boundsOnly(), violatedEquality(), maximisation()}) {
         for (const Derivatives& d : derivativeModes) {
             SCOPED_TRACE(c.name + ", " + d.name);
             const Outcome outcome = run(c, d.mode, d.callback);
@@ -351,7 +353,8 @@ TEST_F(NlpEngine, AWrongObjectiveGradientIsShownToo) {
     const std::vector<Message> messages = takeMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].caption, "jacobian");
-    EXPECT_EQ(messages[0].text.rfind("Objective Gradient [2] = 7.25, should be -", 0), 0u) << messages[0].text;
+    EXPECT_EQ(messages[0].text.rfind("Objective Gradient [2] = 7.25, should be -", 0), 0u)
+        << messages[0].text;
 }
 
 TEST_F(NlpEngine, AnAcceptedWrongJacobianGoesOnAndWithoutMessagesItFails) {
