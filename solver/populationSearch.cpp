@@ -75,7 +75,6 @@ private:
     void round(std::vector<double>& x) const;
     bool repair(std::vector<double>& x, const Member* reference, double& penalized, double& raw);
     const Member* bestFeasible() const;
-    Member* findMember(long id);
     void insert(Member member);
     int position(bool mutation);
     double drawIn(int j) {
@@ -359,15 +358,6 @@ bool PopulationSearch::repair(std::vector<double>& x, const Member* reference, d
 const Member* PopulationSearch::bestFeasible() const {
     for (const Member& member : population_) {
         if (member.id == bestFeasibleId_) {
-            return &member;
-        }
-    }
-    return nullptr;
-}
-
-Member* PopulationSearch::findMember(long id) {
-    for (Member& member : population_) {
-        if (member.id == id) {
             return &member;
         }
     }
