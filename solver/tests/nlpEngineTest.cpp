@@ -17,6 +17,8 @@ struct NlpCase {
     std::string senses;
     std::vector<double> rhs;
     std::vector<double> lb, ub, start;
+    // The objective coefficients handed to loadnlp (zeros when empty).
+    std::vector<double> obj;
     std::function<void(const double* x, double* rows, double& objective)> functions;
     std::function<void(const double* x, double* gradient, std::vector<std::vector<double>>& jacobian)>
         derivatives;
@@ -220,7 +222,7 @@ public:
     LoadedNlp(const NlpCase& c, bool withJacobian) : case_(c) {
         const int n = static_cast<int>(c.start.size());
         const int m = static_cast<int>(c.rhs.size());
-        obj_.assign(n, 0.0);
+        obj_ = c.obj.empty() ? std::vector<double>(n, 0.0) : c.obj;
         matval_.assign(std::max(1, n * m), 0.0);
         var_ = c.start;
         rhs_ = c.rhs.empty() ? std::vector<double>{0.0} : c.rhs;
@@ -368,6 +370,19 @@ TEST_F(NlpEngine, AnAcceptedWrongJacobianGoesOnAndWithoutMessagesItFails) {
     EXPECT_EQ(run(hs35(), 3, true).status, 67);
     // Unchecked, the wrong derivative is simply used.
     EXPECT_NE(run(hs35(), 2, true).status, 67);
+}
+
+TEST_F(NlpEngine, AJacobianCallbackMayLeaveTheLoadedLinearObjective) {
+    // The callback writes only the row's derivatives; the objective's gradient stays the (1, 1) given at
+    // load, which a maximisation must not turn over from one call to the next.
+    NlpCase c = maximisation();
+    c.obj = {1.0, 1.0};
+    c.derivatives = [](const double* x, double*, std::vector<std::vector<double>>& J) {
+        J[0] = {2.0 * x[0], 2.0 * x[1]};
+    };
+    const Outcome outcome = run(c, 2, true);
+    EXPECT_EQ(outcome.status, LINDRAL_OPTIMAL);
+    EXPECT_NEAR(outcome.objective, 2.0, 1e-5);
 }
 
 TEST_F(NlpEngine, AFailingEvaluationEndsTheRun) {
