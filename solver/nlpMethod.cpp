@@ -84,6 +84,10 @@ private:
     bool changeBasis(int slot);
     bool lineSearch();
     Trial trial(double alpha, SearchPoint& into, int target, double targetBound);
+    // The first guess of basic variable `slot` at a step: the tangent from the last accepted point, or
+    // with quadratic estimates a parabola through the accepted points of this search.
+    double estimate(std::size_t slot, double alpha) const;
+    void remember(const SearchPoint& point);
     bool newton(SearchPoint& point, int target, double targetBound, int& iterations);
     double phaseValue(const std::vector<double>& f) const;
     int crossing(const SearchPoint& from, const SearchPoint& to, double& bound, double& fraction) const;
@@ -131,6 +135,8 @@ private:
     double reference_ = 1e30;
     double passStart_ = 0.0;
     std::vector<double> lastTest_;
+    // Steps and basic values of the points accepted in the current line search, the last three.
+    std::vector<std::pair<double, std::vector<double>>> accepted_;
 };
 
 int ReducedGradient::boundMark(int v, double value) const {
@@ -795,6 +801,52 @@ bool ReducedGradient::newton(SearchPoint& point, int target, double targetBound,
     return false;
 }
 
+void ReducedGradient::remember(const SearchPoint& point) {
+    std::vector<double> basics;
+    for (int local : basic_) {
+        basics.push_back(point.x[global(local)]);
+    }
+    accepted_.emplace_back(point.alpha, std::move(basics));
+    if (accepted_.size() > 3) {
+        accepted_.erase(accepted_.begin());
+    }
+}
+
+double ReducedGradient::estimate(std::size_t slot, double alpha) const {
+    const auto& [lastAlpha, lastValues] = accepted_.back();
+    const double tangent = lastValues[slot] + (alpha - lastAlpha) * dBasic_[slot];
+    if (!w_.quadraticEstimates || accepted_.size() < 2) {
+        return tangent;
+    }
+    if (accepted_.size() == 2) {
+        // The parabola with the origin's value and slope through the last point.
+        const auto& [a0, v0] = accepted_.front();
+        const double h = lastAlpha - a0;
+        if (h == 0.0) {
+            return tangent;
+        }
+        const double c = (lastValues[slot] - v0[slot] - h * dBasic_[slot]) / (h * h);
+        const double t = alpha - a0;
+        return v0[slot] + t * dBasic_[slot] + c * t * t;
+    }
+    // Lagrange's parabola through the three points.
+    double value = 0.0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        double weight = 1.0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (k != i) {
+                const double gap = accepted_[i].first - accepted_[k].first;
+                if (gap == 0.0) {
+                    return tangent;
+                }
+                weight *= (alpha - accepted_[k].first) / gap;
+            }
+        }
+        value += weight * accepted_[i].second[slot];
+    }
+    return value;
+}
+
 Trial ReducedGradient::trial(double alpha, SearchPoint& into, int target, double targetBound) {
     Trial result;
     into.alpha = alpha;
@@ -804,7 +856,7 @@ Trial ReducedGradient::trial(double alpha, SearchPoint& into, int target, double
         into.x[superbasics_[k]] = x_[superbasics_[k]] + alpha * d_[k];
     }
     for (std::size_t r = 0; r < basic_.size(); ++r) {
-        into.x[global(basic_[r])] = x_[global(basic_[r])] + alpha * dBasic_[r];
+        into.x[global(basic_[r])] = estimate(r, alpha);
     }
     int iterations = 1;
     if (binding_.empty() && target < 0) {
@@ -856,6 +908,8 @@ bool ReducedGradient::lineSearch() {
     }
     double alpha = std::min(first, maximum);
     SearchPoint origin{0.0, x_, f_, value_};
+    accepted_.clear();
+    remember(origin);
     SearchPoint best;
     SearchPoint tried;
     Trial outcome;
@@ -898,6 +952,7 @@ bool ReducedGradient::lineSearch() {
         return false;
     }
     best = tried;
+    remember(best);
     SearchPoint beforeBest = origin;
     int doublings = 0;
     bool stop = outcome.crossed || (phaseOne_ && outcome.feasible) || best.alpha >= maximum;
@@ -922,6 +977,7 @@ bool ReducedGradient::lineSearch() {
         if (outcome.value < best.value - (phaseOne_ ? 0.0 : Tiny)) {
             beforeBest = best;
             best = tried;
+            remember(best);
             stop = outcome.crossed || (phaseOne_ && outcome.feasible) || best.alpha >= maximum;
             continue;
         }

@@ -265,7 +265,7 @@ protected:
         evaluations = 0;
     }
 
-    Outcome run(const NlpCase& c, int derivatives, bool withJacobian) {
+    Outcome run(const NlpCase& c, int derivatives, bool withJacobian, int parameter = 0, int value = 0) {
         LoadedNlp problem(c, withJacobian);
         Outcome outcome;
         EXPECT_NE(problem.get(), nullptr);
@@ -273,6 +273,9 @@ protected:
             return outcome;
         }
         EXPECT_EQ(setintparam(problem.get(), 5011, derivatives), 0);
+        if (parameter != 0) {
+            EXPECT_EQ(setintparam(problem.get(), parameter, value), 0);
+        }
         EXPECT_EQ(optimize(problem.get()), 0);
         outcome.x.assign(c.start.size(), 0.0);
         outcome.pi.assign(std::max<std::size_t>(1, c.rhs.size()), 0.0);
@@ -314,6 +317,18 @@ TEST_F(NlpEngine, StandardProblemsReachTheirOptima) {
                 EXPECT_TRUE(takeMessages().empty());
             }
             takeMessages();
+        }
+    }
+}
+
+TEST_F(NlpEngine, QuadraticEstimatesAndConjugateGradientsReachTheSameOptima) {
+    // 5012 = 1: quadratic estimates of the basic variables; 5013 = 1: conjugate gradient directions.
+    for (const int parameter : {5012, 5013}) {
+        for (const NlpCase& c : {hs71(), hs35(), boxedRosenbrock(), violatedEquality(), maximisation()}) {
+            SCOPED_TRACE(c.name + ", parameter " + std::to_string(parameter));
+            const Outcome outcome = run(c, 2, true, parameter, 1);
+            EXPECT_TRUE(outcome.status == LINDRAL_OPTIMAL || outcome.status == 65) << outcome.status;
+            EXPECT_NEAR(outcome.objective, c.objective, 1e-4 * (std::fabs(c.objective) + 1.0));
         }
     }
 }
