@@ -443,6 +443,20 @@ TEST_F(NlpEngine, IntegerColumnsGoThroughBranchAndBound) {
     EXPECT_NEAR(x[0], 1.0, 1e-6);
 }
 
+int stopAtOnce(HPROBLEM, int) {
+    return 1;
+}
+
+TEST_F(NlpEngine, TheProgressCallbackStopsTheRun) {
+    LoadedNlp problem(hs35(), true);
+    ASSERT_NE(problem.get(), nullptr);
+    ASSERT_EQ(setlpcallbackfunc(problem.get(), &stopAtOnce), 0);
+    ASSERT_EQ(optimize(problem.get()), 0);
+    int status = 0;
+    ASSERT_EQ(solution(problem.get(), &status, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(status, LINDRAL_FEASIBLE_USER_STOP);
+}
+
 TEST_F(NlpEngine, TheIterationLimitStopsTheRun) {
     // HS35's start is feasible, so the status is the feasible one.
     LoadedNlp problem(hs35(), true);

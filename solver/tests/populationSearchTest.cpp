@@ -215,6 +215,19 @@ TEST_F(PopulationSearch, AFreeColumnIsRefusedUnlessBoundsAreOptional) {
     EXPECT_NEAR(searched.objective, 0.0, 0.05);
 }
 
+int stopAtOnce(HPROBLEM, int) {
+    return 1;
+}
+
+TEST_F(PopulationSearch, TheNodeCallbackStopsTheRunAtTheFirstChild) {
+    NonsmoothProblem problem = maximumOfLinearFunctions();
+    ASSERT_NE(problem.get(), nullptr);
+    ASSERT_EQ(lindral::setmipcallbackfunc(problem.get(), &stopAtOnce), 0);
+    const Outcome outcome = solve(problem, 2, 777);
+    EXPECT_EQ(outcome.status, LINDRAL_FEASIBLE_USER_STOP);
+    EXPECT_TRUE(std::isfinite(outcome.objective));
+}
+
 TEST_F(PopulationSearch, RowsThatCannotBeMetEndInfeasibleWithStatisticsOfTheWholePopulation) {
     NonsmoothProblem problem(
         [](const double* x, double* rows, double& f) {
