@@ -195,6 +195,34 @@ NlpCase maximisation() {
     return c;
 }
 
+NlpCase degenerateVertex() {
+    NlpCase c;
+    c.name = "three rows through the optimal vertex";
+    c.senses = "LLL";
+    c.rhs = {2.0, 0.0, 1.0};
+    c.lb = {0.0, 0.0};
+    c.ub = {3.0, 3.0};
+    c.start = {0.5, 0.2};
+    c.functions = [](const double* x, double* rows, double& objective) {
+        rows[0] = x[0] + x[1];
+        rows[1] = x[1] - x[0];
+        rows[2] = x[1] * x[1];
+        objective = -x[0] - 2.0 * x[1];
+    };
+    c.derivatives = [](const double* x, double* g, std::vector<std::vector<double>>& J) {
+        g[0] = -1.0;
+        g[1] = -2.0;
+        J[0] = {1.0, 1.0};
+        J[1] = {-1.0, 1.0};
+        J[2] = {0.0, 2.0 * x[1]};
+    };
+    // By hand: x1 + x2 <= 2, x2 <= x1 and x2^2 <= 1 all hold with equality at (1, 1), where -x1 - 2 x2
+    // is -3; along x1 + x2 = 2 towards (2, 0) the objective x1 - 4 grows.
+    c.objective = -3.0;
+    c.x = {1.0, 1.0};
+    return c;
+}
+
 NlpCase unbounded() {
     NlpCase c;
     c.name = "unbounded";
@@ -301,8 +329,8 @@ constexpr Derivatives derivativeModes[] = {
 };
 
 TEST_F(NlpEngine, StandardProblemsReachTheirOptima) {
-    for (const NlpCase& c :
-         {hs71(), hs35(), boxedRosenbrock(), boundsOnly(), violatedEquality(), maximisation()}) {
+    for (const NlpCase& c : {hs71(), hs35(), boxedRosenbrock(), boundsOnly(), violatedEquality(),
+                             maximisation(), degenerateVertex()}) {
         for (const Derivatives& d : derivativeModes) {
             SCOPED_TRACE(c.name + ", " + d.name);
             const Outcome outcome = run(c, d.mode, d.callback);
@@ -324,7 +352,8 @@ TEST_F(NlpEngine, StandardProblemsReachTheirOptima) {
 TEST_F(NlpEngine, QuadraticEstimatesAndConjugateGradientsReachTheSameOptima) {
     // 5012 = 1: quadratic estimates of the basic variables; 5013 = 1: conjugate gradient directions.
     for (const int parameter : {5012, 5013}) {
-        for (const NlpCase& c : {hs71(), hs35(), boxedRosenbrock(), violatedEquality(), maximisation()}) {
+        for (const NlpCase& c :
+             {hs71(), hs35(), boxedRosenbrock(), violatedEquality(), maximisation(), degenerateVertex()}) {
             SCOPED_TRACE(c.name + ", parameter " + std::to_string(parameter));
             const Outcome outcome = run(c, 2, true, parameter, 1);
             EXPECT_TRUE(outcome.status == LINDRAL_OPTIMAL || outcome.status == 65) << outcome.status;
@@ -417,6 +446,27 @@ TEST_F(NlpEngine, AStartOutsideTheBoundsIsMovedIn) {
     const Outcome outcome = run(c, 0, false);
     EXPECT_EQ(outcome.status, LINDRAL_OPTIMAL);
     EXPECT_NEAR(outcome.objective, 2.0, 1e-5);
+}
+
+TEST_F(NlpEngine, AStuckInfeasibleStartIsMovedOnceAndRetried) {
+    // x1^2 >= 1 has no slope at the start 0, so the first attempt cannot even begin; the retry starts
+    // halfway to the lower bound, at -2.5, and descends to the nearer local optimum -1, where
+    // (x1 - 0.5)^2 = 2.25 (by hand).
+    NlpCase c;
+    c.name = "flat start";
+    c.senses = "G";
+    c.rhs = {1.0};
+    c.lb = {-5.0};
+    c.ub = {5.0};
+    c.start = {0.0};
+    c.functions = [](const double* x, double* rows, double& objective) {
+        rows[0] = x[0] * x[0];
+        objective = (x[0] - 0.5) * (x[0] - 0.5);
+    };
+    const Outcome outcome = run(c, 1, false);
+    EXPECT_EQ(outcome.status, LINDRAL_OPTIMAL);
+    EXPECT_NEAR(outcome.x[0], -1.0, 1e-4);
+    EXPECT_NEAR(outcome.objective, 2.25, 1e-4);
 }
 
 TEST_F(NlpEngine, RowsThatCannotBeMetAreInfeasible) {
