@@ -1,31 +1,13 @@
+#include "solver/populationSearch.h"
+
 #include "solver/nspEngine.h"
-#include "solver/problemAccess.h"
 #include "solver/problemTypes.h"
-#include "solver/searchRandom.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <limits>
-#include <new>
-#include <vector>
 
-namespace lindral {
+namespace lindral::populationsearch {
 namespace {
-
-constexpr int LocalRounds = 2;
-constexpr int CrossoverRounds = 2;
-constexpr int RepairTries = 3;
-constexpr double BoundaryMutation = 0.5;
-constexpr double UniformMutation = 0.5;
-constexpr double BlendThreshold = 0.67;
-constexpr int SizeColumns = 400;
-constexpr int SizeRows = 200;
-// How far an unbounded side reaches when points are drawn, relative to the start's magnitude.
-constexpr double OpenRange = 1000.0;
-// Codes of the search that are not run results.
-constexpr int Searching = -1;
-constexpr int SearchConverged = 0;
 
 thread_local std::optional<std::int32_t> fixedSeed;
 
@@ -35,105 +17,7 @@ std::int32_t clockSeed() {
     return -static_cast<std::int32_t>(ticks & 0x7fffffff);
 }
 
-double seconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-struct Member {
-    double penalized = 0.0;
-    double raw = 0.0;
-    std::vector<double> x;
-    long id = 0;
-    bool feasible() const { return penalized == raw; }
-};
-
-enum class Verdict { Accepted, Rejected, Failed };
-
-// Mean, dispersion, least and largest value of one quantity over the members.
-struct Statistic {
-    double mean = 0.0;
-    double dispersion = 0.0;
-    double least = 0.0;
-    double largest = 0.0;
-};
-
-class PopulationSearch : public EngineState {
-public:
-    // The run result of a failed set-up, or -1.
-    int setup(EngineRun& run);
-    int solve(EngineRun& run);
-    void finish(EngineRun& run);
-
-private:
-    void readSettings(const SolverControl& control);
-    bool scale();
-    void unscale();
-    bool evaluateValues(const std::vector<double>& x, std::vector<double>& values);
-    Verdict evaluate(std::vector<double>& x, double& penalized, double& raw);
-    bool withinRows(const std::vector<double>& values) const;
-    void round(std::vector<double>& x) const;
-    bool repair(std::vector<double>& x, const Member* reference, double& penalized, double& raw);
-    const Member* bestFeasible() const;
-    void insert(Member member);
-    int position(bool mutation);
-    double drawIn(int j) {
-        return sampleLower_[j] + random_->uniform() * (sampleUpper_[j] - sampleLower_[j]);
-    }
-    int startingPopulation();
-    int mutation();
-    int crossover();
-    int localSearch();
-    // Bookkeeping after a candidate; the search's stop code or Searching.
-    int progress(bool accepted, double raw);
-    int nodeReport();
-    int stopCode(int reason) const;
-    int answer(int code);
-    std::vector<Statistic> statistics(const std::vector<const Member*>& members, bool rows);
-
-    SolverControl* control_ = nullptr;
-    int n_ = 0;
-    int m_ = 0;
-    bool maximise_ = false;
-    bool scaling_ = true;
-    int size_ = 0;
-    double stallTime_ = 30.0;
-    double horizon_ = 0.0;
-    bool requireBounds_ = true;
-    double scaleThreshold_ = 1e-4;
-    double tolerance_ = 1e-8;
-    double improvementTolerance_ = 0.0;
-    double mutationProbability_ = 0.075;
-    double inequalityWeight_ = 0.0;
-    double equalityWeight_ = 0.0;
-
-    std::vector<double> x_, start_, lower_, upper_, columnScale_, bestX_;
-    std::vector<double> sampleLower_, sampleUpper_;
-    std::vector<double> rowLower_, rowUpper_, rowScale_, values_;
-    std::vector<int> integer_;
-
-    std::vector<Member> population_;
-    std::vector<int> mutationPicks_, crossoverPicks_;
-    long nextId_ = 1;
-    long bestFeasibleId_ = 0;
-    long lastChildId_ = 0;
-    std::optional<SearchRandom> random_;
-
-    long evaluations_ = 0;
-    long mutations_ = 0;
-    long crossovers_ = 0;
-    long acceptedCrossovers_ = 0;
-    long acceptedLocal_ = 0;
-    int feasibleCreated_ = 0;
-    long rejected_ = 0;
-    int infeasibleInRow_ = 0;
-    int allowance_ = 0;
-    int reports_ = 0;
-    double lastImprovement_ = 0.0;
-    bool noted_ = false;
-    double notedValue_ = 0.0;
-    int result_ = ResultConverged;
-};
+} // namespace
 
 void PopulationSearch::readSettings(const SolverControl& control) {
     n_ = getprobinfo(control, 0);
@@ -475,210 +359,6 @@ int PopulationSearch::nodeReport() {
     return reason != StopNone ? stopCode(reason) : Searching;
 }
 
-int PopulationSearch::startingPopulation() {
-    const int normalAllowance = 2 * n_;
-    allowance_ = normalAllowance;
-    int every = 2 * n_;
-    long attempts = 0;
-    for (int i = 1; i <= size_; ++i) {
-        for (;;) {
-            std::vector<double> candidate(n_);
-            const bool fromStart = attempts == 0 || attempts % every == 0;
-            for (int j = 0; j < n_; ++j) {
-                candidate[j] = fromStart ? std::clamp(x_[j], lower_[j], upper_[j]) : drawIn(j);
-            }
-            round(candidate);
-            double penalized = 0.0;
-            double raw = 0.0;
-            const Verdict verdict = evaluate(candidate, penalized, raw);
-            if (verdict == Verdict::Failed) {
-                return ResultEvaluationFailed;
-            }
-            if (attempts == 0 && verdict == Verdict::Accepted) {
-                every = std::max(n_, 1);
-            }
-            ++attempts;
-            bool accepted = verdict == Verdict::Accepted;
-            if (!accepted) {
-                accepted = repair(candidate, bestFeasible(), penalized, raw);
-            }
-            if (accepted) {
-                insert(Member{penalized, raw, candidate, 0});
-                break;
-            }
-        }
-        if (evaluations_ > static_cast<long>(i) * n_) {
-            allowance_ = static_cast<int>(normalAllowance * (static_cast<double>(i) * n_ / evaluations_));
-        }
-    }
-    allowance_ = normalAllowance;
-    return Searching;
-}
-
-int PopulationSearch::mutation() {
-    const int k = position(true);
-    ++mutationPicks_[k];
-    ++mutations_;
-    const Member parent = population_[k - 1];
-    std::vector<double> child = parent.x;
-    // Every column may mutate, the last one included: integer columns that only mutation can move would
-    // otherwise stay where the starting population put them.
-    const int j = std::min(n_ - 1, static_cast<int>(std::floor(random_->uniform() * n_)));
-    if (random_->uniform() < BoundaryMutation) {
-        child[j] = random_->uniform() >= 0.5 ? sampleUpper_[j] : sampleLower_[j];
-    } else if (acceptedCrossovers_ >= horizon_ || random_->uniform() >= UniformMutation) {
-        child[j] = drawIn(j);
-    } else {
-        const double t = std::max(0.0, 1.0 - acceptedCrossovers_ / horizon_);
-        const auto shrink = [&](double y) { return y * (1.0 - std::pow(random_->uniform(), t * t)); };
-        if (random_->uniform() >= 0.5) {
-            child[j] -= shrink(child[j] - sampleLower_[j]);
-        } else {
-            child[j] += shrink(sampleUpper_[j] - child[j]);
-        }
-    }
-    round(child);
-    double penalized = 0.0;
-    double raw = 0.0;
-    const Verdict verdict = evaluate(child, penalized, raw);
-    if (verdict == Verdict::Failed) {
-        return ResultEvaluationFailed;
-    }
-    const Member* reference = parent.feasible() ? &parent : bestFeasible();
-    const bool accepted = verdict == Verdict::Accepted || repair(child, reference, penalized, raw);
-    if (accepted && 0.99 * population_.back().penalized > penalized) {
-        insert(Member{penalized, raw, child, 0});
-    }
-    return progress(accepted, raw);
-}
-
-int PopulationSearch::crossover() {
-    ++crossovers_;
-    const double choice = random_->uniform();
-    const int rounds = choice >= BlendThreshold ? CrossoverRounds : 1;
-    int a = 2;
-    int b = 2;
-    for (int r = 0; r < rounds; ++r) {
-        a = position(false);
-        b = position(false);
-        for (int draw = 0; a == b && draw < 4 * size_; ++draw) {
-            b = position(false);
-        }
-        const std::vector<double>& first = population_[a - 1].x;
-        const std::vector<double>& second = population_[b - 1].x;
-        bool differ = false;
-        for (int j = 0; j < n_ && !differ; ++j) {
-            differ = std::fabs(first[j] - second[j]) >= tolerance_;
-        }
-        if (a == b || !differ) {
-            return progress(false, population_.front().raw);
-        }
-    }
-    ++crossoverPicks_[a];
-    ++crossoverPicks_[b];
-    const Member parentA = population_[a - 1];
-    const Member parentB = population_[b - 1];
-    const Member& best = population_.front();
-    std::vector<double> child(n_);
-    if (choice >= BlendThreshold) {
-        const double lambda = random_->uniform();
-        const int cut =
-            random_->uniform() >= 0.5 ? static_cast<int>(std::floor(random_->uniform() * (n_ - 1))) : 0;
-        for (int j = 0; j < n_; ++j) {
-            child[j] = j < cut ? parentA.x[j] : lambda * parentA.x[j] + (1.0 - lambda) * parentB.x[j];
-        }
-    } else {
-        const bool penalties = best.penalized - best.raw < parentA.penalized - parentA.raw;
-        const auto value = [&](const Member& m) { return penalties ? m.penalized - m.raw : m.penalized; };
-        const double fa = value(parentA);
-        const double fb = value(parentB);
-        const double fc = value(best);
-        for (int j = 0; j < n_; ++j) {
-            const double xa = parentA.x[j];
-            const double xb = parentB.x[j];
-            const double xc = best.x[j];
-            const double numerator =
-                (xa * xa - xb * xb) * fc + (xb * xb - xc * xc) * fa + (xc * xc - xa * xa) * fb;
-            const double denominator = 2.0 * ((xa - xb) * fc + (xb - xc) * fa + (xc - xa) * fb);
-            const double vertex = numerator / denominator;
-            // Three collinear points have no vertex: take the parents' midpoint.
-            child[j] = std::isfinite(vertex) ? vertex : 0.5 * (xa + xb);
-        }
-    }
-    for (int j = 0; j < n_; ++j) {
-        child[j] = std::clamp(child[j], lower_[j], upper_[j]);
-    }
-    round(child);
-    double penalized = 0.0;
-    double raw = 0.0;
-    const Verdict verdict = evaluate(child, penalized, raw);
-    if (verdict == Verdict::Failed) {
-        return ResultEvaluationFailed;
-    }
-    const Member* reference = parentA.feasible() ? &parentA : (parentB.feasible() ? &parentB : nullptr);
-    const bool accepted = verdict == Verdict::Accepted || repair(child, reference, penalized, raw);
-    if (!accepted || penalized >= population_.back().penalized) {
-        // Children that never enter must not keep a search going past its stall time.
-        return seconds() - lastImprovement_ > stallTime_ ? ResultStalled : Searching;
-    }
-    ++acceptedCrossovers_;
-    insert(Member{penalized, raw, child, 0});
-    if (const Member* feasible = bestFeasible()) {
-        bestX_ = feasible->x;
-    }
-    return nodeReport();
-}
-
-int PopulationSearch::localSearch() {
-    for (int r = 0; r < LocalRounds; ++r) {
-        const Member best = population_.front();
-        const Member& worst = population_.back();
-        std::vector<double> child(n_);
-        bool complete = true;
-        for (int j = 0; j < n_ && complete; ++j) {
-            const double range = sampleUpper_[j] - sampleLower_[j];
-            const double spread = std::fabs(worst.x[j] - best.x[j]);
-            if (range <= 0.0 || spread <= 0.0) {
-                // A column the population agrees on, or a fixed one, stays where the best member has it.
-                child[j] = best.x[j];
-                continue;
-            }
-            const double u = std::clamp((best.x[j] - sampleLower_[j]) / range, 0.0, 1.0);
-            const double k = u * (1.0 - u) * range * range / (spread / 4.0) - 1.0;
-            const double a = u * k;
-            const double b = (1.0 - u) * k;
-            if (!(a > 0.0) || !(b > 0.0) || !std::isfinite(a) || !std::isfinite(b)) {
-                complete = false;
-                break;
-            }
-            child[j] = std::clamp(sampleLower_[j] + random_->beta(a, b) * range, lower_[j], upper_[j]);
-        }
-        if (!complete) {
-            return Searching;
-        }
-        round(child);
-        double penalized = 0.0;
-        double raw = 0.0;
-        const Verdict verdict = evaluate(child, penalized, raw);
-        if (verdict == Verdict::Failed) {
-            return ResultEvaluationFailed;
-        }
-        const bool accepted = verdict == Verdict::Accepted || repair(child, bestFeasible(), penalized, raw);
-        const bool kept = accepted && penalized < population_.back().penalized;
-        if (kept) {
-            ++acceptedLocal_;
-            insert(Member{penalized, raw, child, 0});
-        }
-        if (const int code = progress(accepted, raw); code != Searching) {
-            return code;
-        }
-        if (kept) {
-            return Searching;
-        }
-    }
-    return Searching;
-}
-
 int PopulationSearch::answer(int code) {
     if (const Member* best = bestFeasible()) {
         x_ = best->x;
@@ -711,8 +391,8 @@ int PopulationSearch::solve(EngineRun& run) {
         sampleUpper_[j] = upper_[j] >= Infinity ? std::max(x_[j], lower_[j]) + reach : upper_[j];
     }
     population_.clear();
-    mutationPicks_.assign(size_ + 2, 0);
-    crossoverPicks_.assign(size_ + 2, 0);
+    mutationPicks_.assign(static_cast<std::size_t>(size_) + 2, 0);
+    crossoverPicks_.assign(static_cast<std::size_t>(size_) + 2, 0);
     lastImprovement_ = seconds();
     bestX_ = x_;
     int code = startingPopulation();
@@ -754,99 +434,12 @@ int PopulationSearch::solve(EngineRun& run) {
     return code == SearchConverged ? ResultConverged : code;
 }
 
-std::vector<Statistic> PopulationSearch::statistics(const std::vector<const Member*>& members, bool rows) {
-    const int count = rows ? m_ : n_;
-    std::vector<Statistic> result(count);
-    std::vector<std::vector<double>> samples;
-    for (const Member* member : members) {
-        if (!rows) {
-            samples.push_back(member->x);
-            continue;
-        }
-        std::vector<double> values(m_ + 1);
-        if (evalfuncs(*control_, values.data(), member->x.data()) != 0) {
-            samples.push_back(values);
-        }
-    }
-    // Without members the final point describes itself, with no dispersion.
-    if (samples.empty()) {
-        samples.push_back(rows ? values_ : x_);
-    }
-    const double size = static_cast<double>(samples.size());
-    for (int k = 0; k < count; ++k) {
-        Statistic& s = result[k];
-        s.least = s.largest = samples.front()[k];
-        double sum = 0.0;
-        for (const auto& sample : samples) {
-            sum += sample[k];
-            s.least = std::min(s.least, sample[k]);
-            s.largest = std::max(s.largest, sample[k]);
-        }
-        s.mean = sum / size;
-        double squares = 0.0;
-        for (const auto& sample : samples) {
-            squares += (sample[k] - s.mean) * (sample[k] - s.mean);
-        }
-        s.dispersion = std::sqrt(squares / (samples.size() > 1 ? size - 1.0 : size));
-    }
-    return result;
-}
+} // namespace lindral::populationsearch
 
-void PopulationSearch::finish(EngineRun& run) {
-    if (control_ == nullptr) {
-        return;
-    }
-    std::vector<double> activities(m_ + 1, 0.0);
-    const bool evaluated = evalfuncs(*control_, activities.data(), x_.data()) != 0;
-    values_ = activities;
-    std::vector<const Member*> members;
-    for (const Member& member : population_) {
-        if (run.result == ResultInfeasible || member.feasible()) {
-            members.push_back(&member);
-        }
-    }
-    const std::vector<Statistic> columns = statistics(members, false);
-    const std::vector<Statistic> rowStatistics = statistics(members, true);
-    if (!evaluated || evalfuncs(*control_, activities.data(), x_.data()) == 0) {
-        return;
-    }
-    const auto field = [](const std::vector<Statistic>& from, double Statistic::*part) {
-        std::vector<double> values;
-        for (const Statistic& s : from) {
-            values.push_back(s.*part);
-        }
-        return values;
-    };
-    const std::vector<double> columnMeans = field(columns, &Statistic::mean);
-    const std::vector<double> rowMeans = field(rowStatistics, &Statistic::mean);
-    const std::vector<double> columnDispersion = field(columns, &Statistic::dispersion);
-    const std::vector<double> columnLeast = field(columns, &Statistic::least);
-    const std::vector<double> columnLargest = field(columns, &Statistic::largest);
-    const std::vector<double> rowDispersion = field(rowStatistics, &Statistic::dispersion);
-    const std::vector<double> rowLeast = field(rowStatistics, &Statistic::least);
-    const std::vector<double> rowLargest = field(rowStatistics, &Statistic::largest);
-    ResultSet results;
-    results.numcols = n_;
-    results.columnLower = lower_.data();
-    results.x = x_.data();
-    results.columnUpper = upper_.data();
-    results.reducedCosts = columnMeans.data();
-    results.numrows = m_;
-    results.rowLower = rowLower_.data();
-    results.activities = activities.data();
-    results.rowUpper = rowUpper_.data();
-    results.duals = rowMeans.data();
-    RangeSet ranges;
-    ranges.numcols = n_;
-    ranges.columnValues = columnDispersion.data();
-    ranges.columnIncrease = columnLargest.data();
-    ranges.columnDecrease = columnLeast.data();
-    ranges.numrows = m_;
-    ranges.rowValues = rowDispersion.data();
-    ranges.rowIncrease = rowLargest.data();
-    ranges.rowDecrease = rowLeast.data();
-    storeresults(*control_, results, &ranges);
-}
+namespace lindral {
+namespace {
+
+using populationsearch::PopulationSearch;
 
 PopulationSearch& searchOf(EngineRun& run) {
     return static_cast<PopulationSearch&>(*run.engine);
@@ -893,12 +486,12 @@ EngineDescriptor nspEngine(SolverControl& control) {
     return EngineDescriptor{&control, &nspinit, &nspsolve, &nspend};
 }
 
-FixedSearchSeed::FixedSearchSeed(std::int32_t seed) : previous_(fixedSeed) {
-    fixedSeed = seed;
+FixedSearchSeed::FixedSearchSeed(std::int32_t seed) : previous_(populationsearch::fixedSeed) {
+    populationsearch::fixedSeed = seed;
 }
 
 FixedSearchSeed::~FixedSearchSeed() {
-    fixedSeed = previous_;
+    populationsearch::fixedSeed = previous_;
 }
 
 } // namespace lindral
