@@ -349,13 +349,15 @@ TEST_F(NlpEngine, StandardProblemsReachTheirOptima) {
     }
 }
 
-TEST_F(NlpEngine, QuadraticEstimatesAndConjugateGradientsReachTheSameOptima) {
-    // 5012 = 1: quadratic estimates of the basic variables; 5013 = 1: conjugate gradient directions.
-    for (const int parameter : {5012, 5013}) {
+TEST_F(NlpEngine, OtherSettingsReachTheSameOptima) {
+    // 5012 = 1: quadratic estimates of the basic variables; 5013 = 1: conjugate gradient directions;
+    // 1033 = -1: no scaling.
+    const std::pair<int, int> settings[] = {{5012, 1}, {5013, 1}, {1033, -1}};
+    for (const auto& [parameter, value] : settings) {
         for (const NlpCase& c :
              {hs71(), hs35(), boxedRosenbrock(), violatedEquality(), maximisation(), degenerateVertex()}) {
             SCOPED_TRACE(c.name + ", parameter " + std::to_string(parameter));
-            const Outcome outcome = run(c, 2, true, parameter, 1);
+            const Outcome outcome = run(c, 2, true, parameter, value);
             EXPECT_TRUE(outcome.status == LINDRAL_OPTIMAL || outcome.status == 65) << outcome.status;
             EXPECT_NEAR(outcome.objective, c.objective, 1e-4 * (std::fabs(c.objective) + 1.0));
         }
@@ -375,6 +377,14 @@ TEST_F(NlpEngine, TheBindingRowsMultiplierIsItsDual) {
     const Outcome outcome = run(hs35(), 2, true);
     ASSERT_EQ(outcome.status, LINDRAL_OPTIMAL);
     EXPECT_NEAR(outcome.pi[0], -2.0 / 9.0, 1e-4);
+}
+
+TEST_F(NlpEngine, AMaximisationsDualIsInItsOwnSense) {
+    // By hand: with right-hand side r the optimum of x1 + x2 on x1^2 + x2^2 <= r is sqrt(2 r), whose
+    // derivative at r = 2 is 1/2.
+    const Outcome outcome = run(maximisation(), 2, true);
+    ASSERT_EQ(outcome.status, LINDRAL_OPTIMAL);
+    EXPECT_NEAR(outcome.pi[0], 0.5, 1e-3);
 }
 
 TEST_F(NlpEngine, AWrongJacobianIsShownAndCancelEndsTheRun) {
