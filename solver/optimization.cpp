@@ -4,6 +4,8 @@
 #include "solver/handles.h"
 #include "solver/linearEngine.h"
 #include "solver/messages.h"
+#include "solver/nlpEngine.h"
+#include "solver/nspEngine.h"
 #include "solver/problemAccess.h"
 #include "solver/problemTypes.h"
 
@@ -28,9 +30,10 @@ int optimize(HPROBLEM lp) {
     if (beyondLimits(problem->type, problem->numcols, problem->numrows)) {
         return fail(caption, 1, "numcols or numrows is too large");
     }
-    // The nonlinear engines are not part of this library yet: their problems end as engine failures.
-    const EngineDescriptor linear = linearEngine(problem->control);
-    optimizeWith(*problem, isLinearType(problem->type) ? &linear : nullptr);
+    const EngineDescriptor engine = isLinearType(problem->type)      ? linearEngine(problem->control)
+                                    : isNonsmoothType(problem->type) ? nspEngine(problem->control)
+                                                                     : nlpEngine(problem->control);
+    optimizeWith(*problem, &engine);
     return 0;
 }
 

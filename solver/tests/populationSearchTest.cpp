@@ -1,0 +1,278 @@
+// The population search on small non-smooth problems whose optima are worked by hand, with the
+// generator started from a fixed seed so that runs repeat.
+#include "solver/api.h"
+#include "solver/nspEngine.h"
+#include "solver/searchRandom.h"
+
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace lindral {
+namespace {
+
+using Functions = std::function<void(const double* x, double* rows, double& objective)>;
+
+const Functions* currentFunctions = nullptr;
+
+int evaluateCurrent(HPROBLEM, int, int, double* objval, double* lhs, double* x, int, int) {
+    (*currentFunctions)(x, lhs, *objval);
+    return 0;
+}
+
+// A non-smooth problem in arrays the test owns: loadnlp, then loadnltype with non-smooth codes.
+class NonsmoothProblem {
+public:
+    NonsmoothProblem(Functions functions, std::vector<double> lb, std::vector<double> ub,
+                     std::vector<double> start, std::string senses = "", std::vector<double> rhs = {},
+                     std::string ctype = "")
+        : functions_(std::move(functions)), lb_(std::move(lb)), ub_(std::move(ub)), var_(std::move(start)),
+          rhs_(rhs.empty() ? std::vector<double>{0.0} : std::move(rhs)), sense_(senses.begin(), senses.end()),
+          ctype_(ctype.begin(), ctype.end()) {
+        const int n = static_cast<int>(var_.size());
+        const int m = static_cast<int>(senses.size());
+        obj_.assign(n, 0.0);
+        matval_.assign(std::max(1, n * m), 0.0);
+        objtype_.assign(n, 'D');
+        matvaltype_.assign(std::max(1, n * m), 'D');
+        sense_.push_back('\0');
+        currentFunctions = &functions_;
+        lp_ = lindral::loadnlp("nonsmooth", n, m, 1, obj_.data(), rhs_.data(), sense_.data(), &marker_,
+                               &marker_, &marker_, matval_.data(), var_.data(), lb_.data(), ub_.data(),
+                               nullptr, n * m, &evaluateCurrent, nullptr);
+        if (lp_ != nullptr) {
+            lindral::loadnltype(lp_, objtype_.data(), matvaltype_.data());
+            if (!ctype_.empty()) {
+                lindral::loadctype(lp_, ctype_.data());
+            }
+        }
+    }
+    ~NonsmoothProblem() {
+        if (lp_ != nullptr) {
+            lindral::unloadprob(&lp_);
+        }
+    }
+    HPROBLEM get() const { return lp_; }
+    // The evaluation callback serves this problem from now on.
+    void activate() const { currentFunctions = &functions_; }
+
+private:
+    Functions functions_;
+    std::vector<double> lb_, ub_, var_, rhs_, obj_, matval_;
+    std::vector<char> sense_, ctype_, objtype_, matvaltype_;
+    int marker_ = -1;
+    HPROBLEM lp_ = nullptr;
+};
+
+struct Outcome {
+    int status = 0;
+    double objective = 0.0;
+    std::vector<double> x;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome solve(NonsmoothProblem& problem, int columns, std::int32_t seed) {
+    const FixedSearchSeed fixed(seed);
+    problem.activate();
+    Outcome outcome;
+    outcome.x.assign(columns, 0.0);
+    EXPECT_EQ(lindral::optimize(problem.get()), 0);
+    EXPECT_EQ(lindral::solution(problem.get(), &outcome.status, &outcome.objective, outcome.x.data(), nullptr,
+                                nullptr, nullptr),
+              0);
+    return outcome;
+}
+
+bool allFinite(const std::vector<double>& values) {
+    for (double v : values) {
+        if (!std::isfinite(v)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The four statistics of columns (or rows) 0..count-1; all of them finite is part of every check.
+std::vector<std::vector<double>> statisticsOf(HPROBLEM lp, int count, bool rows) {
+    std::vector<std::vector<double>> s(4, std::vector<double>(count, 0.0));
+    const auto read = rows ? &lindral::constat : &lindral::varstat;
+    EXPECT_EQ(read(lp, 0, count - 1, s[0].data(), s[1].data(), s[2].data(), s[3].data()), 0);
+    for (const auto& values : s) {
+        EXPECT_TRUE(allFinite(values));
+    }
+    return s;
+}
+
+class PopulationSearch : public ::testing::Test {
+protected:
+    void SetUp() override { lindral::setdefaults(LINDRAL_ALL_PROBLEMS); }
+    void TearDown() override { lindral::setdefaults(LINDRAL_ALL_PROBLEMS); }
+};
+
+TEST_F(PopulationSearch, SumOfAbsoluteValues) {
+    // By hand: 0 at (1, -2, 0.5).
+    NonsmoothProblem problem(
+        [](const double* x, double*, double& f) {
+            f = std::fabs(x[0] - 1.0) + std::fabs(x[1] + 2.0) + std::fabs(x[2] - 0.5);
+        },
+        {-5.0, -5.0, -5.0}, {5.0, 5.0, 5.0}, {3.0, 3.0, 3.0});
+    ASSERT_NE(problem.get(), nullptr);
+    const Outcome outcome = solve(problem, 3, 12345);
+    EXPECT_EQ(outcome.status, 65);
+    EXPECT_NEAR(outcome.objective, 0.0, 0.01);
+    EXPECT_NEAR(outcome.x[0], 1.0, 0.01);
+    EXPECT_NEAR(outcome.x[1], -2.0, 0.01);
+    EXPECT_NEAR(outcome.x[2], 0.5, 0.01);
+    // The same seed repeats the run exactly.
+    EXPECT_EQ(solve(problem, 3, 12345), outcome);
+    const auto columns = statisticsOf(problem.get(), 3, false);
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_LE(columns[2][j], columns[0][j]);
+        EXPECT_LE(columns[0][j], columns[3][j]);
+        EXPECT_GE(columns[1][j], 0.0);
+    }
+}
+
+// By hand: max(x1 + x2, x1 - x2, 1 - 2 x1) is least at x2 = 0, x1 = 1/3, value 1/3; the row
+// x1 - x2 >= -1 does not bind there.
+NonsmoothProblem maximumOfLinearFunctions() {
+    return NonsmoothProblem(
+        [](const double* x, double* rows, double& f) {
+            f = std::max({x[0] + x[1], x[0] - x[1], 1.0 - 2.0 * x[0]});
+            rows[0] = x[0] - x[1];
+        },
+        {-3.0, -3.0}, {3.0, 3.0}, {2.0, -2.0}, "G", {-1.0});
+}
+
+// By hand, over the integer points with x1 + x2 <= 0.5, that is x1 + x2 <= 0: on x1 + x2 = 0,
+// (2, -2) gives 0.6 + 0.6 = 1.2 and (1, -1) or (3, -3) give 2.0; on x1 + x2 = -1 the least is 2.2;
+// (3, -2), nearest to (2.6, -1.4), breaks the row.
+NonsmoothProblem integerProblem() {
+    return NonsmoothProblem(
+        [](const double* x, double* rows, double& f) {
+            f = std::fabs(x[0] - 2.6) + std::fabs(x[1] + 1.4);
+            rows[0] = x[0] + x[1];
+        },
+        {-5.0, -5.0}, {5.0, 5.0}, {0.0, 0.0}, "L", {0.5}, "II");
+}
+
+TEST_F(PopulationSearch, MaximumOfLinearFunctionsUnderARow) {
+    NonsmoothProblem problem = maximumOfLinearFunctions();
+    ASSERT_NE(problem.get(), nullptr);
+    const Outcome outcome = solve(problem, 2, 777);
+    EXPECT_EQ(outcome.status, 65);
+    EXPECT_NEAR(outcome.objective, 1.0 / 3.0, 0.01);
+    EXPECT_NEAR(outcome.x[0], 1.0 / 3.0, 0.02);
+    EXPECT_NEAR(outcome.x[1], 0.0, 0.02);
+    statisticsOf(problem.get(), 2, false);
+    statisticsOf(problem.get(), 1, true);
+}
+
+TEST_F(PopulationSearch, IntegerColumnsAreRounded) {
+    NonsmoothProblem problem = integerProblem();
+    ASSERT_NE(problem.get(), nullptr);
+    const Outcome outcome = solve(problem, 2, 4242);
+    EXPECT_EQ(outcome.status, 65);
+    EXPECT_NEAR(outcome.objective, 1.2, 1e-9);
+    EXPECT_EQ(outcome.x, (std::vector<double>{2.0, -2.0}));
+    EXPECT_EQ(solve(problem, 2, 4242), outcome);
+}
+
+TEST_F(PopulationSearch, MostSeedsReachTheOptimum) {
+    // The search is a heuristic whose population may settle early; across seeds most runs still end
+    // near the optimum.
+    const auto successes = [](NonsmoothProblem& problem, double optimum, double tolerance) {
+        int reached = 0;
+        for (std::int32_t seed = 1; seed <= 20; ++seed) {
+            const Outcome outcome = solve(problem, 2, seed);
+            EXPECT_TRUE(std::isfinite(outcome.objective));
+            reached += std::fabs(outcome.objective - optimum) <= tolerance ? 1 : 0;
+        }
+        return reached;
+    };
+    NonsmoothProblem linear = maximumOfLinearFunctions();
+    EXPECT_GE(successes(linear, 1.0 / 3.0, 0.01), 15);
+    NonsmoothProblem integer = integerProblem();
+    EXPECT_GE(successes(integer, 1.2, 1e-9), 15);
+}
+
+TEST_F(PopulationSearch, AFreeColumnIsRefusedUnlessBoundsAreOptional) {
+    NonsmoothProblem problem(
+        [](const double* x, double*, double& f) { f = std::fabs(x[0] - 4.0) + std::fabs(x[1]); },
+        {-1e30, -2.0}, {1e30, 2.0}, {0.0, 1.0});
+    ASSERT_NE(problem.get(), nullptr);
+    EXPECT_EQ(solve(problem, 2, 1).status, 3);
+    // No population exists: the statistics describe the start point, without NaN.
+    const auto columns = statisticsOf(problem.get(), 2, false);
+    EXPECT_EQ(columns[0], (std::vector<double>{0.0, 1.0}));
+    EXPECT_EQ(columns[1], (std::vector<double>{0.0, 0.0}));
+
+    lindral::setintparam(problem.get(), 6003, 0);
+    const Outcome searched = solve(problem, 2, 99);
+    EXPECT_EQ(searched.status, 65);
+    EXPECT_NEAR(searched.objective, 0.0, 0.05);
+}
+
+int stopAtOnce(HPROBLEM, int) {
+    return 1;
+}
+
+TEST_F(PopulationSearch, TheNodeCallbackStopsTheRunAtTheFirstChild) {
+    NonsmoothProblem problem = maximumOfLinearFunctions();
+    ASSERT_NE(problem.get(), nullptr);
+    ASSERT_EQ(lindral::setmipcallbackfunc(problem.get(), &stopAtOnce), 0);
+    const Outcome outcome = solve(problem, 2, 777);
+    EXPECT_EQ(outcome.status, LINDRAL_FEASIBLE_USER_STOP);
+    EXPECT_TRUE(std::isfinite(outcome.objective));
+}
+
+TEST_F(PopulationSearch, RowsThatCannotBeMetEndInfeasibleWithStatisticsOfTheWholePopulation) {
+    NonsmoothProblem problem(
+        [](const double* x, double* rows, double& f) {
+            f = std::fabs(x[0]);
+            rows[0] = x[0];
+        },
+        {-1.0}, {1.0}, {0.0}, "G", {5.0});
+    ASSERT_NE(problem.get(), nullptr);
+    lindral::setintparam(problem.get(), 6002, 1);
+    EXPECT_EQ(solve(problem, 1, 5).status, 2);
+    statisticsOf(problem.get(), 1, false);
+    statisticsOf(problem.get(), 1, true);
+}
+
+TEST(SearchRandomTest, MinimalStandardGeneratorWithShuffle) {
+    // Every draw lies strictly inside (0, 1) and their mean is a half.
+    SearchRandom random(-1);
+    double least = 1.0;
+    double largest = 0.0;
+    double sum = 0.0;
+    for (int k = 0; k < 10000; ++k) {
+        const double u = random.uniform();
+        least = std::min(least, u);
+        largest = std::max(largest, u);
+        sum += u;
+    }
+    EXPECT_GT(least, 0.0);
+    EXPECT_LE(largest, 1.0 - 1.2e-7);
+    EXPECT_NEAR(sum / 10000.0, 0.5, 0.01);
+    // Gamma variates have the shape as their mean; Beta(a, b) has a / (a + b).
+    for (double shape : {0.5, 1.0, 3.0}) {
+        double total = 0.0;
+        for (int k = 0; k < 20000; ++k) {
+            const double g = random.gamma(shape);
+            ASSERT_TRUE(std::isfinite(g));
+            total += g;
+        }
+        EXPECT_NEAR(total / 20000.0, shape, 0.05 * shape + 0.02) << "shape " << shape;
+    }
+    double total = 0.0;
+    for (int k = 0; k < 20000; ++k) {
+        total += random.beta(2.0, 6.0);
+    }
+    EXPECT_NEAR(total / 20000.0, 0.25, 0.01);
+}
+
+} // namespace
+} // namespace lindral
