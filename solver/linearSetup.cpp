@@ -167,8 +167,10 @@ int middle(int low, int high) {
     return low > high ? 0 : (low + high) / 2;
 }
 
+// Non-finite values never reach here (the loads refuse them); were one to, it would get no exponent
+// rather than one that overflows the range arithmetic.
 bool significant(double value) {
-    return std::fabs(value) > 1e-20;
+    return std::fabs(value) > 1e-20 && std::isfinite(value);
 }
 
 void dropIfAllZero(std::vector<int>& exponents) {
