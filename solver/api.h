@@ -42,7 +42,7 @@ int getlpcallbackfunc(HPROBLEM lp, LindralCallback* callback_p);
 int getmipcallbackfunc(HPROBLEM lp, LindralCallback* callback_p);
 int getcallbackinfo(HPROBLEM lp, int whichinfo, void* result_p);
 
-// Irreducible infeasible subsets (Part 2.105) and LP text files (Part 2.106).
+// Irreducible infeasible subsets and LP text files.
 int findiis(HPROBLEM lp, int* iisnumrows_p, int* iisnumcols_p);
 int getiis(HPROBLEM lp, int* iisstat_p, int* rowind, int* rowbdstat, int* iisnumrows_p, int* colind,
            int* colbdstat, int* iisnumcols_p);

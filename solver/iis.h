@@ -2,7 +2,7 @@
 
 #include "solver/engineRun.h"
 
-// Irreducible infeasible subsets (Part 2.105): the filter strategy that runengine picks in IIS mode.
+// Irreducible infeasible subsets: the filter strategy that runengine picks in IIS mode.
 namespace lindral {
 
 // Finds an irreducible infeasible subset of rows (and, in mode 1, column bounds) by solving the elastic

@@ -2,7 +2,7 @@
 
 #include <string>
 
-// The LP text format (Part 2.106).
+// The LP text format: columns x1, x2, ..., rows c1, c2, ...
 namespace lindral {
 
 // A value as the LP text writer writes it: "-infinity" at -1e30 and below, "+infinity" at 1e30 and above,

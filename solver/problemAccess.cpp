@@ -94,7 +94,11 @@ void evaluateLinear(ProblemRecord& problem, double* values) {
             const int begin = problem.matbeg[j];
             const int end = begin + problem.matcnt[j];
             for (int k = begin; k < end; ++k) {
-                values[problem.matind[k]] += problem.matval[k] * xj;
+                const int i = problem.matind[k];
+                // A slot that an LP text file left unused holds row -1.
+                if (i >= 0 && i < numrows) {
+                    values[i] += problem.matval[k] * xj;
+                }
             }
         }
         objective += problem.obj[j] * xj;
@@ -484,7 +488,9 @@ int enumnonzeros(SolverControl& control, void* context, StoreOperation store) {
             const int begin = problem.matbeg[j];
             const int end = begin + problem.matcnt[j];
             for (int k = begin; k < end; ++k) {
-                if (store(control, context, problem.matind[k], j, problem.matval[k]) == 0) {
+                const int i = problem.matind[k];
+                // A slot that an LP text file left unused holds row -1.
+                if (i >= 0 && i < numrows && store(control, context, i, j, problem.matval[k]) == 0) {
                     return 0;
                 }
             }

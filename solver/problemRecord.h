@@ -45,7 +45,7 @@ struct SolverControl {
     std::int64_t startSecond = 0;
     std::int64_t timeLimit = 0;
     int stopReason = StopNone;
-    // IIS mode (Part 2.105): 0 off, 1 rows and bounds filtered, 2 rows only, above 2 the filter's progress.
+    // IIS mode: 0 off, 1 rows and bounds filtered, 2 rows only, above 2 the filter's progress.
     // While it is on, elastic column k (numcols + k) adds its value to row elasticIndex[k] - 1 (positive
     // entry) or subtracts it (negative entry).
     int iisMode = 0;
@@ -55,7 +55,7 @@ struct SolverControl {
     bool iisFeasible = false;
 };
 
-// The irreducible infeasible subset found by the last findiis (Part 2.105).
+// The irreducible infeasible subset found by the last findiis.
 struct IisResult {
     // True once findiis has run, even when it found the problem feasible (no set, status 2).
     bool recorded = false;

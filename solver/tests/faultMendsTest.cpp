@@ -1,4 +1,4 @@
-// The mends of issue 35: a problem cannot be unloaded under its own run, and non-finite costs, matrix
+// A problem cannot be unloaded under its own run, and non-finite costs, matrix
 // values, right-hand sides and NaN bounds are refused at load.
 #include "solver/tests/lindralTest.h"
 

@@ -1,4 +1,4 @@
-// Irreducible infeasible subsets (Part 2.105): on small problems whose set is known by hand and on
+// Irreducible infeasible subsets: on small problems whose set is known by hand and on
 // coinor's galenet, the set found is infeasible and every proper subset of it is feasible, checked by
 // solving the subsets.
 #include "solver/tests/lindralTest.h"

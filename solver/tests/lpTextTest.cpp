@@ -1,5 +1,5 @@
-// The LP text format (Part 2.106): the writer's layout, the two-pass reader with every error of the
-// Part, write-then-read of the public sample problems of coinor and GLPK, and glpsol as an oracle.
+// The LP text format: the writer's layout, the two-pass reader with each of its errors, the
+// write-then-read of the public sample problems of coinor and GLPK, and glpsol as an oracle.
 #include "solver/tests/lindralTest.h"
 #include "solver/tests/mpsFile.h"
 
@@ -45,7 +45,7 @@ protected:
     }
 };
 
-// The small problem of the Part's examples: obj (1, -1, 0, 2.5), a row whose first coefficient is -3,
+// A small problem: obj (1, -1, 0, 2.5), a row whose first coefficient is -3,
 // a binary fourth column.
 struct SmallProblem {
     LpArrays a = LpArrays::fromRows(1, {1.0, -1.0, 0.0, 2.5}, {{-3.0, 1.0, 0.0, 0.0}, {1.0, 1.0, 1.0, 4.0}},
@@ -53,7 +53,7 @@ struct SmallProblem {
     std::vector<char> ctype = {'C', 'I', 'C', 'B'};
 };
 
-TEST_F(LpText, WritesTheLayoutOfThePart) {
+TEST_F(LpText, WritesTheLayout) {
     SmallProblem s;
     LoadedProblem lp(s.a.load());
     ASSERT_EQ(lpwrite(lp.get(), path.c_str()), 0);
@@ -243,8 +243,11 @@ TEST_F(LpText, FillingPassClearsThenFills) {
     EXPECT_EQ(std::vector<int>(a.matind.begin(), a.matind.begin() + 6), (std::vector<int>{1, 2, -1, 2, -1, 1}));
     EXPECT_EQ(std::vector<double>(a.matval.begin(), a.matval.begin() + 6),
               (std::vector<double>{1, 1, 0, 1, 0, -4}));
-    // The problem solves as read: max 2 x1 with x1 + x2 >= 3, x1 - 4 x3 >= 1 ... is unbounded.
+    // The problem solves as read, its unused slot (row -1) left out: max 2 x1 with x1 free is unbounded.
     ASSERT_EQ(optimize(lp.get()), 0);
+    int status = 0;
+    solution(lp.get(), &status, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(status, LINDRAL_UNBOUNDED);
 }
 
 struct ErrorCase {
@@ -255,7 +258,7 @@ struct ErrorCase {
 
 class LpReadErrors : public LpText, public ::testing::WithParamInterface<ErrorCase> {};
 
-TEST_P(LpReadErrors, GiveThePartsCodeAndMessageInBothPasses) {
+TEST_P(LpReadErrors, GiveTheirCodeAndMessageInBothPasses) {
     writeFile(path, GetParam().content);
     const Counts c = count(path);
     EXPECT_EQ(c.code, 2);

@@ -1,4 +1,4 @@
-// Branch and bound (Part 2.104) on the MIPLIB samples that coinor ships, against the optima that cbc and
+// Branch and bound on the MIPLIB samples that coinor ships, against the optima that cbc and
 // glpsol find, and with the node sequence of the search pinned: the fingerprints below were taken before
 // the selection was made fast, and a faster search must expand the very same nodes.
 #include "solver/tests/lindralTest.h"
@@ -57,7 +57,9 @@ TEST_P(Miplib, FindsTheOptimumWithTheSameNodeSequence) {
     EXPECT_EQ(fingerprint.hash, GetParam().fingerprint) << std::hex << fingerprint.hash;
 }
 
-// Optima: p0033 3089, p0201 7615, lseu 1120, pack1 2, nw460 -176 (cbc and glpsol agree).
+// Optima from `glpsol --mps /usr/share/coin/Data/Sample/<file>` (cbc agrees): p0033 3089, p0201 7615,
+// lseu 1120, pack1 2, nw460 -176. Node counts and fingerprints from `solver_mip_run <files>` (bench/solver)
+// on the library as it was before its node selection was made fast.
 const MipCase mipCases[] = {
     {"p0033.mps", 3089.0, 2158, 0xd154a5bfe407969eull},
     {"pack1.mps", 2.0, 2, 0xf97f4382c45c930full},
@@ -71,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(BranchAndBound, Miplib, ::testing::ValuesIn(mipCases), 
     return name.substr(0, name.find('.'));
 });
 
-// Small cases of the Part.
+// Small cases: limits, statuses and the gap.
 class BranchAndBound : public LindralTest {
 protected:
     int solve(LpArrays& a, std::vector<char> ctype, double* objective = nullptr, int* nodes = nullptr) {
