@@ -275,6 +275,7 @@ void allocate(LinearWorkspace& w) {
     std::memset(w.tableau.data(), 0, w.tableau.size() * sizeof(double));
     w.colVar.assign(columns, 0);
     w.rowVar.assign(rows, 0);
+    w.columnOf.assign(columns + rows - 1, 0);
     w.colStatus.assign(columns, 'L');
     w.gainSign.assign(columns, 1.0);
     w.pendingArtificial.assign(rows, 0);
@@ -330,7 +331,7 @@ void LinearWorkspace::reset() {
         v->clear();
     }
     for (auto* v :
-         {&patternStart, &patternColumns, &colVar, &rowVar, &enteringRows, &pivotColumns, &columnScale,
+         {&patternStart, &patternColumns, &colVar, &rowVar, &columnOf, &enteringRows, &pivotColumns, &columnScale,
           &rowScale, &cellRows, &cellColumns, &rowScratch, &lowestExponent, &highestExponent}) {
         v->clear();
     }
