@@ -64,7 +64,13 @@ typedef struct LindralArray {
 #define LINDRAL_FEASIBLE_USER_STOP 12
 #define LINDRAL_INFEASIBLE_USER_STOP 13
 
-/* Problems. */
+/* Problems. loadlp refuses (null handle, message with caption "loadlp") costs, matrix values and
+ * right-hand sides that are NaN or infinite ("obj element is not finite", "matval element is not finite",
+ * "rhs element is not finite") and NaN bounds ("lb or ub element is NaN"); an infinite bound means no bound,
+ * as 1e30 does. loadnlp refuses non-finite right-hand sides and NaN bounds the same way.
+ * unloadprob refuses (code 2) a problem whose optimize, findiis or testnltype is still running, as when a
+ * progress callback tries to unload it: unload it after optimize returns. optimize on such a problem
+ * returns 1. */
 LINDRAL_API HPROBLEM loadlp(const char* probname, int numcols, int numrows, int objsen, double* obj,
                             double* rhs, char* sense, int* matbeg, int* matcnt, int* matind, double* matval,
                             double* lb, double* ub, double* rngval, int colspace, int rowspace, int nzspace);
