@@ -25,7 +25,7 @@ enum class Step { Go, Stop };
 class Filter {
 public:
     Filter(EngineOperation solve, EngineRun& run)
-        : solve_(solve), run_(run), control_(*run.control), numcols_(control_.problem->numcols),
+        : solve_(solve), run_(run), control_(*run.control), numcols_(run.count - getprobinfo(control_, 2)),
           numrows_(getprobinfo(control_, 3)), mode_(getprobinfo(control_, 4)) {
         cap_ = mode_ == 1 ? 33 : 50;
         progress_ = mode_ == 1 ? 10 : 20;
@@ -61,7 +61,7 @@ Step Filter::elasticFilter() {
     if (report(progress_)) {
         return Step::Stop;
     }
-    const int first = run_.count - getprobinfo(control_, 2);
+    const int first = numcols_;
     int result = run_.result;
     while (feasible(result)) {
         bool entered = false;

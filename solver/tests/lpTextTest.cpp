@@ -447,6 +447,11 @@ TEST_F(LpText, WriteThenReadGivesTheSameProblemForEverySample) {
         LoadedProblem original(loadMps(p));
         ASSERT_NE(original.get(), nullptr);
         ASSERT_EQ(lpwrite(original.get(), path.c_str()), 0);
+        // Long rows are wrapped so that every line fits the reader's buffer of 250 characters.
+        std::istringstream lines(readFile(path));
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LT(line.size(), 248u) << line.substr(0, 40);
+        }
         std::vector<int> matcnt(p.numcols + 1, -1);
         int objsen = 0, numcols = 0, numrows = 0, numints = 0;
         ASSERT_EQ(lpread(nullptr, path.c_str(), &objsen, &numcols, &numrows, &numints, matcnt.data(), nullptr), 0);

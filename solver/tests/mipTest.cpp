@@ -133,6 +133,13 @@ TEST_F(BranchAndBound, NodeLimitBeforeAndAfterAnIncumbent) {
     EXPECT_TRUE(sawFeasibleStop);
 }
 
+TEST_F(BranchAndBound, SolutionLimitStopsAtTheFirstIntegralSolution) {
+    LpArrays a = LpArrays::fromRows(-1, {5.0, 4.0, 3.0}, {{2, 3, 1}, {4, 1, 2}, {3, 4, 2}}, "LLL",
+                                    {5.5, 11.5, 8.5}, {0, 0, 0}, {10, 10, 10});
+    intParameters = {{2015, 0}};
+    EXPECT_EQ(solve(a, {'I', 'I', 'I'}), 104);
+}
+
 TEST_F(BranchAndBound, NoIntegralPointIsInfeasible) {
     // 2 x1 = 1 has no integer solution.
     LpArrays a = LpArrays::fromRows(1, {1.0}, {{2.0}}, "E", {1.0}, {0.0}, {5.0});
