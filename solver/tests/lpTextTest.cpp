@@ -312,11 +312,20 @@ const ErrorCase errorCases[] = {
 INSTANTIATE_TEST_SUITE_P(Lpread, LpReadErrors, ::testing::ValuesIn(errorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LpText, ALineTooLongForTheBufferIsReported) {
-    writeFile(path, "Minimize LP\n  obj: x1" + std::string(300, ' ') + "+ x2\nSubject To\nBounds\nEnd\n");
-    EXPECT_EQ(count(path).code, 2);
-    EXPECT_EQ(takeMessages(), (std::vector<Message>{{"lpread", "Error reading input line"},
-                                                    {"lpread", "error reading objective"}}));
+TEST_F(LpText, ALineTooLongForTheBufferIsReportedWithTheSectionsMessage) {
+    const std::string longLine = "  x1" + std::string(300, ' ') + "\n";
+    const std::pair<std::string, const char*> cases[] = {
+        {"Minimize LP\n" + longLine + "Subject To\nBounds\nEnd\n", "error reading objective"},
+        {"Minimize LP\n  obj: x1\nSubject To\n" + longLine + "Bounds\nEnd\n", "error reading input line"},
+        {"Minimize LP\n  obj: x1\nSubject To\nBounds\n" + longLine + "End\n", "error reading bound"},
+        {"Minimize LP\n  obj: x1\nSubject To\nBounds\nIntegers\n" + longLine + "End\n", "error reading integer"},
+    };
+    for (const auto& [content, message] : cases) {
+        writeFile(path, content);
+        EXPECT_EQ(count(path).code, 2);
+        EXPECT_EQ(takeMessages(),
+                  (std::vector<Message>{{"lpread", "Error reading input line"}, {"lpread", message}}));
+    }
 }
 
 TEST_F(LpText, FileAndNameFailures) {
