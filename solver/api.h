@@ -42,4 +42,14 @@ int getlpcallbackfunc(HPROBLEM lp, LindralCallback* callback_p);
 int getmipcallbackfunc(HPROBLEM lp, LindralCallback* callback_p);
 int getcallbackinfo(HPROBLEM lp, int whichinfo, void* result_p);
 
+// Irreducible infeasible subsets and LP text files.
+int findiis(HPROBLEM lp, int* iisnumrows_p, int* iisnumcols_p);
+int getiis(HPROBLEM lp, int* iisstat_p, int* rowind, int* rowbdstat, int* iisnumrows_p, int* colind,
+           int* colbdstat, int* iisnumcols_p);
+int iiswrite(HPROBLEM lp, const char* filename);
+int lpwrite(HPROBLEM lp, const char* filename);
+int lprewrite(HPROBLEM lp, const char* filename);
+int lpread(HPROBLEM lp, const char* filename, int* objsen_p, int* numcols_p, int* numrows_p, int* numints_p,
+           int* matcnt, int* qmatcnt);
+
 } // namespace lindral

@@ -5,14 +5,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <new>
+#include <set>
 #include <vector>
 
 namespace lindral {
 namespace {
 
 enum NodeState { NodeOpen = 0, NodeExpanded = 1, NodeIntegral = 2, NodePruned = 3 };
+
+// Where an open node waits: among the candidates of the selection, or set aside while its value is above
+// the cutoff.
+enum class Waiting { No, Candidate, AboveCutoff };
 
 struct BranchNode {
     int state = NodeOpen;
@@ -23,13 +29,48 @@ struct BranchNode {
     double value = 0.0;
     int column = -1;
     double branchValue = 0.0;
+    // The number of ancestors.
+    int depth = 0;
+    // The sides taken from the root, bit d (most significant first in each word) for the step at depth d:
+    // 0 down, 1 up. Ordering open nodes by it orders them as a walk of the tree that visits the down
+    // branch first.
+    std::vector<std::uint64_t> path;
+    Waiting waiting = Waiting::No;
+};
 
-    int depth() const {
-        int ancestors = 0;
-        for (const BranchNode* node = parent; node != nullptr; node = node->parent) {
-            ++ancestors;
+// True when open node a comes before open node b in a walk of the tree that takes the down branch first.
+// Neither path is a prefix of the other, since open nodes have no children.
+bool walkedBefore(const BranchNode* a, const BranchNode* b) {
+    const std::size_t words = std::min(a->path.size(), b->path.size());
+    for (std::size_t k = 0; k < words; ++k) {
+        if (a->path[k] != b->path[k]) {
+            return a->path[k] < b->path[k];
         }
-        return ancestors;
+    }
+    return a->depth < b->depth;
+}
+
+// The selection's orders. Each is the order in which a search from the root that keeps the better of two
+// subtrees' candidates, the down subtree's on a tie, would prefer the nodes: in best-bound mode the
+// smaller value wins; depth first, the deeper node, then the smaller value.
+struct BestBoundOrder {
+    bool operator()(const BranchNode* a, const BranchNode* b) const {
+        if (a->value < b->value) {
+            return true;
+        }
+        if (b->value < a->value) {
+            return false;
+        }
+        return walkedBefore(a, b);
+    }
+};
+
+struct DepthFirstOrder {
+    bool operator()(const BranchNode* a, const BranchNode* b) const {
+        if (a->depth != b->depth) {
+            return a->depth > b->depth;
+        }
+        return BestBoundOrder()(a, b);
     }
 };
 
@@ -60,10 +101,12 @@ private:
     void prune();
     bool pruneNode(std::unique_ptr<BranchNode>& slot);
     BranchNode* select();
-    BranchNode* bestCandidate(BranchNode* node);
-    bool better(const BranchNode* a, const BranchNode* b) const;
     void removeSubtree(std::unique_ptr<BranchNode>& slot);
-    std::unique_ptr<BranchNode> makeNode(BranchNode* parent);
+    std::unique_ptr<BranchNode> makeNode(BranchNode* parent, int side);
+    // An open node waits for the selection; it stops waiting when it is chosen, pruned or removed.
+    void wait(BranchNode& node);
+    void stopWaiting(BranchNode& node);
+    void raiseCutoff();
     Ending expandAll(BranchNode* current);
 
     EngineOperation solve_;
@@ -81,6 +124,12 @@ private:
     std::unique_ptr<BranchNode> root_;
     BranchNode* incumbent_ = nullptr;
     bool newIncumbent_ = false;
+    // The open nodes whose value is not above the cutoff, in both orders of the selection, and those whose
+    // value is (the cutoff only ever rises, to 1e30).
+    std::set<BranchNode*, BestBoundOrder> bestBoundCandidates_;
+    std::set<BranchNode*, DepthFirstOrder> depthFirstCandidates_;
+    std::set<BranchNode*> aboveCutoff_;
+    std::vector<const BranchNode*> restorePath_;
 };
 
 // The column to branch on for the run's current solution, or -1 when every integer column is integral.
@@ -88,7 +137,8 @@ int BranchTree::chooseColumn() {
     const int count = run_.count;
     double* x = run_.x;
     for (int j = 0; j < count; ++j) {
-        x[j] = std::clamp(x[j], run_.lower[j], run_.upper[j]);
+        // std::clamp's answer without its precondition: bounds that cross make no node anyway.
+        x[j] = x[j] < run_.lower[j] ? run_.lower[j] : run_.upper[j] < x[j] ? run_.upper[j] : x[j];
     }
     if (run_.integerFlags.empty()) {
         return -1;
@@ -135,7 +185,8 @@ void BranchTree::restore(const BranchNode& node) {
     std::copy(savedLower_.begin(), savedLower_.end(), run_.lower);
     std::copy(savedX_.begin(), savedX_.end(), run_.x);
     std::copy(savedUpper_.begin(), savedUpper_.end(), run_.upper);
-    std::vector<const BranchNode*> path;
+    std::vector<const BranchNode*>& path = restorePath_;
+    path.clear();
     for (const BranchNode* at = &node; at->parent != nullptr; at = at->parent) {
         path.push_back(at);
     }
@@ -150,14 +201,56 @@ void BranchTree::restore(const BranchNode& node) {
     }
 }
 
-std::unique_ptr<BranchNode> BranchTree::makeNode(BranchNode* parent) {
+std::unique_ptr<BranchNode> BranchTree::makeNode(BranchNode* parent, int side) {
     auto node = std::make_unique<BranchNode>();
     node->parent = parent;
+    if (parent != nullptr) {
+        const int d = parent->depth;
+        node->depth = d + 1;
+        node->path = parent->path;
+        if (static_cast<std::size_t>(d / 64) >= node->path.size()) {
+            node->path.push_back(0);
+        }
+        if (side == 1) {
+            node->path[d / 64] |= std::uint64_t{1} << (63 - d % 64);
+        }
+    }
     ++openCount_;
     return node;
 }
 
-// Turns the run's last solve into a child in `slot`; false when memory ran out.
+void BranchTree::wait(BranchNode& node) {
+    if (node.value > cutoff_) {
+        aboveCutoff_.insert(&node);
+        node.waiting = Waiting::AboveCutoff;
+        return;
+    }
+    bestBoundCandidates_.insert(&node);
+    depthFirstCandidates_.insert(&node);
+    node.waiting = Waiting::Candidate;
+}
+
+void BranchTree::stopWaiting(BranchNode& node) {
+    if (node.waiting == Waiting::Candidate) {
+        bestBoundCandidates_.erase(&node);
+        depthFirstCandidates_.erase(&node);
+    } else if (node.waiting == Waiting::AboveCutoff) {
+        aboveCutoff_.erase(&node);
+    }
+    node.waiting = Waiting::No;
+}
+
+void BranchTree::raiseCutoff() {
+    cutoff_ = Infinity;
+    const std::set<BranchNode*> waiting = std::move(aboveCutoff_);
+    aboveCutoff_.clear();
+    for (BranchNode* node : waiting) {
+        node->waiting = Waiting::No;
+        wait(*node);
+    }
+}
+
+// Turns the run's last solve into a child in `slot` (the parent's left or right); false when memory ran out.
 bool BranchTree::handleChild(BranchNode& parent, std::unique_ptr<BranchNode>& slot) {
     const int result = run_.result;
     if (result != ResultSolved && result != ResultConverged && result != ResultStalled) {
@@ -176,7 +269,7 @@ bool BranchTree::handleChild(BranchNode& parent, std::unique_ptr<BranchNode>& sl
         return true;
     }
     try {
-        slot = makeNode(&parent);
+        slot = makeNode(&parent, &slot == &parent.left ? 0 : 1);
     } catch (const std::bad_alloc&) {
         run_.result = ResultOutOfMemory;
         return false;
@@ -187,6 +280,15 @@ bool BranchTree::handleChild(BranchNode& parent, std::unique_ptr<BranchNode>& sl
     child.value = value;
     child.column = column;
     child.branchValue = integral ? 0.0 : run_.x[column];
+    if (!integral) {
+        try {
+            wait(child);
+        } catch (const std::bad_alloc&) {
+            removeSubtree(slot);
+            run_.result = ResultOutOfMemory;
+            return false;
+        }
+    }
     if (integral) {
         if (incumbent_ != nullptr) {
             incumbent_->state = NodePruned;
@@ -215,6 +317,7 @@ void BranchTree::removeSubtree(std::unique_ptr<BranchNode>& slot) {
     }
     removeSubtree(slot->left);
     removeSubtree(slot->right);
+    stopWaiting(*slot);
     slot.reset();
     --openCount_;
 }
@@ -257,47 +360,23 @@ void BranchTree::prune() {
     pruneNode(root_);
 }
 
-bool BranchTree::better(const BranchNode* a, const BranchNode* b) const {
-    if (!bestBound_) {
-        const int depthA = a->depth();
-        const int depthB = b->depth();
-        if (depthA != depthB) {
-            return depthA > depthB;
-        }
-    }
-    return a->value < b->value;
-}
-
-BranchNode* BranchTree::bestCandidate(BranchNode* node) {
-    if (node == nullptr || node->value > cutoff_) {
-        return nullptr;
-    }
-    switch (node->state) {
-    case NodeOpen:
-        return node;
-    case NodeExpanded: {
-        BranchNode* left = bestCandidate(node->left.get());
-        BranchNode* right = bestCandidate(node->right.get());
-        if (left == nullptr) {
-            return right;
-        }
-        if (right == nullptr) {
-            return left;
-        }
-        return better(right, left) ? right : left;
-    }
-    default:
-        return nullptr;
-    }
-}
-
+// The open node that a search from the root would choose: nodes above the cutoff are skipped with their
+// subtrees (a child's value is never below its parent's, so an open node is skipped exactly when its own
+// value is above the cutoff), and of the rest the first in the mode's order wins. A chosen node above the
+// incumbent's value is pruned and the choice made again.
 BranchNode* BranchTree::select() {
     for (;;) {
-        BranchNode* chosen = bestCandidate(root_.get());
+        BranchNode* chosen = nullptr;
+        if (bestBound_) {
+            chosen = bestBoundCandidates_.empty() ? nullptr : *bestBoundCandidates_.begin();
+        } else {
+            chosen = depthFirstCandidates_.empty() ? nullptr : *depthFirstCandidates_.begin();
+        }
         if (chosen == nullptr || incumbent_ == nullptr || chosen->value <= incumbent_->value) {
             return chosen;
         }
         chosen->state = NodePruned;
+        stopWaiting(*chosen);
     }
 }
 
@@ -327,7 +406,7 @@ Ending BranchTree::expandAll(BranchNode* current) {
         }
         BranchNode* next = select();
         if (next == nullptr && cutoff_ < Infinity) {
-            cutoff_ = Infinity;
+            raiseCutoff();
             next = select();
         }
         if (next == nullptr) {
@@ -341,6 +420,7 @@ Ending BranchTree::expandAll(BranchNode* current) {
             return Ending::Gap;
         }
         restore(*next);
+        stopWaiting(*next);
         next->state = NodeExpanded;
         if (nodeReport()) {
             return Ending::Stopped;
@@ -364,7 +444,7 @@ int BranchTree::search() {
     savedUpper_.assign(run_.upper, run_.upper + run_.count);
     savedX_.assign(run_.x, run_.x + run_.count);
     try {
-        root_ = makeNode(nullptr);
+        root_ = makeNode(nullptr, 0);
     } catch (const std::bad_alloc&) {
         return ResultOutOfMemory;
     }

@@ -55,6 +55,7 @@ enum RunResult : int {
 // Run flags.
 inline constexpr unsigned char RunRepeatedSolves = 1;
 inline constexpr unsigned char RunSingleSolve = 2;
+inline constexpr unsigned char RunIisFilter = 4;
 
 struct EngineRun {
     SolverControl* control = nullptr;

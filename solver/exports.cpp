@@ -201,6 +201,36 @@ int getcallbackinfo(HPROBLEM lp, void*, int whichinfo, void* result_p) {
     return contained("getcallbackinfo", [&] { return lindral::getcallbackinfo(lp, whichinfo, result_p); });
 }
 
+int findiis(HPROBLEM lp, int* iisnumrows_p, int* iisnumcols_p) {
+    return computing("findiis", [&] { return lindral::findiis(lp, iisnumrows_p, iisnumcols_p); });
+}
+
+int getiis(HPROBLEM lp, int* iisstat_p, int* rowind, int* rowbdstat, int* iisnumrows_p, int* colind,
+           int* colbdstat, int* iisnumcols_p) {
+    return computing("getiis", [&] {
+        return lindral::getiis(lp, iisstat_p, rowind, rowbdstat, iisnumrows_p, colind, colbdstat, iisnumcols_p);
+    });
+}
+
+int iiswrite(HPROBLEM lp, const char* filename) {
+    return computing("iiswrite", [&] { return lindral::iiswrite(lp, filename); });
+}
+
+int lpwrite(HPROBLEM lp, const char* filename) {
+    return contained("lpwrite", [&] { return lindral::lpwrite(lp, filename); });
+}
+
+int lprewrite(HPROBLEM lp, const char* filename) {
+    return contained("lprewrite", [&] { return lindral::lprewrite(lp, filename); });
+}
+
+int lpread(HPROBLEM lp, const char* filename, int* objsen_p, int* numcols_p, int* numrows_p, int* numints_p,
+           int* matcnt, int* qmatcnt) {
+    return computing("lpread", [&] {
+        return lindral::lpread(lp, filename, objsen_p, numcols_p, numrows_p, numints_p, matcnt, qmatcnt);
+    });
+}
+
 void setmessagehandler(LindralMessageHandler handler, void* context) {
     lindral::setMessageHandler(handler, context);
 }

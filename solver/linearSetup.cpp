@@ -167,8 +167,10 @@ int middle(int low, int high) {
     return low > high ? 0 : (low + high) / 2;
 }
 
+// Non-finite values never reach here (the loads refuse them); were one to, it would get no exponent
+// rather than one that overflows the range arithmetic.
 bool significant(double value) {
-    return std::fabs(value) > 1e-20;
+    return std::fabs(value) > 1e-20 && std::isfinite(value);
 }
 
 void dropIfAllZero(std::vector<int>& exponents) {
@@ -273,6 +275,7 @@ void allocate(LinearWorkspace& w) {
     std::memset(w.tableau.data(), 0, w.tableau.size() * sizeof(double));
     w.colVar.assign(columns, 0);
     w.rowVar.assign(rows, 0);
+    w.columnOf.assign(columns + rows - 1, 0);
     w.colStatus.assign(columns, 'L');
     w.gainSign.assign(columns, 1.0);
     w.pendingArtificial.assign(rows, 0);
@@ -328,7 +331,7 @@ void LinearWorkspace::reset() {
         v->clear();
     }
     for (auto* v :
-         {&patternStart, &patternColumns, &colVar, &rowVar, &enteringRows, &pivotColumns, &columnScale,
+         {&patternStart, &patternColumns, &colVar, &rowVar, &columnOf, &enteringRows, &pivotColumns, &columnScale,
           &rowScale, &cellRows, &cellColumns, &rowScratch, &lowestExponent, &highestExponent}) {
         v->clear();
     }

@@ -86,9 +86,11 @@ void lpsetup(LinearWorkspace& w) {
     }
     for (int j = 1; j <= n; ++j) {
         w.colVar[j] = j;
+        w.columnOf[j] = j;
     }
     for (int i = 1; i <= m; ++i) {
         w.rowVar[i] = n + i;
+        w.columnOf[n + i] = 0;
     }
     w.iterations = 0;
     w.activeColumns = n;
@@ -145,39 +147,38 @@ void gatherColumn(LinearWorkspace& w, int q, int lastRow) {
     w.enteringCount = count;
 }
 
-// Lexicographic choice between two rows with equal ratios; returns the row to keep.
+// Lexicographic choice between two rows with equal ratios; returns the row to keep. The rows' entries,
+// each divided by the row's entry in column q, are compared column by column in the order of the columns'
+// variables, from the lowest up to (not including) the lower of the two rows' variables; the first
+// difference decides, and without one the rows' variables do.
 int lptiebreak(const LinearWorkspace& w, int r1, int r2, int q, bool increasing) {
-    const auto scaledEntry = [&](int r, int k) {
-        const double entry = w.t(r, k);
-        return (negligible(entry) ? 0.0 : entry) / w.t(r, q);
-    };
+    const double* row1 = w.row(r1);
+    const double* row2 = w.row(r2);
+    const int* columnOf = w.columnOf.data();
     const int v1 = w.rowVar[r1];
     const int v2 = w.rowVar[r2];
-    int choice;
-    if (increasing) {
-        choice = v2 < v1 ? r1 : r2;
-    } else {
-        choice = v2 < v1 ? r2 : r1;
-    }
-    int key = std::min(v1, v2);
-    for (int k = 1; k <= w.n; ++k) {
-        // Two negligible entries both count as zero: equal, whatever they divide by.
-        if (k == q || (negligible(w.t(r1, k)) && negligible(w.t(r2, k))) || w.colVar[k] >= key) {
+    const int limit = std::min(v1, v2);
+    for (int variable = 1; variable < limit; ++variable) {
+        const int k = columnOf[variable];
+        // A basic variable has no column; two negligible entries both count as zero: equal, whatever
+        // they divide by.
+        if (k == 0 || k == q || (negligible(row1[k]) && negligible(row2[k]))) {
             continue;
         }
-        const double s1 = scaledEntry(r1, k);
-        const double s2 = scaledEntry(r2, k);
+        const double s1 = (negligible(row1[k]) ? 0.0 : row1[k]) / row1[q];
+        const double s2 = (negligible(row2[k]) ? 0.0 : row2[k]) / row2[q];
         if (s1 == s2) {
             continue;
         }
         if (increasing) {
-            choice = s1 < s2 ? r1 : r2;
-        } else {
-            choice = s1 > s2 ? r1 : r2;
+            return s1 < s2 ? r1 : r2;
         }
-        key = w.colVar[k];
+        return s1 > s2 ? r1 : r2;
     }
-    return choice;
+    if (increasing) {
+        return v2 < v1 ? r1 : r2;
+    }
+    return v2 < v1 ? r2 : r1;
 }
 
 bool basicOnBound(const LinearWorkspace& w) {
@@ -320,6 +321,8 @@ void lppivot(LinearWorkspace& w, int r, int q, int lastRow) {
     }
     pivotRow[q] = e;
     std::swap(w.colVar[q], w.rowVar[r]);
+    w.columnOf[w.colVar[q]] = q;
+    w.columnOf[w.rowVar[r]] = 0;
     w.setStatus(q, leavingStatus);
 }
 
@@ -346,6 +349,8 @@ void retireArtificial(LinearWorkspace& w, int q) {
             other = -artificial;
         }
         std::swap(w.colVar[q], w.colVar[last]);
+        w.columnOf[w.colVar[q]] = q;
+        w.columnOf[w.colVar[last]] = last;
         std::swap(w.colStatus[q], w.colStatus[last]);
         std::swap(w.gainSign[q], w.gainSign[last]);
         --w.activeColumns;

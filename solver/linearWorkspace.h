@@ -102,6 +102,8 @@ struct LinearWorkspace : EngineState {
 
     std::vector<int> colVar;
     std::vector<int> rowVar;
+    // The inverse of colVar: per variable (n + m + 1) its tableau column, 0 while it is basic.
+    std::vector<int> columnOf;
     // 'F' fixed, 'L' at lower, 'U' at upper, 'X' free at 0; set through setStatus, which keeps gainSign.
     std::vector<char> colStatus;
     // Per column, the sign that turns a pricing entry into the gain of moving the column off its bound:

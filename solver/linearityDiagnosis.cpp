@@ -210,6 +210,8 @@ int testnltype(HPROBLEM lp, int numtests, double* testvals, int* nonlinear_p, ch
         }
     }
     runbegin(problem->control);
+    // The caller's funceval may try to unload the problem: unloadprob refuses while this holds it.
+    const BusyScope busy(*problem);
     if (problem->x.empty()) {
         problem->x.assign(numcols, 0.0);
     }

@@ -4,6 +4,7 @@
 #include "solver/messages.h"
 #include "solver/problemTypes.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -80,6 +81,46 @@ const char* checkMatrix(LoadArrays& a, int numcols, int numrows, int nzspace, bo
             }
         }
         previousEnd = begin + count;
+    }
+    return nullptr;
+}
+
+bool allFinite(const double* values, std::int64_t count) {
+    for (std::int64_t k = 0; k < count; ++k) {
+        if (!std::isfinite(values[k])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The values the engines compute with: a NaN or an infinite cost, matrix value or right-hand side has no
+// meaning (1e30 is the library's infinity), and neither has a NaN bound (an infinite one means no bound).
+// The message of the first failure, or null. Runs after checkMatrix, so the matrix positions are valid.
+const char* checkValues(const LoadArrays& a, int numcols, int numrows, bool coefficients) {
+    if (coefficients && !allFinite(a.obj, numcols)) {
+        return "obj element is not finite";
+    }
+    if (numrows > 0 && !allFinite(a.rhs, numrows)) {
+        return "rhs element is not finite";
+    }
+    if (coefficients) {
+        if (a.matbeg == nullptr) {
+            if (!allFinite(a.matval, static_cast<std::int64_t>(numcols) * numrows)) {
+                return "matval element is not finite";
+            }
+        } else {
+            for (int j = 0; j < numcols; ++j) {
+                if (!allFinite(a.matval + a.matbeg[j], a.matcnt[j])) {
+                    return "matval element is not finite";
+                }
+            }
+        }
+    }
+    for (int j = 0; j < numcols; ++j) {
+        if (std::isnan(a.lb[j]) || std::isnan(a.ub[j])) {
+            return "lb or ub element is NaN";
+        }
     }
     return nullptr;
 }
@@ -167,6 +208,9 @@ HPROBLEM loadlp(const char* probname, int numcols, int numrows, int objsen, doub
     if (const char* text = checkMatrix(a, numcols, numrows, nzspace, false)) {
         return failLoad(caption, text);
     }
+    if (const char* text = checkValues(a, numcols, numrows, true)) {
+        return failLoad(caption, text);
+    }
     auto problem = newProblem(probname, TypeLp, numcols, numrows, objsen, a);
     problem->rngval = rngval;
     problem->colspace = colspace;
@@ -242,6 +286,11 @@ HPROBLEM loadnlp(const char* probname, int numcols, int numrows, int objsen, dou
         }
     }
     if (const char* text = checkMatrix(a, numcols, numrows, nzspace, true)) {
+        return failLoad(caption, text);
+    }
+    // Costs and matrix values of a nonlinear problem are measured slopes or placeholders that the jacobian
+    // callback fills: only the right-hand sides and bounds are checked.
+    if (const char* text = checkValues(a, numcols, numrows, false)) {
         return failLoad(caption, text);
     }
     auto problem = newProblem(probname, TypeNlp, numcols, numrows, objsen, a);
@@ -341,6 +390,10 @@ int unloadprob(HPROBLEM* lp_p) {
     ProblemRecord* problem = checkHandle(caption, *lp_p);
     if (problem == nullptr) {
         return 1;
+    }
+    // Unloading from a callback of the problem's own run would free the record under the solver's feet.
+    if (problem->busy != 0) {
+        return fail(caption, 2, "problem is being optimized; unload it after optimize returns");
     }
     problem->dropResults();
     releaseProblem(*lp_p);

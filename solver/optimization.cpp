@@ -12,13 +12,20 @@
 namespace lindral {
 
 void optimizeWith(ProblemRecord& problem, const EngineDescriptor* engine) {
+    // A callback may try to unload the problem: unloadprob refuses while the run holds it.
+    const BusyScope busy(problem);
     problem.dropResults();
-    runbegin(problem.control);
+    if (runbegin(problem.control) == 0) {
+        problem.status = solutionStatus(problem, ResultOutOfMemory);
+        runend(problem.control);
+        return;
+    }
     if (problem.x.empty()) {
         problem.x.assign(problem.numcols, 0.0);
     }
     problem.progress = ProgressBlock{};
     problem.status = solutionStatus(problem, runengine(engine));
+    runend(problem.control);
 }
 
 int optimize(HPROBLEM lp) {
@@ -29,6 +36,9 @@ int optimize(HPROBLEM lp) {
     }
     if (beyondLimits(problem->type, problem->numcols, problem->numrows)) {
         return fail(caption, 1, "numcols or numrows is too large");
+    }
+    if (problem->busy != 0) {
+        return fail(caption, 1, "problem is being optimized");
     }
     const EngineDescriptor engine = isLinearType(problem->type)      ? linearEngine(problem->control)
                                     : isNonsmoothType(problem->type) ? nspEngine(problem->control)

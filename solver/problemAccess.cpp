@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
+#include <cstdlib>
 
 namespace lindral {
 namespace {
@@ -92,7 +94,11 @@ void evaluateLinear(ProblemRecord& problem, double* values) {
             const int begin = problem.matbeg[j];
             const int end = begin + problem.matcnt[j];
             for (int k = begin; k < end; ++k) {
-                values[problem.matind[k]] += problem.matval[k] * xj;
+                const int i = problem.matind[k];
+                // A slot that an LP text file left unused holds row -1.
+                if (i >= 0 && i < numrows) {
+                    values[i] += problem.matval[k] * xj;
+                }
             }
         }
         objective += problem.obj[j] * xj;
@@ -118,6 +124,81 @@ int evaluateNonlinear(ProblemRecord& problem, double* values, int varone, int va
     }
     values[problem.numrows] = problem.objval;
     return failed == 0 ? 1 : 0;
+}
+
+int elasticCount(const SolverControl& control) {
+    return control.iisMode != 0 ? static_cast<int>(control.elasticIndex.size()) : 0;
+}
+
+// Adds the elastic values of x (the entries from numcols on) to their rows and returns their sum, the
+// objective of the elastic problem.
+double addElastic(SolverControl& control, double* values, const double* elastic) {
+    double sum = 0.0;
+    const std::size_t count = control.elasticIndex.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        const double value = elastic[k];
+        control.elasticValue[k] = value;
+        const int index = control.elasticIndex[k];
+        if (index > 0) {
+            values[index - 1] += value;
+        } else {
+            values[-index - 1] -= value;
+        }
+        sum += value;
+    }
+    return sum;
+}
+
+// The first elastic entry of 0-based row i, or -1.
+int firstElasticOf(const SolverControl& control, int i) {
+    const std::vector<int>& index = control.elasticIndex;
+    const auto found = std::lower_bound(index.begin(), index.end(), i + 1,
+                                        [](int entry, int magnitude) { return std::abs(entry) < magnitude; });
+    if (found == index.end() || std::abs(*found) != i + 1) {
+        return -1;
+    }
+    return static_cast<int>(found - index.begin());
+}
+
+void storeIis(SolverControl& control, const ResultSet& results) {
+    ProblemRecord& problem = *control.problem;
+    IisResult& iis = problem.iis;
+    iis.rows.clear();
+    iis.rowStatus.clear();
+    iis.columns.clear();
+    iis.columnStatus.clear();
+    if (control.iisFeasible) {
+        return;
+    }
+    const int numcols = problem.numcols;
+    const int count = static_cast<int>(control.elasticIndex.size());
+    int previousRow = -1;
+    for (int k = 0; k < count && numcols + k < results.numcols; ++k) {
+        if (results.columnUpper[numcols + k] != 0.0) {
+            continue;
+        }
+        const int i = std::abs(control.elasticIndex[k]) - 1;
+        // The two elastic columns of an equality row give the row once.
+        if (i == previousRow) {
+            continue;
+        }
+        previousRow = i;
+        const double activity = results.activities[i];
+        int status = 0;
+        if (!(activity < results.rowUpper[i])) {
+            status = activity > results.rowLower[i] ? 2 : 1;
+        }
+        iis.rows.push_back(i);
+        iis.rowStatus.push_back(status);
+    }
+    for (int j = 0; j < numcols; ++j) {
+        const bool lower = results.columnLower[j] > -Infinity;
+        const bool upper = results.columnUpper[j] < Infinity;
+        if (lower || upper) {
+            iis.columns.push_back(j);
+            iis.columnStatus.push_back(lower && upper ? 1 : lower ? 0 : 2);
+        }
+    }
 }
 
 double rowLowerBound(const ProblemRecord& problem, int i) {
@@ -148,26 +229,66 @@ double rowUpperBound(const ProblemRecord& problem, int i) {
 
 } // namespace
 
-void runbegin(SolverControl& control) {
+int runbegin(SolverControl& control) {
     control.startSecond = currentSecond();
     control.timeLimit = static_cast<std::int64_t>(control.parameters.realValue(1038));
     control.stopReason = StopNone;
+    control.elasticIndex.clear();
+    control.elasticValue.clear();
+    control.iisFeasible = false;
+    if (control.iisMode == 0) {
+        return 1;
+    }
+    const ProblemRecord& problem = *control.problem;
+    try {
+        for (int i = 1; i <= problem.numrows; ++i) {
+            switch (problem.sense[i - 1]) {
+            case 'E':
+                control.elasticIndex.push_back(i);
+                control.elasticIndex.push_back(-i);
+                break;
+            case 'G':
+                control.elasticIndex.push_back(i);
+                break;
+            default:
+                control.elasticIndex.push_back(-i);
+            }
+        }
+        control.elasticValue.assign(control.elasticIndex.size(), 0.0);
+    } catch (const std::bad_alloc&) {
+        control.elasticIndex.clear();
+        return 0;
+    }
+    return 1;
+}
+
+int runend(SolverControl& control) {
+    if (control.iisMode != 0) {
+        control.elasticIndex = {};
+        control.elasticValue = {};
+        control.iisMode = 0;
+    }
+    return 1;
 }
 
 int getprobinfo(const SolverControl& control, int code) {
     const ProblemRecord& problem = *control.problem;
     switch (code) {
     case 0:
-        return problem.numcols;
+        return problem.numcols + elasticCount(control);
     case 1:
         return problem.numrows + 1;
+    case 2:
+        return elasticCount(control);
     case 3:
         return problem.numrows;
+    case 4:
+        return control.iisMode & 0xffff;
     case 5:
     case 9:
         return 1;
     case 6:
-        return problem.maximises() ? 1 : 0;
+        return problem.maximises() && control.iisMode == 0 ? 1 : 0;
     case 8:
         return control.parameters.intValue(1033) + 1;
     case 10:
@@ -277,23 +398,37 @@ int evalfuncs(SolverControl& control, double* values, const double* x) {
     ensurePoint(problem);
     std::copy(x, x + problem.numcols, problem.x.begin());
     std::fill(values, values + problem.numrows, 0.0);
+    int evaluated = 1;
     if (isLinearType(problem.type)) {
         evaluateLinear(problem, values);
-        return 1;
+    } else {
+        evaluated = evaluateNonlinear(problem, values, -1, -1);
     }
-    return evaluateNonlinear(problem, values, -1, -1);
+    if (elasticCount(control) != 0) {
+        values[problem.numrows] = addElastic(control, values, x + problem.numcols);
+    }
+    return evaluated;
 }
 
 int evalfuncs2(SolverControl& control, double* values, int ja, double va, int jb, double vb) {
     ProblemRecord& problem = *control.problem;
     ensurePoint(problem);
-    if (ja >= 0 && ja < problem.numcols) {
-        problem.x[ja] = va;
+    const int elastic = elasticCount(control);
+    const auto set = [&](int j, double v) {
+        if (j >= 0 && j < problem.numcols) {
+            problem.x[j] = v;
+        } else if (j >= problem.numcols && j < problem.numcols + elastic) {
+            control.elasticValue[j - problem.numcols] = v;
+        }
+    };
+    set(ja, va);
+    set(jb, vb);
+    const int evaluated = evaluateNonlinear(problem, values, ja, jb);
+    if (elastic != 0) {
+        const std::vector<double> current = control.elasticValue;
+        values[problem.numrows] = addElastic(control, values, current.data());
     }
-    if (jb >= 0 && jb < problem.numcols) {
-        problem.x[jb] = vb;
-    }
-    return evaluateNonlinear(problem, values, ja, jb);
+    return evaluated;
 }
 
 int evalfuncs1(SolverControl& control, double* values, int j, double v) {
@@ -307,6 +442,11 @@ void getbounds(const SolverControl& control, double* lb, double* ub, double* row
         lb[j] = binary ? 0.0 : problem.lb[j];
         ub[j] = binary ? 1.0 : problem.ub[j];
     }
+    const int elastic = elasticCount(control);
+    for (int k = 0; k < elastic; ++k) {
+        lb[problem.numcols + k] = 0.0;
+        ub[problem.numcols + k] = Infinity;
+    }
     for (int i = 0; i < problem.numrows; ++i) {
         rowLower[i] = rowLowerBound(problem, i);
         rowUpper[i] = rowUpperBound(problem, i);
@@ -315,10 +455,12 @@ void getbounds(const SolverControl& control, double* lb, double* ub, double* row
 
 void getintflags(const SolverControl& control, int* flags) {
     const ProblemRecord& problem = *control.problem;
-    const bool typed = problem.ctype != nullptr && control.parameters.intValue(2501) == 0;
+    const bool typed =
+        problem.ctype != nullptr && control.parameters.intValue(2501) == 0 && control.iisMode == 0;
     for (int j = 0; j < problem.numcols; ++j) {
         flags[j] = typed && problem.ctype[j] != 'C' ? 1 : 0;
     }
+    std::fill(flags + problem.numcols, flags + problem.numcols + elasticCount(control), 0);
 }
 
 void getstartpoint(const SolverControl& control, double* x) {
@@ -328,6 +470,7 @@ void getstartpoint(const SolverControl& control, double* x) {
     } else {
         std::fill(x, x + problem.numcols, 0.0);
     }
+    std::fill(x + problem.numcols, x + problem.numcols + elasticCount(control), 0.0);
 }
 
 int enumnonzeros(SolverControl& control, void* context, StoreOperation store) {
@@ -345,11 +488,30 @@ int enumnonzeros(SolverControl& control, void* context, StoreOperation store) {
             const int begin = problem.matbeg[j];
             const int end = begin + problem.matcnt[j];
             for (int k = begin; k < end; ++k) {
-                if (store(control, context, problem.matind[k], j, problem.matval[k]) == 0) {
+                const int i = problem.matind[k];
+                // A slot that an LP text file left unused holds row -1.
+                if (i >= 0 && i < numrows && store(control, context, i, j, problem.matval[k]) == 0) {
                     return 0;
                 }
             }
         }
+    }
+    const int elastic = elasticCount(control);
+    for (int k = 0; k < elastic; ++k) {
+        const int index = control.elasticIndex[k];
+        if (store(control, context, std::abs(index) - 1, problem.numcols + k, index > 0 ? 1.0 : -1.0) == 0) {
+            return 0;
+        }
+    }
+    if (elastic != 0) {
+        // The elastic problem minimises the sum of the elastic values, as evalfuncs evaluates it; the
+        // problem's own costs are not part of it.
+        for (int k = 0; k < elastic; ++k) {
+            if (store(control, context, numrows, problem.numcols + k, 1.0) == 0) {
+                return 0;
+            }
+        }
+        return 1;
     }
     for (int j = 0; j < problem.numcols; ++j) {
         if (problem.obj[j] != 0.0 && store(control, context, numrows, j, problem.obj[j]) == 0) {
@@ -360,6 +522,18 @@ int enumnonzeros(SolverControl& control, void* context, StoreOperation store) {
 }
 
 int reportprogress(SolverControl& control, int flags, int count, double value) {
+    if (flags & ReportIisMode) {
+        control.iisMode = count & 0xffff;
+        if (control.iisMode <= 2) {
+            control.stopReason = StopNone;
+            return StopNone;
+        }
+        ProgressBlock& progress = control.problem->progress;
+        progress.totalIterations += progress.iterations;
+        progress.iterations = 0;
+        control.stopReason = timeLeft(control) ? StopNone : StopTimeLimit;
+        return control.stopReason;
+    }
     if (flags & ReportNode) {
         control.stopReason = nodeReport(control, flags, count, value);
         return control.stopReason;
@@ -375,6 +549,10 @@ int reportprogress(SolverControl& control, int flags, int count, double value) {
 }
 
 void storeresults(SolverControl& control, const ResultSet& results, const RangeSet* ranges) {
+    if (control.iisMode != 0) {
+        storeIis(control, results);
+        return;
+    }
     ProblemRecord& problem = *control.problem;
     const int numcols = problem.numcols;
     const int numrows = problem.numrows;
@@ -442,6 +620,52 @@ void storeresults(SolverControl& control, const ResultSet& results, const RangeS
             problem.rowRanges[2][i] = value + ranges->rowIncrease[i];
         }
     }
+}
+
+int setelastic(SolverControl& control, int column, int row, bool enforce, double* upper) {
+    const int numcols = control.problem->numcols;
+    const int elastic = elasticCount(control);
+    const auto partnerOf = [&](int k) {
+        const int index = control.elasticIndex[k];
+        if (k + 1 < elastic && control.elasticIndex[k + 1] == -index) {
+            return k + 1;
+        }
+        if (k > 0 && control.elasticIndex[k - 1] == -index) {
+            return k - 1;
+        }
+        return -1;
+    };
+    if (column < 0) {
+        const int k = row >= 0 ? firstElasticOf(control, row) : -1;
+        if (k < 0) {
+            return 0;
+        }
+        const int partner = partnerOf(k);
+        if (enforce) {
+            upper[numcols + k] = 0.0;
+            if (partner >= 0) {
+                upper[numcols + partner] = 0.0;
+            }
+            return 1;
+        }
+        if (upper[numcols + k] != 0.0) {
+            return 0;
+        }
+        upper[numcols + k] = Infinity;
+        if (partner >= 0) {
+            upper[numcols + partner] = Infinity;
+        }
+        return 1;
+    }
+    const int k = column - numcols;
+    if (k < 0 || k >= elastic) {
+        return 0;
+    }
+    upper[column] = 0.0;
+    if (const int partner = partnerOf(k); partner >= 0) {
+        upper[numcols + partner] = 0.0;
+    }
+    return 1;
 }
 
 void deferresults(SolverControl& control, std::unique_ptr<DeferredResults> deferred) {

@@ -10,6 +10,8 @@ inline constexpr int ReportNode = 0x8;
 inline constexpr int ReportIteration = 0x4;
 inline constexpr int ReportBestValue = 0x80;
 inline constexpr int ReportInfeasibility = 0x100;
+// Switches the IIS mode to the count (0, 1, 2) or reports the IIS filter's progress (above 2).
+inline constexpr int ReportIisMode = 0x200;
 
 // What an engine hands back at the end of a run: column bounds, values and reduced costs; row bounds,
 // activities and duals.
@@ -41,10 +43,13 @@ struct RangeSet {
 // Called for every nonzero; returns 0 to stop the enumeration. The objective is row numrows.
 using StoreOperation = int (*)(SolverControl& control, void* context, int row, int column, double value);
 
-// Starts the timer and clears the stop reason.
-void runbegin(SolverControl& control);
+// Starts the timer and clears the stop reason; in IIS mode builds the elastic columns. 0 only when
+// their allocation failed.
+int runbegin(SolverControl& control);
+// Ends a run: in IIS mode frees the elastic columns and turns the mode off. Returns 1.
+int runend(SolverControl& control);
 
-// 0 count, 1 numrows + 1, 3 numrows, 5 and 9 always 1, 6 maximising, 8 parameter 1033 + 1,
+// 0 count, 1 numrows + 1, 2 elastic count, 3 numrows, 4 IIS mode, 5 and 9 always 1, 6 maximising, 8 parameter 1033 + 1,
 // 10 branch and bound applies; 0 for every other code.
 int getprobinfo(const SolverControl& control, int code);
 
@@ -84,6 +89,12 @@ int reportprogress(SolverControl& control, int flags, int count, double value);
 
 // Stores the results of a run in the record; the range set may be absent.
 void storeresults(SolverControl& control, const ResultSet& results, const RangeSet* ranges);
+
+// The IIS filter's hold on an elastic column's upper bound (upper holds count entries). Row form
+// (column < 0): enforce (bound 0) or relax (bound 1e30) the elastic columns of 0-based row `row`; 0 when
+// the row has none or, relaxing, is not enforced. Column form (column >= numcols): enforce that elastic
+// column, with its partner of an equality row; 0 for an invalid index. Returns 1 on success.
+int setelastic(SolverControl& control, int column, int row, bool enforce, double* upper);
 
 // Leaves results of the run to be stored when first asked for, over those stored already.
 void deferresults(SolverControl& control, std::unique_ptr<DeferredResults> deferred);

@@ -45,6 +45,26 @@ struct SolverControl {
     std::int64_t startSecond = 0;
     std::int64_t timeLimit = 0;
     int stopReason = StopNone;
+    // IIS mode: 0 off, 1 rows and bounds filtered, 2 rows only, above 2 the filter's progress.
+    // While it is on, elastic column k (numcols + k) adds its value to row elasticIndex[k] - 1 (positive
+    // entry) or subtracts it (negative entry).
+    int iisMode = 0;
+    std::vector<int> elasticIndex;
+    std::vector<double> elasticValue;
+    // Set by the filter when the elastic problem needed no elastic column: the problem is feasible.
+    bool iisFeasible = false;
+};
+
+// The irreducible infeasible subset found by the last findiis.
+struct IisResult {
+    // True once findiis has run, even when it found the problem feasible (no set, status 2).
+    bool recorded = false;
+    int status = 0; // 1 the filter completed, 2 it did not
+    bool writeOnly = false; // iiswrite: the LP text writer writes only the set
+    std::vector<int> rows;
+    std::vector<int> rowStatus;
+    std::vector<int> columns;
+    std::vector<int> columnStatus;
 };
 
 // Results of the last run that are worked out from the engine's final state only when first asked for:
@@ -102,6 +122,10 @@ struct ProblemRecord {
     // Results still to be worked out; read the ones above only after completeResults.
     std::unique_ptr<DeferredResults> deferredResults;
 
+    IisResult iis;
+    // Nonzero while a run (or a linearity diagnosis) is using the record: unloadprob then refuses.
+    int busy = 0;
+
     SolverControl control;
 
     ProblemRecord() { control.problem = this; }
@@ -116,6 +140,18 @@ struct ProblemRecord {
     void completeResults();
     // Drops the deferred results unread (a new run, an unload).
     void dropResults();
+};
+
+// Marks a record as in use for a scope (see ProblemRecord::busy).
+class BusyScope {
+public:
+    explicit BusyScope(ProblemRecord& problem) : problem_(problem) { ++problem_.busy; }
+    ~BusyScope() { --problem_.busy; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    ProblemRecord& problem_;
 };
 
 } // namespace lindral

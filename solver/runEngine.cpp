@@ -1,5 +1,6 @@
 #include "solver/branchBound.h"
 #include "solver/engineRun.h"
+#include "solver/iis.h"
 #include "solver/problemAccess.h"
 
 #include <algorithm>
@@ -27,6 +28,9 @@ int resultOfStop(int stopReason, int result) {
 }
 
 Strategy chooseStrategy(const EngineRun& run) {
+    if (getprobinfo(*run.control, 4) != 0) {
+        return &iisfilter;
+    }
     const bool integer =
         std::find(run.integerFlags.begin(), run.integerFlags.end(), 1) != run.integerFlags.end();
     if (getprobinfo(*run.control, 10) != 0 && integer) {
@@ -78,6 +82,10 @@ int runengine(const EngineDescriptor* descriptor) {
     getintflags(*run.control, run.integerFlags.data());
     run.strategy = chooseStrategy(run);
     run.flags = run.strategy == &solveonce ? RunSingleSolve : RunRepeatedSolves;
+    if (run.strategy == &iisfilter) {
+        run.integerFlags.clear();
+        run.flags |= RunIisFilter;
+    }
 
     const int strategyResult = solveWithStrategy(*descriptor, run);
     if (strategyResult != KeepResult) {

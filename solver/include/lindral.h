@@ -64,7 +64,13 @@ typedef struct LindralArray {
 #define LINDRAL_FEASIBLE_USER_STOP 12
 #define LINDRAL_INFEASIBLE_USER_STOP 13
 
-/* Problems. */
+/* Problems. loadlp refuses (null handle, message with caption "loadlp") costs, matrix values and
+ * right-hand sides that are NaN or infinite ("obj element is not finite", "matval element is not finite",
+ * "rhs element is not finite") and NaN bounds ("lb or ub element is NaN"); an infinite bound means no bound,
+ * as 1e30 does. loadnlp refuses non-finite right-hand sides and NaN bounds the same way.
+ * unloadprob refuses (code 2) a problem whose optimize, findiis or testnltype is still running, as when a
+ * progress callback tries to unload it: unload it after optimize returns. optimize on such a problem
+ * returns 1. */
 LINDRAL_API HPROBLEM loadlp(const char* probname, int numcols, int numrows, int objsen, double* obj,
                             double* rhs, char* sense, int* matbeg, int* matcnt, int* matind, double* matval,
                             double* lb, double* ub, double* rngval, int colspace, int rowspace, int nzspace);
@@ -109,6 +115,44 @@ LINDRAL_API int setmipcallbackfunc(HPROBLEM lp, LindralCallback callback);
 LINDRAL_API int getlpcallbackfunc(HPROBLEM lp, LindralCallback* callback_p);
 LINDRAL_API int getmipcallbackfunc(HPROBLEM lp, LindralCallback* callback_p);
 LINDRAL_API int getcallbackinfo(HPROBLEM lp, void* cbdata, int whichinfo, void* result_p);
+
+/* Irreducible infeasible subsets of an infeasible problem: a set of rows and column bounds that is
+ * infeasible while every proper subset of it is feasible.
+ * findiis searches for one (integer parameter 999: 0 filters rows and column bounds, 1 rows only) and writes
+ * the numbers of its rows and columns; the problem's status becomes that of the search (1 or 101 when it
+ * completed). A feasible problem has none: both counts are 0 and getiis reports IIS status 2. Earlier
+ * results (x, slacks, duals) stay as they were. Codes: 1 no constraints or a failed handle check, 2
+ * iisnumrows_p NULL, 3 iisnumcols_p NULL.
+ * getiis writes whatever is given: the IIS status (1 complete, 2 not), the 0-based row indices with their
+ * bound statuses (0 below the upper bound, 1 at an equality, 2 above the lower bound), the row count, the
+ * column indices with their bound statuses (0 lower bound only finite, 1 both, 2 upper only) and the column
+ * count. Code 1 before any findiis ("findiis or iiswrite not called").
+ * iiswrite writes only the set as an LP text file (rows of the set, bounds of its columns, no Integers),
+ * running findiis first when none was recorded. Not for NLPs. */
+LINDRAL_API int findiis(HPROBLEM lp, int* iisnumrows_p, int* iisnumcols_p);
+LINDRAL_API int getiis(HPROBLEM lp, int* iisstat_p, int* rowind, int* rowbdstat, int* iisnumrows_p, int* colind,
+                       int* colbdstat, int* iisnumcols_p);
+LINDRAL_API int iiswrite(HPROBLEM lp, const char* filename);
+
+/* LP text files. Columns are named x1, x2, ... and rows c1, c2, ... (1-based); the sections are a header
+ * line ("Minimize LP", "Maximize LP/MIP", ...), the objective ("  obj: ..."), "Subject To" with one row a
+ * line, "Bounds" with one "lower <= xj <= upper" line per column, "Integers" for a problem with column
+ * types, and "End". Numbers are written exactly (the shortest text that reads back to the same double);
+ * infinite values as -infinity and +infinity. Lines end with CR LF.
+ * lpwrite (and lprewrite, the same) writes a loaded linear problem: 1 for NLP/NSPs, 2 for a NULL filename,
+ * a file that cannot be opened or a failed write.
+ * lpread reads in two passes. With lp NULL (or -1) it only counts: *objsen_p, *numcols_p (highest column
+ * number), *numrows_p (highest row number), *numints_p, and per column the constraint coefficients
+ * (matcnt) and quadratic terms (qmatcnt), each array with room for every column. With a handle of a
+ * problem loaded with arrays of those sizes it fills the problem's objective, senses, right-hand sides,
+ * matrix slots, bounds and (with a ctype array) column types. Column or row numbers beyond the problem,
+ * non-finite numbers and quadratic sections in the filling pass are refused. Codes: 1 handle or NLP, 2
+ * every file or format error (the message names the section), 7 and 8 invalid matcnt / qmatcnt arrays
+ * in array mode. */
+LINDRAL_API int lpwrite(HPROBLEM lp, const char* filename);
+LINDRAL_API int lprewrite(HPROBLEM lp, const char* filename);
+LINDRAL_API int lpread(HPROBLEM lp, const char* filename, int* objsen_p, int* numcols_p, int* numrows_p,
+                       int* numints_p, int* matcnt, int* qmatcnt);
 
 /* Where message boxes go. A null handler restores the default, which writes "caption: message" to
  * standard error and answers LINDRAL_IDOK. */

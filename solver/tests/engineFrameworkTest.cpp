@@ -293,6 +293,71 @@ TEST_F(EngineFramework, EvaluationAndNonzerosFollowTheMatrix) {
                            {0, 0, 1.0}, {1, 0, 3.0}, {0, 1, 1.0}, {2, 1, -1.0}, {3, 0, 2.0}, {3, 1, -1.0}}));
 }
 
+// Rows L, G, E give the elastic columns -1, +2, +3, -3: the engine sees four more columns, bounded by 0 and
+// 1e30, that absorb the rows' violations and whose sum is the objective.
+TEST_F(EngineFramework, ElasticColumnsInIisMode) {
+    makeInteger();
+    problem_->objsen = -1;
+    SolverControl& control = problem_->control;
+    EXPECT_EQ(reportprogress(control, ReportIisMode, 1, 0.0), 0);
+    ASSERT_EQ(runbegin(control), 1);
+    EXPECT_EQ(control.elasticIndex, (std::vector<int>{-1, 2, 3, -3}));
+    EXPECT_EQ(getprobinfo(control, 0), 6);
+    EXPECT_EQ(getprobinfo(control, 2), 4);
+    EXPECT_EQ(getprobinfo(control, 4), 1);
+    EXPECT_EQ(getprobinfo(control, 6), 0) << "the elastic problem is minimised";
+
+    std::vector<double> lb(6), ub(6), rowLower(3), rowUpper(3), start(6, 9.0);
+    getbounds(control, lb.data(), ub.data(), rowLower.data(), rowUpper.data());
+    EXPECT_EQ(lb, (std::vector<double>{-1.0, 0.0, 0.0, 0.0, 0.0, 0.0}));
+    EXPECT_EQ(ub, (std::vector<double>{1e30, 1.0, 1e30, 1e30, 1e30, 1e30}));
+    std::vector<int> flags(6, 7);
+    getintflags(control, flags.data());
+    EXPECT_EQ(flags, (std::vector<int>(6, 0))) << "no column is integer in IIS mode";
+    getstartpoint(control, start.data());
+    EXPECT_EQ(start, (std::vector<double>(6, 0.0)));
+
+    std::vector<double> values(4);
+    const std::vector<double> x{2.0, 3.0, 0.5, 1.0, 2.0, 4.0};
+    EXPECT_EQ(evalfuncs(control, values.data(), x.data()), 1);
+    EXPECT_EQ(values, (std::vector<double>{4.5, 7.0, -5.0, 7.5}));
+    std::vector<Entry> entries;
+    EXPECT_EQ(enumnonzeros(control, &entries, &collect), 1);
+    EXPECT_EQ(entries, (std::vector<Entry>{{0, 0, 1.0},
+                                           {1, 0, 3.0},
+                                           {0, 1, 1.0},
+                                           {2, 1, -1.0},
+                                           {0, 2, -1.0},
+                                           {1, 3, 1.0},
+                                           {2, 4, 1.0},
+                                           {2, 5, -1.0},
+                                           {3, 2, 1.0},
+                                           {3, 3, 1.0},
+                                           {3, 4, 1.0},
+                                           {3, 5, 1.0}}))
+        << "the objective is the sum of the elastic columns, as evalfuncs gives it";
+
+    // Holding rows: the equality's two columns go together; relaxing a row that is not held fails.
+    std::vector<double> upper(6, 1e30);
+    EXPECT_EQ(setelastic(control, 4, 0, true, upper.data()), 1);
+    EXPECT_EQ(upper, (std::vector<double>{1e30, 1e30, 1e30, 1e30, 0.0, 0.0}));
+    EXPECT_EQ(setelastic(control, -1, 0, false, upper.data()), 0);
+    EXPECT_EQ(setelastic(control, -1, 0, true, upper.data()), 1);
+    EXPECT_EQ(upper[2], 0.0);
+    EXPECT_EQ(setelastic(control, -1, 2, false, upper.data()), 1);
+    EXPECT_EQ(upper, (std::vector<double>{1e30, 1e30, 0.0, 1e30, 1e30, 1e30}));
+    EXPECT_EQ(setelastic(control, 6, 0, true, upper.data()), 0);
+    EXPECT_EQ(setelastic(control, -1, 3, true, upper.data()), 0);
+
+    // A progress report of the filter keeps the mode on and checks the time.
+    EXPECT_EQ(reportprogress(control, ReportIisMode, 12, 0.0), 0);
+    EXPECT_EQ(getprobinfo(control, 4), 12);
+    EXPECT_EQ(runend(control), 1);
+    EXPECT_EQ(getprobinfo(control, 4), 0);
+    EXPECT_EQ(getprobinfo(control, 0), 2);
+    EXPECT_TRUE(control.elasticIndex.empty());
+}
+
 TEST_F(EngineFramework, StoredResultsGiveSlacksAndRanges) {
     const std::vector<double> x{1.0, 2.0}, lower{-1.0, 0.0}, upper{1e30, 4.0}, dj{0.5, 0.0};
     const std::vector<double> rowLower{-1e30, 1.0, 5.0}, activity{3.0, 3.0, -2.0}, rowUpper{4.0, 1e30, 5.0},

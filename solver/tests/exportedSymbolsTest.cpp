@@ -35,6 +35,12 @@ std::vector<std::string> definedDynamicSymbols(const std::string& library) {
 
 TEST(ExportedSymbols, AreExactlyThePublicEntryPoints) {
     std::vector<std::string> expected = {"constat",
+                                         "findiis",
+                                         "getiis",
+                                         "iiswrite",
+                                         "lpread",
+                                         "lprewrite",
+                                         "lpwrite",
                                          "getcallbackinfo",
                                          "getdblparam",
                                          "getintparam",
