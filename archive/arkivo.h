@@ -198,6 +198,8 @@ private:
     void ExtractToFile(int index, WideString name, const WideString& destFolder);
     bool ExtractEntryByIndex(int index, TStream& stream);
     bool ExtractEntryData(const TDirItem& item, TStream& stream);
+    // Moves the archive to a position known to lie inside it; a refused seek is native code 8.
+    void SeekArchive(std::int64_t position);
     bool InflateEntry(const TDirItem& item, std::uint64_t compressedSize, TStream& target,
                       std::uint64_t& written, std::uint32_t& crc);
     void ReportProgress(const WideString& fileName, std::int64_t done, std::int64_t toDo,

@@ -40,9 +40,10 @@ WideString withoutTrailingSeparators(WideString name) {
 }
 
 // A name that would land outside the destination folder: absolute, with a drive or a share, or
-// climbing with "..".
+// climbing with "..". A NUL would cut the system path short, so it lands somewhere else too.
 bool leavesFolder(WideStringView name) {
-    if (name.empty() || IsPathDelimiter(name[0]) || !UniDrivePart(name).empty())
+    if (name.empty() || IsPathDelimiter(name[0]) || !UniDrivePart(name).empty() ||
+        name.find(u'\0') != WideStringView::npos)
         return true;
     std::size_t start = 0;
     while (start <= name.size()) {
@@ -331,30 +332,46 @@ bool TAKBaseArchiver::ExtractEntryByIndex(int index, TStream& stream) {
 }
 
 bool TAKBaseArchiver::ExtractEntryData(const TDirItem& entry, TStream& stream) {
-    const auto offset = static_cast<std::int64_t>(entry.HeaderOffset());
+    // Every value comes from the file, so each is held against the file's real size before it is
+    // added to anything or sought to: a wild offset is a damaged entry, not a read from elsewhere.
+    const std::int64_t fileSize = stream_->Size();
+    const std::uint64_t offset = entry.HeaderOffset();
     std::uint8_t bytes[TLocalFileHeader::kSize];
-    stream_->SetPosition(offset);
+    if (fileSize < static_cast<std::int64_t>(sizeof bytes) ||
+        offset > static_cast<std::uint64_t>(fileSize) - sizeof bytes)
+        return false;
+    SeekArchive(static_cast<std::int64_t>(offset));
     if (stream_->Read(bytes, sizeof bytes) != static_cast<std::int64_t>(sizeof bytes))
         return false;
     const auto local = TLocalFileHeader::Unpack(bytes);
     const std::int64_t dataStart =
-        offset + static_cast<std::int64_t>(sizeof bytes) + local.NameLength + local.ExtraLength;
+        static_cast<std::int64_t>(offset + sizeof bytes) + local.NameLength + local.ExtraLength;
+    if (dataStart > fileSize)
+        return false;
     std::uint64_t compressedSize = entry.CompressedSize();
     const std::int64_t directoryStart = dirManager_->CentralDirOffset;
-    if (dataStart <= directoryStart && dataStart + static_cast<std::int64_t>(compressedSize) > directoryStart)
+    if (dataStart <= directoryStart &&
+        compressedSize > static_cast<std::uint64_t>(directoryStart - dataStart))
         compressedSize = static_cast<std::uint64_t>(directoryStart - dataStart);
+    if (compressedSize > static_cast<std::uint64_t>(fileSize - dataStart))
+        return false;
     if (entry.ActualMethod == kMethodDeflate64)
         Raise(native::Deflate64);
     // Encrypted entries wait for the cipher layer; until then their data cannot be checked.
     if ((entry.ActualMethod != kMethodStored && entry.ActualMethod != kMethodDeflate) ||
         (entry.Header.Flags & kFlagEncrypted) != 0)
         return false;
-    stream_->SetPosition(dataStart);
+    SeekArchive(dataStart);
     std::uint64_t written = 0;
     std::uint32_t crc = 0xFFFFFFFF;
     if (!InflateEntry(entry, compressedSize, stream, written, crc))
         return false;
     return written == entry.UncompressedSize() && ~crc == entry.Header.Crc;
+}
+
+void TAKBaseArchiver::SeekArchive(std::int64_t position) {
+    if (stream_->Seek(position, SeekOrigin::Beginning) != position)
+        Raise(native::DataCheckFailed);
 }
 
 bool TAKBaseArchiver::InflateEntry(const TDirItem& entry, std::uint64_t compressedSize, TStream& target,
