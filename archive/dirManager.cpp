@@ -49,6 +49,12 @@ std::string EncodeStoredName(const WideString& name, bool oemNames, const std::s
     utf8 = EncodeEntryName(name, bytes);
     if (!utf8 && oemNames)
         bytes = AnsiToOem(bytes);
+    // Bytes that a reader would not turn back into this name (an ANSI character that the OEM code
+    // page lacks, like "€", or ANSI bytes that happen to form UTF-8) go as UTF-8 instead.
+    if (!utf8 && DecodeStoredName(bytes, 0, oemNames) != name) {
+        bytes = Utf8Encode(name);
+        utf8 = true;
+    }
     if (bytes.size() > kMaxStoredNameBytes)
         throw EAKException::CreateFmt(native::NameTooLong, ownerName, Utf8Encode(name));
     return bytes;
