@@ -17,17 +17,13 @@ public:
         if (to - from <= kInMemoryTail) {
             stream_ = std::make_unique<TMemoryStream>();
         } else {
+            // Unlinked at once: the open handle keeps the data, and a kill leaves nothing behind.
             auto file = TTntFileStream::CreateTemporary(tempDir, u"ak");
-            fileName_ = file->FileName();
+            UniDeleteFile(file->FileName());
             stream_ = std::move(file);
         }
         archive.SetPosition(from);
         stream_->CopyFrom(archive, to - from);
-    }
-    ~SavedTail() {
-        stream_.reset();
-        if (!fileName_.empty())
-            UniDeleteFile(fileName_);
     }
     SavedTail(const SavedTail&) = delete;
     SavedTail& operator=(const SavedTail&) = delete;
@@ -37,7 +33,6 @@ public:
 private:
     static constexpr std::int64_t kInMemoryTail = 4 << 20;
     std::unique_ptr<TStream> stream_;
-    WideString fileName_;
 };
 
 bool hasZip64Field(const std::string& extraArea) {
