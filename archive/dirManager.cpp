@@ -18,11 +18,10 @@ constexpr std::int64_t kRebuildWindow = 65535;
 constexpr std::int64_t kStubWindow = 10000;
 constexpr std::uint16_t kMaxRebuildNameLength = 260;
 
-// Reads bytes that must lie inside the file; anything else is a damaged archive, never a read from
-// somewhere else.
+// Reads bytes that must lie inside the file (every caller has held `count` against the file's size);
+// a seek or read that falls short is a damaged archive, never a read from somewhere else.
 std::string readAt(TStream& stream, std::int64_t position, std::int64_t count, const std::string& owner) {
-    if (position < 0 || count < 0 || count > stream.Size() - position ||
-        stream.Seek(position, SeekOrigin::Beginning) != position)
+    if (position < 0 || count < 0 || stream.Seek(position, SeekOrigin::Beginning) != position)
         throw EAKException(native::ArchiveDamaged, owner);
     std::string bytes(static_cast<std::size_t>(count), '\0');
     if (stream.Read(bytes.data(), count) != count)

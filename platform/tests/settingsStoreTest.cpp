@@ -1,13 +1,12 @@
 #include "platform/settingsStore.h"
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
+#include "platform/exception.h"
+#include "tests/support/tempFolder.h"
 
 #include <cstdlib>
 #include <fstream>
-
-#include "platform/exception.h"
-#include "tests/support/tempFolder.h"
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -67,6 +66,19 @@ TEST(SettingsStoreTest, FileIsPrivateAndNoTemporaryFileStays) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
         ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+TEST(SettingsStoreTest, ASaveRemovesTheStaleTemporaryOfAKilledSave) {
+    TempFolder folder;
+    const auto file = folder / "morvane.ini";
+    const auto leftover = folder / ".morvane.ini.morvane-Q7x2Lk";
+    std::ofstream(leftover) << "[General]\n";
+    std::filesystem::last_write_time(leftover,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    FileSettingsStore store(file);
+    store.writeString(kGeneral, "Server", "db.example");
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 TEST(SettingsStoreTest, AFailedWriteChangesNothing) {
