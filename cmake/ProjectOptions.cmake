@@ -31,6 +31,6 @@ if(MORVANE_FUZZ)
         message(FATAL_ERROR "MORVANE_FUZZ goes with MORVANE_SANITIZE=ON")
     endif()
     target_compile_options(project_options INTERFACE -fsanitize=fuzzer-no-link)
-    # Added once the whole tree is known, so that the harnesses link the libraries they test.
-    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_subdirectory ${CMAKE_SOURCE_DIR}/tests/fuzz)
+    # The libraries the harnesses link are defined later; CMake resolves them when it generates.
+    add_subdirectory(${CMAKE_SOURCE_DIR}/tests/fuzz ${CMAKE_BINARY_DIR}/tests/fuzz)
 endif()

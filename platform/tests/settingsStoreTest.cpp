@@ -1,12 +1,13 @@
 #include "platform/settingsStore.h"
 
-#include "platform/exception.h"
-#include "tests/support/tempFolder.h"
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#include "platform/exception.h"
+#include "tests/support/tempFolder.h"
 
 namespace {
 
