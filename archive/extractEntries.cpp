@@ -397,7 +397,8 @@ bool TAKBaseArchiver::InflateEntry(const TDirItem& entry, std::uint64_t compress
     if (deflated)
         inflater = std::make_unique<TRawInflater>();
     std::vector<char> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(compressedSize, kReadChunk)));
-    std::vector<char> output(deflated ? kInflateBuffer : 0);
+    // More than the declared size is refused anyway: a small entry needs no mebibyte of buffer.
+    std::vector<char> output(deflated ? std::min<std::uint64_t>(declared, kInflateBuffer) + 1 : 0);
     std::uint64_t read = 0;
     bool streamEnd = false;
     while (read < compressedSize && !streamEnd) {
