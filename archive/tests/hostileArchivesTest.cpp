@@ -182,18 +182,24 @@ TEST_F(HostileArchives, NamesWithNulOrClimbingAreRefusedAtExtraction) {
 }
 
 TEST_F(HostileArchives, AMebibyteOfDescriptorHeadersIsRebuiltEntryByEntry) {
-    const auto flood =
-        std::find_if(cases_.begin(), cases_.end(), [](const Case& c) { return c.kind == "flood"; });
-    ASSERT_NE(flood, cases_.end());
-    TArkivo archiver;
-    archiver.SetFileName(wide(pathOf(*flood)));
-    archiver.OpenArchiveFile(fmOpenRead);
-    const auto names = archive_test::entryNames(archiver);
-    ASSERT_EQ(static_cast<int>(names.size()), flood->count);
-    EXPECT_EQ(names.front(), u"d000000.txt");
-    // Sizes and CRC come from each entry's own descriptor, not from the first one after it.
-    for (const WideString& name : {names.front(), names[names.size() / 2], names.back()})
-        EXPECT_EQ(archive_test::extract(archiver, name), "x");
+    // With a descriptor after every header, and with none at all (each search would run to the end).
+    int floods = 0;
+    for (const Case& c : cases_) {
+        if (c.kind != "flood")
+            continue;
+        ++floods;
+        SCOPED_TRACE(c.file);
+        TArkivo archiver;
+        archiver.SetFileName(wide(pathOf(c)));
+        archiver.OpenArchiveFile(fmOpenRead);
+        const auto names = archive_test::entryNames(archiver);
+        ASSERT_EQ(static_cast<int>(names.size()), c.count);
+        EXPECT_EQ(names.front(), u"d000000.txt");
+        // Sizes and CRC come from each entry's own descriptor, or from its local header.
+        for (const WideString& name : {names.front(), names[names.size() / 2], names.back()})
+            EXPECT_EQ(archive_test::extract(archiver, name), "x");
+    }
+    EXPECT_EQ(floods, 2);
 }
 
 } // namespace

@@ -5,7 +5,8 @@ Two sound archives are the starting points: a classic one written by Python's zi
 one whose records this script lays out by hand (every size and offset saturated, so that every
 64-bit field exists). Python's zipfile must read both back; then every size, offset and count field
 of every record is overwritten in turn with each value of VALUES. Beside them: names with NUL, names
-that climb out of the folder, and a file of local headers that announce data descriptors.
+that climb out of the folder, and files of local headers that announce data descriptors, with and
+without the descriptors.
 
 A file "cases.txt" lists every case name with "valid" or "hostile": valid cases must extract
 unchanged, hostile ones must fail with a clear error or deliver what they can.
@@ -147,17 +148,22 @@ def with_directory(entries):
     return bytes(out)
 
 
-def descriptor_flood(total):
+def descriptor_flood(total, with_descriptors):
     """Local headers that announce data descriptors and hold one byte each, no directory: the
-    rebuild has to find every one of them and the descriptor after it."""
+    rebuild has to find every one of them and the descriptor after it, or learn once that there is
+    none (then the sizes of the local headers stand)."""
     out = bytearray()
     index = 0
+    data = b"x"
     while len(out) < total:
         name = b"d%06d.txt" % index
-        data = b"x"
-        out += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 8, 0, 0, 0x5021, 0, 0, 0, len(name), 0)
-        out += name + data
-        out += struct.pack("<IIII", 0x08074B50, zlib.crc32(data), 1, 1)
+        if with_descriptors:
+            out += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 8, 0, 0, 0x5021, 0, 0, 0, len(name), 0)
+            out += name + data + struct.pack("<IIII", 0x08074B50, zlib.crc32(data), 1, 1)
+        else:
+            out += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 8, 0, 0, 0x5021, zlib.crc32(data), 1, 1,
+                               len(name), 0)
+            out += name + data
         index += 1
     return bytes(out), index
 
@@ -188,8 +194,9 @@ def main(folder):
           "hostile")
     write("name-climbing.zip", with_directory([(b"../climb.txt", b"up"), (b"/abs.txt", b"abs")]),
           "hostile")
-    flood, count = descriptor_flood(1 << 20)
-    write("descriptor-flood.zip", flood, f"flood {count}")
+    for name, with_descriptors in (("descriptor-flood.zip", True), ("descriptor-missing.zip", False)):
+        flood, count = descriptor_flood(1 << 20, with_descriptors)
+        write(name, flood, f"flood {count}")
     with open(os.path.join(folder, "cases.txt"), "w") as f:
         f.write("\n".join(cases) + "\n")
 
