@@ -1,3 +1,4 @@
+#include "model/morvaneScenario.h"
 #include "model/morvaneSession.h"
 #include "scenariofile/scenarioFile.h"
 #include "tests/fuzz/fuzzFiles.h"
@@ -13,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception&) {
     }
     while (session.Count() > 0)
-        delete session.GetScenario(0);
+        delete session.Last();
     return 0;
 }
