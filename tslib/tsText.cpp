@@ -178,14 +178,6 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content) 
     }
 }
 
-std::string ReadWholeFile(const std::string& fileName) {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file)
-        throw platform::Exception(platform::formatText(platform::tr("Cannot open file \"%s\". %s"), fileName,
-                                                       std::string(std::strerror(errno))));
-    return ReadRest(file);
-}
-
 } // namespace
 
 // ---- line primitives
@@ -458,8 +450,12 @@ void TMultiTimeseries::LoadFromStream(std::istream& stream, const TProgressEvent
 }
 
 void TMultiTimeseries::LoadFromFile(const std::string& fileName, const TProgressEvent& progress) {
-    std::istringstream text(ReadWholeFile(fileName));
-    LoadFromStream(text, progress);
+    // Read from the file as it goes, a section at a time.
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file)
+        throw platform::Exception(platform::formatText(platform::tr("Cannot open file \"%s\". %s"), fileName,
+                                                       std::string(std::strerror(errno))));
+    LoadFromStream(file, progress);
 }
 
 } // namespace tslib
