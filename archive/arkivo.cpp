@@ -63,7 +63,7 @@ void TAKBaseArchiver::OpenArchiveFile(std::uint16_t mode) {
     try {
         if (mode == fmCreate) {
             const WideString target = UniFullPath(fileName_);
-            stream_ = TTntFileStream::CreateTemporary(UniPathPart(target), UniNamePart(target) + u".ak");
+            stream_ = TTntFileStream::CreateBeside(target);
             stagingName_ = stream_->FileName();
             dirManager_ = std::make_unique<TAKDirManager>(*stream_, Name, Options);
         } else {

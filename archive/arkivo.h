@@ -217,6 +217,8 @@ private:
     // event, and leaves the archive at the data with `compressedSize` cut to it. Nothing when the
     // entry cannot be decrypted or its password was given up (passwordSkipped_).
     std::unique_ptr<TEntryDecryption> StartDecryption(const TDirItem& entry, std::uint64_t& compressedSize);
+    // Moves the archive to a position known to lie inside it; a refused seek is native code 8.
+    void SeekArchive(std::int64_t position);
     bool InflateEntry(const TDirItem& item, std::uint64_t compressedSize, TStream& target,
                       std::uint64_t& written, std::uint32_t& crc, TEntryDecryption* decryption);
     void ReportProgress(const WideString& fileName, std::int64_t done, std::int64_t toDo,

@@ -2,10 +2,12 @@
 
 #include "archive/akException.h"
 #include "archive/codePages.h"
+#include "archive/signatureScanner.h"
 #include "archive/wideFiles.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace archive {
 
@@ -13,13 +15,25 @@ namespace {
 
 constexpr std::int64_t kEndSearchBytes = 65600;
 constexpr std::int64_t kRebuildWindow = 65535;
+constexpr std::int64_t kStubWindow = 10000;
 constexpr std::uint16_t kMaxRebuildNameLength = 260;
 
-std::string readAt(TStream& stream, std::int64_t position, std::int64_t count) {
+// Reads bytes that must lie inside the file (every caller has held `count` against the file's size);
+// a seek or read that falls short is a damaged archive, never a read from somewhere else.
+std::string readAt(TStream& stream, std::int64_t position, std::int64_t count, const std::string& owner) {
+    if (position < 0 || count < 0 || stream.Seek(position, SeekOrigin::Beginning) != position)
+        throw EAKException(native::ArchiveDamaged, owner);
     std::string bytes(static_cast<std::size_t>(count), '\0');
-    stream.SetPosition(position);
-    stream.ReadBuffer(bytes.data(), count);
+    if (stream.Read(bytes.data(), count) != count)
+        throw EAKException(native::ArchiveDamaged, owner);
     return bytes;
+}
+
+// True when `length` bytes from `at` (both read from the file, so anything up to 2^64 - 1) end at
+// or before `limit`.
+bool fitsBefore(std::uint64_t at, std::uint64_t length, std::int64_t limit) {
+    return limit >= 0 && length <= static_cast<std::uint64_t>(limit) &&
+           at <= static_cast<std::uint64_t>(limit) - length;
 }
 
 const std::uint8_t* bytesOf(const std::string& s, std::size_t offset = 0) {
@@ -34,6 +48,12 @@ std::string EncodeStoredName(const WideString& name, bool oemNames, const std::s
     utf8 = EncodeEntryName(name, bytes);
     if (!utf8 && oemNames)
         bytes = AnsiToOem(bytes);
+    // Bytes that a reader would not turn back into this name (an ANSI character that the OEM code
+    // page lacks, like "€", or ANSI bytes that happen to form UTF-8) go as UTF-8 instead.
+    if (!utf8 && DecodeStoredName(bytes, 0, oemNames) != name) {
+        bytes = Utf8Encode(name);
+        utf8 = true;
+    }
     if (bytes.size() > kMaxStoredNameBytes)
         throw EAKException::CreateFmt(native::NameTooLong, ownerName, Utf8Encode(name));
     return bytes;
@@ -62,7 +82,7 @@ bool TAKDirManager::FindEndOfCentralDir(TEndOfCentralDir& record, std::int64_t& 
     const std::int64_t size = stream_.Size();
     const std::int64_t count = std::min(size, kEndSearchBytes);
     const std::int64_t start = size - count;
-    const std::string tail = readAt(stream_, start, count);
+    const std::string tail = readAt(stream_, start, count, ownerName_);
     for (std::int64_t k = count - 1; k >= 3; --k) {
         const auto* b = bytesOf(tail, static_cast<std::size_t>(k - 3));
         if (b[3] != 0x06 || b[2] != 0x05 || b[1] != 0x4B || b[0] != 0x50)
@@ -95,22 +115,26 @@ void TAKDirManager::ReadCentralDirectory() {
     EndRecord = record;
     std::int64_t recordPosition = endPosition;
     if (endPosition >= static_cast<std::int64_t>(TZip64Locator::kSize)) {
-        const std::string locator = readAt(stream_, endPosition - TZip64Locator::kSize, TZip64Locator::kSize);
+        const std::string locator =
+            readAt(stream_, endPosition - TZip64Locator::kSize, TZip64Locator::kSize, ownerName_);
         if (ReadU32(bytesOf(locator)) == kZip64LocatorSignature) {
             IsZip64 = true;
             Zip64Locator = TZip64Locator::Unpack(bytesOf(locator));
             // Where the locator points, or right before it when a stub moved the file on.
-            const std::int64_t candidates[] = {
-                static_cast<std::int64_t>(Zip64Locator.Zip64Offset),
-                endPosition - static_cast<std::int64_t>(TZip64Locator::kSize + TZip64EndOfCentralDir::kSize)};
+            const std::int64_t locatorAt = endPosition - static_cast<std::int64_t>(TZip64Locator::kSize);
+            const std::uint64_t candidates[] = {
+                Zip64Locator.Zip64Offset,
+                static_cast<std::uint64_t>(std::max<std::int64_t>(
+                    locatorAt - static_cast<std::int64_t>(TZip64EndOfCentralDir::kSize), 0))};
             recordPosition = -1;
-            for (const std::int64_t at : candidates) {
-                if (at < 0 || at + static_cast<std::int64_t>(TZip64EndOfCentralDir::kSize) > endPosition)
+            for (const std::uint64_t at : candidates) {
+                if (!fitsBefore(at, TZip64EndOfCentralDir::kSize, locatorAt))
                     continue;
-                const std::string bytes = readAt(stream_, at, TZip64EndOfCentralDir::kSize);
+                const auto position = static_cast<std::int64_t>(at);
+                const std::string bytes = readAt(stream_, position, TZip64EndOfCentralDir::kSize, ownerName_);
                 if (ReadU32(bytesOf(bytes)) == kZip64EndOfCentralDirSignature) {
                     Zip64EndRecord = TZip64EndOfCentralDir::Unpack(bytesOf(bytes));
-                    recordPosition = at;
+                    recordPosition = position;
                     break;
                 }
             }
@@ -124,12 +148,15 @@ void TAKDirManager::ReadCentralDirectory() {
     }
     const std::uint64_t count = IsZip64 ? Zip64EndRecord.TotalEntries : record.TotalEntries;
     const std::uint64_t dirSize = IsZip64 ? Zip64EndRecord.DirectorySize : record.DirectorySize;
-    const std::int64_t dirStart = recordPosition - static_cast<std::int64_t>(dirSize);
-    CentralDirOffset = dirStart;
+    const std::int64_t dirStart = dirSize <= static_cast<std::uint64_t>(recordPosition)
+                                      ? recordPosition - static_cast<std::int64_t>(dirSize)
+                                      : -1;
+    CentralDirOffset = std::max<std::int64_t>(dirStart, 0);
     try {
-        if (dirStart < 0 || count > dirSize / TCentralHeader::kSize)
+        if (dirStart < 0 || count > dirSize / TCentralHeader::kSize ||
+            count > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
             throw EAKException(native::ArchiveDamaged, ownerName_);
-        const std::string dir = readAt(stream_, dirStart, static_cast<std::int64_t>(dirSize));
+        const std::string dir = readAt(stream_, dirStart, static_cast<std::int64_t>(dirSize), ownerName_);
         Directory.SetCount(static_cast<int>(count));
         std::size_t pos = 0;
         const auto take = [&](std::size_t n) {
@@ -209,17 +236,21 @@ void TAKDirManager::ReadExtraFields(int index, std::string_view area) {
 void TAKDirManager::RebuildFromLocalHeaders() {
     Directory.Clear();
     const std::int64_t size = stream_.Size();
+    // One forward pass for headers and one for descriptors: the headers come in file order, so
+    // neither scan goes back.
+    TSignatureScanner headers(stream_, kLocalHeaderSignature, kRebuildWindow);
+    TSignatureScanner descriptors(stream_, kDataDescriptorSignature, kRebuildWindow);
     const auto nextHeader = [&](std::int64_t from) {
-        std::int64_t p = FindSignature(from, kLocalHeaderSignature, kRebuildWindow);
+        std::int64_t p = headers.Next(from);
         while (p >= 0 && size - p < static_cast<std::int64_t>(TLocalFileHeader::kSize))
-            p = FindSignature(p + 1, kLocalHeaderSignature, kRebuildWindow);
+            p = headers.Next(p + 1);
         return p;
     };
     std::int64_t p = nextHeader(0);
     if (p < 0)
         throw EAKException(native::NoLocalHeader, ownerName_);
     for (; p >= 0; p = nextHeader(p + 4)) {
-        const std::string bytes = readAt(stream_, p, TLocalFileHeader::kSize);
+        const std::string bytes = readAt(stream_, p, TLocalFileHeader::kSize, ownerName_);
         const auto local = TLocalFileHeader::Unpack(bytesOf(bytes));
         if (!(local.CompressedSize < size && local.NameLength <= kMaxRebuildNameLength))
             continue;
@@ -239,7 +270,7 @@ void TAKDirManager::RebuildFromLocalHeaders() {
         item.Zip64HeaderOffset = static_cast<std::uint64_t>(p);
         const std::int64_t nameAt = p + TLocalFileHeader::kSize;
         if (size - nameAt >= local.NameLength)
-            item.RawName = readAt(stream_, nameAt, local.NameLength);
+            item.RawName = readAt(stream_, nameAt, local.NameLength, ownerName_);
         const WideString name =
             DecodeStoredName(item.RawName, local.Flags, options_.OEMFileNames && endRecordFound_);
         // Only a name that says so makes a folder: an empty file stays a file.
@@ -249,15 +280,15 @@ void TAKDirManager::RebuildFromLocalHeaders() {
         Directory.Rename(index, name);
         const std::int64_t extraAt = nameAt + local.NameLength;
         const std::int64_t extraBytes = std::clamp<std::int64_t>(size - extraAt, 0, local.ExtraLength);
-        ReadExtraFields(index, readAt(stream_, extraAt, extraBytes));
+        ReadExtraFields(index, readAt(stream_, extraAt, extraBytes, ownerName_));
         TDirItem& added = Directory.ItemPtr(index);
         if (p >= kSaturated32)
             added.SetHeaderOffset(static_cast<std::uint64_t>(p), false);
         if ((local.Flags & kFlagDataDescriptor) != 0) {
-            const std::int64_t at = FindSignature(p, kDataDescriptorSignature, kRebuildWindow);
+            const std::int64_t at = descriptors.Next(p);
             const std::int64_t length = added.HasZip64 ? 20 : 12;
             if (at >= 0 && size - at >= 4 + length) {
-                const std::string descriptor = readAt(stream_, at + 4, length);
+                const std::string descriptor = readAt(stream_, at + 4, length, ownerName_);
                 added.Header.Crc = ReadU32(bytesOf(descriptor));
                 if (added.HasZip64) {
                     added.SetCompressedSize(ReadU64(bytesOf(descriptor, 4)), false);
@@ -278,9 +309,13 @@ void TAKDirManager::DetectStubSize(std::int64_t endPosition) {
         return;
     }
     const TDirItem& first = Directory.ItemPtr(0);
-    std::int64_t position = static_cast<std::int64_t>(first.HeaderOffset());
     StubSize = 0;
-    while ((position = FindSignature(position, kLocalHeaderSignature)) >= 0) {
+    const std::int64_t size = stream_.Size();
+    if (first.HeaderOffset() >= static_cast<std::uint64_t>(size))
+        return;
+    auto position = static_cast<std::int64_t>(first.HeaderOffset());
+    TSignatureScanner headers(stream_, kLocalHeaderSignature, kStubWindow);
+    while ((position = headers.Next(position)) >= 0) {
         if (LocalHeaderMatches(position, first)) {
             StubSize = position;
             return;
@@ -293,14 +328,15 @@ bool TAKDirManager::LocalHeaderMatches(std::int64_t position, const TDirItem& en
     const std::int64_t size = stream_.Size();
     if (size - position < static_cast<std::int64_t>(TLocalFileHeader::kSize))
         return false;
-    const auto local = TLocalFileHeader::Unpack(bytesOf(readAt(stream_, position, TLocalFileHeader::kSize)));
+    const auto local =
+        TLocalFileHeader::Unpack(bytesOf(readAt(stream_, position, TLocalFileHeader::kSize, ownerName_)));
     const std::int64_t nameAt = position + TLocalFileHeader::kSize;
     if (local.Signature != kLocalHeaderSignature || size - nameAt < local.NameLength)
         return false;
     if (position == 0)
         return true;
     const auto& h = entry.Header;
-    if (readAt(stream_, nameAt, local.NameLength) != entry.RawName ||
+    if (readAt(stream_, nameAt, local.NameLength, ownerName_) != entry.RawName ||
         local.VersionNeeded != h.VersionNeeded || local.Method != h.Method || local.Time != h.Time ||
         local.Date != h.Date)
         return false;
@@ -318,31 +354,6 @@ void TAKDirManager::ShiftOffsetsByStub() {
         TDirItem& item = Directory.ItemPtr(i);
         item.SetHeaderOffset(item.HeaderOffset() + static_cast<std::uint64_t>(StubSize), false);
     }
-}
-
-std::int64_t TAKDirManager::FindSignature(std::int64_t from, std::uint32_t signature, std::int64_t window) {
-    const std::int64_t saved = stream_.Position();
-    const std::int64_t size = stream_.Size();
-    std::uint8_t pattern[4];
-    for (int i = 0; i < 4; ++i)
-        pattern[i] = static_cast<std::uint8_t>(signature >> (8 * i));
-    std::int64_t result = -1;
-    std::string buffer(static_cast<std::size_t>(window), '\0');
-    for (std::int64_t start = std::max<std::int64_t>(from, 0); start + 4 <= size; start += window - 4) {
-        const std::int64_t count = std::min(window, size - start);
-        stream_.SetPosition(start);
-        stream_.ReadBuffer(buffer.data(), count);
-        const auto* begin = bytesOf(buffer);
-        const auto* found = std::search(begin, begin + count, pattern, pattern + 4);
-        if (found != begin + count) {
-            result = start + (found - begin);
-            break;
-        }
-        if (start + count >= size)
-            break;
-    }
-    stream_.SetPosition(saved);
-    return result;
 }
 
 void TAKDirManager::WriteCentralDirectory() {

@@ -30,8 +30,6 @@ public:
     void ShiftOffsetsByStub();
     // Writes the directory and the end records at the end of the stream.
     void WriteCentralDirectory();
-    // The first position at or after `from` that holds the signature, or -1; the stream position is kept.
-    std::int64_t FindSignature(std::int64_t from, std::uint32_t signature, std::int64_t window = 10000);
 
     TAKDirArray Directory;
     TAKDirArray Rollback;

@@ -41,9 +41,10 @@ WideString withoutTrailingSeparators(WideString name) {
 }
 
 // A name that would land outside the destination folder: absolute, with a drive or a share, or
-// climbing with "..".
+// climbing with "..". A NUL would cut the system path short, so it lands somewhere else too.
 bool leavesFolder(WideStringView name) {
-    if (name.empty() || IsPathDelimiter(name[0]) || !UniDrivePart(name).empty())
+    if (name.empty() || IsPathDelimiter(name[0]) || !UniDrivePart(name).empty() ||
+        name.find(u'\0') != WideStringView::npos)
         return true;
     std::size_t start = 0;
     while (start <= name.size()) {
@@ -333,23 +334,34 @@ bool TAKBaseArchiver::ExtractEntryByIndex(int index, TStream& stream) {
 
 bool TAKBaseArchiver::ExtractEntryData(const TDirItem& entry, TStream& stream) {
     passwordSkipped_ = false;
-    const auto offset = static_cast<std::int64_t>(entry.HeaderOffset());
+    // Every value comes from the file, so each is held against the file's real size before it is
+    // added to anything or sought to: a wild offset is a damaged entry, not a read from elsewhere.
+    const std::int64_t fileSize = stream_->Size();
+    const std::uint64_t offset = entry.HeaderOffset();
     std::uint8_t bytes[TLocalFileHeader::kSize];
-    stream_->SetPosition(offset);
+    if (fileSize < static_cast<std::int64_t>(sizeof bytes) ||
+        offset > static_cast<std::uint64_t>(fileSize) - sizeof bytes)
+        return false;
+    SeekArchive(static_cast<std::int64_t>(offset));
     if (stream_->Read(bytes, sizeof bytes) != static_cast<std::int64_t>(sizeof bytes))
         return false;
     const auto local = TLocalFileHeader::Unpack(bytes);
     const std::int64_t dataStart =
-        offset + static_cast<std::int64_t>(sizeof bytes) + local.NameLength + local.ExtraLength;
+        static_cast<std::int64_t>(offset + sizeof bytes) + local.NameLength + local.ExtraLength;
+    if (dataStart > fileSize)
+        return false;
     std::uint64_t compressedSize = entry.CompressedSize();
     const std::int64_t directoryStart = dirManager_->CentralDirOffset;
-    if (dataStart <= directoryStart && dataStart + static_cast<std::int64_t>(compressedSize) > directoryStart)
+    if (dataStart <= directoryStart &&
+        compressedSize > static_cast<std::uint64_t>(directoryStart - dataStart))
         compressedSize = static_cast<std::uint64_t>(directoryStart - dataStart);
+    if (compressedSize > static_cast<std::uint64_t>(fileSize - dataStart))
+        return false;
     if (entry.ActualMethod == kMethodDeflate64)
         Raise(native::Deflate64);
     if (entry.ActualMethod != kMethodStored && entry.ActualMethod != kMethodDeflate)
         return false;
-    stream_->SetPosition(dataStart);
+    SeekArchive(dataStart);
     std::unique_ptr<TEntryDecryption> decryption;
     if ((entry.Header.Flags & kFlagEncrypted) != 0 && !(decryption = StartDecryption(entry, compressedSize)))
         return false;
@@ -362,6 +374,11 @@ bool TAKBaseArchiver::ExtractEntryData(const TDirItem& entry, TStream& stream) {
         return written == entry.UncompressedSize() &&
                !decryption->AuthenticationFails(*stream_, compressedSize);
     return written == entry.UncompressedSize() && ~crc == entry.Header.Crc;
+}
+
+void TAKBaseArchiver::SeekArchive(std::int64_t position) {
+    if (stream_->Seek(position, SeekOrigin::Beginning) != position)
+        Raise(native::DataCheckFailed);
 }
 
 bool TAKBaseArchiver::InflateEntry(const TDirItem& entry, std::uint64_t compressedSize, TStream& target,
@@ -387,7 +404,8 @@ bool TAKBaseArchiver::InflateEntry(const TDirItem& entry, std::uint64_t compress
     if (deflated)
         inflater = std::make_unique<TRawInflater>();
     std::vector<char> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(compressedSize, kReadChunk)));
-    std::vector<char> output(deflated ? kInflateBuffer : 0);
+    // More than the declared size is refused anyway: a small entry needs no mebibyte of buffer.
+    std::vector<char> output(deflated ? std::min<std::uint64_t>(declared, kInflateBuffer) + 1 : 0);
     std::uint64_t read = 0;
     bool streamEnd = false;
     while (read < compressedSize && !streamEnd) {

@@ -17,17 +17,13 @@ public:
         if (to - from <= kInMemoryTail) {
             stream_ = std::make_unique<TMemoryStream>();
         } else {
+            // Unlinked at once: the open handle keeps the data, and a kill leaves nothing behind.
             auto file = TTntFileStream::CreateTemporary(tempDir, u"ak");
-            fileName_ = file->FileName();
+            UniDeleteFile(file->FileName());
             stream_ = std::move(file);
         }
         archive.SetPosition(from);
         stream_->CopyFrom(archive, to - from);
-    }
-    ~SavedTail() {
-        stream_.reset();
-        if (!fileName_.empty())
-            UniDeleteFile(fileName_);
     }
     SavedTail(const SavedTail&) = delete;
     SavedTail& operator=(const SavedTail&) = delete;
@@ -37,7 +33,6 @@ public:
 private:
     static constexpr std::int64_t kInMemoryTail = 4 << 20;
     std::unique_ptr<TStream> stream_;
-    WideString fileName_;
 };
 
 bool hasZip64Field(const std::string& extraArea) {
@@ -167,25 +162,34 @@ void TAKBaseArchiver::CopyUnchangedEntry(int index, TStream& tail, std::int64_t 
     const TDirItem& original = rollback.ItemPtr(old);
 
     // The entry's real extent: its own local header, its data and a data descriptor after it.
-    const std::int64_t at = static_cast<std::int64_t>(original.HeaderOffset()) - tailStart;
-    if (at < 0 || at + static_cast<std::int64_t>(TLocalFileHeader::kSize) > tail.Size())
+    // Offset and size come from the file: held against the tail's size before any arithmetic.
+    const std::int64_t tailSize = tail.Size();
+    const std::uint64_t offset = original.HeaderOffset();
+    if (offset < static_cast<std::uint64_t>(tailStart) ||
+        tailSize < static_cast<std::int64_t>(TLocalFileHeader::kSize) ||
+        offset - static_cast<std::uint64_t>(tailStart) >
+            static_cast<std::uint64_t>(tailSize) - TLocalFileHeader::kSize)
         Raise(native::CopyEntryMissing);
+    const auto at = static_cast<std::int64_t>(offset - static_cast<std::uint64_t>(tailStart));
     std::uint8_t bytes[TLocalFileHeader::kSize];
     tail.SetPosition(at);
     tail.ReadBuffer(bytes, sizeof bytes);
     const auto local = TLocalFileHeader::Unpack(bytes);
+    const auto compressed = static_cast<std::int64_t>(
+        std::min<std::uint64_t>(original.CompressedSize(), static_cast<std::uint64_t>(tailSize)));
     std::int64_t length = static_cast<std::int64_t>(TLocalFileHeader::kSize) + local.NameLength +
-                          local.ExtraLength + static_cast<std::int64_t>(original.CompressedSize());
+                          local.ExtraLength + compressed;
     if ((local.Flags & kFlagDataDescriptor) != 0) {
         std::string extra(local.ExtraLength, '\0');
         tail.SetPosition(at + static_cast<std::int64_t>(TLocalFileHeader::kSize) + local.NameLength);
-        tail.ReadBuffer(extra.data(), local.ExtraLength);
+        if (tail.Read(extra.data(), local.ExtraLength) != local.ExtraLength)
+            extra.clear();
         std::uint8_t signature[4] = {};
         tail.SetPosition(at + length);
         const bool signed_ = tail.Read(signature, 4) == 4 && ReadU32(signature) == kDataDescriptorSignature;
         length += (signed_ ? 4 : 0) + 4 + (hasZip64Field(extra) ? 16 : 8);
     }
-    length = std::min(length, tail.Size() - at);
+    length = std::min(length, tailSize - at);
 
     TDirItem& item = dir.ItemPtr(index);
     item.SetHeaderOffset(static_cast<std::uint64_t>(stream_->Position()), false);

@@ -1,6 +1,7 @@
 #include "archive/wideFiles.h"
 
 #include "archive/dosTime.h"
+#include "platform/temporaryFiles.h"
 #include "platform/textFormat.h"
 
 #include <algorithm>
@@ -138,6 +139,15 @@ std::unique_ptr<TTntFileStream> TTntFileStream::CreateTemporary(WideStringView f
         throw EFCreateError(
             platform::formatText("Cannot create file \"%s\". %s", pattern, UniSystemMessage(errno)));
     return std::unique_ptr<TTntFileStream>(new TTntFileStream(handle, FromNativePath(pattern)));
+}
+
+std::unique_ptr<TTntFileStream> TTntFileStream::CreateBeside(WideStringView target) {
+    const platform::TemporaryFile file = platform::CreateTemporaryBeside(NativePath(target));
+    if (file.handle == kInvalidHandle)
+        throw EFCreateError(platform::formatText("Cannot create file \"%s\". %s",
+                                                 platform::TemporaryPattern(NativePath(target)),
+                                                 UniSystemMessage(errno)));
+    return std::unique_ptr<TTntFileStream>(new TTntFileStream(file.handle, FromNativePath(file.path)));
 }
 
 int UniFileCreate(WideStringView name) {

@@ -60,6 +60,9 @@ public:
 
     // A new empty file with a unique name in `folder` (the system's temporary folder when empty).
     static std::unique_ptr<TTntFileStream> CreateTemporary(WideStringView folder, WideStringView prefix);
+    // A new empty file beside `target` that will replace it, named and locked as the temporaries of
+    // a save are (platform/temporaryFiles.h); stale ones of the same target left by a killed save go.
+    static std::unique_ptr<TTntFileStream> CreateBeside(WideStringView target);
 
     const WideString& FileName() const { return fileName_; }
 

@@ -11,3 +11,23 @@ function(morvane_core_library name)
     target_link_libraries(${name} PUBLIC project_options)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
+
+# Checked builds: AddressSanitizer and UndefinedBehaviorSanitizer on every target, the solver library
+# included, stopping at the first report (scripts/sanitizer-tests builds and runs the tests so).
+option(MORVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(MORVANE_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# libFuzzer harnesses of the file parsers (tests/fuzz); they need clang and imply the sanitizers.
+option(MORVANE_FUZZ "Build the libFuzzer harnesses in tests/fuzz (clang only)" OFF)
+if(MORVANE_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "MORVANE_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
+    endif()
+    if(NOT MORVANE_SANITIZE)
+        message(FATAL_ERROR "MORVANE_FUZZ goes with MORVANE_SANITIZE=ON")
+    endif()
+    target_compile_options(project_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()

@@ -12,6 +12,7 @@
 #include "platform/exception.h"
 #include "platform/numberText.h"
 #include "platform/programPaths.h"
+#include "platform/temporaryFiles.h"
 
 namespace platform {
 
@@ -199,8 +200,9 @@ void FileSettingsStore::save() const {
     if (error)
         throw EPlatformError("Cannot create the settings folder '" + folder.string() + "': " + error.message());
 
-    std::string temporary = (folder / (file_.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
+    const TemporaryFile created = CreateTemporaryBeside(file_);
+    const std::string& temporary = created.path;
+    const int fd = created.handle;
     if (fd < 0)
         raiseSystemError("Cannot create a temporary settings file in", folder);
     int failure = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 ? 0 : errno;

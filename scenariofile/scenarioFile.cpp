@@ -18,14 +18,20 @@
 #include "scenariofile/scenarioFileErrors.h"
 #include "scenariofile/scenarioReader.h"
 #include "scenariofile/scenarioWriter.h"
+#include "tslib/compression.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <istream>
+#include <limits>
 #include <set>
 #include <sstream>
+#include <streambuf>
+#include <vector>
 
 namespace scenariofile {
 
@@ -82,6 +88,8 @@ void WriteArchive(const TMorvaneScenario& scenario, const std::string& fileName,
     // A new archive goes to a temporary file beside the target and replaces it only when closed.
     archiver.OpenArchiveFile(archive::fmCreate);
     archiver.SetBaseDir(archive::Utf8Decode(std::filesystem::path(fileName).parent_path().string()));
+    // One batch: the directory is written once, not once for every entry.
+    archiver.BeginUpdate();
     AddEntry(archiver, stream, kDocumentEntry, document);
     for (const TReservoir* reservoir : scenario.Reservoirs())
         for (const ReservoirSeries& kind : kReservoirSeries)
@@ -90,6 +98,7 @@ void WriteArchive(const TMorvaneScenario& scenario, const std::string& fileName,
     for (const TInflow* inflow : scenario.Inflows())
         if (inflow->TS())
             AddSeriesEntry(archiver, stream, EntryName(kInflowPrefix, *inflow), *inflow->TS());
+    archiver.EndUpdate();
     archiver.CloseArchiveFile();
 }
 
@@ -114,6 +123,36 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// Refuses an entry that is larger, or inflates further, than any real scenario's; the archive never
+// delivers more than an entry declares, so the declared size bounds what is read.
+void CheckEntrySize(const archive::TAKArchiveItem& item, std::uint64_t limit) {
+    const std::string name = archive::Utf8Encode(item.ItemFolder + item.ItemName);
+    const auto unpacked = static_cast<std::uint64_t>(item.UnpackedSize);
+    const auto packed = static_cast<std::uint64_t>(item.PackedSize);
+    if (unpacked > limit)
+        throw EScenarioFileError(platform::formatText(
+            platform::tr("The entry '%s' of the scenario file is too large: it declares %s bytes, more than "
+                         "the %s bytes a scenario's entry may hold"),
+            name,
+            platform::formatInteger(static_cast<std::int64_t>(
+                std::min<std::uint64_t>(unpacked, std::numeric_limits<std::int64_t>::max()))),
+            platform::formatInteger(static_cast<std::int64_t>(limit))));
+    if (unpacked > tslib::kCompressionRatioFloor && unpacked / tslib::kMaxCompressionRatio > packed)
+        throw EScenarioFileError(platform::formatText(
+            platform::tr("The entry '%s' of the scenario file inflates more than %s times, further than "
+                         "real scenario data does"),
+            name, platform::formatInteger(static_cast<std::int64_t>(tslib::kMaxCompressionRatio))));
+}
+
+// Reads the bytes of a memory stream in place, without a copy.
+class MemoryReader : public std::streambuf {
+public:
+    explicit MemoryReader(const std::vector<char>& bytes) {
+        char* begin = const_cast<char*>(bytes.data());
+        setg(begin, begin, begin + bytes.size());
+    }
 };
 
 [[noreturn]] void NoDocument(const std::string& fileName) {
@@ -152,9 +191,12 @@ private:
         auto* series = new TMvTSeries(scenario_, flags_, &owner);
         attach(series);
         try {
+            CheckEntrySize(item, kMaxSeriesEntryBytes);
+            // The text is held once, as extracted; the reader takes it a section at a time.
             archive::TMemoryStream stream;
             archiver_.ExtractEntryToStream(name, stream);
-            std::istringstream text(stream.Text());
+            MemoryReader bytes(stream.Memory());
+            std::istream text(&bytes);
             series->LoadFromStream(text);
         } catch (const std::exception& error) {
             // Freeing the series detaches it from its element.
@@ -220,6 +262,7 @@ bool LoadScenarioFile(TMorvaneSession& session, const std::string& fileName) {
     archive::TAKArchiveItem item;
     if (!archiver.FindFirstEntry(kDocumentEntry, item, u"", kAnyEntry))
         NoDocument(fileName);
+    CheckEntrySize(item, kMaxDocumentEntryBytes);
     bool installed = false;
     {
         // A folder of its own, so that no document of an earlier open can be taken for this one's.

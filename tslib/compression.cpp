@@ -1,6 +1,8 @@
 #include "tslib/compression.h"
 
 #include "platform/catalogue.h"
+#include "platform/numberText.h"
+#include "platform/textFormat.h"
 #include "tslib/errors.h"
 
 #include <istream>
@@ -82,7 +84,7 @@ void CompressStream(std::istream& source, std::ostream& dest) {
     }
 }
 
-void DecompressStream(std::istream& source, std::ostream& dest) {
+void DecompressStream(std::istream& source, std::ostream& dest, std::uint64_t outputLimit) {
     Inflater inflater;
     z_stream& z = inflater.stream;
     std::vector<unsigned char> in(kBlockSize);
@@ -102,6 +104,15 @@ void DecompressStream(std::istream& source, std::ostream& dest) {
         code = inflate(&z, Z_NO_FLUSH);
         if (code != Z_OK && code != Z_STREAM_END)
             ZlibFailure(z, code == Z_BUF_ERROR ? Z_DATA_ERROR : code);
+        if (z.total_out > outputLimit)
+            throw EZlibError(
+                platform::tr("Compressed data error") + ": " +
+                platform::formatText(platform::tr("more than %s bytes of decompressed data"),
+                                     platform::formatInteger(static_cast<std::int64_t>(outputLimit))));
+        if (z.total_out > kCompressionRatioFloor && z.total_out / kMaxCompressionRatio > z.total_in)
+            throw EZlibError(platform::tr("Compressed data error") + ": " +
+                             platform::formatText(platform::tr("the data inflates more than %s times"),
+                                                  platform::formatInteger(kMaxCompressionRatio)));
         WriteOut(dest, out.data(), out.size() - z.avail_out);
     }
     // Hand back what was read beyond the end of the zlib stream.
@@ -118,10 +129,10 @@ std::string CompressBytes(std::string_view data) {
     return std::move(dest).str();
 }
 
-std::string DecompressBytes(std::string_view data) {
+std::string DecompressBytes(std::string_view data, std::uint64_t outputLimit) {
     std::istringstream source{std::string(data)};
     std::ostringstream dest;
-    DecompressStream(source, dest);
+    DecompressStream(source, dest, outputLimit);
     return std::move(dest).str();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/catalogue.h"
 #include "platform/formatSettings.h"
 #include "platform/numberText.h"
+#include "platform/temporaryFiles.h"
 #include "platform/textFormat.h"
 #include "tslib/compression.h"
 #include "tslib/errors.h"
@@ -131,26 +132,26 @@ private:
 
 // Writes a file through a temporary file in the same folder, renamed over the target at the end.
 void WriteFileAtomically(const std::string& fileName, std::string_view content) {
-    const std::filesystem::path target(fileName);
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const auto fail = [&](int error) {
-        throw platform::Exception(platform::formatText(platform::tr("Cannot create file \"%s\". %s"),
-                                                       fileName, std::string(std::strerror(error))));
+    const platform::TemporaryFile temporary = platform::CreateTemporaryBeside(fileName);
+    const auto fail = [&](const std::string& text, int error) {
+        throw platform::Exception(platform::formatText(text, fileName, std::string(std::strerror(error))));
     };
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0)
-        fail(errno);
+    if (temporary.handle < 0)
+        fail(platform::tr("Cannot create file \"%s\". %s"), errno);
+    const int fd = temporary.handle;
+    // From here on the file exists: a failure is one of writing it (a full disk, say).
+    const auto failWriting = [&](int error) {
+        ::close(fd);
+        std::remove(temporary.path.c_str());
+        fail(platform::tr("Cannot write file \"%s\". %s"), error);
+    };
     std::size_t written = 0;
     while (written < content.size()) {
         const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            const int error = errno;
-            ::close(fd);
-            std::remove(pattern.c_str());
-            fail(error);
+            failWriting(errno);
         }
         written += static_cast<std::size_t>(n);
     }
@@ -163,24 +164,18 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content) 
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    if (::fsync(fd) != 0)
+        failWriting(errno);
+    if (::close(fd) != 0) {
         const int error = errno;
-        std::remove(pattern.c_str());
-        fail(error);
+        std::remove(temporary.path.c_str());
+        fail(platform::tr("Cannot write file \"%s\". %s"), error);
     }
-    if (std::rename(pattern.c_str(), fileName.c_str()) != 0) {
+    if (std::rename(temporary.path.c_str(), fileName.c_str()) != 0) {
         const int error = errno;
-        std::remove(pattern.c_str());
-        fail(error);
+        std::remove(temporary.path.c_str());
+        fail(platform::tr("Cannot create file \"%s\". %s"), error);
     }
-}
-
-std::string ReadWholeFile(const std::string& fileName) {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file)
-        throw platform::Exception(platform::formatText(platform::tr("Cannot open file \"%s\". %s"), fileName,
-                                                       std::string(std::strerror(errno))));
-    return ReadRest(file);
 }
 
 } // namespace
@@ -421,29 +416,29 @@ void TMultiTimeseries::LoadFromStream(std::istream& stream, const TProgressEvent
     RemoveAllSections();
     auto section = std::make_unique<TTimeseries>();
     const THeaderReadResult header = ReadHeader(*section, stream, 1);
-    const std::string rest = ReadRest(stream);
-    LineCursor cursor(rest);
     int linesBefore = header.LineNumber;
-    while (!cursor.AtEnd()) {
-        // A section runs up to an empty line or the end of the text.
-        const std::size_t start = cursor.Position();
-        std::size_t end = start;
+    // One section at a time in memory: a series of many sections is never held whole as text.
+    std::string text;
+    while (!AtEnd(stream)) {
+        // A section runs up to an empty line or the end of the stream.
+        text.clear();
         int lines = 0;
         bool endedByEmptyLine = false;
-        while (!cursor.AtEnd()) {
-            if (cursor.ReadLine().empty()) {
+        while (!AtEnd(stream)) {
+            const std::string line = ReadLine(stream);
+            if (line.empty()) {
                 endedByEmptyLine = true;
                 break;
             }
-            end = cursor.Position();
+            text += line;
+            text += '\n';
             ++lines;
         }
         if (!section) {
             section = std::make_unique<TTimeseries>();
             section->AssignProperties(Sections(1));
         }
-        section->LoadRecordsFromText(std::string_view(rest).substr(start, end - start), linesBefore,
-                                     header.Format, progress, {});
+        section->LoadRecordsFromText(text, linesBefore, header.Format, progress, {});
         linesBefore += lines + (endedByEmptyLine ? 1 : 0);
         AddSection(std::move(section));
     }
@@ -455,8 +450,12 @@ void TMultiTimeseries::LoadFromStream(std::istream& stream, const TProgressEvent
 }
 
 void TMultiTimeseries::LoadFromFile(const std::string& fileName, const TProgressEvent& progress) {
-    std::istringstream text(ReadWholeFile(fileName));
-    LoadFromStream(text, progress);
+    // Read from the file as it goes, a section at a time.
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file)
+        throw platform::Exception(platform::formatText(platform::tr("Cannot open file \"%s\". %s"), fileName,
+                                                       std::string(std::strerror(errno))));
+    LoadFromStream(file, progress);
 }
 
 } // namespace tslib

@@ -490,5 +490,45 @@ TEST(Arkivo, TheZip64SlotIsReservedWhenDeflateCouldReachTheLimit) {
     archiver.CloseArchiveFile();
 }
 
+TEST(Arkivo, NamesOfTheAnsiCodePageComeBackFromEveryReader) {
+    TempFolder folder;
+    const auto path = folder / "names.zip";
+    // "€" is in the ANSI code page but not in the OEM one; "ß" and "é" are in both; "Ω" and "λ" in
+    // neither. "Ã©" is ANSI bytes that form UTF-8 ("é").
+    const std::vector<std::string> names = {"\u20acuro.txt", "\u00df.txt", "\u03a9/\u03bb.txt",
+                                            "caf\u00e9.txt", "\u00c3\u00a9.txt"};
+    {
+        TArkivo archiver;
+        archiver.SetFileName(wide(path));
+        archiver.OpenArchiveFile(fmCreate);
+        for (const std::string& name : names)
+            add(archiver, wide(name), name);
+        archiver.CloseArchiveFile();
+    }
+    std::string expected;
+    for (const std::string& name : names)
+        expected += name + "\n";
+    std::string output;
+    EXPECT_EQ(runCommand("/usr/bin/python3 -c \"import sys, zipfile; "
+                         "[print(i.filename) for i in zipfile.ZipFile(sys.argv[1]).infolist()]\" " +
+                             quoted(path),
+                         &output),
+              0);
+    EXPECT_EQ(output, expected);
+    // bsdtar takes names without the UTF-8 flag in the locale's charset unless told the OEM one.
+    EXPECT_EQ(runCommand("LC_ALL=C.UTF-8 bsdtar --options hdrcharset=CP437 -tf " + quoted(path), &output), 0);
+    EXPECT_EQ(output, expected);
+    TArkivo reader;
+    reader.SetFileName(wide(path));
+    reader.OpenArchiveFile(fmOpenRead);
+    std::vector<WideString> listed;
+    for (const std::string& name : names) {
+        listed.push_back(wide(name));
+        std::replace(listed.back().begin(), listed.back().end(), u'/', u'\\');
+        EXPECT_EQ(archive_test::extract(reader, wide(name)), name);
+    }
+    EXPECT_EQ(archive_test::entryNames(reader), listed);
+}
+
 } // namespace
 } // namespace archive

@@ -69,6 +69,19 @@ TEST(SettingsStoreTest, FileIsPrivateAndNoTemporaryFileStays) {
     EXPECT_EQ(entries, 1);
 }
 
+TEST(SettingsStoreTest, ASaveRemovesTheStaleTemporaryOfAKilledSave) {
+    TempFolder folder;
+    const auto file = folder / "morvane.ini";
+    const auto leftover = folder / ".morvane.ini.morvane-Q7x2Lk";
+    std::ofstream(leftover) << "[General]\n";
+    std::filesystem::last_write_time(leftover,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    FileSettingsStore store(file);
+    store.writeString(kGeneral, "Server", "db.example");
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
 TEST(SettingsStoreTest, AFailedWriteChangesNothing) {
     TempFolder folder;
     std::ofstream(folder / "blocker") << "a file where the folder should be";

@@ -1,6 +1,7 @@
 #include "scenariofile/scenarioFile.h"
 
 #include "archive/akException.h"
+#include "archive/arkivo.h"
 #include "archive/tests/archiveTestSupport.h"
 #include "model/network/messageDialog.h"
 #include "model/network/nodes.h"
@@ -11,10 +12,14 @@
 #include "scenariofile/tests/scenarioFileFixture.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace scenariofile_test {
 namespace {
@@ -257,6 +262,89 @@ TEST_F(ScenarioFileSaveOpenTest, SeriesEntriesThatCannotBeUsedAreLeftOutWithAWar
     const TMorvaneScenario& wrongKinds = *session.GetCurrentScenario();
     EXPECT_NE(wrongKinds.Reservoirs()[0]->rain_hist(), nullptr);
     EXPECT_EQ(wrongKinds.Inflows()[0]->TS(), nullptr);
+}
+
+TEST_F(ScenarioFileSaveOpenTest, BombsAreRefusedByNameBeforeTheyAreInflated) {
+    TMorvaneScenario* before = &Current();
+    const std::filesystem::path source = Saved(*before, "plan.mvs");
+    ASSERT_EQ(runCommand("python3 " + quoted(Fixture("make_bombs.py")) + " " + quoted(source) + " 5 " +
+                         quoted(folder / "bombs")),
+              0);
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const long peakBefore = usage.ru_maxrss;
+
+    // A 1 GiB series in 1 MiB, or one that holds far more than it declares: left out, named.
+    const std::pair<std::string, std::string> seriesCases[] = {
+        {"series_bomb.mvs",
+         "The time series 'rain_5.hts' of the scenario file could not be read and was left "
+         "out: The entry 'rain_5.hts' of the scenario file inflates more than 500 times, "
+         "further than real scenario data does"},
+        {"series_liar.mvs",
+         "The time series 'rain_5.hts' of the scenario file could not be read and was left "
+         "out: "},
+    };
+    for (const auto& [file, warning] : seriesCases) {
+        messageWindow.shown.clear();
+        ASSERT_TRUE(scenariofile::LoadScenarioFile(session, (folder / "bombs" / file).string())) << file;
+        const TMorvaneScenario& opened = *session.GetCurrentScenario();
+        EXPECT_EQ(opened.Reservoirs()[0]->rain(), nullptr) << file;
+        EXPECT_NE(opened.Reservoirs()[0]->runoff(), nullptr) << file;
+        ASSERT_EQ(messageWindow.shown.size(), 1u) << file;
+        ASSERT_EQ(messageWindow.shown[0].size(), 1u) << file;
+        EXPECT_THAT(messageWindow.shown[0][0], HasSubstr(warning)) << file;
+    }
+    // A 1 GiB document: the open fails and the session stays as it was.
+    session.SetCurrentScenario(before);
+    const int count = session.Count();
+    try {
+        scenariofile::LoadScenarioFile(session, (folder / "bombs" / "document_bomb.mvs").string());
+        ADD_FAILURE();
+    } catch (const scenariofile::EScenarioFileError& error) {
+        EXPECT_EQ(std::string(error.message()),
+                  "The entry 'scenario.xml' of the scenario file is too large: it declares "
+                  "1073741824 bytes, more than the 268435456 bytes a scenario's entry may hold");
+    }
+    EXPECT_EQ(session.Count(), count);
+    EXPECT_EQ(session.GetCurrentScenario(), before);
+    // No gibibyte was ever inflated into memory (ru_maxrss counts kilobytes).
+    ::getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss - peakBefore, 64 * 1024);
+}
+
+TEST_F(ScenarioFileSaveOpenTest, TheNextSaveRemovesWhatAKilledSaveLeftAndTheOldFileStaysWhole) {
+    TMorvaneScenario& scenario = Current();
+    const std::filesystem::path target = Saved(scenario, "plan.mvs");
+    const std::string old = ReadFile(target);
+    // A save killed halfway: its archive is open under a temporary name and holds an entry.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        archive::TArkivo archiver;
+        archiver.SetFileName(archive::Utf8Decode(target.string()));
+        archiver.OpenArchiveFile(archive::fmCreate);
+        archive::TMemoryStream stream;
+        stream.WriteBuffer("<scenario", 9);
+        archiver.AddEntryFromStream(u"scenario.xml", stream, 0, archive::faArchive, 0, 0, true);
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::vector<std::filesystem::path> leftovers;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        if (entry.path() != target)
+            leftovers.push_back(entry.path());
+    ASSERT_EQ(leftovers.size(), 1u);
+    EXPECT_THAT(leftovers[0].filename().string(), ::testing::StartsWith(".plan.mvs.morvane-"));
+    EXPECT_EQ(ReadFile(target), old);
+    // Minutes later the same target is saved again.
+    std::filesystem::last_write_time(leftovers[0], std::filesystem::file_time_type::clock::now() -
+                                                       std::chrono::minutes(10));
+    scenario.SetModified(true);
+    Saved(scenario, "plan.mvs");
+    EXPECT_FALSE(scenario.Modified());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+    EXPECT_EQ(Unzip("-Z1", target), "scenario.xml\nrunoff_5.hts\nevap_hist_5.hts\ninflow_12.hts\n");
 }
 
 } // namespace

@@ -87,6 +87,24 @@ TEST(CompressionTest, TruncatedOrCorruptDataIsAnError) {
     EXPECT_EQ(series.Count(), 3);
 }
 
+TEST(CompressionTest, OutputBeyondItsLimitOrItsRatioIsRefusedEarly) {
+    const std::string text = "2000-01-01 00:00,1.5,\r\n";
+    const std::string block = CompressBytes(text);
+    EXPECT_EQ(DecompressBytes(block, text.size()), text);
+    EXPECT_THROW(DecompressBytes(block, text.size() - 1), EZlibError);
+    // 64 MiB of zeros deflate about 1000 to 1: refused after a few mebibytes, whatever the limit.
+    const std::string bomb = CompressBytes(std::string(std::size_t{64} << 20, '\0'));
+    try {
+        DecompressBytes(bomb);
+        FAIL();
+    } catch (const EZlibError& error) {
+        EXPECT_EQ(std::string(error.what()), "Compressed data error: the data inflates more than 500 times");
+    }
+    // Below the floor a high ratio is harmless and delivered.
+    const std::string zeros(std::size_t{1} << 20, '\0');
+    EXPECT_EQ(DecompressBytes(CompressBytes(zeros)), zeros);
+}
+
 TEST(CompressionTest, EmptyRangeIsAValidBlockOfNoRecords) {
     const auto owned = ThreeMonths();
     const TTimeseries& series = *owned;

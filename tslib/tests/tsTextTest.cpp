@@ -2,16 +2,18 @@
 
 #include "platform/exception.h"
 #include "platform/formatSettings.h"
+#include "tests/support/messageOf.h"
 #include "tests/support/tempFolder.h"
 #include "tslib/errors.h"
 #include "tslib/multiTimeseries.h"
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-
-#include "tests/support/messageOf.h"
 #include <sstream>
+#include <sys/resource.h>
 
 namespace {
 
@@ -290,6 +292,40 @@ TEST(TsTextTest, WriteToFileLeavesTheOldFileWhenWritingFails) {
     EXPECT_EQ(WrittenText(copy), before);
     EXPECT_THROW(copy.LoadFromFile((folder / "missing.hts").string()), platform::Exception);
     EXPECT_THROW(multi.WriteToFile((folder / "no" / "such" / "folder.hts").string()), platform::Exception);
+}
+
+TEST(TsTextTest, AWriteThatFailsAfterTheCreationIsReportedAsAWriteFailure) {
+    testing_support::TempFolder folder;
+    const std::string file = (folder / "series.hts").string();
+    const auto owned = MonthlyTwoSections();
+    owned->WriteToFile(file);
+    // A file-size limit makes write() fail with EFBIG after the file was created, as a full disk would.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string message = MessageOf([&] { owned->WriteToFile(file); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(message, "Cannot write file \"" + file + "\". " + std::strerror(EFBIG));
+    TMultiTimeseries copy;
+    copy.LoadFromFile(file);
+    EXPECT_EQ(WrittenText(copy), WrittenText(*owned));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST(TsTextTest, ASaveRemovesTheStaleTemporaryOfAnEarlierKilledSave) {
+    testing_support::TempFolder folder;
+    const auto file = folder / "series.hts";
+    const auto leftover = folder / ".series.hts.morvane-a1b2c3";
+    std::ofstream(leftover) << "half a series";
+    std::filesystem::last_write_time(leftover,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    MonthlyTwoSections()->WriteToFile(file.string());
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
 } // namespace
