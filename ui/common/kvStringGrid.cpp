@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <cstdlib>
 
 namespace ui {
 
@@ -24,6 +25,9 @@ constexpr std::uint32_t kFixedColor = 0xDDDDDD;
 constexpr std::uint32_t kSelectedCellColor = 0x804000;
 constexpr std::uint32_t kSelectedFontColor = 0xFFFFFF;
 constexpr int kDefaultRowHeight = 18;
+constexpr int kDefaultColWidth = 64;
+// How near a column's right edge in a title row the mouse grabs it for sizing.
+constexpr int kSizingMargin = 3;
 constexpr int kObjectRole = Qt::UserRole + 1;
 
 // Paints each cell in the colours the grid gives it: text 2 pixels in from the left, clipped to the cell.
@@ -73,6 +77,8 @@ TKvStringGrid::TKvStringGrid(QWidget* parent)
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(kDefaultRowHeight);
+    horizontalHeader()->setDefaultSectionSize(kDefaultColWidth);
+    viewport()->setMouseTracking(true);
     setItemDelegate(new TKvCellDelegate(*this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -95,6 +101,9 @@ TKvStringGrid::TKvStringGrid(QWidget* parent)
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) { popupMenu_->Popup(viewport()->mapToGlobal(position)); });
     connect(this, &QTableWidget::itemSelectionChanged, this, [this] { takeSelectionFromView(); });
+    // Cells made by anyone, a form snapshot's restore included, take the grid's rules.
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { shapeCells(); });
+    connect(model(), &QAbstractItemModel::columnsInserted, this, [this] { shapeCells(); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
         if (column != fitColToWidth_)
             stretchFitColumn();
@@ -103,13 +112,11 @@ TKvStringGrid::TKvStringGrid(QWidget* parent)
 
 void TKvStringGrid::SetColCount(int count) {
     setColumnCount(std::max(0, count));
-    shapeCells();
     stretchFitColumn();
 }
 
 void TKvStringGrid::SetRowCount(int count) {
     setRowCount(std::max(0, count));
-    shapeCells();
 }
 
 void TKvStringGrid::SetFixedCols(int count) {
@@ -332,15 +339,46 @@ TCellColors TKvStringGrid::CellColors(int column, int row, bool selected) const 
     return colors;
 }
 
+int TKvStringGrid::sizingColumnAt(const QPoint& position) const {
+    if (!colSizing_ || rowAt(position.y()) < 0 || rowAt(position.y()) >= fixedRows_)
+        return -1;
+    for (int column = 0; column < columnCount(); ++column) {
+        const int edge = columnViewportPosition(column) + columnWidth(column);
+        if (std::abs(position.x() - edge) <= kSizingMargin)
+            return column;
+    }
+    return -1;
+}
+
 void TKvStringGrid::mousePressEvent(QMouseEvent* event) {
+    const QPoint position = event->position().toPoint();
+    sizingColumn_ = sizingColumnAt(position);
+    if (sizingColumn_ >= 0) {
+        sizingFrom_ = position.x() - columnWidth(sizingColumn_);
+        return;
+    }
     QTableWidget::mousePressEvent(event);
-    const QModelIndex at = indexAt(event->position().toPoint());
+    const QModelIndex at = indexAt(position);
     dragRow_ =
         rowMoving_ && at.isValid() && at.column() < fixedCols_ && at.row() >= fixedRows_ ? at.row() : -1;
     emit MouseDown(at.isValid() ? at.column() : -1, at.isValid() ? at.row() : -1);
 }
 
+void TKvStringGrid::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint position = event->position().toPoint();
+    if (sizingColumn_ >= 0) {
+        setColumnWidth(sizingColumn_, std::max(1, position.x() - sizingFrom_));
+        return;
+    }
+    viewport()->setCursor(sizingColumnAt(position) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
+    QTableWidget::mouseMoveEvent(event);
+}
+
 void TKvStringGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (sizingColumn_ >= 0) {
+        sizingColumn_ = -1;
+        return;
+    }
     QTableWidget::mouseReleaseEvent(event);
     const QModelIndex at = indexAt(event->position().toPoint());
     if (dragRow_ >= 0) {

@@ -61,6 +61,7 @@ class TKvStringGrid : public QTableWidget {
     Q_PROPERTY(bool RangeSelect READ RangeSelect WRITE SetRangeSelect)
     Q_PROPERTY(bool RowSelect READ RowSelect WRITE SetRowSelect)
     Q_PROPERTY(bool RowMoving READ RowMoving WRITE SetRowMoving)
+    Q_PROPERTY(bool ColSizing READ ColSizing WRITE SetColSizing)
 
 public:
     explicit TKvStringGrid(QWidget* parent = nullptr);
@@ -103,6 +104,9 @@ public:
     // Rows are moved by dragging them by a fixed column.
     bool RowMoving() const { return rowMoving_; }
     void SetRowMoving(bool on) { rowMoving_ = on; }
+    // Columns are sized by dragging their right edge in a title row.
+    bool ColSizing() const { return colSizing_; }
+    void SetColSizing(bool on) { colSizing_ = on; }
 
     const QColor& SelectedCellColor() const { return selectedCellColor_; }
     void SetSelectedCellColor(const QColor& color);
@@ -145,6 +149,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -153,6 +158,8 @@ private:
     void shapeCell(QTableWidgetItem& item, int column, int row) const;
     void shapeCells();
     void stretchFitColumn();
+    // The column whose right edge in a title row lies under the mouse; -1 when none or not sizing.
+    int sizingColumnAt(const QPoint& position) const;
     void applyEditTriggers();
     void takeSelectionFromView();
     void askForCsvFile();
@@ -165,6 +172,9 @@ private:
     bool rangeSelect_ = false;
     bool rowSelect_ = false;
     bool rowMoving_ = false;
+    bool colSizing_ = false;
+    int sizingColumn_ = -1;
+    int sizingFrom_ = 0;
     bool pasteNonEditable_ = false;
     int fitColToWidth_ = -1;
     QColor selectedCellColor_;

@@ -4,13 +4,16 @@
 #include "tests/support/messageOf.h"
 #include "tests/support/recordingPorts.h"
 #include "tests/support/tempFolder.h"
+#include "ui/common/formSnapshot.h"
 #include "ui/common/gridRoutines.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -232,6 +235,48 @@ TEST(KvStringGridTest, DraggingARowByItsFixedCellMovesItWhenRowMovingIsOn) {
     EXPECT_EQ(column(grid, 1), (QStringList{"c1r0", "c1r3", "c1r1", "c1r2", "c1r4"}));
 }
 
+TEST(KvStringGridTest, AColumnIsSizedByDraggingItsEdgeInTheTitleRowWhenSizingIsOn) {
+    TKvStringGrid grid;
+    fill(grid, 3, 4);
+    grid.resize(300, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const int titleY = grid.rowViewportPosition(0) + 5;
+    const QPoint edge(grid.columnViewportPosition(1) + grid.ColWidth(1) - 1, titleY);
+    const auto drag = [&] {
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, edge);
+        QMouseEvent move(QEvent::MouseMove, edge + QPoint(40, 0),
+                         grid.viewport()->mapToGlobal(edge + QPoint(40, 0)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(grid.viewport(), &move);
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, edge + QPoint(40, 0));
+    };
+    drag();
+    EXPECT_EQ(grid.ColWidth(1), 64);
+    grid.SetColSizing(true);
+    drag();
+    EXPECT_EQ(grid.ColWidth(1), 104);
+}
+
+TEST(KvStringGridTest, AFormSnapshotBringsBackSizesAndCellsWithoutMakingCellsEditable) {
+    QWidget form;
+    auto* grid = new TKvStringGrid(&form);
+    fill(*grid, 2, 2);
+    ui::FormSnapshot snapshot;
+    snapshot.save(form);
+    fill(*grid, 4, 10);
+    snapshot.restore();
+    EXPECT_EQ(grid->ColCount(), 2);
+    EXPECT_EQ(grid->RowCount(), 2);
+    EXPECT_EQ(grid->Cells(1, 1), "c1r1");
+    grid->SetColCount(3); // cells made after the restore follow the grid's rules too
+    for (int row = 0; row < 2; ++row)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_FALSE(grid->item(row, c)->flags().testFlag(Qt::ItemIsEditable)) << c << "," << row;
+    EXPECT_FALSE(grid->item(0, 2)->flags().testFlag(Qt::ItemIsSelectable));
+    EXPECT_TRUE(grid->item(1, 2)->flags().testFlag(Qt::ItemIsSelectable));
+}
+
 TEST(KvStringGridTest, StretchedColumnFollowsTheClientWidth) {
     TKvStringGrid grid;
     grid.SetColCount(5);
@@ -252,6 +297,34 @@ TEST(KvStringGridTest, StretchedColumnFollowsTheClientWidth) {
     EXPECT_EQ(total(), grid.viewport()->width());
     grid.resize(150, 200);
     EXPECT_EQ(grid.ColWidth(2), 30);
+}
+
+// Paints a grid and checks its colours; with MORVANE_SCREENSHOTS set the picture is kept there.
+TEST(KvStringGridTest, SelectedCellsFixedCellsAndOthersHaveTheirOwnColours) {
+    TKvStringGrid grid;
+    fill(grid, 4, 6);
+    grid.SetCells(1, 2, QStringLiteral("Μόρνος, 1,5"));
+    grid.SetRangeSelect(true);
+    grid.SetFitColToWidth(3);
+    grid.resize(400, 160);
+    grid.SetSelection({1, 2, 2, 3});
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QImage image = grid.grab().toImage();
+    if (const QByteArray folder = qgetenv("MORVANE_SCREENSHOTS"); !folder.isEmpty())
+        image.save(QDir(QString::fromLocal8Bit(folder)).filePath("kvStringGrid.png"));
+
+    const auto colourAt = [&](int c, int row) {
+        const QRect cellRect = grid.visualRect(grid.model()->index(row, c));
+        const QPoint inGrid = grid.viewport()->mapTo(&grid, cellRect.bottomRight() - QPoint(3, 3));
+        return image.pixelColor(inGrid * image.devicePixelRatio());
+    };
+    EXPECT_EQ(colourAt(2, 3), QColor(0x00, 0x40, 0x80)); // selected
+    EXPECT_EQ(colourAt(0, 3), QColor(0xDD, 0xDD, 0xDD)); // fixed
+    EXPECT_EQ(colourAt(2, 0), QColor(0xDD, 0xDD, 0xDD));
+    EXPECT_EQ(colourAt(3, 3), QColor(Qt::white)); // the others
+    grid.SetSelectedCellColor(QColor(Qt::red));
+    EXPECT_EQ(grid.CellColors(2, 3, true).background, QColor(Qt::red));
 }
 
 } // namespace
