@@ -340,10 +340,11 @@ TCellColors TKvStringGrid::CellColors(int column, int row, bool selected) const 
 }
 
 int TKvStringGrid::sizingColumnAt(const QPoint& position) const {
-    if (!colSizing_ || rowAt(position.y()) < 0 || rowAt(position.y()) >= fixedRows_)
+    const QModelIndex at = indexAt(position);
+    if (!colSizing_ || !at.isValid() || at.row() >= fixedRows_)
         return -1;
     for (int column = 0; column < columnCount(); ++column) {
-        const int edge = columnViewportPosition(column) + columnWidth(column);
+        const int edge = visualRect(model()->index(at.row(), column)).right() + 1;
         if (std::abs(position.x() - edge) <= kSizingMargin)
             return column;
     }
@@ -382,12 +383,96 @@ void TKvStringGrid::mouseReleaseEvent(QMouseEvent* event) {
     QTableWidget::mouseReleaseEvent(event);
     const QModelIndex at = indexAt(event->position().toPoint());
     if (dragRow_ >= 0) {
-        const int below = rowAt(event->position().toPoint().y());
+        const int below = at.isValid() ? at.row() : rowAt(event->position().toPoint().y());
         const int target = below < 0 ? rowCount() - 1 : std::max(below, fixedRows_);
         MoveRow(dragRow_, target);
         dragRow_ = -1;
     }
     emit MouseUp(at.isValid() ? at.column() : -1, at.isValid() ? at.row() : -1);
+}
+
+bool TKvStringGrid::rowsPinned() const {
+    return fixedRows_ > 0 && rowCount() > 0 && rowViewportPosition(0) < 0;
+}
+
+bool TKvStringGrid::columnsPinned() const {
+    return fixedCols_ > 0 && columnCount() > 0 && columnViewportPosition(0) < 0;
+}
+
+QRect TKvStringGrid::visualRect(const QModelIndex& index) const {
+    QRect rect = QTableWidget::visualRect(index);
+    if (!index.isValid())
+        return rect;
+    if (index.row() < fixedRows_ && rowsPinned()) {
+        int top = 0;
+        for (int row = 0; row < index.row(); ++row)
+            top += rowHeight(row);
+        rect.moveTop(top);
+    }
+    if (index.column() < fixedCols_ && columnsPinned()) {
+        int left = 0;
+        for (int column = 0; column < index.column(); ++column)
+            left += columnWidth(column);
+        rect.moveLeft(left);
+    }
+    return rect;
+}
+
+QModelIndex TKvStringGrid::indexAt(const QPoint& position) const {
+    int row = rowAt(position.y());
+    int column = columnAt(position.x());
+    if (rowsPinned())
+        for (int fixed = 0, top = 0; fixed < std::min(fixedRows_, rowCount()); top += rowHeight(fixed++))
+            if (position.y() >= top && position.y() < top + rowHeight(fixed))
+                row = fixed;
+    if (columnsPinned())
+        for (int fixed = 0, left = 0; fixed < std::min(fixedCols_, columnCount());
+             left += columnWidth(fixed++))
+            if (position.x() >= left && position.x() < left + columnWidth(fixed))
+                column = fixed;
+    return row >= 0 && column >= 0 ? model()->index(row, column) : QModelIndex();
+}
+
+void TKvStringGrid::paintEvent(QPaintEvent* event) {
+    QTableWidget::paintEvent(event);
+    const bool pinnedRows = rowsPinned();
+    const bool pinnedColumns = columnsPinned();
+    if (!pinnedRows && !pinnedColumns)
+        return;
+    QPainter painter(viewport());
+    // The fixed columns over the scrolled rows first, then the fixed rows over all, the corner last.
+    if (pinnedColumns)
+        for (int row = fixedRows_; row < rowCount(); ++row)
+            for (int column = 0; column < std::min(fixedCols_, columnCount()); ++column)
+                paintPinnedCell(painter, column, row);
+    for (int row = 0; row < std::min(fixedRows_, rowCount()); ++row)
+        for (int column = columnCount() - 1; column >= 0; --column)
+            paintPinnedCell(painter, column, row);
+}
+
+void TKvStringGrid::paintPinnedCell(QPainter& painter, int column, int row) const {
+    const QModelIndex index = model()->index(row, column);
+    const QRect rect = visualRect(index);
+    if (!rect.intersects(viewport()->rect()))
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = rect;
+    option.state &= ~QStyle::State_Selected;
+    itemDelegate()->paint(&painter, option, index);
+    if (showGrid()) {
+        const int gridHint = style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this);
+        painter.setPen(QColor::fromRgba(static_cast<QRgb>(gridHint)));
+        painter.drawLine(rect.right() + 1, rect.top(), rect.right() + 1, rect.bottom() + 1);
+        painter.drawLine(rect.left(), rect.bottom() + 1, rect.right() + 1, rect.bottom() + 1);
+    }
+}
+
+// A scrolled picture would carry the pinned cells along; the whole view is drawn afresh instead.
+void TKvStringGrid::scrollContentsBy(int dx, int dy) {
+    QTableWidget::scrollContentsBy(dx, dy);
+    if (fixedRows_ > 0 || fixedCols_ > 0)
+        viewport()->update();
 }
 
 void TKvStringGrid::resizeEvent(QResizeEvent* event) {

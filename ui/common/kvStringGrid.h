@@ -8,6 +8,7 @@
 #include <vector>
 
 class QAction;
+class QPainter;
 
 namespace ui {
 
@@ -141,6 +142,10 @@ public:
     // The colours a cell is painted in: the grid's own, then the form's hook.
     TCellColors CellColors(int column, int row, bool selected) const;
 
+    // The fixed rows stay at the top and the fixed columns at the left however far the grid scrolls.
+    QModelIndex indexAt(const QPoint& position) const override;
+    QRect visualRect(const QModelIndex& index) const override;
+
 signals:
     // A user finished typing into a cell.
     void CellEdited(int column, int row);
@@ -152,12 +157,18 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     QTableWidgetItem& cellItem(int column, int row);
     void shapeCell(QTableWidgetItem& item, int column, int row) const;
     void shapeCells();
     void stretchFitColumn();
+    // True while the fixed rows (columns) are scrolled out of their place and drawn over the others.
+    bool rowsPinned() const;
+    bool columnsPinned() const;
+    void paintPinnedCell(QPainter& painter, int column, int row) const;
     // The column whose right edge in a title row lies under the mouse; -1 when none or not sizing.
     int sizingColumnAt(const QPoint& position) const;
     void applyEditTriggers();

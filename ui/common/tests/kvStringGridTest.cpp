@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -275,6 +276,33 @@ TEST(KvStringGridTest, AFormSnapshotBringsBackSizesAndCellsWithoutMakingCellsEdi
             EXPECT_FALSE(grid->item(row, c)->flags().testFlag(Qt::ItemIsEditable)) << c << "," << row;
     EXPECT_FALSE(grid->item(0, 2)->flags().testFlag(Qt::ItemIsSelectable));
     EXPECT_TRUE(grid->item(1, 2)->flags().testFlag(Qt::ItemIsSelectable));
+}
+
+TEST(KvStringGridTest, FixedRowsAndColumnsStayInPlaceWhenTheGridScrolls) {
+    TKvStringGrid grid;
+    fill(grid, 12, 40);
+    grid.resize(300, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.verticalScrollBar()->setValue(10);
+    grid.horizontalScrollBar()->setValue(3);
+    QApplication::processEvents();
+
+    const QImage image = grid.grab().toImage();
+    if (const QByteArray folder = qgetenv("MORVANE_SCREENSHOTS"); !folder.isEmpty())
+        image.save(QDir(QString::fromLocal8Bit(folder)).filePath("kvStringGridScrolled.png"));
+    const QRect title = grid.visualRect(grid.model()->index(0, 5));
+    const QRect number = grid.visualRect(grid.model()->index(20, 0));
+    EXPECT_EQ(title.top(), 0);
+    EXPECT_EQ(number.left(), 0);
+    EXPECT_EQ(grid.indexAt(title.center()), grid.model()->index(0, 5));
+    EXPECT_EQ(grid.indexAt(number.center()), grid.model()->index(20, 0));
+    EXPECT_EQ(grid.indexAt(QPoint(2, 2)), grid.model()->index(0, 0));
+    const QPoint titleInGrid = grid.viewport()->mapTo(&grid, title.bottomRight() - QPoint(3, 3));
+    EXPECT_EQ(image.pixelColor(titleInGrid * image.devicePixelRatio()), QColor(0xDD, 0xDD, 0xDD));
+    // The first rows below the titles are the ones scrolled to, not the ones hidden under the titles.
+    const QPoint firstData = grid.visualRect(grid.model()->index(0, 5)).bottomLeft() + QPoint(5, 5);
+    EXPECT_EQ(grid.indexAt(firstData).row(), 11);
 }
 
 TEST(KvStringGridTest, StretchedColumnFollowsTheClientWidth) {
