@@ -1,10 +1,12 @@
 #pragma once
 
+#include "model/network/net.h"
 #include "model/network/properties.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace ui {
 
@@ -59,10 +61,17 @@ public:
         const auto& d = descriptor(property);
         return PropertyText(d.Kind, d.Get(*object(item)));
     }
+    // A scenario item that took a new value tells its scenario, so that the change is saved and
+    // results computed before it are no longer taken as current.
     void Store(void* item, int property, const std::string& text) override {
         const auto& d = descriptor(property);
-        if (d.Writable())
-            d.Set(*object(item), PropertyValueFromText(d.Kind, text));
+        if (!d.Writable())
+            return;
+        const std::string before = Text(item, property);
+        d.Set(*object(item), PropertyValueFromText(d.Kind, text));
+        if constexpr (std::is_base_of_v<model::TNet, T>)
+            if (Text(item, property) != before)
+                object(item)->Changed();
     }
 
 private:

@@ -112,8 +112,12 @@ TEST_F(PropertiesDialogTest, ATypedValueIsWrittenBackAndABlankStoresTheMissingVa
     auto* target = new TTarget(*scenario);
     showReservoirs();
 
+    scenario->SetModified(false);
+    scenario->SetNetworkChangedSinceRun(false);
     dialog.Form().StoreCell(columnOf("SUBCAREA"), 1, "250.75");
     EXPECT_EQ(mornos->SUBCAREA, 250.75);
+    EXPECT_TRUE(scenario->Modified());
+    EXPECT_TRUE(scenario->NetworkChangedSinceRun()); // results of an earlier run are out of date
     EXPECT_EQ(cell("SUBCAREA", 1), "250.75");
     dialog.Form().StoreCell(columnOf("NAME"), 1, "Mornos Dam");
     EXPECT_EQ(mornos->NAME(), "Mornos Dam");
@@ -143,6 +147,7 @@ TEST_F(PropertiesDialogTest, ABadValueIsRefusedWithItsMessageAndChangesNothing) 
         {"SUBCAREA", "1e", "'1e' is not a valid floating point value"},
         {"NAME", "", "The value for the property NAME is not valid"},
     };
+    scenario->SetModified(false);
     for (const auto& c : cases) {
         ports.messageBox.clear();
         dialog.Form().StoreCell(columnOf(c.property), 1, c.typed);
@@ -153,6 +158,7 @@ TEST_F(PropertiesDialogTest, ABadValueIsRefusedWithItsMessageAndChangesNothing) 
         EXPECT_EQ(mornos->NAME(), "Mornos");
         EXPECT_EQ(cell("SUBCAREA", 1), "10"); // the cell shows the kept value again
         EXPECT_EQ(cell("NAME", 1), "Mornos");
+        EXPECT_FALSE(scenario->Modified());
     }
 
     showTargets();
