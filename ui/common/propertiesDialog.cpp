@@ -29,6 +29,7 @@ constexpr int kNumberColumnWidth = 40;
 TFrmPropertiesDlg::TFrmPropertiesDlg(TPropertiesDialog& dialog)
     : dialog_(dialog), ui_(std::make_unique<Ui::TFrmPropertiesDlg>()) {
     ui_->setupUi(this);
+    panel_ = ui_->PanelPropertiesDlg;
     translateForm(*this);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -58,7 +59,9 @@ TFrmPropertiesDlg::TFrmPropertiesDlg(TPropertiesDialog& dialog)
     connect(ui_->Button1, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-TFrmPropertiesDlg::~TFrmPropertiesDlg() = default;
+TFrmPropertiesDlg::~TFrmPropertiesDlg() {
+    delete panel_;
+}
 
 TKvStringGrid& TFrmPropertiesDlg::StrGrdProp() const {
     return *ui_->StrGrdProp;

@@ -4,9 +4,11 @@
 
 #include <QDialog>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -59,6 +61,8 @@ private:
 
     TPropertiesDialog& dialog_;
     std::unique_ptr<Ui::TFrmPropertiesDlg> ui_;
+    // The panel belongs to this window even while a caller shows it in a window of its own.
+    QPointer<QWidget> panel_;
     std::unique_ptr<TPropertyRows> rows_;
     bool ascending_ = true;
     int mouseRow_ = -1;
@@ -87,14 +91,24 @@ public:
     QWidget& Panel() const;
 
     // Shows the objects of `list` by the properties of `table` modally; True when closed with "OK".
-    template <typename T, typename List> bool execute(const model::TPropertyTable<T>& table, List& list) {
+    template <typename T, typename List>
+    requires requires(List& list) { list.Count(); }
+    bool execute(const model::TPropertyTable<T>& table, List& list) {
         prepare(std::make_unique<TListPropertyRows<T, List>>(table, list));
         return showModal();
     }
     // Fills the table without showing it, for callers that embed Panel() in a window of their own.
     template <typename T, typename List>
+    requires requires(List& list) { list.Count(); }
     void executeDontShow(const model::TPropertyTable<T>& table, List& list) {
         prepare(std::make_unique<TListPropertyRows<T, List>>(table, list));
+    }
+
+    // The same over values a run keeps and owns; such a table can neither reorder nor delete.
+    template <typename T>
+    void executeDontShow(const model::TPropertyTable<T>& table,
+                         const std::vector<std::unique_ptr<T>>& items) {
+        prepare(std::make_unique<TVectorPropertyRows<T>>(table, items));
     }
 
     // The steps of execute before the modal loop, for tests and embedding callers.

@@ -1,9 +1,15 @@
 #include "ui/common/propertyRows.h"
 
 #include "model/network/modelTypes.h"
+#include "platform/catalogue.h"
+#include "platform/exception.h"
 #include "platform/numberText.h"
 
 namespace ui {
+
+void RaiseNotSupported() {
+    throw platform::Exception(platform::tr("Operation not supported"));
+}
 
 std::string PropertyText(model::TPropertyKind kind, const model::TPropertyValue& value) {
     std::string text;

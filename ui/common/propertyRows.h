@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace ui {
 
@@ -36,26 +37,23 @@ public:
     virtual void Store(void* item, int property, const std::string& text) = 0;
 };
 
+// Raises "Operation not supported", for rows that cannot do what was asked.
+[[noreturn]] void RaiseNotSupported();
+
 // A value as table text: integers and ordinals in decimal, floats in the shortest general form, texts
 // as they are, objects blank; blank too for the missing value -31111.
 std::string PropertyText(model::TPropertyKind kind, const model::TPropertyValue& value);
 // Table text as a value of the kind: blank is the missing value for numbers.
 model::TPropertyValue PropertyValueFromText(model::TPropertyKind kind, const std::string& text);
 
-// The rows of a model list: `List` is one of the model's lists of T (or of a base of T).
-template <typename T, typename List> class TListPropertyRows : public TPropertyRows {
+// The property side of the rows of class T, whatever holds the items.
+template <typename T> class TPropertyRowsOf : public TPropertyRows {
 public:
-    TListPropertyRows(const model::TPropertyTable<T>& table, List& list) : table_(table), list_(list) {}
+    explicit TPropertyRowsOf(const model::TPropertyTable<T>& table) : table_(table) {}
 
     int PropertyCount() const override { return static_cast<int>(table_.size()); }
     std::string_view PropertyName(int property) const override { return descriptor(property).Name; }
     bool Writable(int property) const override { return descriptor(property).Writable(); }
-
-    int ItemCount() const override { return list_.Count(); }
-    void* Item(int index) const override { return list_.Get(index); }
-    int IndexOf(const void* item) const override { return list_.IndexOf(object(item)); }
-    void MoveItem(int from, int to) override { list_.Move(from, to); }
-    void FreeItem(void* item) override { delete object(item); }
 
     std::string Text(const void* item, int property) const override {
         const auto& d = descriptor(property);
@@ -74,14 +72,53 @@ public:
                 object(item)->Changed();
     }
 
+protected:
+    static T* object(const void* item) { return static_cast<T*>(const_cast<void*>(item)); }
+
 private:
     const model::TPropertyDescriptor<T>& descriptor(int property) const {
         return table_.at(static_cast<std::size_t>(property));
     }
-    static T* object(const void* item) { return static_cast<T*>(const_cast<void*>(item)); }
 
     const model::TPropertyTable<T>& table_;
+};
+
+// The rows of a model list: `List` is one of the model's lists of T (or of a base of T).
+template <typename T, typename List> class TListPropertyRows : public TPropertyRowsOf<T> {
+public:
+    TListPropertyRows(const model::TPropertyTable<T>& table, List& list)
+        : TPropertyRowsOf<T>(table), list_(list) {}
+
+    int ItemCount() const override { return list_.Count(); }
+    void* Item(int index) const override { return list_.Get(index); }
+    int IndexOf(const void* item) const override { return list_.IndexOf(this->object(item)); }
+    void MoveItem(int from, int to) override { list_.Move(from, to); }
+    void FreeItem(void* item) override { delete this->object(item); }
+
+private:
     List& list_;
+};
+
+// The rows of values that a run keeps in order and owns, such as a simulation's control-variable
+// values: the table shows them but can neither reorder nor free them.
+template <typename T> class TVectorPropertyRows : public TPropertyRowsOf<T> {
+public:
+    TVectorPropertyRows(const model::TPropertyTable<T>& table, const std::vector<std::unique_ptr<T>>& items)
+        : TPropertyRowsOf<T>(table), items_(items) {}
+
+    int ItemCount() const override { return static_cast<int>(items_.size()); }
+    void* Item(int index) const override { return items_.at(static_cast<std::size_t>(index)).get(); }
+    int IndexOf(const void* item) const override {
+        for (std::size_t index = 0; index < items_.size(); ++index)
+            if (items_[index].get() == item)
+                return static_cast<int>(index);
+        return -1;
+    }
+    void MoveItem(int, int) override { RaiseNotSupported(); }
+    void FreeItem(void*) override { RaiseNotSupported(); }
+
+private:
+    const std::vector<std::unique_ptr<T>>& items_;
 };
 
 } // namespace ui

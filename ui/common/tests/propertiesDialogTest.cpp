@@ -2,6 +2,7 @@
 
 #include "model/network/reservoir.h"
 #include "model/network/target.h"
+#include "model/objectives/controlVariables.h"
 #include "model/testing/modelFixture.h"
 #include "tests/support/recordingPorts.h"
 #include "ui/common/kvStringGrid.h"
@@ -329,6 +330,40 @@ TEST_F(PropertiesDialogTest, ExecuteShowsTheCaptionAndIsTrueOnlyForOk) {
 
     QTimer::singleShot(0, [&] { dialog.Form().close(); });
     EXPECT_FALSE(dialog.execute(TReservoir::Properties(), scenario->Reservoirs()));
+}
+
+TEST_F(PropertiesDialogTest, ARunsValuesAreShownAndEmbeddedButNeitherReorderedNorFreed) {
+    std::vector<std::unique_ptr<model::TControlVarData>> values;
+    values.push_back(std::make_unique<model::TControlVarData>(nullptr, 0));
+    values.push_back(std::make_unique<model::TControlVarData>(nullptr, 1));
+    values[0]->Value = 0.25;
+    values[1]->Value = model::kMissingValue;
+    dialog.executeDontShow(model::TControlVarData::Properties(), values);
+
+    QWidget window;
+    dialog.Panel().setParent(&window);
+    dialog.Form().StrGrdProp().SetFitColToWidth(2);
+    EXPECT_EQ(dialog.Panel().parentWidget(), &window);
+    EXPECT_EQ(cell("Num", 1), "0");
+    EXPECT_EQ(cell("Value", 1), "0.25");
+    EXPECT_EQ(cell("Value", 2), "");
+    EXPECT_EQ(grid().Objects(0, 2), values[1].get());
+
+    selectRow(1);
+    dialog.Panel().findChild<QToolButton*>("BtnDelete")->click(); // the panel left the form
+    ASSERT_EQ(values.size(), 2u);
+    ASSERT_EQ(ports.messageBox.messages().size(), 1u);
+    EXPECT_EQ(ports.messageBox.messages()[0].text, "Operation not supported");
+
+    // Freeing the dialog frees its panel from the window that shows it.
+    QPointer<QWidget> panel = &dialog.Panel();
+    {
+        ui::TPropertiesDialog embedded;
+        embedded.executeDontShow(model::TControlVarData::Properties(), values);
+        embedded.Panel().setParent(&window);
+        panel = &embedded.Panel();
+    }
+    EXPECT_TRUE(panel.isNull());
 }
 
 // Paints the table and checks its colours; with MORVANE_SCREENSHOTS set the picture is kept there.
