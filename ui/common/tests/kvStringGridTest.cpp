@@ -12,10 +12,12 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,7 +158,28 @@ TEST(KvStringGridTest, SavedCsvReadsBackCellForCellInPythonsCsvModule) {
     EXPECT_TRUE(file.readAll().startsWith(",NAME,SUBCAREA,note\r\n1,"));
 }
 
-TEST(KvStringGridTest, AnUnwritableCsvFileIsReportedAndAnOlderFileStaysWhole) {
+TEST(KvStringGridTest, SaveToCsvFileAsksForTheFileAndAddsTheCsvExtension) {
+    TKvStringGrid grid;
+    fill(grid, 2, 2);
+    testing_support::TempFolder folder;
+    const QString chosen = QString::fromStdString((folder / "balance").string());
+    bool sawDialog = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                sawDialog = dialog->acceptMode() == QFileDialog::AcceptSave;
+                dialog->selectFile(chosen);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            }
+    });
+    click(grid, "mnSaveCSV");
+    EXPECT_TRUE(sawDialog);
+    QFile file(chosen + ".csv");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "c0r0,c1r0\r\nc0r1,c1r1\r\n");
+}
+
+TEST(KvStringGridTest, AnUnwritableCsvFileIsReportedWithItsName) {
     testing_support::RecordingUserPorts ports;
     TKvStringGrid grid;
     fill(grid, 2, 2);
