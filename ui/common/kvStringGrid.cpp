@@ -339,6 +339,13 @@ TCellColors TKvStringGrid::CellColors(int column, int row, bool selected) const 
     return colors;
 }
 
+QModelIndex TKvStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex to = QTableWidget::moveCursor(action, modifiers);
+    if (!to.isValid() || rowCount() <= fixedRows_ || columnCount() <= fixedCols_)
+        return to;
+    return model()->index(std::max(to.row(), fixedRows_), std::max(to.column(), fixedCols_));
+}
+
 int TKvStringGrid::sizingColumnAt(const QPoint& position) const {
     const QModelIndex at = indexAt(position);
     if (!colSizing_ || !at.isValid() || at.row() >= fixedRows_)

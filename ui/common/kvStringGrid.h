@@ -153,6 +153,8 @@ signals:
     void MouseUp(int column, int row);
 
 protected:
+    // The keys move among the cells that can be selected, never into the titles.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

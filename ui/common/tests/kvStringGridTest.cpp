@@ -328,6 +328,22 @@ TEST(KvStringGridTest, FixedRowsAndColumnsStayInPlaceWhenTheGridScrolls) {
     EXPECT_EQ(grid.indexAt(firstData).row(), 11);
 }
 
+TEST(KvStringGridTest, ArrowKeysStopAtTheFixedCells) {
+    TKvStringGrid grid;
+    fill(grid, 3, 3);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setCurrentCell(1, 1);
+    QTest::keyClick(&grid, Qt::Key_Up);
+    QTest::keyClick(&grid, Qt::Key_Left);
+    QTest::keyClick(&grid, Qt::Key_Home);
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(grid.currentColumn(), 1);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_EQ(grid.Selection(), (ui::TGridRect{1, 2, 1, 2}));
+}
+
 TEST(KvStringGridTest, StretchedColumnFollowsTheClientWidth) {
     TKvStringGrid grid;
     grid.SetColCount(5);
