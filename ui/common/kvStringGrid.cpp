@@ -102,8 +102,11 @@ TKvStringGrid::TKvStringGrid(QWidget* parent)
             [this](const QPoint& position) { popupMenu_->Popup(viewport()->mapToGlobal(position)); });
     connect(this, &QTableWidget::itemSelectionChanged, this, [this] { takeSelectionFromView(); });
     // Cells made by anyone, a form snapshot's restore included, take the grid's rules.
-    connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { shapeCells(); });
-    connect(model(), &QAbstractItemModel::columnsInserted, this, [this] { shapeCells(); });
+    connect(
+        model(), &QAbstractItemModel::rowsInserted, this,
+        [this](const QModelIndex&, int first, int last) { shapeCells(first, last, 0, columnCount() - 1); });
+    connect(model(), &QAbstractItemModel::columnsInserted, this,
+            [this](const QModelIndex&, int first, int last) { shapeCells(0, rowCount() - 1, first, last); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
         if (column != fitColToWidth_)
             stretchFitColumn();
@@ -511,8 +514,12 @@ void TKvStringGrid::shapeCell(QTableWidgetItem& cell, int column, int row) const
 }
 
 void TKvStringGrid::shapeCells() {
-    for (int row = 0; row < rowCount(); ++row)
-        for (int column = 0; column < columnCount(); ++column)
+    shapeCells(0, rowCount() - 1, 0, columnCount() - 1);
+}
+
+void TKvStringGrid::shapeCells(int firstRow, int lastRow, int firstColumn, int lastColumn) {
+    for (int row = firstRow; row <= lastRow; ++row)
+        for (int column = firstColumn; column <= lastColumn; ++column)
             shapeCell(cellItem(column, row), column, row);
 }
 

@@ -166,6 +166,7 @@ private:
     QTableWidgetItem& cellItem(int column, int row);
     void shapeCell(QTableWidgetItem& item, int column, int row) const;
     void shapeCells();
+    void shapeCells(int firstRow, int lastRow, int firstColumn, int lastColumn);
     void stretchFitColumn();
     // True while the fixed rows (columns) are scrolled out of their place and drawn over the others.
     bool rowsPinned() const;
