@@ -1,0 +1,41 @@
+#include "ui/common/gridRoutines.h"
+
+#include "platform/numberText.h"
+#include "ui/common/gridText.h"
+#include "ui/common/kvStringGrid.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <algorithm>
+
+namespace ui {
+
+void CopyGridToClipboard(const TKvStringGrid& grid, int left, int right, int top, int bottom) {
+    const QString text = GridRectText([&grid](int column, int row) { return grid.Cells(column, row); }, left,
+                                      right, top, bottom);
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void PasteGridFromClipboard(TKvStringGrid& grid, int column, int row, bool noGrow) {
+    const TPasteLayout layout = LayOutPastedText(QGuiApplication::clipboard()->text(), column, row);
+    if (layout.columnsNeeded == 0)
+        return;
+    if (!noGrow) {
+        grid.SetRowCount(std::max(grid.RowCount(), layout.rowsNeeded));
+        grid.SetColCount(std::max(grid.ColCount(), layout.columnsNeeded));
+    }
+    for (const TPastedCell& cell : layout.cells)
+        if (cell.column < grid.ColCount() && cell.row < grid.RowCount())
+            grid.SetCells(cell.column, cell.row, cell.text);
+}
+
+void SortGridRowsByFloat(TKvStringGrid& grid, int firstRow, int lastRow, int column) {
+    if (lastRow <= firstRow)
+        return;
+    std::vector<double> keys;
+    for (int row = firstRow; row <= lastRow; ++row)
+        keys.push_back(platform::toDouble(grid.Cells(column, row).toStdString()));
+    grid.ReorderRows(firstRow, SortedOrderByNumber(keys));
+}
+
+} // namespace ui

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "model/network/net.h"
+#include "model/network/properties.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace ui {
+
+// The published properties of one class over a list of its objects, as the properties table reads
+// and writes them. An item is handed around untyped, as the listed class; the callers that set the
+// table's callbacks know that class and cast back.
+class TPropertyRows {
+public:
+    virtual ~TPropertyRows() = default;
+
+    virtual int PropertyCount() const = 0;
+    virtual std::string_view PropertyName(int property) const = 0;
+    virtual bool Writable(int property) const = 0;
+
+    virtual int ItemCount() const = 0;
+    virtual void* Item(int index) const = 0;
+    // -1 when the list no longer holds the item.
+    virtual int IndexOf(const void* item) const = 0;
+    virtual void MoveItem(int from, int to) = 0;
+    // Frees the item; a scenario item takes itself out of its lists as it goes.
+    virtual void FreeItem(void* item) = 0;
+
+    // The value as the table shows it: blank for the missing value.
+    virtual std::string Text(const void* item, int property) const = 0;
+    // Reads the text as the property's kind (blank means missing) and writes it into the item. Text
+    // that is not a value of that kind raises the conversion error and changes nothing.
+    virtual void Store(void* item, int property, const std::string& text) = 0;
+};
+
+// Raises "Operation not supported", for rows that cannot do what was asked.
+[[noreturn]] void RaiseNotSupported();
+
+// A value as table text: integers and ordinals in decimal, floats in the shortest general form, texts
+// as they are, objects blank; blank too for the missing value -31111.
+std::string PropertyText(model::TPropertyKind kind, const model::TPropertyValue& value);
+// Table text as a value of the kind: blank is the missing value for numbers.
+model::TPropertyValue PropertyValueFromText(model::TPropertyKind kind, const std::string& text);
+
+// The property side of the rows of class T, whatever holds the items.
+template <typename T> class TPropertyRowsOf : public TPropertyRows {
+public:
+    explicit TPropertyRowsOf(const model::TPropertyTable<T>& table) : table_(table) {}
+
+    int PropertyCount() const override { return static_cast<int>(table_.size()); }
+    std::string_view PropertyName(int property) const override { return descriptor(property).Name; }
+    bool Writable(int property) const override { return descriptor(property).Writable(); }
+
+    std::string Text(const void* item, int property) const override {
+        const auto& d = descriptor(property);
+        return PropertyText(d.Kind, d.Get(*object(item)));
+    }
+    // A scenario item that took a new value tells its scenario, so that the change is saved and
+    // results computed before it are no longer taken as current.
+    void Store(void* item, int property, const std::string& text) override {
+        const auto& d = descriptor(property);
+        if (!d.Writable())
+            return;
+        const std::string before = Text(item, property);
+        d.Set(*object(item), PropertyValueFromText(d.Kind, text));
+        if constexpr (std::is_base_of_v<model::TNet, T>)
+            if (Text(item, property) != before)
+                object(item)->Changed();
+    }
+
+protected:
+    static T* object(const void* item) { return static_cast<T*>(const_cast<void*>(item)); }
+
+private:
+    const model::TPropertyDescriptor<T>& descriptor(int property) const {
+        return table_.at(static_cast<std::size_t>(property));
+    }
+
+    const model::TPropertyTable<T>& table_;
+};
+
+// The rows of a model list: `List` is one of the model's lists of T (or of a base of T).
+template <typename T, typename List> class TListPropertyRows : public TPropertyRowsOf<T> {
+public:
+    TListPropertyRows(const model::TPropertyTable<T>& table, List& list)
+        : TPropertyRowsOf<T>(table), list_(list) {}
+
+    int ItemCount() const override { return list_.Count(); }
+    void* Item(int index) const override { return list_.Get(index); }
+    int IndexOf(const void* item) const override { return list_.IndexOf(this->object(item)); }
+    void MoveItem(int from, int to) override { list_.Move(from, to); }
+    void FreeItem(void* item) override { delete this->object(item); }
+
+private:
+    List& list_;
+};
+
+// The rows of values that a run keeps in order and owns, such as a simulation's control-variable
+// values: the table shows them but can neither reorder nor free them.
+template <typename T> class TVectorPropertyRows : public TPropertyRowsOf<T> {
+public:
+    TVectorPropertyRows(const model::TPropertyTable<T>& table, const std::vector<std::unique_ptr<T>>& items)
+        : TPropertyRowsOf<T>(table), items_(items) {}
+
+    int ItemCount() const override { return static_cast<int>(items_.size()); }
+    void* Item(int index) const override { return items_.at(static_cast<std::size_t>(index)).get(); }
+    int IndexOf(const void* item) const override {
+        for (std::size_t index = 0; index < items_.size(); ++index)
+            if (items_[index].get() == item)
+                return static_cast<int>(index);
+        return -1;
+    }
+    void MoveItem(int, int) override { RaiseNotSupported(); }
+    void FreeItem(void*) override { RaiseNotSupported(); }
+
+private:
+    const std::vector<std::unique_ptr<T>>& items_;
+};
+
+} // namespace ui
