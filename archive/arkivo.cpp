@@ -41,6 +41,10 @@ void TAKBaseArchiver::UpdateCompressionMethod() {
 }
 
 void TAKBaseArchiver::OpenArchiveFile() {
+    if (inMemory_) {
+        OpenArchiveFile(fmCreate);
+        return;
+    }
     if (isBlank(UniNamePart(fileName_)))
         Raise(native::BlankNameProbe);
     std::uint16_t mode = fmCreate;
@@ -54,18 +58,26 @@ void TAKBaseArchiver::OpenArchiveFile() {
 }
 
 void TAKBaseArchiver::OpenArchiveFile(std::uint16_t mode) {
-    if (isBlank(UniNamePart(fileName_)))
+    if (!inMemory_ && isBlank(UniNamePart(fileName_)))
         Raise(native::BlankFileName);
     if (mode != fmCreate && !UniFileExists(fileName_) && !IsRemovablePath(fileName_))
         throw EAKException::CreateFmt(native::ArchiveNotFound, Name, Utf8Encode(fileName_));
+    if (mode != fmCreate && inMemory_)
+        Raise(native::InMemoryCreateOnly);
     CloseArchiveFile();
     openMode_ = mode;
     try {
-        if (mode == fmCreate) {
-            const WideString target = UniFullPath(fileName_);
-            stream_ = TTntFileStream::CreateTemporary(UniPathPart(target), UniNamePart(target) + u".ak");
-            stagingName_ = stream_->FileName();
+        if (inMemory_) {
+            stream_ = std::make_unique<TMemoryStream>();
             dirManager_ = std::make_unique<TAKDirManager>(*stream_, Name, Options);
+            CopySfxStub();
+        } else if (mode == fmCreate) {
+            const WideString target = UniFullPath(fileName_);
+            auto file = TTntFileStream::CreateTemporary(UniPathPart(target), UniNamePart(target) + u".ak");
+            stagingName_ = file->FileName();
+            stream_ = std::move(file);
+            dirManager_ = std::make_unique<TAKDirManager>(*stream_, Name, Options);
+            CopySfxStub();
         } else {
             stream_ = std::make_unique<TTntFileStream>(fileName_, mode);
             dirManager_ = std::make_unique<TAKDirManager>(*stream_, Name, Options);
@@ -92,7 +104,8 @@ void TAKBaseArchiver::CloseArchiveFile() {
             dirManager_->WriteCentralDirectory();
         if (!stagingName_.empty()) {
             // The new archive replaces FileName only once it is whole and on the disk.
-            if (!stream_->Flush() || !UniTakePermissionsOf(stream_->Handle(), fileName_))
+            auto& file = static_cast<TTntFileStream&>(*stream_);
+            if (!file.Flush() || !UniTakePermissionsOf(file.Handle(), fileName_))
                 throw EAKException::CreateFmt(native::CannotCreateFile, Name, Utf8Encode(fileName_));
             stream_.reset();
             if (!UniRenameFile(stagingName_, fileName_))
@@ -131,8 +144,10 @@ void TAKBaseArchiver::BeginUpdate() {
             SetOpen(true);
         if (openMode_ != fmCreate && (openMode_ & 3) == fmOpenRead)
             Raise(native::ReadOnlyArchive);
-        for (int i = 0; i < Directory().Count(); ++i)
+        for (int i = 0; i < Directory().Count(); ++i) {
             Directory().ItemPtr(i).Pending = false;
+            Directory().ItemPtr(i).Origin = i;
+        }
         dirManager_->Rollback.Assign(Directory());
     }
     ++updateCount_;
