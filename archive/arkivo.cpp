@@ -81,7 +81,7 @@ void TAKBaseArchiver::OpenArchiveFile(std::uint16_t mode) {
         } else {
             stream_ = std::make_unique<TTntFileStream>(fileName_, mode);
             dirManager_ = std::make_unique<TAKDirManager>(*stream_, Name, Options);
-            dirManager_->ReadCentralDirectory();
+            ReadArchive();
         }
     } catch (...) {
         Discard();
@@ -102,7 +102,9 @@ void TAKBaseArchiver::CloseArchiveFile() {
         CommitUpdate();
         if (stream_->Size() == dirManager_->StubSize)
             dirManager_->WriteCentralDirectory();
-        if (!stagingName_.empty()) {
+        if (!stagingName_.empty() && spanningMode_ != TAKSpanningMode::smNone) {
+            WriteVolumes();
+        } else if (!stagingName_.empty()) {
             // The new archive replaces FileName only once it is whole and on the disk.
             auto& file = static_cast<TTntFileStream&>(*stream_);
             if (!file.Flush() || !UniTakePermissionsOf(file.Handle(), fileName_))
@@ -123,6 +125,7 @@ void TAKBaseArchiver::CloseArchiveFile() {
 void TAKBaseArchiver::Discard() noexcept {
     open_ = false;
     updateCount_ = 0;
+    volumeCount_ = 1;
     dirManager_.reset();
     stream_.reset();
     if (!stagingName_.empty()) {
@@ -139,6 +142,9 @@ void TAKBaseArchiver::SetOpen(bool value) {
 }
 
 void TAKBaseArchiver::BeginUpdate() {
+    // The volumes of an existing multi-volume archive are only read.
+    if (open_ && volumeCount_ > 1)
+        Raise(native::MultiVolumeChange);
     if (updateCount_ == 0) {
         if (!open_)
             SetOpen(true);

@@ -4,6 +4,7 @@
 #include "archive/compressionModes.h"
 #include "archive/cryptoAlgorithm.h"
 #include "archive/dirManager.h"
+#include "archive/spanningOptions.h"
 #include "archive/wideFiles.h"
 
 #include <cstdint>
@@ -56,8 +57,10 @@ struct TAKArchiveItem {
 
 // The events through which a host follows and steers the archiver. Without a handler the archiver
 // answers without asking anyone: go on for progress and confirmations of processing, decline an
-// overwrite, skip an entry whose password does not fit, abort on a failure, and raise "Disk is full"
-// when a write comes up short.
+// overwrite, skip an entry whose password does not fit, abort on a failure, raise "Disk is full"
+// when a write comes up short, take a volume when its file is there and give up when it is not, and
+// create split volumes but no spanned ones (nobody is there to change the disk). Volume numbers count
+// from 1.
 struct TAKEvents {
     std::function<void(TAKBaseArchiver& sender, const WideString& fileName, double progress,
                        TAKProcessOperation operation, TAKProgressPhase phase, bool& cancel)>
@@ -84,6 +87,16 @@ struct TAKEvents {
     std::function<void(TAKBaseArchiver& sender, int volumeNumber, const WideString& volumeFileName,
                        bool& cancel)>
         OnDiskFull;
+    std::function<void(TAKBaseArchiver& sender, double progress, TAKProgressPhase phase, bool& cancel)>
+        OnCopyTempFileProgress;
+    std::function<void(TAKBaseArchiver& sender, int volumeNumber, WideString& volumeFileName, bool& cancel)>
+        OnRequestBlankVolume;
+    std::function<void(TAKBaseArchiver& sender, WideString& volumeFileName, bool& cancel)>
+        OnRequestFirstVolume;
+    std::function<void(TAKBaseArchiver& sender, WideString& volumeFileName, bool& cancel)>
+        OnRequestLastVolume;
+    std::function<void(TAKBaseArchiver& sender, int volumeNumber, WideString& volumeFileName, bool& cancel)>
+        OnRequestMiddleVolume;
     std::function<void(TAKBaseArchiver& sender, WideString& fileName, std::int32_t& fileAttr,
                        std::string& comment, const WideString& originalFileName)>
         OnStoreFile;
@@ -126,6 +139,12 @@ public:
     // A file that a new archive starts with (a self-extracting stub); offsets then count from the start
     // of the file, stub included.
     WideString SFXStub;
+    TAKSpanningOptions SpanningOptions;
+    // Opening an existing archive finds its mode itself; a new archive is written in the mode set.
+    TAKSpanningMode SpanningMode() const { return spanningMode_; }
+    void SetSpanningMode(TAKSpanningMode mode);
+    // The file name of a volume (counted from 0) of a split or spanned archive.
+    WideString VolumeFileName(int volume, bool last) const;
     // The archive lives in memory and is only ever created there. Switching it off while open writes
     // the archive to FileName and reopens it from there; switching it on while open starts a new, empty
     // archive in memory.
@@ -204,6 +223,12 @@ protected:
     virtual void DoStoreFile(WideString& fileName, std::int32_t& fileAttr, std::string& comment,
                              const WideString& originalFileName);
     virtual void DoExtractFile(WideString& fileName, std::uint32_t& fileAttr, const std::string& comment);
+    virtual void DoCopyTempFileProgress(double progress, TAKProgressPhase phase);
+    // Each true when the volume is not to be had (cancelled).
+    virtual bool DoRequestBlankVolume(int volume, WideString& volumeFileName);
+    virtual bool DoRequestFirstVolume(WideString& volumeFileName);
+    virtual bool DoRequestLastVolume(WideString& volumeFileName);
+    virtual bool DoRequestMiddleVolume(int volume, WideString& volumeFileName);
 
     // The method of new entries; 0xFFFF in the base, which writes no entries of its own.
     std::uint16_t newEntryMethod_ = 0xFFFF;
@@ -259,6 +284,15 @@ private:
     // A new archive's stub.
     void CopySfxStub();
 
+    // Volumes.
+    // Reads the directory of an opened archive, through all its volumes when it has several.
+    void ReadArchive();
+    TAKSpanningMode DetectSpanningMode();
+    // Opens volume n of a multi-volume archive that is read, asking for it by the events.
+    std::unique_ptr<TStream> OpenVolume(int volume, int lastVolume);
+    // Spreads a new archive, written whole into its temporary file, over its volumes.
+    void WriteVolumes();
+
     // Finding and extracting.
     bool SearchEntries(TAKArchiveItem& item);
     void FillItem(int index, TAKArchiveItem& item);
@@ -286,6 +320,9 @@ private:
 
     bool open_ = false;
     bool inMemory_ = false;
+    TAKSpanningMode spanningMode_ = TAKSpanningMode::smNone;
+    // The number of volumes of an opened multi-volume archive (1 for a single file).
+    int volumeCount_ = 1;
     // The archive file, or the memory stream of an in-memory archive.
     std::unique_ptr<TStream> stream_;
     std::unique_ptr<TAKDirManager> dirManager_;
