@@ -58,9 +58,9 @@ struct TAKArchiveItem {
 // The events through which a host follows and steers the archiver. Without a handler the archiver
 // answers without asking anyone: go on for progress and confirmations of processing, decline an
 // overwrite, skip an entry whose password does not fit, abort on a failure, raise "Disk is full"
-// when a write comes up short, take a volume when its file is there and give up when it is not, and
-// create split volumes but no spanned ones (nobody is there to change the disk). Volume numbers count
-// from 1.
+// when a write comes up short, take a split volume when its file is there and give up when it is not,
+// and give up on every spanned volume but the last (nobody is there to change the disk). Volume
+// numbers count from 1.
 struct TAKEvents {
     std::function<void(TAKBaseArchiver& sender, const WideString& fileName, double progress,
                        TAKProcessOperation operation, TAKProgressPhase phase, bool& cancel)>

@@ -94,7 +94,8 @@ bool TAKBaseArchiver::DoRequestBlankVolume(int volume, WideString& volumeFileNam
 }
 
 bool TAKBaseArchiver::DoRequestFirstVolume(WideString& volumeFileName) {
-    bool cancel = !UniFileExists(volumeFileName);
+    // The disks of a spanned archive carry files of one name: only someone changing disks tells them apart.
+    bool cancel = spanningMode_ == TAKSpanningMode::smSpanning || !UniFileExists(volumeFileName);
     if (Events.OnRequestFirstVolume)
         Events.OnRequestFirstVolume(*this, volumeFileName, cancel);
     return cancel;
@@ -108,7 +109,7 @@ bool TAKBaseArchiver::DoRequestLastVolume(WideString& volumeFileName) {
 }
 
 bool TAKBaseArchiver::DoRequestMiddleVolume(int volume, WideString& volumeFileName) {
-    bool cancel = !UniFileExists(volumeFileName);
+    bool cancel = spanningMode_ == TAKSpanningMode::smSpanning || !UniFileExists(volumeFileName);
     if (Events.OnRequestMiddleVolume)
         Events.OnRequestMiddleVolume(*this, volume + 1, volumeFileName, cancel);
     return cancel;
@@ -143,10 +144,8 @@ void TAKBaseArchiver::ReadArchive() {
         spanningMode_ = DetectSpanningMode();
         if (spanningMode_ != TAKSpanningMode::smNone) {
             std::vector<std::unique_ptr<TStream>> volumes;
-            for (int n = 0; n < record.DiskNumber; ++n)
+            for (int n = 0; n <= record.DiskNumber; ++n)
                 volumes.push_back(OpenVolume(n, record.DiskNumber));
-            // The last volume is the file opened already.
-            volumes.push_back(std::move(stream_));
             volumeCount_ = static_cast<int>(volumes.size());
             stream_ = std::make_unique<TVolumeChain>(std::move(volumes));
             dirManager_ = std::make_unique<TAKDirManager>(*stream_, Name, Options);

@@ -177,6 +177,35 @@ TEST_F(SplitArchives, AMissingVolumeIsAskedForAndEndsTheOpening) {
     EXPECT_EQ(archive_test::extract(reader, u"b3.bin"), part(2));
 }
 
+TEST_F(SplitArchives, ASpannedArchiveNeedsSomeoneToChangeDisks) {
+    // Volumes that no split naming finds: the archive is taken for one spanned over disks.
+    const auto path = folder_ / "data.zip";
+    writeSplit(path, false);
+    for (const char* volume : {"data.z01", "data.z02", "data.z03"})
+        std::filesystem::rename(folder_ / volume, folder_ / (std::string("disk_") + volume));
+    TArkivo reader;
+    reader.SetFileName(wide(path));
+    EXPECT_EQ(nativeErrorOf([&] { reader.OpenArchiveFile(fmOpenRead); }), 45);
+    std::vector<std::string> asked;
+    const auto disk = [&](const std::string& event, int volumeNumber, WideString& name, bool& cancel) {
+        asked.push_back(event + std::to_string(volumeNumber));
+        name = wide(folder_ / ("disk_data.z0" + std::to_string(volumeNumber)));
+        cancel = false;
+    };
+    reader.Events.OnRequestFirstVolume = [&](TAKBaseArchiver&, WideString& name, bool& cancel) {
+        disk("first", 1, name, cancel);
+    };
+    reader.Events.OnRequestMiddleVolume = [&](TAKBaseArchiver&, int volumeNumber, WideString& name,
+                                              bool& cancel) { disk("middle", volumeNumber, name, cancel); };
+    reader.Events.OnRequestLastVolume = [&](TAKBaseArchiver&, WideString&, bool&) {
+        asked.push_back("last");
+    };
+    reader.OpenArchiveFile(fmOpenRead);
+    EXPECT_EQ(reader.SpanningMode(), TAKSpanningMode::smSpanning);
+    EXPECT_EQ(asked, (std::vector<std::string>{"first1", "middle2", "middle3", "last"}));
+    EXPECT_EQ(archive_test::extract(reader, u"b4.bin"), part(3));
+}
+
 TEST_F(SplitArchives, ACancelledVolumeLeavesNoVolumes) {
     TArkivo archiver;
     archiver.SetFileName(wide(folder_ / "data.zip"));
