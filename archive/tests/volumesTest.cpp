@@ -207,20 +207,34 @@ TEST_F(SplitArchives, ASpannedArchiveNeedsSomeoneToChangeDisks) {
 }
 
 TEST_F(SplitArchives, ACancelledVolumeLeavesNoVolumes) {
-    TArkivo archiver;
-    archiver.SetFileName(wide(folder_ / "data.zip"));
-    archiver.SetSpanningMode(TAKSpanningMode::smSplitting);
-    archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
-    archiver.SpanningOptions.SetCustomVolumeSize(65536);
-    archiver.Events.OnRequestBlankVolume = [](TAKBaseArchiver&, int volumeNumber, WideString&, bool& cancel) {
-        cancel = volumeNumber == 3;
+    const std::vector<std::pair<const char*, std::function<void(TAKEvents&)>>> cancels = {
+        {"the third blank volume",
+         [](TAKEvents& events) {
+             events.OnRequestBlankVolume = [](TAKBaseArchiver&, int volumeNumber, WideString&, bool& cancel) {
+                 cancel = volumeNumber == 3;
+             };
+         }},
+        {"the copy into the volumes",
+         [](TAKEvents& events) {
+             events.OnCopyTempFileProgress = [](TAKBaseArchiver&, double progress, TAKProgressPhase,
+                                                bool& cancel) { cancel = progress > 50; };
+         }},
     };
-    archiver.OpenArchiveFile(fmCreate);
-    EXPECT_ANY_THROW(archiver.SetSpanningMode(TAKSpanningMode::smNone));
-    archiver.SetBaseDir(wide(folder_ / "in"));
-    archiver.AddFiles(u"*", 10431, u"");
-    EXPECT_EQ(nativeErrorOf([&] { archiver.CloseArchiveFile(); }), 45);
-    EXPECT_EQ(filesIn(folder_.path()), std::vector<std::string>{"in"});
+    for (const auto& [what, cancel] : cancels) {
+        SCOPED_TRACE(what);
+        TArkivo archiver;
+        archiver.SetFileName(wide(folder_ / "data.zip"));
+        archiver.SetSpanningMode(TAKSpanningMode::smSplitting);
+        archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
+        archiver.SpanningOptions.SetCustomVolumeSize(65536);
+        cancel(archiver.Events);
+        archiver.OpenArchiveFile(fmCreate);
+        EXPECT_ANY_THROW(archiver.SetSpanningMode(TAKSpanningMode::smNone));
+        archiver.SetBaseDir(wide(folder_ / "in"));
+        archiver.AddFiles(u"*", 10431, u"");
+        EXPECT_EQ(nativeErrorOf([&] { archiver.CloseArchiveFile(); }), 45);
+        EXPECT_EQ(filesIn(folder_.path()), std::vector<std::string>{"in"});
+    }
 }
 
 } // namespace
