@@ -39,6 +39,9 @@ void TAKBaseArchiver::AddEntryFromStream(WideStringView fileName, TStream& strea
 }
 
 void TAKBaseArchiver::RunInTransaction(const std::function<void()>& change) {
+    // Volumes are written once, by the one transaction that gathers every change.
+    if (spanningMode_ != TAKSpanningMode::smNone && !InUpdate() && Directory().Count() > 0)
+        Raise(native::MultiVolumeChange);
     progressEnabled_ = false;
     BeginUpdate();
     try {

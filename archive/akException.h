@@ -53,6 +53,7 @@ inline constexpr int HashedListPut = 58;
 inline constexpr int HashedListRename = 59;
 inline constexpr int CannotDeleteFolder = 60;
 inline constexpr int NameTooLong = 61;
+inline constexpr int MultipleTransactions = 62;
 inline constexpr int DiskFull = 65;
 } // namespace native
 

@@ -65,6 +65,7 @@ void TAKBaseArchiver::OpenArchiveFile(std::uint16_t mode) {
     if (mode != fmCreate && inMemory_)
         Raise(native::InMemoryCreateOnly);
     CloseArchiveFile();
+    committedOnce_ = false;
     openMode_ = mode;
     try {
         if (inMemory_) {
@@ -142,14 +143,15 @@ void TAKBaseArchiver::SetOpen(bool value) {
 }
 
 void TAKBaseArchiver::BeginUpdate() {
-    // The volumes of an existing multi-volume archive are only read.
-    if (open_ && volumeCount_ > 1)
-        Raise(native::MultiVolumeChange);
+    if (spanningMode_ != TAKSpanningMode::smNone && committedOnce_)
+        Raise(native::MultipleTransactions);
     if (updateCount_ == 0) {
         if (!open_)
             SetOpen(true);
         if (openMode_ != fmCreate && (openMode_ & 3) == fmOpenRead)
             Raise(native::ReadOnlyArchive);
+        if (volumeCount_ > 1 && stagingName_.empty())
+            StageVolumes();
         for (int i = 0; i < Directory().Count(); ++i) {
             Directory().ItemPtr(i).Pending = false;
             Directory().ItemPtr(i).Origin = i;
@@ -162,9 +164,10 @@ void TAKBaseArchiver::BeginUpdate() {
 void TAKBaseArchiver::EndUpdate() {
     if (updateCount_ <= 0)
         return;
-    if (updateCount_ == 1)
+    if (updateCount_ == 1) {
+        committedOnce_ = true;
         CommitUpdate();
-    else
+    } else
         --updateCount_;
 }
 

@@ -290,7 +290,10 @@ private:
     TAKSpanningMode DetectSpanningMode();
     // Opens volume n of a multi-volume archive that is read, asking for it by the events.
     std::unique_ptr<TStream> OpenVolume(int volume, int lastVolume);
-    // Spreads a new archive, written whole into its temporary file, over its volumes.
+    // Copies the volumes of an opened multi-volume archive into a temporary file that changes are made
+    // in; WriteVolumes spreads it over the volumes again.
+    void StageVolumes();
+    // Spreads a new or changed archive, written whole into its temporary file, over its volumes.
     void WriteVolumes();
 
     // Finding and extracting.
@@ -323,6 +326,8 @@ private:
     TAKSpanningMode spanningMode_ = TAKSpanningMode::smNone;
     // The number of volumes of an opened multi-volume archive (1 for a single file).
     int volumeCount_ = 1;
+    // A transaction was written since the archive was opened.
+    bool committedOnce_ = false;
     // The archive file, or the memory stream of an in-memory archive.
     std::unique_ptr<TStream> stream_;
     std::unique_ptr<TAKDirManager> dirManager_;

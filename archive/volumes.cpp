@@ -191,6 +191,29 @@ std::unique_ptr<TStream> TAKBaseArchiver::OpenVolume(int volume, int lastVolume)
     }
 }
 
+void TAKBaseArchiver::StageVolumes() {
+    const WideString target = UniFullPath(fileName_);
+    auto file = TTntFileStream::CreateTemporary(UniPathPart(target), UniNamePart(target) + u".ak");
+    try {
+        stream_->SetPosition(0);
+        file->CopyFrom(*stream_, stream_->Size());
+    } catch (...) {
+        const WideString name = file->FileName();
+        file.reset();
+        UniDeleteFile(name);
+        throw;
+    }
+    // Offsets are positions in the chain already, and so in its copy.
+    auto manager = std::make_unique<TAKDirManager>(*file, Name, Options);
+    manager->Directory.Assign(Directory());
+    manager->ArchiveComment = dirManager_->ArchiveComment;
+    manager->StubSize = dirManager_->StubSize;
+    manager->CentralDirOffset = dirManager_->CentralDirOffset;
+    stagingName_ = file->FileName();
+    stream_ = std::move(file);
+    dirManager_ = std::move(manager);
+}
+
 void TAKBaseArchiver::WriteVolumes() {
     TStream& staged = *stream_;
     TAKDirArray& dir = Directory();
@@ -304,6 +327,9 @@ void TAKBaseArchiver::WriteVolumes() {
         for (const auto& [temporary, name] : written)
             if (!UniRenameFile(temporary, name))
                 throw EAKException::CreateFmt(native::CannotCreateFile, Name, Utf8Encode(name));
+        // Volumes of the archive as it was that it no longer has.
+        for (int v = lastVolume; v < volumeCount_ - 1; ++v)
+            UniDeleteFile(VolumeFileName(v, false));
         DoCopyTempFileProgress(100, TAKProgressPhase::ppEnd);
     } catch (...) {
         discardWritten();

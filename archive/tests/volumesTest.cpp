@@ -151,8 +151,37 @@ TEST_F(SplitArchives, InfoZipSplitArchivesAreReadAndExtracted) {
     reader.SetBaseDir(wide(folder_ / "out"));
     reader.ExtractMatchingEntries(u"*", 10431, u"");
     EXPECT_EQ(readBytes(folder_ / "out" / "b2.bin"), part(1));
-    // The volumes are only read.
-    EXPECT_EQ(nativeErrorOf([&] { reader.BeginUpdate(); }), 52);
+}
+
+TEST_F(SplitArchives, AChangeWritesTheVolumesAgainOnce) {
+    const auto path = folder_ / "data.zip";
+    writeSplit(path, false);
+    TArkivo archiver;
+    archiver.SetFileName(wide(path));
+    archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
+    archiver.SpanningOptions.SetCustomVolumeSize(65536);
+    archiver.OpenArchiveFile(fmOpenReadWrite);
+    // Changes are gathered in one transaction.
+    EXPECT_EQ(nativeErrorOf([&] { archiver.DeleteEntries(u"b2.bin", 10431, u""); }), 52);
+    archiver.BeginUpdate();
+    archiver.DeleteEntries(u"b2.bin", 10431, u"");
+    archiver.RenameEntry(2, u"renamed.bin");
+    archiver.DeleteEntries(u"b4.bin", 10431, u"");
+    archiver.EndUpdate();
+    EXPECT_EQ(nativeErrorOf([&] { archiver.BeginUpdate(); }), 62);
+    EXPECT_EQ(archive_test::extract(archiver, u"renamed.bin"), part(2));
+    archiver.CloseArchiveFile();
+    // Two volumes fewer: the old ones are gone.
+    EXPECT_EQ(filesIn(folder_.path()), (std::vector<std::string>{"data.z01", "data.zip", "in"}));
+    std::string output;
+    EXPECT_EQ(runCommand("cd " + quoted(folder_.path()) + " && 7z t data.zip 2>&1", &output), 0) << output;
+    TArkivo reader;
+    reader.SetFileName(wide(path));
+    reader.OpenArchiveFile(fmOpenRead);
+    EXPECT_EQ(archive_test::entryNames(reader),
+              (std::vector<WideString>{u"a.txt", u"b1.bin", u"renamed.bin"}));
+    EXPECT_EQ(archive_test::extract(reader, u"b1.bin"), part(0));
+    EXPECT_EQ(archive_test::extract(reader, u"renamed.bin"), part(2));
 }
 
 TEST_F(SplitArchives, AMissingVolumeIsAskedForAndEndsTheOpening) {
