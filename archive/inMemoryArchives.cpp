@@ -34,6 +34,8 @@ void TAKBaseArchiver::SetInMemory(bool value) {
         SFXStub = stub;
         image->SetPosition(0);
         stream_->CopyFrom(*image, image->Size());
+        // The directory of the copy, which a split archive is spread by.
+        dirManager_->ReadCentralDirectory();
         CloseArchiveFile();
     } catch (...) {
         SFXStub = stub;

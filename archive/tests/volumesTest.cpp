@@ -153,6 +153,26 @@ TEST_F(SplitArchives, InfoZipSplitArchivesAreReadAndExtracted) {
     EXPECT_EQ(readBytes(folder_ / "out" / "b2.bin"), part(1));
 }
 
+TEST_F(SplitArchives, AnArchiveMadeInMemoryIsWrittenInVolumes) {
+    const auto path = folder_ / "memory.zip";
+    TArkivo archiver;
+    archiver.SetFileName(wide(path));
+    archiver.SetSpanningMode(TAKSpanningMode::smSplitting);
+    archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
+    archiver.SpanningOptions.SetCustomVolumeSize(65536);
+    archiver.SetInMemory(true);
+    archiver.OpenArchiveFile();
+    archiver.SetBaseDir(wide(folder_ / "in"));
+    archiver.AddFiles(u"b*", 10431, u"");
+    archiver.SetInMemory(false);
+    archiver.CloseArchiveFile();
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "memory.z03"));
+    TArkivo reader;
+    reader.SetFileName(wide(path));
+    reader.OpenArchiveFile(fmOpenRead);
+    EXPECT_EQ(archive_test::extract(reader, u"b4.bin"), part(3));
+}
+
 TEST_F(SplitArchives, AChangeWritesTheVolumesAgainOnce) {
     const auto path = folder_ / "data.zip";
     writeSplit(path, false);
