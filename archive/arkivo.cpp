@@ -167,8 +167,9 @@ void TAKBaseArchiver::EndUpdate() {
     if (updateCount_ == 1) {
         committedOnce_ = true;
         CommitUpdate();
-    } else
+    } else {
         --updateCount_;
+    }
 }
 
 void TAKBaseArchiver::CancelUpdate() {

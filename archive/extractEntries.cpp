@@ -16,7 +16,6 @@ constexpr std::int64_t kReadChunk = 1 << 20;
 constexpr std::size_t kInflateBuffer = 1 << 20;
 constexpr std::int64_t kStoredPiece = 65535;
 constexpr std::int32_t kAllEntries = 10431;
-constexpr std::int32_t kSearchedAttributes = faHidden | faSysFile | faVolumeID | faDirectory;
 
 // The unit's one lock: marked entries are processed by one archiver at a time in the process.
 std::recursive_mutex& processLock() {
@@ -113,8 +112,7 @@ bool TAKBaseArchiver::SearchEntries(TAKArchiveItem& item) {
             continue;
         if (NameMatchesMask(name, state.ExclusionMask))
             continue;
-        if ((static_cast<std::int32_t>(entry.Header.ExternalAttributes) & kSearchedAttributes &
-             ~state.SearchAttr) != 0)
+        if (!AttributesMatch(static_cast<std::int32_t>(entry.Header.ExternalAttributes), state.SearchAttr))
             continue;
         state.NextIndex = i;
         FillItem(i, item);
