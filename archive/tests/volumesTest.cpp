@@ -255,6 +255,50 @@ TEST_F(SplitArchives, ASpannedArchiveNeedsSomeoneToChangeDisks) {
     EXPECT_EQ(archive_test::extract(reader, u"b4.bin"), part(3));
 }
 
+TEST_F(SplitArchives, SpannedVolumesAreWrittenWhereTheHostPutsThem) {
+    const auto path = folder_ / "data.zip";
+    TArkivo archiver;
+    archiver.SetFileName(wide(path));
+    archiver.SetSpanningMode(TAKSpanningMode::smSpanning);
+    archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
+    archiver.SpanningOptions.SetCustomVolumeSize(65536);
+    EXPECT_EQ(nativeErrorOf([&] {
+                  archiver.OpenArchiveFile(fmCreate);
+                  archiver.SetBaseDir(wide(folder_ / "in"));
+                  archiver.AddFiles(u"*", 10431, u"");
+                  archiver.CloseArchiveFile();
+              }),
+              45);
+    std::vector<int> disks;
+    archiver.Events.OnRequestBlankVolume = [&](TAKBaseArchiver&, int volumeNumber, WideString& name,
+                                               bool& cancel) {
+        disks.push_back(volumeNumber);
+        if (volumeNumber < 4)
+            name = wide(folder_ / ("disk" + std::to_string(volumeNumber)));
+        cancel = false;
+    };
+    archiver.OpenArchiveFile(fmCreate);
+    archiver.SetBaseDir(wide(folder_ / "in"));
+    archiver.AddFiles(u"*", 10431, u"");
+    archiver.CloseArchiveFile();
+    EXPECT_EQ(disks, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(filesIn(folder_.path()),
+              (std::vector<std::string>{"data.zip", "disk1", "disk2", "disk3", "in"}));
+    TArkivo reader;
+    reader.SetFileName(wide(path));
+    reader.Events.OnRequestFirstVolume = [&](TAKBaseArchiver&, WideString& name, bool& cancel) {
+        name = wide(folder_ / "disk1");
+        cancel = false;
+    };
+    reader.Events.OnRequestMiddleVolume = [&](TAKBaseArchiver&, int volumeNumber, WideString& name,
+                                              bool& cancel) {
+        name = wide(folder_ / ("disk" + std::to_string(volumeNumber)));
+        cancel = false;
+    };
+    reader.OpenArchiveFile(fmOpenRead);
+    EXPECT_EQ(archive_test::extract(reader, u"b3.bin"), part(2));
+}
+
 TEST_F(SplitArchives, ACancelledVolumeLeavesNoVolumes) {
     const std::vector<std::pair<const char*, std::function<void(TAKEvents&)>>> cancels = {
         {"the third blank volume",
