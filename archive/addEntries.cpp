@@ -11,16 +11,6 @@ namespace archive {
 
 namespace {
 
-WideString withBackslashes(WideString name) {
-    std::replace(name.begin(), name.end(), u'/', u'\\');
-    return name;
-}
-
-WideString withSlashes(WideString name) {
-    std::replace(name.begin(), name.end(), u'\\', u'/');
-    return name;
-}
-
 // Gives a borrowed stream its position back however the write ends.
 class SourcePositionGuard {
 public:
@@ -45,10 +35,17 @@ void TAKBaseArchiver::AddEntryFromStream(WideStringView fileName, TStream& strea
                                          std::int32_t attr, std::int64_t size, std::int64_t position,
                                          bool copy) {
     CheckOpen();
+    RunInTransaction([&] { AddDirectoryItem(fileName, stream, dateTime, attr, size, position, copy); });
+}
+
+void TAKBaseArchiver::RunInTransaction(const std::function<void()>& change) {
+    // Volumes are written once, by the one transaction that gathers every change.
+    if (spanningMode_ != TAKSpanningMode::smNone && !InUpdate() && Directory().Count() > 0)
+        Raise(native::MultiVolumeChange);
     progressEnabled_ = false;
     BeginUpdate();
     try {
-        AddDirectoryItem(fileName, stream, dateTime, attr, size, position, copy);
+        change();
     } catch (...) {
         progressEnabled_ = true;
         CancelUpdate();
@@ -57,6 +54,38 @@ void TAKBaseArchiver::AddEntryFromStream(WideStringView fileName, TStream& strea
     }
     progressEnabled_ = true;
     EndUpdate();
+}
+
+int TAKBaseArchiver::PlaceEntry(const WideString& stored, std::uint32_t packedDateTime,
+                                const WideString& sourceName, TAKProcessOperation& operation) {
+    const int index = Directory().FindName(stored);
+    if (index < 0)
+        return Directory().Append(TDirItem{});
+    if (!OverwriteAllowed(Directory().ItemPtr(index), packedDateTime, sourceName))
+        return -1;
+    if (operation == TAKProcessOperation::poAdd)
+        operation = TAKProcessOperation::poUpdate;
+    return index;
+}
+
+bool TAKBaseArchiver::OverwriteAllowed(const TDirItem& existing, std::uint32_t packedDateTime,
+                                       const WideString& sourceName) {
+    const std::uint32_t existingPacked = DosDateTimeOf(existing.Header.Date, existing.Header.Time);
+    switch (Options.OverwriteMode) {
+    case TAKOverwriteMode::omPrompt: {
+        WideString dest = WithBackslashes(existing.StoredName);
+        return DoConfirmOverwrite(sourceName, dest);
+    }
+    case TAKOverwriteMode::omAlways:
+        return true;
+    case TAKOverwriteMode::omNever:
+        return false;
+    case TAKOverwriteMode::omIfNewer:
+        return packedDateTime > existingPacked;
+    case TAKOverwriteMode::omIfOlder:
+        return packedDateTime < existingPacked;
+    }
+    return true;
 }
 
 void TAKBaseArchiver::AddDirectoryItem(WideStringView fileName, TStream& stream, double dateTime,
@@ -68,43 +97,16 @@ void TAKBaseArchiver::AddDirectoryItem(WideStringView fileName, TStream& stream,
         stored.pop_back();
     std::int32_t attributes = attr;
     std::string comment;
-    WideString shown = withBackslashes(stored);
+    WideString shown = WithBackslashes(stored);
     DoStoreFile(shown, attributes, comment, WideString(fileName));
-    stored = withSlashes(shown);
+    stored = WithSlashes(shown);
     bool utf8 = false;
     EncodeStoredName(stored, Options.OEMFileNames, Name, utf8);
 
-    const std::uint32_t packed = DateTimeToDosDateTime(dateTime);
     TAKProcessOperation operation = TAKProcessOperation::poAdd;
-    int index = Directory().FindName(stored);
-    if (index >= 0) {
-        const TDirItem& existing = Directory().ItemPtr(index);
-        const std::uint32_t existingPacked = DosDateTimeOf(existing.Header.Date, existing.Header.Time);
-        bool replace = true;
-        switch (Options.OverwriteMode) {
-        case TAKOverwriteMode::omPrompt: {
-            WideString dest = withBackslashes(existing.StoredName);
-            replace = DoConfirmOverwrite(WideString(fileName), dest);
-            break;
-        }
-        case TAKOverwriteMode::omAlways:
-            break;
-        case TAKOverwriteMode::omNever:
-            replace = false;
-            break;
-        case TAKOverwriteMode::omIfNewer:
-            replace = packed > existingPacked;
-            break;
-        case TAKOverwriteMode::omIfOlder:
-            replace = packed < existingPacked;
-            break;
-        }
-        if (!replace)
-            return;
-        operation = TAKProcessOperation::poUpdate;
-    } else {
-        index = Directory().Append(TDirItem{});
-    }
+    const int index = PlaceEntry(stored, DateTimeToDosDateTime(dateTime), WideString(fileName), operation);
+    if (index < 0)
+        return;
 
     TDirItem& item = Directory().ItemPtr(index);
     InitDirectoryItem(item, dateTime);
@@ -138,7 +140,9 @@ void TAKBaseArchiver::AddDirectoryItem(WideStringView fileName, TStream& stream,
 
 void TAKBaseArchiver::InitDirectoryItem(TDirItem& item, double dateTime) {
     UpdateCompressionMethod();
+    const int origin = item.Origin;
     item = TDirItem{};
+    item.Origin = origin;
     item.Pending = true;
     item.EntryLevel = static_cast<std::uint8_t>(compressionMode_);
     item.EntryPassword = Password;
@@ -165,7 +169,9 @@ TAKBaseArchiver::WriteResult TAKBaseArchiver::WriteNewEntry(int index) {
     item.RawName = nameBytes;
     item.HasZip64 = false;
 
-    TStream& source = *item.SourceStream;
+    const std::shared_ptr<TStream> sourceHolder =
+        item.SourceStream ? item.SourceStream : OpenEntrySource(item);
+    TStream& source = *sourceHolder;
     const SourcePositionGuard sourcePosition(source);
     const auto sourceSize = static_cast<std::uint64_t>(source.Size());
     const bool forced = Zip64Mode == TZip64Mode::zmAlways;

@@ -41,6 +41,10 @@ void TAKBaseArchiver::UpdateCompressionMethod() {
 }
 
 void TAKBaseArchiver::OpenArchiveFile() {
+    if (inMemory_) {
+        OpenArchiveFile(fmCreate);
+        return;
+    }
     if (isBlank(UniNamePart(fileName_)))
         Raise(native::BlankNameProbe);
     std::uint16_t mode = fmCreate;
@@ -54,22 +58,31 @@ void TAKBaseArchiver::OpenArchiveFile() {
 }
 
 void TAKBaseArchiver::OpenArchiveFile(std::uint16_t mode) {
-    if (isBlank(UniNamePart(fileName_)))
+    if (!inMemory_ && isBlank(UniNamePart(fileName_)))
         Raise(native::BlankFileName);
     if (mode != fmCreate && !UniFileExists(fileName_) && !IsRemovablePath(fileName_))
         throw EAKException::CreateFmt(native::ArchiveNotFound, Name, Utf8Encode(fileName_));
+    if (mode != fmCreate && inMemory_)
+        Raise(native::InMemoryCreateOnly);
     CloseArchiveFile();
+    committedOnce_ = false;
     openMode_ = mode;
     try {
-        if (mode == fmCreate) {
-            const WideString target = UniFullPath(fileName_);
-            stream_ = TTntFileStream::CreateBeside(target);
-            stagingName_ = stream_->FileName();
+        if (inMemory_) {
+            stream_ = std::make_unique<TMemoryStream>();
             dirManager_ = std::make_unique<TAKDirManager>(*stream_, Name, Options);
+            CopySfxStub();
+        } else if (mode == fmCreate) {
+            const WideString target = UniFullPath(fileName_);
+            auto file = TTntFileStream::CreateBeside(target);
+            stagingName_ = file->FileName();
+            stream_ = std::move(file);
+            dirManager_ = std::make_unique<TAKDirManager>(*stream_, Name, Options);
+            CopySfxStub();
         } else {
             stream_ = std::make_unique<TTntFileStream>(fileName_, mode);
             dirManager_ = std::make_unique<TAKDirManager>(*stream_, Name, Options);
-            dirManager_->ReadCentralDirectory();
+            ReadArchive();
         }
     } catch (...) {
         Discard();
@@ -90,9 +103,12 @@ void TAKBaseArchiver::CloseArchiveFile() {
         CommitUpdate();
         if (stream_->Size() == dirManager_->StubSize)
             dirManager_->WriteCentralDirectory();
-        if (!stagingName_.empty()) {
+        if (!stagingName_.empty() && spanningMode_ != TAKSpanningMode::smNone) {
+            WriteVolumes();
+        } else if (!stagingName_.empty()) {
             // The new archive replaces FileName only once it is whole and on the disk.
-            if (!stream_->Flush() || !UniTakePermissionsOf(stream_->Handle(), fileName_))
+            auto& file = static_cast<TTntFileStream&>(*stream_);
+            if (!file.Flush() || !UniTakePermissionsOf(file.Handle(), fileName_))
                 throw EAKException::CreateFmt(native::CannotCreateFile, Name, Utf8Encode(fileName_));
             stream_.reset();
             if (!UniRenameFile(stagingName_, fileName_))
@@ -110,6 +126,7 @@ void TAKBaseArchiver::CloseArchiveFile() {
 void TAKBaseArchiver::Discard() noexcept {
     open_ = false;
     updateCount_ = 0;
+    volumeCount_ = 1;
     dirManager_.reset();
     stream_.reset();
     if (!stagingName_.empty()) {
@@ -126,13 +143,19 @@ void TAKBaseArchiver::SetOpen(bool value) {
 }
 
 void TAKBaseArchiver::BeginUpdate() {
+    if (spanningMode_ != TAKSpanningMode::smNone && committedOnce_)
+        Raise(native::MultipleTransactions);
     if (updateCount_ == 0) {
         if (!open_)
             SetOpen(true);
         if (openMode_ != fmCreate && (openMode_ & 3) == fmOpenRead)
             Raise(native::ReadOnlyArchive);
-        for (int i = 0; i < Directory().Count(); ++i)
+        if (volumeCount_ > 1 && stagingName_.empty())
+            StageVolumes();
+        for (int i = 0; i < Directory().Count(); ++i) {
             Directory().ItemPtr(i).Pending = false;
+            Directory().ItemPtr(i).Origin = i;
+        }
         dirManager_->Rollback.Assign(Directory());
     }
     ++updateCount_;
@@ -141,10 +164,12 @@ void TAKBaseArchiver::BeginUpdate() {
 void TAKBaseArchiver::EndUpdate() {
     if (updateCount_ <= 0)
         return;
-    if (updateCount_ == 1)
+    if (updateCount_ == 1) {
+        committedOnce_ = true;
         CommitUpdate();
-    else
+    } else {
         --updateCount_;
+    }
 }
 
 void TAKBaseArchiver::CancelUpdate() {

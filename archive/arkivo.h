@@ -4,12 +4,14 @@
 #include "archive/compressionModes.h"
 #include "archive/cryptoAlgorithm.h"
 #include "archive/dirManager.h"
+#include "archive/spanningOptions.h"
 #include "archive/wideFiles.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The ZIP archiver: opens, creates and closes archive files, adds entries from streams inside update
 // transactions, finds entries by mask and extracts them to streams or files.
@@ -55,8 +57,10 @@ struct TAKArchiveItem {
 
 // The events through which a host follows and steers the archiver. Without a handler the archiver
 // answers without asking anyone: go on for progress and confirmations of processing, decline an
-// overwrite, skip an entry whose password does not fit, abort on a failure, and raise "Disk is full"
-// when a write comes up short.
+// overwrite, skip an entry whose password does not fit, abort on a failure, raise "Disk is full"
+// when a write comes up short, take a split volume when its file is there and give up when it is not,
+// and give up on every spanned volume but the last (nobody is there to change the disk). Volume
+// numbers count from 1.
 struct TAKEvents {
     std::function<void(TAKBaseArchiver& sender, const WideString& fileName, double progress,
                        TAKProcessOperation operation, TAKProgressPhase phase, bool& cancel)>
@@ -83,6 +87,16 @@ struct TAKEvents {
     std::function<void(TAKBaseArchiver& sender, int volumeNumber, const WideString& volumeFileName,
                        bool& cancel)>
         OnDiskFull;
+    std::function<void(TAKBaseArchiver& sender, double progress, TAKProgressPhase phase, bool& cancel)>
+        OnCopyTempFileProgress;
+    std::function<void(TAKBaseArchiver& sender, int volumeNumber, WideString& volumeFileName, bool& cancel)>
+        OnRequestBlankVolume;
+    std::function<void(TAKBaseArchiver& sender, WideString& volumeFileName, bool& cancel)>
+        OnRequestFirstVolume;
+    std::function<void(TAKBaseArchiver& sender, WideString& volumeFileName, bool& cancel)>
+        OnRequestLastVolume;
+    std::function<void(TAKBaseArchiver& sender, int volumeNumber, WideString& volumeFileName, bool& cancel)>
+        OnRequestMiddleVolume;
     std::function<void(TAKBaseArchiver& sender, WideString& fileName, std::int32_t& fileAttr,
                        std::string& comment, const WideString& originalFileName)>
         OnStoreFile;
@@ -122,6 +136,20 @@ public:
     void SetBaseDir(WideStringView baseDir) { baseDir_ = baseDir; }
     const WideString& TempDir() const { return tempDir_; }
     void SetTempDir(WideStringView tempDir) { tempDir_ = tempDir; }
+    // A file that a new archive starts with (a self-extracting stub); offsets then count from the start
+    // of the file, stub included.
+    WideString SFXStub;
+    TAKSpanningOptions SpanningOptions;
+    // Opening an existing archive finds its mode itself; a new archive is written in the mode set.
+    TAKSpanningMode SpanningMode() const { return spanningMode_; }
+    void SetSpanningMode(TAKSpanningMode mode);
+    // The file name of a volume (counted from 0) of a split or spanned archive.
+    WideString VolumeFileName(int volume, bool last) const;
+    // The archive lives in memory and is only ever created there. Switching it off while open writes
+    // the archive to FileName and reopens it from there; switching it on while open starts a new, empty
+    // archive in memory.
+    bool InMemory() const { return inMemory_; }
+    void SetInMemory(bool value);
 
     // fmCreate (0xFFFF) makes a new archive, written to a temporary file beside FileName that
     // CloseArchiveFile renames over FileName once it is complete; any other mode opens the existing
@@ -159,6 +187,24 @@ public:
                                 WideStringView exclusionMask);
     // Checks the data of the entry at a directory index; raises native code 8 when it fails.
     void TestEntry(int index);
+    // Checks every matching entry; failures go through the failure event.
+    void TestEntries(WideStringView fileMask, std::int32_t searchAttr, WideStringView exclusionMask);
+
+    // The changes below run in an update transaction of their own (or join the one that is open) and
+    // are written by its commit.
+
+    // Adds the files that match `fileMask` (a path whose name part may hold wildcards, relative to
+    // BaseDir), and with Options.Recurse the subfolders and what matches in them. Names are stored by
+    // Options.StorePath; times and attributes are the files' own.
+    void AddFiles(WideStringView fileMask, std::int32_t searchAttr, WideStringView exclusionMask);
+    // As AddFiles; once the commit has written them, the files and then the added folders are deleted.
+    void MoveFiles(WideStringView fileMask, std::int32_t searchAttr, WideStringView exclusionMask);
+    void DeleteEntries(WideStringView fileMask, std::int32_t searchAttr, WideStringView exclusionMask);
+    // Writes every matching entry anew from the file of its name under BaseDir, where that file exists
+    // and Options.ReplaceReadOnly and Options.OverwriteMode allow it.
+    void UpdateEntries(WideStringView fileMask, std::int32_t searchAttr, WideStringView exclusionMask);
+    // Gives the entry at a directory index a new name; its data is moved, not recompressed.
+    void RenameEntry(int index, WideStringView newName);
 
 protected:
     virtual void UpdateCompressionMethod();
@@ -177,6 +223,12 @@ protected:
     virtual void DoStoreFile(WideString& fileName, std::int32_t& fileAttr, std::string& comment,
                              const WideString& originalFileName);
     virtual void DoExtractFile(WideString& fileName, std::uint32_t& fileAttr, const std::string& comment);
+    virtual void DoCopyTempFileProgress(double progress, TAKProgressPhase phase);
+    // Each true when the volume is not to be had (cancelled).
+    virtual bool DoRequestBlankVolume(int volume, WideString& volumeFileName);
+    virtual bool DoRequestFirstVolume(WideString& volumeFileName);
+    virtual bool DoRequestLastVolume(WideString& volumeFileName);
+    virtual bool DoRequestMiddleVolume(int volume, WideString& volumeFileName);
 
     // The method of new entries; 0xFFFF in the base, which writes no entries of its own.
     std::uint16_t newEntryMethod_ = 0xFFFF;
@@ -204,12 +256,53 @@ private:
     // The update commit.
     void CommitUpdate();
     void CopyUnchangedEntry(int index, TStream& tail, std::int64_t tailStart);
+    // Copies a renamed entry from the tail at its local header, which gets the new name.
+    void CopyRenamedEntry(TDirItem& item, TLocalFileHeader local, TStream& tail, std::int64_t length);
     void RollBack(std::int64_t truncateAt, TStream* tail);
+
+    // Runs a change in an update transaction; a failure cancels what the change registered.
+    void RunInTransaction(const std::function<void()>& change);
+    // The directory index where an entry of this stored name goes, or -1 when an existing entry of
+    // that name is to be kept (Options.OverwriteMode); `operation` becomes poUpdate for a replacement.
+    int PlaceEntry(const WideString& stored, std::uint32_t packedDateTime, const WideString& sourceName,
+                   TAKProcessOperation& operation);
+    // Whether new data of that date-time may replace an existing entry (Options.OverwriteMode).
+    bool OverwriteAllowed(const TDirItem& existing, std::uint32_t packedDateTime,
+                          const WideString& sourceName);
+    // Adding from files.
+    void AddMatchingFiles(WideStringView fileMask, std::int32_t searchAttr, WideStringView exclusionMask,
+                          TAKProcessOperation operation);
+    void AddFileItem(const WideString& path, TAKProcessOperation operation);
+    // Registers an entry whose data comes from the file `path` when it is written.
+    void InitFileItem(TDirItem& item, const WideString& path);
+    // The data of an entry registered without a stream: its file, or nothing for a folder.
+    std::shared_ptr<TStream> OpenEntrySource(const TDirItem& item);
+    // Deletes the source files, then the source folders, of entries moved by a commit.
+    void RemoveMovedSources(const std::vector<TDirItem>& moved);
+    void UpdateEntryFromFile(int index, const WideString& destFolder);
+
+    // A new archive's stub.
+    void CopySfxStub();
+
+    // Volumes.
+    // Reads the directory of an opened archive, through all its volumes when it has several.
+    void ReadArchive();
+    TAKSpanningMode DetectSpanningMode();
+    // Opens volume n of a multi-volume archive that is read, asking for it by the events.
+    std::unique_ptr<TStream> OpenVolume(int volume, int lastVolume);
+    // Copies the volumes of an opened multi-volume archive into a temporary file that changes are made
+    // in; WriteVolumes spreads it over the volumes again.
+    void StageVolumes();
+    // Spreads a new or changed archive, written whole into its temporary file, over its volumes.
+    void WriteVolumes();
 
     // Finding and extracting.
     bool SearchEntries(TAKArchiveItem& item);
     void FillItem(int index, TAKArchiveItem& item);
+    void MarkMatchingEntries(WideStringView fileMask, std::int32_t searchAttr, WideStringView exclusionMask);
     void ProcessMarkedEntries(TAKProcessOperation operation);
+    // One marked entry; true when it left the directory.
+    bool ProcessEntry(int index, TAKProcessOperation operation, const WideString& destFolder);
     void ExtractToFile(int index, WideString name, const WideString& destFolder);
     bool ExtractEntryByIndex(int index, TStream& stream);
     bool ExtractEntryData(const TDirItem& item, TStream& stream);
@@ -231,7 +324,14 @@ private:
     WideString tempDir_;
 
     bool open_ = false;
-    std::unique_ptr<TTntFileStream> stream_;
+    bool inMemory_ = false;
+    TAKSpanningMode spanningMode_ = TAKSpanningMode::smNone;
+    // The number of volumes of an opened multi-volume archive (1 for a single file).
+    int volumeCount_ = 1;
+    // A transaction was written since the archive was opened.
+    bool committedOnce_ = false;
+    // The archive file, or the memory stream of an in-memory archive.
+    std::unique_ptr<TStream> stream_;
     std::unique_ptr<TAKDirManager> dirManager_;
     std::uint16_t openMode_ = 0;
     // The temporary file a new archive is written to until it is complete.

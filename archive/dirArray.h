@@ -50,6 +50,9 @@ struct TDirItem {
     std::uint16_t ActualMethod = 0;
     std::uint8_t EntryLevel = 0;
     TAKProcessOperation Operation = TAKProcessOperation::poAdd;
+    // The entry's index in the rollback copy, -1 for one that is not in the file yet; set by BeginUpdate
+    // so that the commit finds an entry's old bytes by identity, not by a name that need not be unique.
+    int Origin = -1;
 
     // The real values, the Zip64 ones where the 32-bit fields are saturated.
     std::uint64_t UncompressedSize() const;

@@ -235,6 +235,20 @@ bool RemoveEmptyDirTree(WideStringView dir) {
     return UniRemoveDir(path) || !UniDirExists(path);
 }
 
+bool AttributesMatch(std::int32_t attributes, std::int32_t searchAttr) {
+    return (attributes & (faHidden | faSysFile | faVolumeID | faDirectory) & ~searchAttr) == 0;
+}
+
+WideString WithBackslashes(WideString name) {
+    std::replace(name.begin(), name.end(), u'/', u'\\');
+    return name;
+}
+
+WideString WithSlashes(WideString name) {
+    std::replace(name.begin(), name.end(), u'\\', u'/');
+    return name;
+}
+
 std::int32_t AttributesOf(WideStringView path) {
     const std::int32_t attr = UniGetAttr(path);
     if (attr == -1 && UniFileExists(path))

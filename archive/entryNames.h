@@ -41,6 +41,13 @@ int Utf8Kind(std::string_view bytes);
 bool WildcardMatch(WideStringView name, WideStringView mask, bool ignoreCase);
 // The archiver's mask test: "*.*" means "*", and a mask ending in "." wants a name without extension.
 bool NameMatchesMask(WideStringView name, WideStringView mask);
+// The archiver's attribute test: every hidden, system, volume and directory bit of `attributes` must
+// be admitted by `searchAttr`; the other bits do not matter.
+bool AttributesMatch(std::int32_t attributes, std::int32_t searchAttr);
+
+// A name with every "/" turned into "\" (as events show names), and back (as names are stored).
+WideString WithBackslashes(WideString name);
+WideString WithSlashes(WideString name);
 
 bool IsFloppyPath(WideStringView path);
 // Only floppy drive letters count: the platform reports no drive types.

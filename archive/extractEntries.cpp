@@ -16,7 +16,6 @@ constexpr std::int64_t kReadChunk = 1 << 20;
 constexpr std::size_t kInflateBuffer = 1 << 20;
 constexpr std::int64_t kStoredPiece = 65535;
 constexpr std::int32_t kAllEntries = 10431;
-constexpr std::int32_t kSearchedAttributes = faHidden | faSysFile | faVolumeID | faDirectory;
 
 // The unit's one lock: marked entries are processed by one archiver at a time in the process.
 std::recursive_mutex& processLock() {
@@ -114,8 +113,7 @@ bool TAKBaseArchiver::SearchEntries(TAKArchiveItem& item) {
             continue;
         if (NameMatchesMask(name, state.ExclusionMask))
             continue;
-        if ((static_cast<std::int32_t>(entry.Header.ExternalAttributes) & kSearchedAttributes &
-             ~state.SearchAttr) != 0)
+        if (!AttributesMatch(static_cast<std::int32_t>(entry.Header.ExternalAttributes), state.SearchAttr))
             continue;
         state.NextIndex = i;
         FillItem(i, item);
@@ -174,12 +172,17 @@ void TAKBaseArchiver::ExtractMatchingEntries(WideStringView fileMask, std::int32
                                              WideStringView exclusionMask) {
     CheckOpen();
     CheckNotInUpdate();
+    MarkMatchingEntries(fileMask, searchAttr, exclusionMask);
+    ProcessMarkedEntries(TAKProcessOperation::poExtract);
+}
+
+void TAKBaseArchiver::MarkMatchingEntries(WideStringView fileMask, std::int32_t searchAttr,
+                                          WideStringView exclusionMask) {
     Directory().ClearMarks();
     TAKArchiveItem item;
     for (bool found = FindFirstEntry(fileMask, item, exclusionMask, searchAttr); found;
          found = FindNextEntry(item))
         Directory().ItemPtr(item.SearchState.NextIndex).Marked = true;
-    ProcessMarkedEntries(TAKProcessOperation::poExtract);
 }
 
 void TAKBaseArchiver::TestEntry(int index) {
@@ -201,25 +204,30 @@ void TAKBaseArchiver::ProcessMarkedEntries(TAKProcessOperation operation) {
         filesToDo_ += Directory().ItemPtr(i).Marked ? 1 : 0;
     cancel_ = false;
     progressEnabled_ = true;
-    DoOverallProgress(0, operation, TAKProgressPhase::ppStart);
+    // Only reading operations report progress here; changes report it from their commit.
+    const bool reading =
+        operation == TAKProcessOperation::poExtract || operation == TAKProcessOperation::poTest;
+    if (reading)
+        DoOverallProgress(0, operation, TAKProgressPhase::ppStart);
     std::exception_ptr abortCause;
     for (int i = 0; i < Directory().Count() && !cancel_ && !abortCause; ++i) {
         TDirItem& entry = Directory().ItemPtr(i);
         if (!entry.Marked)
             continue;
         entry.Operation = operation;
-        const WideString name = withBackslashes(entry.StoredName);
+        const WideString stored = entry.StoredName;
+        const WideString name = withBackslashes(stored);
+        bool removed = false;
         for (;;) {
             try {
                 if (!DoConfirmProcessFile(name, operation))
                     break;
                 const WideString destFolder = FirstDirWithBackslash(baseDir_, WorkingDir());
-                DoFileProgress(entry.StoredName, 0, operation, TAKProgressPhase::ppStart);
-                if (operation == TAKProcessOperation::poTest)
-                    TestEntry(i);
-                else
-                    ExtractToFile(i, name, destFolder);
-                DoFileProgress(entry.StoredName, 100, operation, TAKProgressPhase::ppEnd);
+                if (reading)
+                    DoFileProgress(stored, 0, operation, TAKProgressPhase::ppStart);
+                removed = ProcessEntry(i, operation, destFolder);
+                if (reading)
+                    DoFileProgress(stored, 100, operation, TAKProgressPhase::ppEnd);
             } catch (const EAKException& error) {
                 const auto action = DoProcessFileFailure(name, operation, error);
                 if (action == TAKFailureAction::fxaRetry)
@@ -231,8 +239,12 @@ void TAKBaseArchiver::ProcessMarkedEntries(TAKProcessOperation operation) {
         }
         if (!cancel_)
             ++filesDone_;
+        // The next entry has moved into this place.
+        if (removed)
+            --i;
     }
-    DoOverallProgress(100, operation, TAKProgressPhase::ppEnd);
+    if (reading)
+        DoOverallProgress(100, operation, TAKProgressPhase::ppEnd);
     if (cancel_ || abortCause)
         CancelUpdate();
     // An aborted extraction did not do what was asked: the caller hears why.

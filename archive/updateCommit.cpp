@@ -11,10 +11,11 @@ namespace {
 // are few (usually just the old directory), else in a temporary file.
 class SavedTail {
 public:
-    SavedTail(TStream& archive, std::int64_t from, std::int64_t to, const WideString& tempDir) {
+    SavedTail(TStream& archive, std::int64_t from, std::int64_t to, const WideString& tempDir,
+              bool inMemory) {
         if (from >= to)
             return;
-        if (to - from <= kInMemoryTail) {
+        if (inMemory || to - from <= kInMemoryTail) {
             stream_ = std::make_unique<TMemoryStream>();
         } else {
             // Unlinked at once: the open handle keeps the data, and a kill leaves nothing behind.
@@ -64,8 +65,7 @@ void TAKBaseArchiver::CommitUpdate() {
     }
     const int common = std::min(rollback.Count(), dir.Count());
     int first = 0;
-    while (first < common && rollback.ItemPtr(first).StoredName == dir.ItemPtr(first).StoredName &&
-           !dir.ItemPtr(first).Pending)
+    while (first < common && dir.ItemPtr(first).Origin == first && !dir.ItemPtr(first).Pending)
         ++first;
     DoOverallProgress(0, firstOperation, TAKProgressPhase::ppStart);
 
@@ -77,16 +77,18 @@ void TAKBaseArchiver::CommitUpdate() {
                               : rollback.Count() == 0 ? dirManager_->StubSize
                                                       : dirManager_->CentralDirOffset;
     truncateAt = std::clamp<std::int64_t>(truncateAt, 0, oldSize);
-    SavedTail tail(*stream_, truncateAt, oldSize, tempDir_);
+    SavedTail tail(*stream_, truncateAt, oldSize, tempDir_, inMemory_);
     stream_->SetSize(truncateAt);
     stream_->SetPosition(truncateAt);
 
     bool aborted = false;
     std::exception_ptr abortCause;
+    // Sources of moved entries go only once the archive holds them for good.
+    std::vector<TDirItem> moved;
     try {
         int i = first;
         while (i < dir.Count() && !cancel_ && !aborted) {
-            if (dir.ItemPtr(i).Pending) {
+            if (dir.ItemPtr(i).Pending && dir.ItemPtr(i).Operation != TAKProcessOperation::poRename) {
                 bool written = false;
                 const std::int64_t entryStart = stream_->Position();
                 for (;;) {
@@ -111,6 +113,8 @@ void TAKBaseArchiver::CommitUpdate() {
                     break;
                 if (written) {
                     TDirItem& item = dir.ItemPtr(i);
+                    if (item.Operation == TAKProcessOperation::poMove)
+                        moved.push_back(item);
                     item.Pending = false;
                     item.ReleaseSource();
                     ++filesDone_;
@@ -119,7 +123,7 @@ void TAKBaseArchiver::CommitUpdate() {
                 }
                 stream_->SetSize(entryStart);
                 stream_->SetPosition(entryStart);
-                if (dir.ItemPtr(i).Operation == TAKProcessOperation::poAdd) {
+                if (dir.ItemPtr(i).Origin < 0) {
                     dir.Delete(i);
                     continue;
                 }
@@ -143,21 +147,19 @@ void TAKBaseArchiver::CommitUpdate() {
             std::rethrow_exception(abortCause);
         return;
     }
-    if (Options.FlushBuffers && stagingName_.empty())
-        stream_->Flush();
+    if (Options.FlushBuffers && stagingName_.empty() && !inMemory_)
+        static_cast<TTntFileStream&>(*stream_).Flush();
+    RemoveMovedSources(moved);
 }
 
 void TAKBaseArchiver::CopyUnchangedEntry(int index, TStream& tail, std::int64_t tailStart) {
     TAKDirArray& dir = Directory();
     TAKDirArray& rollback = dirManager_->Rollback;
-    const WideString& name = dir.ItemPtr(index).StoredName;
-    // The same position first: names need not be unique.
-    const int old = index < rollback.Count() && rollback.ItemPtr(index).StoredName == name
-                        ? index
-                        : rollback.FindName(name);
-    if (old < 0)
+    const int old = dir.ItemPtr(index).Origin;
+    if (old < 0 || old >= rollback.Count())
         Raise(native::CopyEntryMissing);
-    if (dir.ItemPtr(index).Pending && dir.ItemPtr(index).Operation == TAKProcessOperation::poUpdate)
+    // An entry whose new data was not written keeps its old data and its old directory record.
+    if (dir.ItemPtr(index).Pending && dir.ItemPtr(index).Operation != TAKProcessOperation::poRename)
         dir.PutItem(index, rollback.GetItem(old));
     const TDirItem& original = rollback.ItemPtr(old);
 
@@ -194,7 +196,48 @@ void TAKBaseArchiver::CopyUnchangedEntry(int index, TStream& tail, std::int64_t 
     TDirItem& item = dir.ItemPtr(index);
     item.SetHeaderOffset(static_cast<std::uint64_t>(stream_->Position()), false);
     tail.SetPosition(at);
+    if (item.Pending && item.Operation == TAKProcessOperation::poRename) {
+        CopyRenamedEntry(item, local, tail, length);
+        item.Pending = false;
+        return;
+    }
     stream_->CopyFrom(tail, length);
+}
+
+void TAKBaseArchiver::CopyRenamedEntry(TDirItem& item, TLocalFileHeader local, TStream& tail,
+                                       std::int64_t length) {
+    bool utf8 = false;
+    const std::string nameBytes = EncodeStoredName(item.StoredName, Options.OEMFileNames, Name, utf8);
+    auto& h = item.Header;
+    h.Flags = utf8 ? (h.Flags | kFlagUtf8Name) : (h.Flags & ~kFlagUtf8Name);
+    h.NameLength = static_cast<std::uint16_t>(nameBytes.size());
+    item.RawName = nameBytes;
+    // Fields that carry the old name would bring it back to every reader.
+    const auto carriesName = [](const TExtraField& f) {
+        return f.Id == kUnicodeNameExtraId || f.Id == kInfoZipUnicodePathExtraId;
+    };
+    std::erase_if(item.ExtraFields, carriesName);
+    std::string extra(local.ExtraLength, '\0');
+    tail.SetPosition(tail.Position() + static_cast<std::int64_t>(TLocalFileHeader::kSize) + local.NameLength);
+    tail.ReadBuffer(extra.data(), local.ExtraLength);
+    auto localFields = ParseExtraFields(extra);
+    std::erase_if(localFields, carriesName);
+    if (UnicodeFilenames) {
+        item.ExtraFields.push_back({kUnicodeNameExtraId, BuildUnicodeNameData(item.StoredName)});
+        localFields.push_back(item.ExtraFields.back());
+    }
+    extra = JoinExtraFields(localFields);
+    const std::int64_t rest =
+        length - static_cast<std::int64_t>(TLocalFileHeader::kSize) - local.NameLength - local.ExtraLength;
+    local.Flags = utf8 ? (local.Flags | kFlagUtf8Name) : (local.Flags & ~kFlagUtf8Name);
+    local.NameLength = h.NameLength;
+    local.ExtraLength = static_cast<std::uint16_t>(extra.size());
+    const auto bytes = local.Pack();
+    stream_->WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    stream_->WriteBuffer(nameBytes.data(), static_cast<std::int64_t>(nameBytes.size()));
+    stream_->WriteBuffer(extra.data(), static_cast<std::int64_t>(extra.size()));
+    if (rest > 0)
+        stream_->CopyFrom(tail, rest);
 }
 
 void TAKBaseArchiver::RollBack(std::int64_t truncateAt, TStream* tail) {

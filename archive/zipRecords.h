@@ -35,6 +35,8 @@ inline constexpr std::uint16_t kVersionAnsiNames = 2836;
 
 inline constexpr std::uint16_t kZip64ExtraId = 0x0001;
 inline constexpr std::uint16_t kUnicodeNameExtraId = 0x554E;
+// Info-ZIP's UTF-8 path field ("up"), which other archivers write.
+inline constexpr std::uint16_t kInfoZipUnicodePathExtraId = 0x7075;
 inline constexpr std::uint16_t kAesExtraId = 0x9901;
 
 inline constexpr std::uint32_t kSaturated32 = 0xFFFFFFFF;

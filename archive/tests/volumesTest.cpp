@@ -1,0 +1,334 @@
+#include "archive/akException.h"
+#include "archive/tests/archiveTestSupport.h"
+#include "tests/support/tempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace archive {
+namespace {
+
+using archive_test::quoted;
+using archive_test::readBytes;
+using archive_test::runCommand;
+using archive_test::wide;
+using archive_test::writeBytes;
+using testing_support::TempFolder;
+
+int nativeErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const EAKException& e) {
+        return e.NativeError();
+    }
+    return -1;
+}
+
+// Incompressible parts, so that they spread over several 64 KiB volumes; none spans more than two,
+// as Info-ZIP's joining of volumes (zip -s 0) loses data beyond that.
+std::string part(int i) {
+    return archive_test::binaryContent(200000).substr(static_cast<std::size_t>(i) * 50000, 50000);
+}
+
+const std::vector<std::string> kParts{"b1.bin", "b2.bin", "b3.bin", "b4.bin"};
+
+std::vector<std::string> filesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class SplitArchives : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(folder_ / "in");
+        writeBytes(folder_ / "in" / "a.txt", archive_test::textContent());
+        for (int i = 0; i < 4; ++i)
+            writeBytes(folder_ / "in" / kParts[static_cast<std::size_t>(i)], part(i));
+    }
+    // Writes our split archive of the two files with 64 KiB volumes.
+    void writeSplit(const std::filesystem::path& path, bool advancedNaming) {
+        TArkivo archiver;
+        archiver.SetFileName(wide(path));
+        archiver.SetSpanningMode(TAKSpanningMode::smSplitting);
+        archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
+        archiver.SpanningOptions.SetCustomVolumeSize(65536);
+        archiver.SpanningOptions.AdvancedNaming = advancedNaming;
+        archiver.OpenArchiveFile(fmCreate);
+        archiver.SetBaseDir(wide(folder_ / "in"));
+        archiver.AddFiles(u"*", 10431, u"");
+        archiver.CloseArchiveFile();
+    }
+    TempFolder folder_;
+};
+
+TEST_F(SplitArchives, CustomVolumeSizeHasAFloor) {
+    TAKSpanningOptions options;
+    options.SetCustomVolumeSize(1000);
+    EXPECT_EQ(options.CustomVolumeSize(), 65536);
+    options.VolumeSize = TAKVolumeSize::vs1_44MB;
+    EXPECT_EQ(options.VolumeLimit(1), 1457664);
+    options.FirstVolumeSize = 70000;
+    EXPECT_EQ(options.VolumeLimit(0), 70000);
+    options.VolumeSize = TAKVolumeSize::vsAutoDetect;
+    EXPECT_EQ(options.VolumeLimit(1), -1);
+}
+
+TEST_F(SplitArchives, VolumesAreNamedAfterTheArchive) {
+    TArkivo archiver;
+    archiver.SetFileName(u"/x/data.zip");
+    archiver.SetSpanningMode(TAKSpanningMode::smSplitting);
+    EXPECT_EQ(archiver.VolumeFileName(0, false), u"/x/data.z01");
+    EXPECT_EQ(archiver.VolumeFileName(1, false), u"/x/data.z02");
+    EXPECT_EQ(archiver.VolumeFileName(2, true), u"/x/data.zip");
+    archiver.SpanningOptions.AdvancedNaming = true;
+    EXPECT_EQ(archiver.VolumeFileName(0, false), u"/x/data_001.zip");
+    EXPECT_EQ(archiver.VolumeFileName(2, true), u"/x/data.zip");
+    archiver.SpanningOptions.AdvancedNaming = false;
+    archiver.SetFileName(u"/x/DATA.ZIP");
+    EXPECT_EQ(archiver.VolumeFileName(0, false), u"/x/DATA.Z01");
+}
+
+TEST_F(SplitArchives, OursAreReadBySevenZipAndByInfoZip) {
+    const auto path = folder_ / "data.zip";
+    writeSplit(path, false);
+    EXPECT_EQ(filesIn(folder_.path()),
+              (std::vector<std::string>{"data.z01", "data.z02", "data.z03", "data.zip", "in"}));
+    for (const auto& volume : filesIn(folder_.path())) {
+        if (volume != "in") {
+            EXPECT_LE(std::filesystem::file_size(folder_ / volume), 65536u) << volume;
+        }
+    }
+    std::string output;
+    EXPECT_EQ(runCommand("cd " + quoted(folder_.path()) + " && 7z t data.zip 2>&1", &output), 0) << output;
+    EXPECT_EQ(runCommand("cd " + quoted(folder_.path()) +
+                             " && zip -q -s 0 data.zip --out joined.zip 2>&1 && "
+                             "unzip -t joined.zip 2>&1",
+                         &output),
+              0)
+        << output;
+    EXPECT_EQ(runCommand("unzip -p " + quoted(folder_ / "joined.zip") + " b3.bin", &output), 0);
+    EXPECT_EQ(output, part(2));
+
+    TArkivo reader;
+    reader.SetFileName(wide(path));
+    reader.OpenArchiveFile(fmOpenRead);
+    EXPECT_EQ(reader.SpanningMode(), TAKSpanningMode::smSplitting);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(archive_test::extract(reader, wide(kParts[static_cast<std::size_t>(i)])), part(i));
+    EXPECT_EQ(archive_test::extract(reader, u"a.txt"), archive_test::textContent());
+}
+
+TEST_F(SplitArchives, AdvancedNamingIsFoundWhenOpening) {
+    const auto path = folder_ / "data.zip";
+    writeSplit(path, true);
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "data_001.zip"));
+    TArkivo reader;
+    reader.SetFileName(wide(path));
+    reader.OpenArchiveFile(fmOpenRead);
+    EXPECT_TRUE(reader.SpanningOptions.AdvancedNaming);
+    EXPECT_EQ(archive_test::extract(reader, u"b3.bin"), part(2));
+}
+
+TEST_F(SplitArchives, InfoZipSplitArchivesAreReadAndExtracted) {
+    std::string output;
+    ASSERT_EQ(runCommand("cd " + quoted(folder_ / "in") +
+                             " && zip -q -s 64k ../iz.zip * 2>&1 && cd .. && "
+                             "zip -q -s 0 iz.zip --out iz_joined.zip 2>&1",
+                         &output),
+              0)
+        << output;
+    ASSERT_TRUE(std::filesystem::exists(folder_ / "iz.z01"));
+    TArkivo reader;
+    reader.SetFileName(wide(folder_ / "iz.zip"));
+    reader.OpenArchiveFile(fmOpenRead);
+    for (const std::string name : {"a.txt", "b1.bin", "b2.bin", "b3.bin", "b4.bin"}) {
+        EXPECT_EQ(runCommand("unzip -p " + quoted(folder_ / "iz_joined.zip") + " " + name, &output), 0);
+        EXPECT_EQ(archive_test::extract(reader, wide(name)), output) << name;
+    }
+    std::filesystem::create_directory(folder_ / "out");
+    reader.SetBaseDir(wide(folder_ / "out"));
+    reader.ExtractMatchingEntries(u"*", 10431, u"");
+    EXPECT_EQ(readBytes(folder_ / "out" / "b2.bin"), part(1));
+}
+
+TEST_F(SplitArchives, AnArchiveMadeInMemoryIsWrittenInVolumes) {
+    const auto path = folder_ / "memory.zip";
+    TArkivo archiver;
+    archiver.SetFileName(wide(path));
+    archiver.SetSpanningMode(TAKSpanningMode::smSplitting);
+    archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
+    archiver.SpanningOptions.SetCustomVolumeSize(65536);
+    archiver.SetInMemory(true);
+    archiver.OpenArchiveFile();
+    archiver.SetBaseDir(wide(folder_ / "in"));
+    archiver.AddFiles(u"b*", 10431, u"");
+    archiver.SetInMemory(false);
+    archiver.CloseArchiveFile();
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "memory.z03"));
+    TArkivo reader;
+    reader.SetFileName(wide(path));
+    reader.OpenArchiveFile(fmOpenRead);
+    EXPECT_EQ(archive_test::extract(reader, u"b4.bin"), part(3));
+}
+
+TEST_F(SplitArchives, AChangeWritesTheVolumesAgainOnce) {
+    const auto path = folder_ / "data.zip";
+    writeSplit(path, false);
+    TArkivo archiver;
+    archiver.SetFileName(wide(path));
+    archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
+    archiver.SpanningOptions.SetCustomVolumeSize(65536);
+    archiver.OpenArchiveFile(fmOpenReadWrite);
+    // Changes are gathered in one transaction.
+    EXPECT_EQ(nativeErrorOf([&] { archiver.DeleteEntries(u"b2.bin", 10431, u""); }), 52);
+    archiver.BeginUpdate();
+    archiver.DeleteEntries(u"b2.bin", 10431, u"");
+    archiver.RenameEntry(2, u"renamed.bin");
+    archiver.DeleteEntries(u"b4.bin", 10431, u"");
+    archiver.EndUpdate();
+    EXPECT_EQ(nativeErrorOf([&] { archiver.BeginUpdate(); }), 62);
+    EXPECT_EQ(archive_test::extract(archiver, u"renamed.bin"), part(2));
+    archiver.CloseArchiveFile();
+    // Two volumes fewer: the old ones are gone.
+    EXPECT_EQ(filesIn(folder_.path()), (std::vector<std::string>{"data.z01", "data.zip", "in"}));
+    std::string output;
+    EXPECT_EQ(runCommand("cd " + quoted(folder_.path()) + " && 7z t data.zip 2>&1", &output), 0) << output;
+    TArkivo reader;
+    reader.SetFileName(wide(path));
+    reader.OpenArchiveFile(fmOpenRead);
+    EXPECT_EQ(archive_test::entryNames(reader),
+              (std::vector<WideString>{u"a.txt", u"b1.bin", u"renamed.bin"}));
+    EXPECT_EQ(archive_test::extract(reader, u"b1.bin"), part(0));
+    EXPECT_EQ(archive_test::extract(reader, u"renamed.bin"), part(2));
+}
+
+TEST_F(SplitArchives, AMissingVolumeIsAskedForAndEndsTheOpening) {
+    const auto path = folder_ / "data.zip";
+    writeSplit(path, false);
+    std::filesystem::rename(folder_ / "data.z02", folder_ / "elsewhere.bin");
+    TArkivo reader;
+    reader.SetFileName(wide(path));
+    EXPECT_EQ(nativeErrorOf([&] { reader.OpenArchiveFile(fmOpenRead); }), 45);
+    EXPECT_FALSE(reader.Active());
+    // A host that knows where the volume went.
+    std::vector<int> asked;
+    reader.Events.OnRequestMiddleVolume = [&](TAKBaseArchiver&, int volumeNumber, WideString& name,
+                                              bool& cancel) {
+        asked.push_back(volumeNumber);
+        if (volumeNumber == 2)
+            name = wide(folder_ / "elsewhere.bin");
+        cancel = !std::filesystem::exists(std::filesystem::path(Utf8Encode(name)));
+    };
+    reader.OpenArchiveFile(fmOpenRead);
+    EXPECT_EQ(asked, (std::vector<int>{2, 3}));
+    EXPECT_EQ(archive_test::extract(reader, u"b3.bin"), part(2));
+}
+
+TEST_F(SplitArchives, ASpannedArchiveNeedsSomeoneToChangeDisks) {
+    // Volumes that no split naming finds: the archive is taken for one spanned over disks.
+    const auto path = folder_ / "data.zip";
+    writeSplit(path, false);
+    for (const char* volume : {"data.z01", "data.z02", "data.z03"})
+        std::filesystem::rename(folder_ / volume, folder_ / (std::string("disk_") + volume));
+    TArkivo reader;
+    reader.SetFileName(wide(path));
+    EXPECT_EQ(nativeErrorOf([&] { reader.OpenArchiveFile(fmOpenRead); }), 45);
+    std::vector<std::string> asked;
+    const auto disk = [&](const std::string& event, int volumeNumber, WideString& name, bool& cancel) {
+        asked.push_back(event + std::to_string(volumeNumber));
+        name = wide(folder_ / ("disk_data.z0" + std::to_string(volumeNumber)));
+        cancel = false;
+    };
+    reader.Events.OnRequestFirstVolume = [&](TAKBaseArchiver&, WideString& name, bool& cancel) {
+        disk("first", 1, name, cancel);
+    };
+    reader.Events.OnRequestMiddleVolume = [&](TAKBaseArchiver&, int volumeNumber, WideString& name,
+                                              bool& cancel) { disk("middle", volumeNumber, name, cancel); };
+    reader.Events.OnRequestLastVolume = [&](TAKBaseArchiver&, WideString&, bool&) {
+        asked.push_back("last");
+    };
+    reader.OpenArchiveFile(fmOpenRead);
+    EXPECT_EQ(reader.SpanningMode(), TAKSpanningMode::smSpanning);
+    EXPECT_EQ(asked, (std::vector<std::string>{"first1", "middle2", "middle3", "last"}));
+    EXPECT_EQ(archive_test::extract(reader, u"b4.bin"), part(3));
+}
+
+TEST_F(SplitArchives, SpannedVolumesAreWrittenWhereTheHostPutsThem) {
+    const auto path = folder_ / "data.zip";
+    TArkivo archiver;
+    archiver.SetFileName(wide(path));
+    archiver.SetSpanningMode(TAKSpanningMode::smSpanning);
+    archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
+    archiver.SpanningOptions.SetCustomVolumeSize(65536);
+    EXPECT_EQ(nativeErrorOf([&] {
+                  archiver.OpenArchiveFile(fmCreate);
+                  archiver.SetBaseDir(wide(folder_ / "in"));
+                  archiver.AddFiles(u"*", 10431, u"");
+                  archiver.CloseArchiveFile();
+              }),
+              45);
+    std::vector<int> disks;
+    archiver.Events.OnRequestBlankVolume = [&](TAKBaseArchiver&, int volumeNumber, WideString& name,
+                                               bool& cancel) {
+        disks.push_back(volumeNumber);
+        if (volumeNumber < 4)
+            name = wide(folder_ / ("disk" + std::to_string(volumeNumber)));
+        cancel = false;
+    };
+    archiver.OpenArchiveFile(fmCreate);
+    archiver.SetBaseDir(wide(folder_ / "in"));
+    archiver.AddFiles(u"*", 10431, u"");
+    archiver.CloseArchiveFile();
+    EXPECT_EQ(disks, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(filesIn(folder_.path()),
+              (std::vector<std::string>{"data.zip", "disk1", "disk2", "disk3", "in"}));
+    TArkivo reader;
+    reader.SetFileName(wide(path));
+    reader.Events.OnRequestFirstVolume = [&](TAKBaseArchiver&, WideString& name, bool& cancel) {
+        name = wide(folder_ / "disk1");
+        cancel = false;
+    };
+    reader.Events.OnRequestMiddleVolume = [&](TAKBaseArchiver&, int volumeNumber, WideString& name,
+                                              bool& cancel) {
+        name = wide(folder_ / ("disk" + std::to_string(volumeNumber)));
+        cancel = false;
+    };
+    reader.OpenArchiveFile(fmOpenRead);
+    EXPECT_EQ(archive_test::extract(reader, u"b3.bin"), part(2));
+}
+
+TEST_F(SplitArchives, ACancelledVolumeLeavesNoVolumes) {
+    const std::vector<std::pair<const char*, std::function<void(TAKEvents&)>>> cancels = {
+        {"the third blank volume",
+         [](TAKEvents& events) {
+             events.OnRequestBlankVolume = [](TAKBaseArchiver&, int volumeNumber, WideString&, bool& cancel) {
+                 cancel = volumeNumber == 3;
+             };
+         }},
+        {"the copy into the volumes",
+         [](TAKEvents& events) {
+             events.OnCopyTempFileProgress = [](TAKBaseArchiver&, double progress, TAKProgressPhase,
+                                                bool& cancel) { cancel = progress > 50; };
+         }},
+    };
+    for (const auto& [what, cancel] : cancels) {
+        SCOPED_TRACE(what);
+        TArkivo archiver;
+        archiver.SetFileName(wide(folder_ / "data.zip"));
+        archiver.SetSpanningMode(TAKSpanningMode::smSplitting);
+        archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
+        archiver.SpanningOptions.SetCustomVolumeSize(65536);
+        cancel(archiver.Events);
+        archiver.OpenArchiveFile(fmCreate);
+        EXPECT_ANY_THROW(archiver.SetSpanningMode(TAKSpanningMode::smNone));
+        archiver.SetBaseDir(wide(folder_ / "in"));
+        archiver.AddFiles(u"*", 10431, u"");
+        EXPECT_EQ(nativeErrorOf([&] { archiver.CloseArchiveFile(); }), 45);
+        EXPECT_EQ(filesIn(folder_.path()), std::vector<std::string>{"in"});
+    }
+}
+
+} // namespace
+} // namespace archive
