@@ -16,6 +16,12 @@ namespace {
 constexpr int kShowErrorsParameter = 990;
 // No solver status has this value: the program could not even be loaded.
 constexpr int kNotLoaded = -1;
+// The pricing tolerance of a loaded problem, and the value the step programs need: the library's
+// default of 1e-5 equals the smallest cost layer of the step program, and the engine prices scaled
+// costs, on which that layer can shrink by a few binary orders of magnitude. The library's lowest
+// tolerance keeps every layer visible; being a parameter of the problem, it ends with the unload.
+constexpr int kPricingToleranceParameter = 1014;
+constexpr double kPricingTolerance = 1e-9;
 
 // A library problem that is unloaded however the step ends.
 class LoadedProblem {
@@ -111,6 +117,9 @@ void TNetworkSimulationLpSolverBellwyn::Solve() {
             "network simulation step", m, n, 1, w_.LpObjective.data(), w_.LpRhs.data(), w_.LpSense.data(),
             w_.LpMatBeg.data(), w_.LpMatCnt.data(), w_.LpMatInd.data(), w_.LpMatVal.data(),
             w_.LpLowerBounds.data(), w_.LpUpperBounds.data(), &notSupplied, m, n, m * n));
+        // A program that failed to load has had its message already; the tolerance would add one.
+        if (problem.get())
+            setdblparam(problem.get(), kPricingToleranceParameter, kPricingTolerance);
         optimize(problem.get());
         solution(problem.get(), &status, &objective, w_.LpSolution.data(), &notSupplied, &notSupplied,
                  &notSupplied);
