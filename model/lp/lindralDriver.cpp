@@ -65,6 +65,9 @@ void TNetworkSimulationLpSolverBellwyn::Initialize() {
     w_.LpUpperBounds.fill(0);
     w_.LpSolution.fill(0);
     w_.LpObjective.fill(0);
+
+    continuity_.Gather(lp_.LpMatrix, 0, ColumnCount());
+    pairs_.Gather(lp_.LpPairMatrix, n - lp_.LpPairRowCount, ColumnCount());
 }
 
 void TNetworkSimulationLpSolverBellwyn::Prepare() {
@@ -73,27 +76,46 @@ void TNetworkSimulationLpSolverBellwyn::Prepare() {
     PrepareRhsAndBounds();
 }
 
+void TNetworkSimulationLpSolverBellwyn::TColumnEntries::Gather(const TLpDenseMatrix& block, int firstRow,
+                                                               int columns) {
+    Entries.clear();
+    Begin.assign(static_cast<std::size_t>(columns) + 1, 0);
+    for (int j = 0; j < columns; ++j) {
+        Begin[static_cast<std::size_t>(j)] = Entries.size();
+        for (int i = 0; i < block.Rows(); ++i)
+            if (const double value = block(i, j); value != 0)
+                Entries.push_back({firstRow + i, value});
+    }
+    Begin[static_cast<std::size_t>(columns)] = Entries.size();
+}
+
+// Only the leakage and return-flow rows are read again: the rest of the matrix is the same every step.
 void TNetworkSimulationLpSolverBellwyn::PrepareMatrix() {
-    const TLpDenseMatrix* blocks[] = {&lp_.LpMatrix, &lp_.LpLeakageMatrix, &lp_.LpReturnMatrix,
-                                      &lp_.LpPairMatrix};
+    const TLpDenseMatrix* changing[] = {&lp_.LpLeakageMatrix, &lp_.LpReturnMatrix};
     std::size_t k = 0;
-    for (int j = 0; j < ColumnCount(); ++j) {
-        if (j > kLpMaxColumns)
+    const auto add = [this, &k](std::int32_t row, double value) {
+        if (k >= w_.LpMatVal.size())
             throw platform::ERangeError();
+        w_.LpMatVal[k] = value;
+        w_.LpMatInd[k] = row;
+        ++k;
+    };
+    const auto addConstant = [&add](const TColumnEntries& rows, int column) {
+        const auto j = static_cast<std::size_t>(column);
+        for (std::size_t e = rows.Begin[j]; e < rows.Begin[j + 1]; ++e)
+            add(rows.Entries[e].Row, rows.Entries[e].Value);
+    };
+    for (int j = 0; j < ColumnCount(); ++j) {
         w_.LpMatBeg[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(k);
-        std::int32_t count = 0;
-        int row = 0;
-        for (const TLpDenseMatrix* block : blocks)
+        addConstant(continuity_, j);
+        int row = lp_.LpMatrix.Rows();
+        for (const TLpDenseMatrix* block : changing)
             for (int i = 0; i < block->Rows(); ++i, ++row)
-                if (const double value = (*block)(i, j); value != 0) {
-                    if (k >= w_.LpMatVal.size())
-                        throw platform::ERangeError();
-                    w_.LpMatVal[k] = value;
-                    w_.LpMatInd[k] = row;
-                    ++k;
-                    ++count;
-                }
-        w_.LpMatCnt[static_cast<std::size_t>(j)] = count;
+                if (const double value = (*block)(i, j); value != 0)
+                    add(row, value);
+        addConstant(pairs_, j);
+        w_.LpMatCnt[static_cast<std::size_t>(j)] =
+            static_cast<std::int32_t>(k) - w_.LpMatBeg[static_cast<std::size_t>(j)];
     }
 }
 
