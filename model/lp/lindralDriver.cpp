@@ -6,6 +6,7 @@
 #include "platform/textFormat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <lindral.h>
 
 namespace model {
@@ -71,8 +72,12 @@ void TNetworkSimulationLpSolverBellwyn::Initialize() {
 }
 
 void TNetworkSimulationLpSolverBellwyn::Prepare() {
-    CheckStepCoefficients();
-    PrepareMatrix();
+    // The matrix pass meets every changing coefficient; only when one is not finite does the full
+    // check run again, to name the first value it refuses.
+    if (PrepareMatrix())
+        CheckStepCosts();
+    else
+        CheckStepCoefficients();
     PrepareRhsAndBounds();
 }
 
@@ -90,7 +95,8 @@ void TNetworkSimulationLpSolverBellwyn::TColumnEntries::Gather(const TLpDenseMat
 }
 
 // Only the leakage and return-flow rows are read again: the rest of the matrix is the same every step.
-void TNetworkSimulationLpSolverBellwyn::PrepareMatrix() {
+bool TNetworkSimulationLpSolverBellwyn::PrepareMatrix() {
+    bool finite = true;
     const TLpDenseMatrix* changing[] = {&lp_.LpLeakageMatrix, &lp_.LpReturnMatrix};
     std::size_t k = 0;
     const auto add = [this, &k](std::int32_t row, double value) {
@@ -111,12 +117,15 @@ void TNetworkSimulationLpSolverBellwyn::PrepareMatrix() {
         int row = lp_.LpMatrix.Rows();
         for (const TLpDenseMatrix* block : changing)
             for (int i = 0; i < block->Rows(); ++i, ++row)
-                if (const double value = (*block)(i, j); value != 0)
+                if (const double value = (*block)(i, j); value != 0) {
+                    finite = finite && std::isfinite(value);
                     add(row, value);
+                }
         addConstant(pairs_, j);
         w_.LpMatCnt[static_cast<std::size_t>(j)] =
             static_cast<std::int32_t>(k) - w_.LpMatBeg[static_cast<std::size_t>(j)];
     }
+    return finite;
 }
 
 void TNetworkSimulationLpSolverBellwyn::PrepareRhsAndBounds() {

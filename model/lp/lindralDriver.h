@@ -38,7 +38,8 @@ private:
         std::vector<std::size_t> Begin; // per column, and one past the last
     };
 
-    void PrepareMatrix();
+    // False when a changing coefficient is not a finite number.
+    bool PrepareMatrix();
     void PrepareRhsAndBounds();
 
     TLpWorkingArrays& w_;
