@@ -4,6 +4,7 @@
 #include "platform/catalogue.h"
 #include "platform/numberText.h"
 #include "platform/textFormat.h"
+#include "tslib/errors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +97,8 @@ void TNetworkSimulationLpSolverBellwyn::TColumnEntries::Gather(const TLpDenseMat
 
 // Only the leakage and return-flow rows are read again: the rest of the matrix is the same every step.
 bool TNetworkSimulationLpSolverBellwyn::PrepareMatrix() {
+    // The layout must be the one Initialize gathered the constant rows of.
+    tslib::Assert(continuity_.Begin.size() == static_cast<std::size_t>(ColumnCount()) + 1);
     bool finite = true;
     const TLpDenseMatrix* changing[] = {&lp_.LpLeakageMatrix, &lp_.LpReturnMatrix};
     std::size_t k = 0;
