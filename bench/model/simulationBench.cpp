@@ -1,7 +1,8 @@
 // A whole simulation of a realistic network (8 reservoirs, 25 river nodes, 30 river segments, 12
 // aqueducts, 4 borehole groups, 3 pumps, 2 turbines, 40 targets in three priority levels; 100
 // hydrologic scenarios of 10 years of months) through each solver driver: steps per second of the
-// run, and where the time of a step goes (prepare, solve, store).
+// run, and, with both drivers taking turns in one benchmark, their ratio and where the time of a step
+// goes.
 #include "model/lp/lpLayout.h"
 #include "model/lp/solverDriver.h"
 #include "model/rules/simRules.h"
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -52,51 +54,101 @@ void BM_SimulationRun(benchmark::State& state) {
     state.counters["rows"] = scenario.LpFormulation.RowCount();
 }
 
-// The same steps taken one phase at a time, with a clock around each phase.
-void BM_SimulationPhases(benchmark::State& state) {
-    TMorvaneScenario& scenario = realisticScenario(state.range(0) == 1);
-    Clock::duration prepare{}, solve{}, store{};
-    for (auto _ : state) {
-        const auto run = std::make_unique<TSimulation>(scenario);
-        run->TCalculation::BeginCalculation();
-        AllocateRunResults(scenario);
-        scenario.UpdateStorageTotals();
-        BuildRuleTables(scenario);
-        BuildLpStructure(scenario, scenario.LpFormulation);
-        TNetworkSimulationLpSolver& driver = run->Driver();
-        driver.Initialize();
-        for (std::int32_t i = 1; i <= scenario.NrScenarioYears(); ++i) {
-            scenario.SetCurrentYear(i);
-            BeginYear(scenario);
-            for (std::int32_t s = 1; s <= scenario.StepsPerYear(); ++s) {
-                scenario.SetCurrentStep(s);
-                const auto t0 = Clock::now();
-                PrepareStep(scenario, driver);
-                const auto t1 = Clock::now();
-                driver.Solve();
-                const auto t2 = Clock::now();
-                driver.Update();
-                StoreStepResults(scenario);
-                StoreTargetResults(scenario);
-                const auto t3 = Clock::now();
-                prepare += t1 - t0;
-                solve += t2 - t1;
-                store += t3 - t2;
-            }
-            EndYear(scenario);
-        }
+// The time of the steps of a run, phase by phase.
+struct PhaseTimes {
+    Clock::duration model{}, prepare{}, solve{}, update{}, store{};
+    double steps = 0;
+
+    double total() const { return seconds(model + prepare + solve + update + store); }
+    static double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+};
+
+// Hands every call to the run's own driver, with a clock around the driver's preparation.
+class TimedDriver : public TNetworkSimulationLpSolver {
+public:
+    TimedDriver(TMorvaneScenario& scenario, TNetworkSimulationLpSolver& driver, PhaseTimes& times)
+        : TNetworkSimulationLpSolver(scenario, scenario.LpFormulation), driver_(driver), times_(times) {}
+
+    void Initialize() override { driver_.Initialize(); }
+    void Prepare() override {
+        const auto t0 = Clock::now();
+        driver_.Prepare();
+        times_.prepare += Clock::now() - t0;
     }
-    const double total = std::chrono::duration<double>(prepare + solve + store).count();
-    state.counters["prepare_share"] = std::chrono::duration<double>(prepare).count() / total;
-    state.counters["solve_share"] = std::chrono::duration<double>(solve).count() / total;
-    state.counters["store_share"] = std::chrono::duration<double>(store).count() / total;
-    state.counters["steps_per_second"] =
-        benchmark::Counter(runSteps(scenario), benchmark::Counter::kIsIterationInvariantRate);
+    void Solve() override { driver_.Solve(); }
+    void Update() override { driver_.Update(); }
+
+private:
+    TNetworkSimulationLpSolver& driver_;
+    PhaseTimes& times_;
+};
+
+// The steps of one run as the simulation takes them, with a clock around each phase: the model's
+// step preparation, the driver's, the solve, the write-back and the storing of the step's results.
+void timedRun(TMorvaneScenario& scenario, PhaseTimes& times) {
+    const auto run = std::make_unique<TSimulation>(scenario);
+    run->TCalculation::BeginCalculation();
+    AllocateRunResults(scenario);
+    scenario.UpdateStorageTotals();
+    BuildRuleTables(scenario);
+    BuildLpStructure(scenario, scenario.LpFormulation);
+    TimedDriver driver(scenario, run->Driver(), times);
+    driver.Initialize();
+    for (std::int32_t i = 1; i <= scenario.NrScenarioYears(); ++i) {
+        scenario.SetCurrentYear(i);
+        BeginYear(scenario);
+        const std::int32_t first = i == 1 ? scenario.StartPeriod : 1;
+        for (std::int32_t s = first; s <= scenario.StepsPerYear(); ++s) {
+            scenario.SetCurrentStep(s);
+            const auto prepared = times.prepare;
+            const auto t0 = Clock::now();
+            PrepareStep(scenario, driver);
+            const auto t1 = Clock::now();
+            driver.Solve();
+            const auto t2 = Clock::now();
+            driver.Update();
+            const auto t3 = Clock::now();
+            StoreStepResults(scenario);
+            StoreTargetResults(scenario);
+            const auto t4 = Clock::now();
+            times.model += t1 - t0 - (times.prepare - prepared);
+            times.solve += t2 - t1;
+            times.update += t3 - t2;
+            times.store += t4 - t3;
+            ++times.steps;
+        }
+        EndYear(scenario);
+    }
+}
+
+void reportPhases(benchmark::State& state, const std::string& driver, const PhaseTimes& times) {
+    const double total = times.total();
+    state.counters[driver + "_steps_per_second"] = times.steps / total;
+    state.counters[driver + "_model_share"] = PhaseTimes::seconds(times.model) / total;
+    state.counters[driver + "_prepare_share"] = PhaseTimes::seconds(times.prepare) / total;
+    state.counters[driver + "_solve_share"] = PhaseTimes::seconds(times.solve) / total;
+    state.counters[driver + "_update_share"] = PhaseTimes::seconds(times.update) / total;
+    state.counters[driver + "_store_share"] = PhaseTimes::seconds(times.store) / total;
+}
+
+// Both drivers run the same network in turns, so that the load of the machine falls on both alike:
+// steps per second of each, the library's over lp_solve's, and the share of each phase per driver.
+void BM_DriversCompared(benchmark::State& state) {
+    PhaseTimes library, lpSolve;
+    for (auto _ : state) {
+        timedRun(realisticScenario(true), library);
+        timedRun(realisticScenario(false), lpSolve);
+    }
+    reportPhases(state, "library", library);
+    reportPhases(state, "lp_solve", lpSolve);
+    state.counters["ratio"] = (library.steps / library.total()) / (lpSolve.steps / lpSolve.total());
+    state.counters["columns"] = realisticScenario(true).LpFormulation.ColumnCount();
+    state.counters["rows"] = realisticScenario(true).LpFormulation.RowCount();
 }
 
 // Argument 1: the solver library; 0: lp_solve.
 BENCHMARK(BM_SimulationRun)->ArgName("solver_library")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SimulationPhases)->ArgName("solver_library")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DriversCompared)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

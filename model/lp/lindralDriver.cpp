@@ -4,8 +4,10 @@
 #include "platform/catalogue.h"
 #include "platform/numberText.h"
 #include "platform/textFormat.h"
+#include "tslib/errors.h"
 
 #include <algorithm>
+#include <cmath>
 #include <lindral.h>
 
 namespace model {
@@ -16,6 +18,12 @@ namespace {
 constexpr int kShowErrorsParameter = 990;
 // No solver status has this value: the program could not even be loaded.
 constexpr int kNotLoaded = -1;
+// The pricing tolerance of a loaded problem, and the value the step programs need: the library's
+// default of 1e-5 equals the smallest cost layer of the step program, and the engine prices scaled
+// costs, on which that layer can shrink by a few binary orders of magnitude. The library's lowest
+// tolerance keeps every layer visible; being a parameter of the problem, it ends with the unload.
+constexpr int kPricingToleranceParameter = 1014;
+constexpr double kPricingTolerance = 1e-9;
 
 // A library problem that is unloaded however the step ends.
 class LoadedProblem {
@@ -59,36 +67,68 @@ void TNetworkSimulationLpSolverBellwyn::Initialize() {
     w_.LpUpperBounds.fill(0);
     w_.LpSolution.fill(0);
     w_.LpObjective.fill(0);
+
+    continuity_.Gather(lp_.LpMatrix, 0, ColumnCount());
+    pairs_.Gather(lp_.LpPairMatrix, n - lp_.LpPairRowCount, ColumnCount());
 }
 
 void TNetworkSimulationLpSolverBellwyn::Prepare() {
-    CheckStepCoefficients();
-    PrepareMatrix();
+    // The matrix pass meets every changing coefficient; only when one is not finite does the full
+    // check run again, to name the first value it refuses.
+    if (PrepareMatrix())
+        CheckStepCosts();
+    else
+        CheckStepCoefficients();
     PrepareRhsAndBounds();
 }
 
-void TNetworkSimulationLpSolverBellwyn::PrepareMatrix() {
-    const TLpDenseMatrix* blocks[] = {&lp_.LpMatrix, &lp_.LpLeakageMatrix, &lp_.LpReturnMatrix,
-                                      &lp_.LpPairMatrix};
+void TNetworkSimulationLpSolverBellwyn::TColumnEntries::Gather(const TLpDenseMatrix& block, int firstRow,
+                                                               int columns) {
+    Entries.clear();
+    Begin.assign(static_cast<std::size_t>(columns) + 1, 0);
+    for (int j = 0; j < columns; ++j) {
+        Begin[static_cast<std::size_t>(j)] = Entries.size();
+        for (int i = 0; i < block.Rows(); ++i)
+            if (const double value = block(i, j); value != 0)
+                Entries.push_back({firstRow + i, value});
+    }
+    Begin[static_cast<std::size_t>(columns)] = Entries.size();
+}
+
+// Only the leakage and return-flow rows are read again: the rest of the matrix is the same every step.
+bool TNetworkSimulationLpSolverBellwyn::PrepareMatrix() {
+    // The layout must be the one Initialize gathered the constant rows of.
+    tslib::Assert(continuity_.Begin.size() == static_cast<std::size_t>(ColumnCount()) + 1);
+    bool finite = true;
+    const TLpDenseMatrix* changing[] = {&lp_.LpLeakageMatrix, &lp_.LpReturnMatrix};
     std::size_t k = 0;
-    for (int j = 0; j < ColumnCount(); ++j) {
-        if (j > kLpMaxColumns)
+    const auto add = [this, &k](std::int32_t row, double value) {
+        if (k >= w_.LpMatVal.size())
             throw platform::ERangeError();
+        w_.LpMatVal[k] = value;
+        w_.LpMatInd[k] = row;
+        ++k;
+    };
+    const auto addConstant = [&add](const TColumnEntries& rows, int column) {
+        const auto j = static_cast<std::size_t>(column);
+        for (std::size_t e = rows.Begin[j]; e < rows.Begin[j + 1]; ++e)
+            add(rows.Entries[e].Row, rows.Entries[e].Value);
+    };
+    for (int j = 0; j < ColumnCount(); ++j) {
         w_.LpMatBeg[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(k);
-        std::int32_t count = 0;
-        int row = 0;
-        for (const TLpDenseMatrix* block : blocks)
+        addConstant(continuity_, j);
+        int row = lp_.LpMatrix.Rows();
+        for (const TLpDenseMatrix* block : changing)
             for (int i = 0; i < block->Rows(); ++i, ++row)
                 if (const double value = (*block)(i, j); value != 0) {
-                    if (k >= w_.LpMatVal.size())
-                        throw platform::ERangeError();
-                    w_.LpMatVal[k] = value;
-                    w_.LpMatInd[k] = row;
-                    ++k;
-                    ++count;
+                    finite = finite && std::isfinite(value);
+                    add(row, value);
                 }
-        w_.LpMatCnt[static_cast<std::size_t>(j)] = count;
+        addConstant(pairs_, j);
+        w_.LpMatCnt[static_cast<std::size_t>(j)] =
+            static_cast<std::int32_t>(k) - w_.LpMatBeg[static_cast<std::size_t>(j)];
     }
+    return finite;
 }
 
 void TNetworkSimulationLpSolverBellwyn::PrepareRhsAndBounds() {
@@ -111,6 +151,9 @@ void TNetworkSimulationLpSolverBellwyn::Solve() {
             "network simulation step", m, n, 1, w_.LpObjective.data(), w_.LpRhs.data(), w_.LpSense.data(),
             w_.LpMatBeg.data(), w_.LpMatCnt.data(), w_.LpMatInd.data(), w_.LpMatVal.data(),
             w_.LpLowerBounds.data(), w_.LpUpperBounds.data(), &notSupplied, m, n, m * n));
+        // A program that failed to load has had its message already; the tolerance would add one.
+        if (problem.get())
+            setdblparam(problem.get(), kPricingToleranceParameter, kPricingTolerance);
         optimize(problem.get());
         solution(problem.get(), &status, &objective, w_.LpSolution.data(), &notSupplied, &notSupplied,
                  &notSupplied);

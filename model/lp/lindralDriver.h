@@ -3,6 +3,10 @@
 #include "model/lp/lpWorkingArrays.h"
 #include "model/lp/solverDriver.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 namespace model {
 
 // Solves the steps with the program's own solver library: every step builds the program in the
@@ -13,7 +17,8 @@ public:
     TNetworkSimulationLpSolverBellwyn(TNetScenario& scenario, TLpFormulation& formulation,
                                       TLpWorkingArrays& arrays);
 
-    // Refuses a program larger than the working arrays before the first step.
+    // Refuses a program larger than the working arrays before the first step, and keeps the entries
+    // of the rows that stay the same over the run.
     void Initialize() override;
     void Prepare() override;
     // A status other than optimal raises ESolverDriverError "Step <RunStep> LP Optimisation
@@ -22,10 +27,26 @@ public:
     void Update() override;
 
 private:
-    void PrepareMatrix();
+    // A row's non-zero coefficients, column by column, in row order.
+    struct TColumnEntries {
+        struct TEntry {
+            std::int32_t Row;
+            double Value;
+        };
+        void Gather(const TLpDenseMatrix& block, int firstRow, int columns);
+        std::vector<TEntry> Entries;
+        std::vector<std::size_t> Begin; // per column, and one past the last
+    };
+
+    // False when a changing coefficient is not a finite number.
+    bool PrepareMatrix();
     void PrepareRhsAndBounds();
 
     TLpWorkingArrays& w_;
+    // The continuity rows and the paired-structure rows, which come before and after the rows that
+    // change every step.
+    TColumnEntries continuity_;
+    TColumnEntries pairs_;
 };
 
 } // namespace model

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace model {
 
@@ -120,20 +121,29 @@ void priceOutflowLayer(CostBuilder& b) {
 
 // Priority 8 lowest to 1 highest; each level outweighs the levels below by the number of its columns.
 void priceTargetLayers(CostBuilder& b) {
+    // The target columns and their priorities, found once for all the levels.
+    struct TargetColumn {
+        TLpColumnKind kind;
+        int priority;
+        double* cost;
+    };
+    std::vector<TargetColumn> columns;
+    b.forEach({lcTargetConsumption, lcTargetReturn, lcTargetMinFlow, lcTargetExcessFlow, lcTargetMinVolume,
+               lcTargetExcessVolume, lcTargetFirmPower},
+              [&columns](const TLpColumn& column, double& cost) {
+                  columns.push_back({column.Kind, ElementAs<TTarget>(column.Element).PRIORITY, &cost});
+              });
     double V = b.S + e;
     for (int level = 8; level >= 1; --level) {
         int n = 0;
-        b.forEach({lcTargetConsumption, lcTargetReturn, lcTargetMinFlow, lcTargetExcessFlow,
-                   lcTargetMinVolume, lcTargetExcessVolume, lcTargetFirmPower},
-                  [&b, &n, V, level](const TLpColumn& column, double& cost) {
-                      if (ElementAs<TTarget>(column.Element).PRIORITY != level)
-                          return;
-                      ++n;
-                      const bool excess =
-                          column.Kind == lcTargetExcessFlow || column.Kind == lcTargetExcessVolume;
-                      cost = excess ? V : -V;
-                      b.S += V;
-                  });
+        for (const TargetColumn& column : columns) {
+            if (column.priority != level)
+                continue;
+            ++n;
+            const bool excess = column.kind == lcTargetExcessFlow || column.kind == lcTargetExcessVolume;
+            *column.cost = excess ? V : -V;
+            b.S += V;
+        }
         V = n * (V + e) + V;
     }
 }

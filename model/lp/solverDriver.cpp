@@ -112,10 +112,14 @@ TNetworkSimulationLpSolver::TNetworkSimulationLpSolver(TNetScenario& scenario, T
     : scenario_(scenario), lp_(formulation) {}
 
 double TNetworkSimulationLpSolver::RightHandSide(int row) {
+    return RightHandSide(row, StepMonthFactor(scenario_));
+}
+
+double TNetworkSimulationLpSolver::RightHandSide(int row, double monthFactor) {
     const TLpRow& entry = rowAt(lp_, row);
     if (entry.Kind == TLpRowKind::lrSystemBalance)
         SystemBalanceRow = row;
-    return LpRightHandSide(entry, StepMonthFactor(scenario_));
+    return LpRightHandSide(entry, monthFactor);
 }
 
 double TNetworkSimulationLpSolver::UpperBound(int column, int periodStep, double monthFactor) const {
@@ -127,17 +131,18 @@ void TNetworkSimulationLpSolver::StepRhsAndBounds(std::span<double> rhs, std::sp
     if (rhs.size() < static_cast<std::size_t>(rows) ||
         upperBounds.size() < static_cast<std::size_t>(ColumnCount()))
         throw platform::ERangeError();
+    // The step's month, decoded once for every row and column.
+    const double f = StepMonthFactor(scenario_);
     TotalInflow = 0;
     SystemBalanceRow = 0;
     for (int i = 1; i <= rows; ++i) {
-        const double v = RightHandSide(i);
+        const double v = RightHandSide(i, f);
         rhs[static_cast<std::size_t>(i - 1)] = v;
         TotalInflow -= v;
     }
     tslib::Assert(SystemBalanceRow >= 1);
     rhs[static_cast<std::size_t>(SystemBalanceRow - 1)] = TotalInflow;
 
-    const double f = StepMonthFactor(scenario_);
     for (int j = 1; j <= ColumnCount(); ++j)
         upperBounds[static_cast<std::size_t>(j - 1)] = UpperBound(j, scenario_.PeriodStep(), f);
     for (int i = 0; i < rows; ++i)
@@ -148,11 +153,15 @@ void TNetworkSimulationLpSolver::StepRhsAndBounds(std::span<double> rhs, std::sp
             RefuseNonFinite(numbered("upper bound of column %d", j));
 }
 
-void TNetworkSimulationLpSolver::CheckStepCoefficients() const {
+void TNetworkSimulationLpSolver::CheckStepCosts() const {
     const int columns = ColumnCount();
     for (int j = 0; j < columns; ++j)
         if (!std::isfinite(lp_.LpCosts[static_cast<std::size_t>(j)]))
             RefuseNonFinite(numbered("cost of column %d", j));
+}
+
+void TNetworkSimulationLpSolver::CheckStepCoefficients() const {
+    CheckStepCosts();
     // The continuity rows hold constant unit coefficients and the paired-structure rows none; the
     // leakage and return-flow rows change every step.
     int firstRow = static_cast<int>(lp_.LpRows.size());

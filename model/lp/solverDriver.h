@@ -52,6 +52,8 @@ protected:
     // ESolverDriverError naming the step; the drivers check before they load the step, so that no
     // solver is handed such a program.
     void CheckStepCoefficients() const;
+    // The costs alone, for a driver that has seen the coefficients finite on its own way through them.
+    void CheckStepCosts() const;
 
     // The right-hand sides of every continuity row, the system-balance row closed by the step's total
     // inflow, and the upper bounds of every column; each span at least as long as its count. A value
@@ -65,6 +67,7 @@ protected:
     TLpFormulation& lp_;
 
 private:
+    double RightHandSide(int row, double monthFactor);
     [[noreturn]] void RefuseNonFinite(const std::string& what) const;
 };
 

@@ -272,4 +272,49 @@ TEST(SolverDriverAgreementTest, BothDriversSolveGeneratedNetworksAlike) {
     EXPECT_GT(solved, 90);
 }
 
+// Small networks whose optimum differs from a near one only in the storage-release layer, the cheapest
+// of the step program: in both, a reservoir's water can circle back to it through leaking rivers, and
+// releasing more from storage only to lose it on the way costs nothing but that layer's cost times the
+// release. The library must see that layer and release what lp_solve releases.
+TEST(SolverDriverAgreementTest, TheStorageReleaseLayerDecidesTheReleasesThroughBothDrivers) {
+    for (const unsigned seed : {5724u, 3674u}) {
+        SCOPED_TRACE(seed);
+        TNetSession session;
+        auto scenario = std::make_unique<TNetScenario>(session);
+        scenario->SetCurrentYear(1);
+        scenario->SetCurrentStep(1 + static_cast<int>(seed % 12));
+        model_testing::GenerateNetwork(*scenario, seed);
+        ASSERT_FALSE(scenario->Reservoirs().Empty());
+        TLpFormulation lp;
+        BuildLpStructure(*scenario, lp);
+        BuildObjectiveCosts(*scenario, lp, 20);
+        BuildLeakageRows(*scenario, lp);
+        BuildReturnFlowRows(*scenario, lp);
+
+        TNetworkSimulationLpSolverLpSolve lpSolve(*scenario, lp);
+        lpSolve.Initialize();
+        lpSolve.Prepare();
+        lpSolve.Solve();
+        auto arrays = std::make_unique<TLpWorkingArrays>();
+        TNetworkSimulationLpSolverBellwyn lindral(*scenario, lp, *arrays);
+        lindral.Initialize();
+        lindral.Prepare();
+        lindral.Solve();
+
+        // A release of 0.1 m3/s more than needed would cost 1e-6.
+        const auto x = lpSolve.ColumnValues();
+        double a = 0, b = 0;
+        for (std::size_t j = 0; j < lp.LpColumns.size(); ++j) {
+            const TLpColumnKind kind = lp.LpColumns[j].Kind;
+            if (kind == lcReservoirRuleRelease || kind == lcReservoirStorageRelease ||
+                kind == lcReservoirSpill) {
+                EXPECT_NEAR(arrays->LpSolution[j], x[j], 1e-9) << "column " << j;
+            }
+            a += lp.LpCosts[j] * x[j];
+            b += lp.LpCosts[j] * arrays->LpSolution[j];
+        }
+        EXPECT_NEAR(b, a, 1e-8);
+    }
+}
+
 } // namespace
