@@ -308,6 +308,30 @@ TEST_F(ScenarioStorageTest, AStatementRefusedHalfWayLeavesEveryTableAsItWas) {
     EXPECT_EQ(scenario.SystemState(), TSystemState::Idle);
 }
 
+TEST_F(ScenarioStorageTest, AFailedOpenFreesTheNewScenarioAndRollsBack) {
+    TMorvaneScenario& scenario = Realistic("broken", 9);
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    ASSERT_EQ(tryExecute("UPDATE hydro.ts_records SET bottom = 'not a record'"), "");
+    const int open = session.Count();
+    EXPECT_ANY_THROW(Open(scenario.id));
+    EXPECT_EQ(session.Count(), open);
+    EXPECT_EQ(session.GetCurrentScenario(), &scenario);
+    EXPECT_FALSE(module.ZConnectionMv.InTransaction());
+    // A spill node that is no node of the scenario (an inflow's row) cannot be connected.
+    ASSERT_EQ(tryExecute("DELETE FROM hydro.ts_records"), "");
+    ASSERT_EQ(
+        tryExecute("UPDATE hydro.wrm_reservoirs SET spill_node = (SELECT MIN(id) FROM hydro.wrm_inflows)"),
+        "");
+    try {
+        Open(scenario.id);
+        FAIL() << "opened";
+    } catch (const platform::Exception& error) {
+        EXPECT_STREQ(error.what(), "Reservoir could not be connected to spill node");
+    }
+    EXPECT_EQ(session.Count(), open);
+    EXPECT_TRUE(module.ExportScenario(scenario));
+}
+
 TEST_F(ScenarioStorageTest, TwoConnectionsSaveAtTheSameTimeWithoutSeeingEachOther) {
     TMorvaneScenario& first = Realistic("first", 11);
     TMorvaneScenario& second = Realistic("second", 12);

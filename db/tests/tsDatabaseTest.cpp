@@ -3,6 +3,7 @@
 
 #include "db/dbErrors.h"
 #include "db/tests/storageTest.h"
+#include "tests/support/recordingPorts.h"
 #include "tests/support/tempFolder.h"
 #include "tslib/dates.h"
 
@@ -160,6 +161,35 @@ TEST_F(TsDatabaseTest, OrdinaryAndSyntheticSeriesDoNotMix) {
     } catch (const db::EDatabaseError& error) {
         EXPECT_STREQ(error.what(), "10: No such time series exists in the database");
     }
+}
+
+TEST_F(TsDatabaseTest, TimeStepChangesOfASeriesWithRecordsAskOrRefuse) {
+    db.Execute("INSERT INTO timeseries (id, synth, tstep, tstep_strict) VALUES (7, false, 4, true), "
+               "(8, false, 4, true)");
+    auto one = MonthlySeries(1, 3);
+    db::WriteMultiTimeseriesToDb(db, 7, *one, 0);
+    testing_support::RecordingMessageBox messageBox;
+    const platform::ScopedUserPorts ports(&messageBox, nullptr, nullptr);
+    using platform::MessageButton;
+    using tslib::TTimeStep;
+    bool noRecords = true;
+    EXPECT_TRUE(db::CheckTimeStepChange(db, 8, TTimeStep::Daily, noRecords, TTimeStep::Monthly));
+    EXPECT_TRUE(noRecords);
+    EXPECT_TRUE(db::CheckTimeStepChange(db, 7, TTimeStep::Monthly, noRecords, TTimeStep::Monthly));
+    EXPECT_FALSE(noRecords);
+    EXPECT_TRUE(messageBox.messages().empty());
+
+    EXPECT_FALSE(db::CheckTimeStepChange(db, 7, TTimeStep::Daily, noRecords, TTimeStep::Monthly));
+    ASSERT_EQ(messageBox.messages().size(), 1u);
+    EXPECT_EQ(messageBox.messages()[0].kind, platform::MessageKind::Warning);
+    messageBox.queueAnswer(MessageButton::No);
+    EXPECT_FALSE(db::CheckTimeStepChange(db, 7, TTimeStep::Variable, noRecords, TTimeStep::Monthly));
+    messageBox.queueAnswer(MessageButton::Yes);
+    EXPECT_TRUE(db::CheckTimeStepChange(db, 7, TTimeStep::Variable, noRecords, TTimeStep::Monthly));
+    EXPECT_EQ(messageBox.messages()[1].text,
+              "If you change the time step to variable, you will not have\r\nthe "
+              "chance to restore the previous situation.\r\nAre you sure you want to "
+              "proceed??");
 }
 
 } // namespace
