@@ -18,3 +18,13 @@ public:
 };
 
 } // namespace db
+
+namespace db {
+
+// An operation that mixes ordinary and synthetic series.
+class EInvalidTSDBOperation : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
+} // namespace db

@@ -5,8 +5,14 @@
 #include "db/genOptions.h"
 #include "model/network/ports.h"
 
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace model {
+class TMorvaneScenario;
+class TMorvaneSession;
+} // namespace model
 
 namespace db {
 
@@ -26,6 +32,22 @@ public:
     // After a successful login: the connection's user, database and host, and its password only when
     // the options say to remember it, written to the user's store.
     void StoreLogin(platform::SettingsStore& user);
+
+    // Saves the scenario as a new version of itself, deleting the previous version's content, all in
+    // one transaction; false at once when not connected. On failure nothing remains in the database, the
+    // scenario keeps its previous id and parent, and the error passes on.
+    bool ExportScenario(model::TMorvaneScenario& scenario);
+    // The same under the project, name and description the save dialog asks for: `saveDialog` stores
+    // the new version row and returns false when the user cancels.
+    using TSaveDialog = std::function<bool(model::TMorvaneScenario&)>;
+    bool ExportScenarioAs(model::TMorvaneScenario& scenario, const TSaveDialog& saveDialog);
+
+    // Opens a stored version into a new scenario of the session, which becomes current; false when not
+    // connected or when `openDialog` is cancelled. The dialog is given the project to show (-1 for none)
+    // and gives the scenario the chosen version's id and row. On failure the new scenario is freed, the
+    // read transaction is rolled back, and the error passes on.
+    using TOpenDialog = std::function<bool(model::TMorvaneScenario&, std::int32_t project)>;
+    bool ImportScenario(model::TMorvaneSession& session, const TOpenDialog& openDialog);
 
     // model::DatabaseConnectionPort
     bool Connected() const override;

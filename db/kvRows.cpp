@@ -3,6 +3,7 @@
 #include "db/dbErrors.h"
 #include "db/rowValues.h"
 #include "db/sqlOperations.h"
+#include "db/sqlValues.h"
 #include "platform/catalogue.h"
 #include "platform/numberText.h"
 #include "platform/textFormat.h"
@@ -130,8 +131,10 @@ std::int32_t StoreScenario(TDBConnection& connection, TKvScenario& scenario, boo
     values.SetString("descr_en", scenario.descr_en);
     values.SetString("short_descr", scenario.short_descr);
     values.SetString("short_descr_en", scenario.short_descr_en);
+    // To the second, as the column keeps it.
+    const tslib::TDateTime now = ParseSqlDateTime(SqlDateTime(tslib::Now()));
     values.SetString("last_user", connection.User);
-    values.SetDateTime("last_date", tslib::Now());
+    values.SetDateTime("last_date", now);
     values.SetString("model_version", scenario.model_version);
     values.SetString("report", scenario.report);
     values.SetString("report_en", scenario.report_en);
@@ -141,6 +144,9 @@ std::int32_t StoreScenario(TDBConnection& connection, TKvScenario& scenario, boo
         DeleteScenarioData(connection, previous, false, TKvModel::KvMorvane);
     scenario.parent = previous;
     scenario.id = id;
+    // The scenario now describes the version it was stored as.
+    scenario.last_user = connection.User;
+    scenario.last_date = now;
     return id;
 }
 

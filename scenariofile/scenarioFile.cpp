@@ -3,7 +3,6 @@
 #include "archive/arkivo.h"
 #include "archive/streams.h"
 #include "archive/wideText.h"
-#include "tslib/builtInFlags.h"
 #include "model/network/messageDialog.h"
 #include "model/network/mvTSeries.h"
 #include "model/network/pointComponents.h"
@@ -18,6 +17,7 @@
 #include "scenariofile/scenarioFileErrors.h"
 #include "scenariofile/scenarioReader.h"
 #include "scenariofile/scenarioWriter.h"
+#include "tslib/builtInFlags.h"
 #include "tslib/compression.h"
 
 #include <algorithm>
@@ -297,6 +297,9 @@ bool LoadScenarioXmlFile(TMorvaneSession& session, const std::string& documentFi
         ReadScenarioXml(*scenario, documentFileName);
         session.SetCurrentScenario(scenario);
         scenario->SetModified(false);
+        // The file's ids may be in use by unrelated versions of a database: its first save there
+        // draws fresh ones.
+        scenario->NeedsNewIds = true;
         window.RefreshNetwork();
     } catch (...) {
         scenario->SetSystemState(TSystemState::Idle);

@@ -20,6 +20,8 @@ CREATE SEQUENCE IF NOT EXISTS wrm_rule_sets_id;
 CREATE SEQUENCE IF NOT EXISTS wrm_mobj_functions_id;
 CREATE SEQUENCE IF NOT EXISTS wrm_ctrl_var_sets_id;
 CREATE SEQUENCE IF NOT EXISTS wrm_calculations_id;
+-- Units the series bring along get ids above the built-in ones.
+CREATE SEQUENCE IF NOT EXISTS units_id START 100;
 
 -- Lookups
 

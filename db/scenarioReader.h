@@ -1,0 +1,21 @@
+#pragma once
+
+#include "db/dbConnection.h"
+
+namespace tslib {
+class TFlags;
+}
+namespace model {
+class TMorvaneScenario;
+}
+
+// Reading a stored version back into a scenario.
+namespace db {
+
+// Fills the new, empty scenario from the model tables of the version its id names, with the version's
+// ids, its references, structure pairs, spill nodes and series (with the given flag definitions).
+// Lists come back in the order they were saved in; targets in ascending priority, then id.
+void ReadScenarioFromDb(TDBConnection& connection, model::TMorvaneScenario& scenario,
+                        const tslib::TFlags& flags);
+
+} // namespace db

@@ -1,0 +1,638 @@
+#include "db/scenarioWriter.h"
+
+#include "db/dbErrors.h"
+#include "db/rowValues.h"
+#include "db/sqlOperations.h"
+#include "db/tsDatabase.h"
+#include "model/network/aqueductStructures.h"
+#include "model/network/conduits.h"
+#include "model/network/mvTSeries.h"
+#include "model/network/nodes.h"
+#include "model/network/pointComponents.h"
+#include "model/network/reservoir.h"
+#include "model/network/target.h"
+#include "model/objectives/controlVariables.h"
+#include "model/objectives/objectiveFunction.h"
+#include "model/rules/rulesSet.h"
+#include "model/run/optimisation.h"
+#include "model/run/simulation.h"
+#include "model/session/morvaneScenario.h"
+#include "model/session/morvaneSession.h"
+#include "platform/catalogue.h"
+#include "platform/numberText.h"
+#include "platform/textFormat.h"
+
+#include <string>
+
+namespace db {
+
+namespace {
+
+using namespace model;
+
+std::optional<std::int32_t> IdOf(const TNet* item) {
+    return item ? std::optional<std::int32_t>(item->ID()) : std::nullopt;
+}
+
+std::string Number(std::int64_t value) {
+    return platform::formatInteger(value);
+}
+
+const char* TerminalSubtable(const TNetGentity& item) {
+    if (dynamic_cast<const TBoreholeGroup*>(&item))
+        return "wrm_borehole_groups";
+    if (dynamic_cast<const TInflow*>(&item))
+        return "wrm_inflows";
+    if (dynamic_cast<const TReservoir*>(&item))
+        return "wrm_reservoirs";
+    if (dynamic_cast<const TJunction*>(&item))
+        return "wrm_nodes";
+    if (dynamic_cast<const TRiverNode*>(&item))
+        return "wrm_river_nodes";
+    if (dynamic_cast<const TRiver*>(&item))
+        return "wrm_river_segments";
+    if (dynamic_cast<const TAqueduct*>(&item))
+        return "wrm_aqueducts";
+    if (dynamic_cast<const TPump*>(&item))
+        return "wrm_pumps";
+    return "wrm_turbines";
+}
+
+// A rule value as the user typed it, in the locale's format; NULL when empty.
+void SetRuleValue(TRowValues& row, std::string_view column, const std::string& text) {
+    if (text.empty())
+        row.SetNull(column);
+    else
+        row.SetFloat(column, platform::toDouble(text));
+}
+
+void SetReference(TRowValues& row, const TNet* reference) {
+    if (dynamic_cast<const TGentity*>(reference))
+        row.SetInteger("ref_gentity", reference->ID());
+    else if (dynamic_cast<const TTarget*>(reference))
+        row.SetInteger("ref_target", reference->ID());
+}
+
+class TScenarioWriter {
+public:
+    TScenarioWriter(TDBConnection& connection, TMorvaneScenario& scenario)
+        : db_(connection), scenario_(scenario), newIds_(scenario.NeedsNewIds) {}
+
+    void Write() {
+        WriteScenarioRow();
+        WritePoints(scenario_.Junctions());
+        WritePoints(scenario_.RiverNodes());
+        for (const TRiverNode* node : scenario_.RiverNodes())
+            Row("ID", node->ID()).Insert(db_, "wrm_river_nodes");
+        WriteReservoirs();
+        WriteBoreholeGroups();
+        WriteInflows();
+        WriteAqueducts();
+        WriteEnergyTransformators(scenario_.Pumps());
+        for (const TPump* pump : scenario_.Pumps()) {
+            TRowValues row = Row("ID", pump->ID());
+            row.SetBoolean("BOOSTER", pump->BOOSTER);
+            row.SetFloat("UNIT_PUMP_COST", pump->UNIT_PUMP_COST);
+            row.Insert(db_, "wrm_pumps");
+        }
+        WriteEnergyTransformators(scenario_.Turbines());
+        for (const TTurbine* turbine : scenario_.Turbines()) {
+            TRowValues row = Row("ID", turbine->ID());
+            row.SetFloat("INST_CAPACITY", turbine->INST_CAPACITY);
+            row.SetInteger("UNITS", turbine->UNITS);
+            row.SetFloat("FIRM_PROFIT", turbine->FIRM_PROFIT);
+            row.SetFloat("SECOND_PROFIT", turbine->SECOND_PROFIT);
+            row.SetFloat("PARAM_E", turbine->PARAM_E);
+            row.Insert(db_, "wrm_turbines");
+        }
+        WriteRivers();
+        WriteTargets();
+        WriteMultiObjectiveFunctions();
+        WriteControlVarSets();
+        WriteCalculations(scenario_.Optimisations());
+        for (const TOptimisation* optimisation : scenario_.Optimisations()) {
+            TRowValues row = Row("id", optimisation->ID());
+            row.SetInteger("mobj_function", IdOf(optimisation->MultiObjectiveFunction));
+            row.SetInteger("ctrl_var_set", IdOf(optimisation->ControlVariablesSet));
+            row.Insert(db_, "wrm_optimisations");
+        }
+        WriteSimulations();
+        WriteRuleSets();
+        WritePairedStructures();
+    }
+
+private:
+    static TRowValues Row(std::string_view idColumn, std::int32_t id) {
+        TRowValues row;
+        row.SetInteger(idColumn, id);
+        return row;
+    }
+
+    void Renew(TNet& item, std::string_view sequence) {
+        if (newIds_)
+            item.SetID(NextSequenceValue(db_, sequence));
+    }
+
+    void WriteScenarioRow() {
+        TRowValues row = Row("ID", scenario_.id);
+        row.SetDateTime("SIM_START_DATE", scenario_.sim_start_date());
+        row.SetDateTime("SIM_END_DATE", scenario_.sim_end_date());
+        row.SetInteger("NR_HYDR_SCENARIOS", scenario_.nr_hydr_scenarios());
+        row.SetBoolean("ACTUAL_DISCHARGE_CAPACITY", scenario_.actual_discharge_capacity);
+        row.SetBoolean("COMMON_BH_THRESHOLD", scenario_.common_bh_threshold);
+        row.SetFloat("BH_LO_THRESHOLD", scenario_.bh_lo_threshold);
+        row.SetFloat("BH_UP_THRESHOLD", scenario_.bh_up_threshold);
+        row.SetInteger("SEASONS", scenario_.seasons);
+        row.SetDateTime("WET_SEASON_START_DATE", scenario_.wet_season_start_date);
+        row.SetDateTime("DRY_SEASON_START_DATE", scenario_.dry_season_start_date);
+        row.SetInteger("NR_STEPS_RULES", scenario_.nr_steps_rules);
+        row.SetBoolean("CALC_A_AND_B_COEFF", scenario_.calc_a_and_b_coeff);
+        row.SetBoolean("CALC_BH_THRESHOLD", scenario_.calc_bh_threshold);
+        row.SetInteger("OPT_MAXN", scenario_.opt_maxn);
+        row.SetInteger("OPT_POPULATION", scenario_.opt_population);
+        row.SetFloat("OPT_CONVERGENCE", scenario_.opt_convergence);
+        row.SetFloat("LAMBDA", scenario_.lambda);
+        row.SetFloat("PARAM_P", scenario_.param_p);
+        row.SetFloat("PRICE_BUY_DAY_ENERGY", scenario_.price_buy_day_energy);
+        row.SetFloat("PRICE_BUY_NIGHT_ENERGY", scenario_.price_buy_night_energy);
+        row.SetFloat("PRICE_SELL_DAY_ENERGY", scenario_.price_sell_day_energy);
+        row.SetFloat("PRICE_SELL_NIGHT_ENERGY", scenario_.price_sell_night_energy);
+        row.SetFloat("PRICE_SELL_WATER", scenario_.price_sell_water);
+        row.Insert(db_, "wrm_scenarios");
+    }
+
+    template <typename T> void WriteGentities(TListNet<T>& list) {
+        for (T* item : list) {
+            Renew(*item, kGentitiesSequence);
+            TRowValues row = Row("ID", item->ID());
+            row.SetString("NAME", item->NAME());
+            row.SetString("NAME_EN", item->NAME_EN);
+            row.SetString("DESCR", item->DESCR);
+            row.SetString("DESCR_EN", item->DESCR_EN);
+            row.SetString("REMARKS", item->REMARKS);
+            row.SetString("REMARKS_EN", item->REMARKS_EN);
+            row.SetString("TERMINAL_SUBTABLE", TerminalSubtable(*item));
+            row.Insert(db_, "gentities");
+        }
+        int num = 0;
+        for (T* item : list) {
+            TRowValues row = Row("GENTITY", item->ID());
+            row.SetInteger("SCENARIO", scenario_.id);
+            row.SetInteger("NUM", ++num);
+            row.Insert(db_, "gentities_scenarios");
+        }
+        for (T* item : list) {
+            TRowValues row = Row("ID", item->ID());
+            row.SetInteger("LABEL_X", item->LABEL_X);
+            row.SetInteger("LABEL_Y", item->LABEL_Y);
+            row.SetBoolean("ACTIVE", item->ACTIVE);
+            row.Insert(db_, "wrm_gentities");
+        }
+    }
+
+    // Borehole groups and inflows get node rows too; they have no downstream flow of their own.
+    template <typename T> void WritePoints(TListNet<T>& list) {
+        WriteGentities(list);
+        for (T* item : list) {
+            TRowValues row = Row("ID", item->ID());
+            row.SetInteger("X_CANVAS", item->X_CANVAS);
+            row.SetInteger("Y_CANVAS", item->Y_CANVAS);
+            row.SetFloat("ALT", item->ALT);
+            row.Insert(db_, "wrm_points");
+        }
+        for (T* item : list) {
+            TRowValues row = Row("ID", item->ID());
+            if constexpr (std::is_base_of_v<TNode, T>)
+                row.SetBoolean("ALLOW_DOWNSTREAM_FLOW", item->ALLOW_DOWNSTREAM_FLOW);
+            else
+                row.SetBoolean("ALLOW_DOWNSTREAM_FLOW", false);
+            row.Insert(db_, "wrm_nodes");
+        }
+    }
+
+    template <typename T> void WriteConduits(TListNet<T>& list) {
+        WriteGentities(list);
+        for (T* item : list) {
+            TRowValues row = Row("ID", item->ID());
+            row.SetFloat("LENGTH_LN", item->LENGTH_LN);
+            row.Insert(db_, "wrm_lines");
+        }
+        for (T* item : list) {
+            TRowValues row = Row("ID", item->ID());
+            row.SetInteger("NODE_UP", IdOf(item->NODE_UP));
+            row.SetInteger("NODE_DOWN", IdOf(item->NODE_DOWN));
+            row.SetFloat("INLETLEVEL", item->INLETLEVEL);
+            row.SetFloat("OUTLETLEVEL", item->OUTLETLEVEL);
+            row.SetBoolean("OUTLET_VAR", item->OUTLET_VAR);
+            row.Insert(db_, "wrm_conduits");
+        }
+    }
+
+    void WriteDatedCurves(const std::vector<TDatedCurve>& curves, std::int32_t id, const char* table,
+                          const char* idColumn, const char* dateColumn) {
+        for (const TDatedCurve& curve : curves)
+            for (std::size_t i = 0; i < curve.HEAD.size() && i < curve.VAL.size(); ++i) {
+                TRowValues row = Row(idColumn, id);
+                row.SetDateTime(dateColumn, curve.Date);
+                row.SetFloat("HEAD", curve.HEAD[i]);
+                row.SetFloat("VAL", curve.VAL[i]);
+                row.Insert(db_, table);
+            }
+    }
+
+    template <typename T> void WriteAqueductStructures(TListNet<T>& list) {
+        WriteConduits(list);
+        for (T* item : list)
+            WriteDatedCurves(item->discharge_capacity, item->ID(), "wrm_conduit_discharge_capacity",
+                             "CONDUIT", "DATE_DC");
+        for (T* item : list) {
+            TRowValues row = Row("ID", item->ID());
+            row.SetFloat("ACTIVATION_COST", item->ACTIVATION_COST);
+            row.SetFloat("DECREASE_COEFF", item->DECREASE_COEFF);
+            row.Insert(db_, "wrm_aqueduct_structures");
+        }
+    }
+
+    template <typename T> void WriteEnergyTransformators(TListNet<T>& list) {
+        WriteAqueductStructures(list);
+        for (T* item : list)
+            Row("ID", item->ID()).Insert(db_, "wrm_energy_transformators");
+        for (T* item : list)
+            WriteDatedCurves(item->psi_curve, item->ID(), "wrm_psi_curves", "ETRANS", "DATE_PSI");
+    }
+
+    std::optional<std::int32_t> WriteSeries(TMvTSeries* series, std::int32_t owner) {
+        if (!series)
+            return std::nullopt;
+        const std::int32_t id = InsertTimeseriesRow(db_, owner, *series);
+        WriteMultiTimeseriesToDb(db_, id, *series, kTsNoCommit);
+        return id;
+    }
+
+    void WriteReservoirs() {
+        WritePoints(scenario_.Reservoirs());
+        for (TReservoir* reservoir : scenario_.Reservoirs()) {
+            const std::int32_t id = reservoir->ID();
+            TRowValues row = Row("ID", id);
+            if (reservoir->SPILL_NODE)
+                row.SetInteger("SPILL_NODE", reservoir->SPILL_NODE->ID());
+            row.SetFloat("SUBCAREA", reservoir->SUBCAREA);
+            row.SetFloat("MIN_LEVEL", reservoir->MIN_LEVEL());
+            row.SetFloat("MAX_LEVEL", reservoir->MAX_LEVEL());
+            row.SetFloat("INIT_LEVEL", reservoir->INIT_LEVEL());
+            row.SetInteger("OPER_RULE_TYPE", reservoir->OPER_RULE_TYPE);
+            row.Insert(db_, "wrm_reservoirs");
+            TRowValues series;
+            series.SetInteger("UP_BASIN", WriteSeries(reservoir->runoff(), id));
+            series.SetInteger("RAIN", WriteSeries(reservoir->rain(), id));
+            series.SetInteger("EVAPORATION", WriteSeries(reservoir->evaporation(), id));
+            series.Update(db_, "wrm_reservoirs", "WHERE ID=" + Number(id));
+            for (std::size_t k = 0; k < reservoir->reservoir_leakage.size(); ++k) {
+                const TLeakageRow& values = reservoir->reservoir_leakage[k];
+                TRowValues leakage = Row("RESERVOIR", id);
+                leakage.SetInteger("NUM", static_cast<std::int32_t>(k));
+                leakage.SetFloat("VALUE_A", values.a);
+                leakage.SetFloat("VALUE_B", values.b);
+                leakage.SetFloat("VALUE_C", values.c);
+                leakage.SetFloat("VALUE_D", values.d);
+                leakage.SetFloat("VALUE_SIGMA", values.sigma);
+                leakage.Insert(db_, "wrm_reservoir_leakage");
+            }
+            const THsvCurve& curve = reservoir->reservoir_hsvb;
+            for (std::size_t k = 0; k < curve.H.size(); ++k) {
+                TRowValues point = Row("RESERVOIR", id);
+                point.SetInteger("NUM", static_cast<std::int32_t>(k));
+                point.SetFloat("H", curve.H[k]);
+                point.SetFloat("V", k < curve.V.size() ? curve.V[k] : kMissingValue);
+                point.SetFloat("S", k < curve.S.size() ? curve.S[k] : kMissingValue);
+                point.Insert(db_, "wrm_reservoir_hsvb");
+            }
+            for (int season = 0; season < 2; ++season) {
+                TRowValues target = Row("RESERVOIR", id);
+                target.SetInteger("NUM", 0);
+                target.SetInteger("SEASON", season);
+                target.SetInteger("YEAR", 0);
+                target.SetFloat("VAL", reservoir->TargetVolumes[static_cast<std::size_t>(season)]);
+                target.Insert(db_, "wrm_target_rules");
+            }
+            WriteRuleParameters(id, 0, 0, reservoir->SeasonParameters);
+            for (std::size_t k = 0; k < reservoir->OptimisationResults.size(); ++k)
+                WriteRuleParameters(id, 1, static_cast<std::int32_t>(k), reservoir->OptimisationResults[k]);
+        }
+    }
+
+    void WriteRuleParameters(std::int32_t reservoir, std::int32_t type, std::int32_t num,
+                             const TSeasonRuleParameters& seasons) {
+        for (int season = 0; season < 2; ++season) {
+            TRowValues row = Row("RESERVOIR", reservoir);
+            row.SetInteger("TYPE", type);
+            row.SetInteger("NUM", num);
+            row.SetInteger("SEASON", season);
+            row.SetInteger("YEAR", 0);
+            row.SetFloat("A", seasons[static_cast<std::size_t>(season)].A);
+            row.SetFloat("B", seasons[static_cast<std::size_t>(season)].B);
+            row.Insert(db_, "wrm_reservoir_parameters");
+        }
+    }
+
+    void WriteBoreholeGroups() {
+        WritePoints(scenario_.BoreholeGroups());
+        for (const TBoreholeGroup* group : scenario_.BoreholeGroups()) {
+            TRowValues row = Row("ID", group->ID());
+            row.SetFloat("THRESHOLD_LO", group->THRESHOLD_LO);
+            row.SetFloat("THRESHOLD_UP", group->THRESHOLD_UP);
+            row.SetFloat("PUMP_CAPACITY", group->PUMP_CAPACITY);
+            row.SetFloat("SPEC_ENERGY", group->SPEC_ENERGY);
+            row.SetFloat("ACTIVATION_COST", group->ACTIVATION_COST);
+            row.SetFloat("UNIT_PUMP_COST", group->UNIT_PUMP_COST);
+            row.SetInteger("node", IdOf(group->NODE));
+            row.Insert(db_, "wrm_borehole_groups");
+        }
+    }
+
+    void WriteInflows() {
+        WritePoints(scenario_.Inflows());
+        for (const TInflow* inflow : scenario_.Inflows()) {
+            TRowValues row = Row("ID", inflow->ID());
+            row.SetInteger("NODE", IdOf(inflow->NODE));
+            row.Insert(db_, "wrm_inflows");
+            if (!inflow->hasTS())
+                continue;
+            TRowValues series;
+            series.SetInteger("TS", WriteSeries(inflow->TS(), inflow->ID()));
+            series.Update(db_, "wrm_inflows", "WHERE ID=" + Number(inflow->ID()));
+        }
+    }
+
+    void WriteLeakage(std::int32_t conduit, const TLeakageRecord& record) {
+        TRowValues row = Row("CONDUIT", conduit);
+        row.SetDateTime("DATE_LEAK", record.DATE_LEAK);
+        row.SetFloat("VAL", record.VAL);
+        row.Insert(db_, "wrm_leakage_conduits");
+    }
+
+    void WriteAqueducts() {
+        WriteAqueductStructures(scenario_.Aqueducts());
+        for (const TAqueduct* aqueduct : scenario_.Aqueducts()) {
+            for (const TLeakageRecord& record : aqueduct->leakage_conduit)
+                WriteLeakage(aqueduct->ID(), record);
+            TRowValues row = Row("ID", aqueduct->ID());
+            row.SetFloat("UNIT_WATER_COST", aqueduct->UNIT_WATER_COST);
+            row.Insert(db_, "wrm_aqueducts");
+        }
+    }
+
+    void WriteRivers() {
+        WriteConduits(scenario_.Rivers());
+        for (const TRiver* river : scenario_.Rivers()) {
+            WriteLeakage(river->ID(), {.DATE_LEAK = 0, .VAL = river->LeakageCoefficient});
+            TRowValues row = Row("ID", river->ID());
+            row.SetFloat("SLOPE", river->SLOPE);
+            row.SetFloat("WIDTH", river->WIDTH);
+            row.SetFloat("BANK_SLOPE", river->BANK_SLOPE);
+            row.SetFloat("ROUGHNESS", river->ROUGHNESS);
+            row.SetFloat("QMAX", river->QMAX);
+            row.SetFloat("QMIN", river->QMIN);
+            row.Insert(db_, "wrm_river_segments");
+        }
+    }
+
+    void WriteCurveValues(std::int32_t target, std::int32_t year, const std::vector<double>& values) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            TRowValues row = Row("TARGET", target);
+            row.SetInteger("YEAR", year);
+            row.SetInteger("NUM", static_cast<std::int32_t>(i + 1));
+            row.SetFloat("VALUE", values[i]);
+            row.Insert(db_, "wrm_curves_targets");
+        }
+    }
+
+    void WriteTargets() {
+        for (TTarget* target : scenario_.Targets()) {
+            Renew(*target, kGentitiesSequence);
+            TRowValues row = Row("ID", target->ID());
+            row.SetString("NAME", target->NAME());
+            row.SetString("NAME_EN", target->NAME_EN);
+            row.SetInteger("X_CANVAS", target->X_CANVAS);
+            row.SetInteger("Y_CANVAS", target->Y_CANVAS);
+            row.SetInteger("LABEL_X", target->LABEL_X);
+            row.SetInteger("LABEL_Y", target->LABEL_Y);
+            row.SetInteger("REF", IdOf(target->REF));
+            if (target->RETURN_NODE)
+                row.SetInteger("RETURN_NODE", target->RETURN_NODE->ID());
+            row.SetFloat("RETURN_RATIO", target->RETURN_RATIO);
+            row.SetInteger("SCENARIO", scenario_.id);
+            row.SetInteger("CATEGORY", static_cast<std::int32_t>(target->CATEGORY));
+            row.SetInteger("PRIORITY", target->PRIORITY);
+            row.SetBoolean("ACTIVE", target->ACTIVE);
+            row.SetFloat("WEIGHT", target->WEIGHT);
+            row.SetFloat("FAILURE", target->FAILURE);
+            row.SetBoolean("USE_CONST_VAL", target->USE_CONST_VAL);
+            row.SetFloat("CONST_DATA_VAL", target->CONST_DATA_VAL);
+            row.SetString("DESCR", target->DESCR);
+            row.SetString("DESCR_EN", target->DESCR_EN);
+            row.Insert(db_, "wrm_targets");
+            WriteCurveValues(target->ID(), 0, target->PatternValues);
+            for (const TRecPeriod& period : target->curve_target)
+                WriteCurveValues(target->ID(), period.YEAR, period.Values);
+        }
+    }
+
+    void WriteNamedRow(TNet& item, const char* table, const std::string& description) {
+        TRowValues row = Row("ID", item.ID());
+        row.SetInteger("SCENARIO", scenario_.id);
+        row.SetString("NAME", item.NAME());
+        row.SetString("DESCR", description);
+        row.Insert(db_, table);
+    }
+
+    void WriteMultiObjectiveFunctions() {
+        for (TMultiObjectiveFunction* function : scenario_.MultiObjectiveFunctions()) {
+            Renew(*function, kMultiObjectiveFunctionsSequence);
+            WriteNamedRow(*function, "wrm_multiobjective_functions", function->DESCR);
+            for (int k = 1; k <= function->Count(); ++k) {
+                TRowValues objective = Row("mobj_function", function->ID());
+                objective.SetInteger("NUM", k);
+                objective.Insert(db_, "wrm_objective_functions");
+                const TObjectiveFunction& criteria = *function->GetObjectiveFunction(k - 1);
+                for (int j = 1; j <= criteria.Count(); ++j) {
+                    TObjFktCriterion& criterion = *criteria.GetCriterion(j - 1);
+                    criterion.Number = j;
+                    TRowValues row = Row("mobj_function", function->ID());
+                    row.SetInteger("NUM_OBJ_FCTN", k);
+                    row.SetInteger("NUM", j);
+                    row.SetInteger("TYPE", criterion.Type);
+                    SetReference(row, criterion.Reference);
+                    row.SetFloat("WEIGHT", criterion.Weight);
+                    row.Insert(db_, "wrm_of_criteria");
+                }
+            }
+        }
+    }
+
+    void WriteControlVarSets() {
+        for (TControlVariablesSet* set : scenario_.ControlVariablesSets()) {
+            Renew(*set, kControlVariablesSetsSequence);
+            WriteNamedRow(*set, "wrm_control_var_sets", set->DESCR);
+            for (int j = 1; j <= set->Count(); ++j) {
+                TControlVariable& variable = *set->GetItem(j - 1);
+                variable.Number = j;
+                TRowValues row = Row("control_var_set", set->ID());
+                row.SetInteger("num", j);
+                row.SetInteger("type", variable.Type);
+                row.SetInteger("distribution", variable.Distribution);
+                SetReference(row, variable.Reference);
+                row.SetFloat("MINVAL", variable.Minimum);
+                row.SetFloat("MAXVAL", variable.Maximum);
+                row.Insert(db_, "wrm_control_vars");
+            }
+        }
+    }
+
+    template <typename T> void WriteCalculations(TListNet<T>& list) {
+        for (T* calculation : list) {
+            Renew(*calculation, kCalculationsSequence);
+            TRowValues row = Row("id", calculation->ID());
+            row.SetInteger("scenario", scenario_.id);
+            row.SetString("name", calculation->NAME());
+            row.SetDateTime("start_time", calculation->StartCalculation());
+            row.SetDateTime("end_time", calculation->EndCalculation());
+            row.SetBoolean("abort", calculation->ABORT());
+            row.Insert(db_, "wrm_calculations");
+        }
+    }
+
+    void WriteSimulations() {
+        WriteCalculations(scenario_.Simulations());
+        for (const TSimulation* simulation : scenario_.Simulations()) {
+            TRowValues row = Row("id", simulation->ID());
+            row.SetInteger("optimisation",
+                           IdOf(dynamic_cast<const TOptimisation*>(simulation->ParentOptimisation)));
+            row.Insert(db_, "wrm_simulations");
+            for (const auto& data : simulation->ControlVarData()) {
+                TRowValues value = Row("control_var_set", data->Variable->VariablesSet->ID());
+                value.SetInteger("num_contr_var", data->Variable->Number);
+                value.SetInteger("num", data->Num);
+                value.SetInteger("Simulation", simulation->ID());
+                value.SetFloat("Value", data->Value);
+                value.Insert(db_, "wrm_control_var_data");
+            }
+            for (const auto& data : simulation->CriterionData()) {
+                const TObjectiveFunction& owner = *data->Criterion->Owner;
+                TRowValues value = Row("mobj_function", owner.MultiObjectiveFunction->ID());
+                value.SetInteger("num_obj_fctn", owner.MultiObjectiveFunction->IndexOf(&owner) + 1);
+                value.SetInteger("num_crit", data->Criterion->Number);
+                value.SetInteger("Simulation", simulation->ID());
+                value.SetFloat("Value", data->DataValue);
+                value.Insert(db_, "wrm_criterion_data");
+            }
+        }
+    }
+
+    void WriteRuleSets() {
+        for (TRulesSet* set : scenario_.RulesSets()) {
+            Renew(*set, kRulesSetsSequence);
+            TRowValues row = Row("id", set->ID());
+            row.SetInteger("scenario", scenario_.id);
+            row.SetInteger("simulation", IdOf(dynamic_cast<const TSimulation*>(set->Simulation)));
+            row.SetString("name", set->NAME());
+            row.Insert(db_, "wrm_rule_sets");
+            for (const TReservoirRulePair& pair : set->ReservoirRules)
+                for (int season = 0; season < 2; ++season) {
+                    const TReservoirRule& rule = pair[static_cast<std::size_t>(season)];
+                    TRowValues values = Row("rule_set", set->ID());
+                    values.SetInteger("reservoir", IdOf(rule.Reservoir));
+                    values.SetBoolean("parametric", rule.Parametric);
+                    values.SetInteger("season", season);
+                    values.SetInteger("year", 0);
+                    SetRuleValue(values, "a", rule.A);
+                    SetRuleValue(values, "b", rule.B);
+                    SetRuleValue(values, "volume", rule.TargetVolume);
+                    values.Insert(db_, "wrm_rule_sets_reservoirs");
+                }
+            for (const TBHGroupRule& rule : set->BHGroupRules) {
+                TRowValues values = Row("rule_set", set->ID());
+                values.SetInteger("bh_group", IdOf(rule.BoreholeGroup));
+                SetRuleValue(values, "threshold_lo", rule.LowerThreshold);
+                SetRuleValue(values, "threshold_up", rule.UpperThreshold);
+                values.Insert(db_, "wrm_rule_sets_borehole_groups");
+            }
+        }
+    }
+
+    void WritePairedStructures() {
+        for (const TAqueductStructure* structure : scenario_.AqueductStructures())
+            if (structure->PairedStructure())
+                db_.Execute("UPDATE wrm_aqueduct_structures SET REVERSE_AQ = " +
+                            Number(structure->PairedStructure()->ID()) +
+                            "\nWHERE wrm_aqueduct_structures.ID = " + Number(structure->ID()));
+    }
+
+    TDBConnection& db_;
+    TMorvaneScenario& scenario_;
+    bool newIds_;
+};
+
+bool IsPlant(const TNet* item) {
+    return dynamic_cast<const TWaterTreatmentPlant*>(item);
+}
+
+// "Component -> plant" for every stored reference that would point at a plant.
+std::string ReferencesToPlants(const TMorvaneScenario& scenario) {
+    std::string found;
+    const auto note = [&found](const TNet& from, const TNet* to) {
+        if (IsPlant(to))
+            found += (found.empty() ? "" : ", ") + from.NAME() + " -> " + to->NAME();
+    };
+    for (const TConduit* conduit : scenario.Conduits()) {
+        note(*conduit, conduit->NODE_UP);
+        note(*conduit, conduit->NODE_DOWN);
+    }
+    for (const TReservoir* reservoir : scenario.Reservoirs())
+        note(*reservoir, reservoir->SPILL_NODE);
+    for (const TBoreholeGroup* group : scenario.BoreholeGroups())
+        note(*group, group->NODE);
+    for (const TInflow* inflow : scenario.Inflows())
+        note(*inflow, inflow->NODE);
+    for (const TTarget* target : scenario.Targets()) {
+        note(*target, target->REF);
+        note(*target, target->RETURN_NODE);
+    }
+    for (const TMultiObjectiveFunction* function : scenario.MultiObjectiveFunctions())
+        for (int k = 0; k < function->Count(); ++k)
+            for (int j = 0; j < function->GetObjectiveFunction(k)->Count(); ++j)
+                note(*function, function->GetObjectiveFunction(k)->GetCriterion(j)->Reference);
+    for (const TControlVariablesSet* set : scenario.ControlVariablesSets())
+        for (int j = 0; j < set->Count(); ++j)
+            note(*set, set->GetItem(j)->Reference);
+    return found;
+}
+
+} // namespace
+
+std::string UnstoredPlantNames(const model::TMorvaneScenario& scenario) {
+    std::string names;
+    for (const TWaterTreatmentPlant* plant : scenario.WaterTreatmentPlants())
+        names += (names.empty() ? "" : ", ") + plant->NAME();
+    return names;
+}
+
+void WriteScenarioToDb(TDBConnection& connection, TMorvaneScenario& scenario) {
+    const std::string references = ReferencesToPlants(scenario);
+    if (!references.empty())
+        throw EDatabaseError(platform::formatText(
+            platform::tr(
+                "Water-treatment plants are not stored in the database, but these components refer to "
+                "one: %s. Remove the references before saving to the database."),
+            references));
+    struct TIdleAtEnd {
+        TMorvaneScenario& scenario;
+        ~TIdleAtEnd() { scenario.SetSystemState(TSystemState::Idle); }
+    } idle{scenario};
+    scenario.SetSystemState(TSystemState::Saving);
+    TScenarioWriter(connection, scenario).Write();
+    scenario.SetScenarioName(scenario.ScenarioName());
+    scenario.MorvaneSession().SetCurrentScenario(&scenario);
+}
+
+} // namespace db

@@ -1,0 +1,367 @@
+// Whole scenarios saved into and opened from a real server.
+#include "db/dbErrors.h"
+#include "db/dbModule.h"
+#include "db/kvRows.h"
+#include "db/scenarioWriter.h"
+#include "db/sqlOperations.h"
+#include "db/tests/storageTest.h"
+#include "model/network/aqueductStructures.h"
+#include "model/network/conduits.h"
+#include "model/network/mvTSeries.h"
+#include "model/network/nodes.h"
+#include "model/network/pointComponents.h"
+#include "model/network/reservoir.h"
+#include "model/network/target.h"
+#include "model/rules/rulesSet.h"
+#include "model/run/simulation.h"
+#include "model/testing/modelFixture.h"
+#include "model/testing/realisticNetwork.h"
+#include "model/testing/recordingWindows.h"
+#include "scenariofile/scenarioFile.h"
+#include "scenariofile/scenarioWriter.h"
+#include "tests/support/recordingPorts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using namespace model;
+using db_testing::StorageTest;
+
+using TTableCounts = std::map<std::string, int>;
+
+std::string Document(const TMorvaneScenario& scenario) {
+    std::ostringstream text;
+    scenariofile::WriteScenarioXml(scenario, text);
+    return text.str();
+}
+
+template <typename T> const T& SameItem(const TListNet<T>& list, const T& item) {
+    T* found = nullptr;
+    EXPECT_TRUE(list.FindByID(item.ID(), found)) << item.NAME();
+    return *found;
+}
+
+void ExpectSameResults(const std::vector<double>& opened, const std::vector<double>& original,
+                       const std::string& what) {
+    ASSERT_EQ(opened.size(), original.size()) << what;
+    for (std::size_t i = 0; i < opened.size(); ++i)
+        ASSERT_EQ(opened[i], original[i]) << what << " step " << i + 1;
+}
+
+void ExpectSameSeries(const TMvTSeries* opened, const TMvTSeries* original, const std::string& what) {
+    ASSERT_EQ(opened == nullptr, original == nullptr) << what;
+    if (!original)
+        return;
+    ASSERT_EQ(opened->SectionCount(), original->SectionCount()) << what;
+    EXPECT_EQ(opened->Precision(), original->Precision()) << what;
+    EXPECT_EQ(opened->MUnit(), original->MUnit()) << what;
+    for (int s = 1; s <= original->SectionCount(); ++s) {
+        const auto& a = opened->Sections(s);
+        const auto& b = original->Sections(s);
+        ASSERT_EQ(a.Count(), b.Count()) << what;
+        for (int i = 0; i < b.Count(); ++i) {
+            ASSERT_EQ(a.Items(i).Date(), b.Items(i).Date()) << what;
+            ASSERT_EQ(a.Items(i).IsNull(), b.Items(i).IsNull()) << what;
+            ASSERT_EQ(a.Items(i).Value(), b.Items(i).Value()) << what << " section " << s << " record " << i;
+        }
+    }
+}
+
+class ScenarioStorageTest : public StorageTest {
+protected:
+    void SetUp() override {
+        StorageTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        configure(module.ZConnectionMv);
+        module.ZConnectionMv.Connect();
+        project.model = static_cast<std::uint8_t>(TKvModel::KvMorvane);
+        project.short_descr = "Basin";
+        project.id = db::InsertProject(module.ZConnectionMv, project);
+        module.ZConnectionMv.Commit();
+    }
+
+    void TearDown() override {
+        while (session.Count() > 0)
+            delete session.Last();
+        module.ZConnectionMv.Disconnect();
+        StorageTest::TearDown();
+    }
+
+    TMorvaneScenario& NewScenario(const std::string& name) {
+        auto& scenario = *new TMorvaneScenario(session);
+        session.SetCurrentScenario(&scenario);
+        scenario.SetScenarioName(name);
+        scenario.project = std::make_unique<TKvProject>(project);
+        return scenario;
+    }
+
+    TMorvaneScenario& Realistic(const std::string& name, unsigned seed) {
+        TMorvaneScenario& scenario = NewScenario(name);
+        model_testing::BuildRealisticNetwork(scenario,
+                                             {.Reservoirs = 3,
+                                              .RiverNodes = 5,
+                                              .Rivers = 6,
+                                              .Aqueducts = 3,
+                                              .BoreholeGroups = 1,
+                                              .Pumps = 1,
+                                              .Turbines = 1,
+                                              .Targets = 8,
+                                              .HydroScenarios = 2,
+                                              .Years = 2},
+                                             seed);
+        for (TMvTSeries* series : scenario.TimeSeries())
+            series->SetPrecision(12);
+        // Built offline: its ids may already be taken in the database, so its first save draws new ones.
+        scenario.NeedsNewIds = true;
+        return scenario;
+    }
+
+    TMorvaneScenario& Open(std::int32_t version) {
+        const bool opened =
+            module.ImportScenario(session, [version, this](TMorvaneScenario& scenario, std::int32_t) {
+                scenario.id = version;
+                db::LoadScenario(module.ZConnectionMv, scenario);
+                return true;
+            });
+        EXPECT_TRUE(opened);
+        return *session.GetCurrentScenario();
+    }
+
+    // Rows of every table of the schema.
+    TTableCounts CountEveryTable() {
+        TTableCounts counts;
+        const auto tables = module.ZConnectionMv.Execute("SELECT table_name FROM information_schema.tables "
+                                                         "WHERE table_schema = 'hydro' ORDER BY table_name");
+        for (int t = 0; t < tables.RecordCount(); ++t) {
+            const std::string table = tables.Row(t).AsString("table_name");
+            counts[table] = countRows("SELECT 1 FROM hydro." + table);
+        }
+        return counts;
+    }
+
+    int Count(const std::string& sql) { return countRows(sql); }
+
+    db::TDBModule module;
+    TKvProject project;
+    TMorvaneSession session;
+    model_testing::RecordingWindows windows{session};
+    testing_support::RecordingMessageBox messageBox;
+    model_testing::RecordingMessageWindow messageWindow;
+
+private:
+    ScopedWindowPorts windowScope_{&windows, &windows, nullptr, nullptr};
+    platform::ScopedUserPorts userScope_{&messageBox, &windows, nullptr};
+    ScopedModelPorts modelScope_{&messageWindow, nullptr, nullptr};
+};
+
+TEST_F(ScenarioStorageTest, BenchmarkFileThroughTheDatabaseComesBackTheSame) {
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, MORVANE_SOURCE_DIR "/examples/benchmark.mvs"));
+    TMorvaneScenario& original = *session.GetCurrentScenario();
+    EXPECT_TRUE(original.NeedsNewIds);
+    original.project = std::make_unique<TKvProject>(project);
+
+    // Its plants are referred to, and plants are not stored: refused before anything is written.
+    ASSERT_FALSE(original.WaterTreatmentPlants().Count() == 0);
+    const TTableCounts before = CountEveryTable();
+    try {
+        module.ExportScenario(original);
+        FAIL() << "saved";
+    } catch (const db::EDatabaseError& error) {
+        EXPECT_NE(std::string(error.what()).find("Water-treatment plants are not stored in the database"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(CountEveryTable(), before);
+    EXPECT_EQ(original.id, -1);
+
+    while (original.WaterTreatmentPlants().Count() > 0)
+        delete original.WaterTreatmentPlants().Get(0);
+    ASSERT_TRUE(module.ExportScenario(original));
+    EXPECT_FALSE(original.NeedsNewIds);
+    EXPECT_EQ(Count("SELECT 1 FROM hydro.scenarios"), 1);
+    // The save drew fresh ids, so the document is taken after it; targets come back in ascending
+    // priority.
+    original.SortTargetsByPriority();
+    const std::string saved = Document(original);
+
+    TMorvaneScenario& opened = Open(original.id);
+    ASSERT_NE(&opened, &original);
+    EXPECT_EQ(opened.id, original.id);
+    EXPECT_FALSE(opened.NeedsNewIds);
+    EXPECT_TRUE(Document(opened) == saved);
+    ASSERT_EQ(opened.TimeSeries().Count(), original.TimeSeries().Count());
+    for (const TReservoir* reservoir : original.Reservoirs()) {
+        const TReservoir& copy = SameItem(opened.Reservoirs(), *reservoir);
+        ExpectSameSeries(copy.runoff(), reservoir->runoff(), reservoir->NAME() + " runoff");
+        ExpectSameSeries(copy.rain(), reservoir->rain(), reservoir->NAME() + " rain");
+        ExpectSameSeries(copy.evaporation(), reservoir->evaporation(), reservoir->NAME() + " evaporation");
+    }
+    for (const TInflow* inflow : original.Inflows())
+        ExpectSameSeries(SameItem(opened.Inflows(), *inflow).TS(), inflow->TS(), inflow->NAME());
+
+    for (TMorvaneScenario* scenario : {&original, &opened}) {
+        session.SetCurrentScenario(scenario);
+        ASSERT_TRUE((new TSimulation(*scenario))->Execute()) << testing::PrintToString(messageWindow.shown);
+    }
+    for (const TReservoir* reservoir : original.Reservoirs())
+        ExpectSameResults(SameItem(opened.Reservoirs(), *reservoir).StorageResults, reservoir->StorageResults,
+                          reservoir->NAME() + " storage");
+    for (const TConduit* conduit : original.Conduits())
+        ExpectSameResults(SameItem(opened.Conduits(), *conduit).DischargeResults, conduit->DischargeResults,
+                          conduit->NAME() + " discharge");
+    for (const TTarget* target : original.Targets())
+        EXPECT_EQ(SameItem(opened.Targets(), *target).FailedStepResults, target->FailedStepResults)
+            << target->NAME();
+}
+
+TEST_F(ScenarioStorageTest, TwoSavesMakeThreeVersionsInAChainWithOneSetOfContent) {
+    TMorvaneScenario& scenario = Realistic("chain", 3);
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    const std::int32_t first = scenario.id;
+    std::vector<std::int32_t> ids;
+    for (const TNetGentity* entity : scenario.Entities())
+        ids.push_back(entity->ID());
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    EXPECT_EQ(Count("SELECT 1 FROM hydro.scenarios"), 3);
+    EXPECT_EQ(
+        Count("SELECT 1 FROM hydro.scenarios WHERE id = " + std::to_string(first) + " AND parent IS NULL"),
+        1);
+    EXPECT_EQ(Count("SELECT 1 FROM hydro.scenarios s JOIN hydro.scenarios p ON s.parent = p.id"), 2);
+    EXPECT_EQ(Count("SELECT 1 FROM hydro.wrm_scenarios"), 1);
+    EXPECT_EQ(
+        Count("SELECT 1 FROM hydro.gentities_scenarios WHERE scenario = " + std::to_string(scenario.id)),
+        static_cast<int>(ids.size()));
+    std::vector<std::int32_t> after;
+    for (const TNetGentity* entity : scenario.Entities())
+        after.push_back(entity->ID());
+    EXPECT_EQ(after, ids);
+}
+
+TEST_F(ScenarioStorageTest, SaveAsKeepsBothVersionsCompleteAndAFailedOneRestoresTheVersion) {
+    TMorvaneScenario& scenario = Realistic("first", 5);
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    const std::int32_t first = scenario.id;
+    const std::string firstDocument = Document(Open(first));
+    session.SetCurrentScenario(&scenario);
+    const int perVersion = Count("SELECT 1 FROM hydro.gentities_scenarios");
+
+    const auto dialog = [this](TMorvaneScenario& saved) {
+        saved.SetScenarioName("second");
+        db::StoreScenario(module.ZConnectionMv, saved, false);
+        return true;
+    };
+    scenario.NeedsNewIds = true;
+    ASSERT_TRUE(module.ExportScenarioAs(scenario, dialog));
+    EXPECT_NE(scenario.id, first);
+    EXPECT_EQ(scenario.parent, first);
+    EXPECT_EQ(Count("SELECT 1 FROM hydro.gentities_scenarios"), 2 * perVersion);
+    EXPECT_EQ(
+        Count("SELECT 1 FROM hydro.gentities_scenarios a JOIN hydro.gentities_scenarios b USING (gentity) "
+              "WHERE a.scenario <> b.scenario"),
+        0);
+    EXPECT_TRUE(Document(Open(first)) == firstDocument);
+
+    // A rule value that is no number ends the save: nothing stays, and the scenario describes the
+    // version it described before.
+    auto* rules = new TRulesSet(scenario);
+    rules->SetNAME("rules");
+    rules->ReservoirRules.push_back({});
+    rules->ReservoirRules.back()[0].Reservoir = scenario.Reservoirs().Get(0);
+    rules->ReservoirRules.back()[1].Reservoir = scenario.Reservoirs().Get(0);
+    rules->ReservoirRules.back()[0].A = "1,2x";
+    const std::int32_t id = scenario.id;
+    const std::int32_t parent = scenario.parent;
+    const TTableCounts before = CountEveryTable();
+    // As the main window does for Save As.
+    scenario.NeedsNewIds = true;
+    EXPECT_THROW(module.ExportScenarioAs(scenario, dialog), platform::EConvertError);
+    EXPECT_EQ(CountEveryTable(), before);
+    EXPECT_EQ(scenario.id, id);
+    EXPECT_EQ(scenario.parent, parent);
+    EXPECT_THROW(module.ExportScenario(scenario), platform::EConvertError);
+    EXPECT_EQ(CountEveryTable(), before);
+    EXPECT_EQ(scenario.id, id);
+    // The connection is usable after the failures.
+    rules->ReservoirRules.back()[0].A = "";
+    EXPECT_TRUE(module.ExportScenario(scenario));
+    EXPECT_EQ(Count("SELECT 1 FROM hydro.wrm_rule_sets_reservoirs WHERE a IS NULL"), 2);
+    EXPECT_EQ(Count("SELECT 1 FROM hydro.wrm_rule_sets_reservoirs WHERE b IS NULL"), 2);
+}
+
+TEST_F(ScenarioStorageTest, AStatementRefusedHalfWayLeavesEveryTableAsItWas) {
+    TMorvaneScenario& scenario = Realistic("refused", 7);
+    ASSERT_EQ(tryExecute("CREATE FUNCTION hydro.refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                         "$$ BEGIN RAISE EXCEPTION 'refused'; END $$;"
+                         "CREATE TRIGGER refuse BEFORE INSERT ON hydro.wrm_targets "
+                         "FOR EACH ROW EXECUTE FUNCTION hydro.refuse()"),
+              "");
+    const TTableCounts before = CountEveryTable();
+    EXPECT_THROW(module.ExportScenario(scenario), db::EDatabaseError);
+    EXPECT_EQ(CountEveryTable(), before);
+    EXPECT_EQ(scenario.id, -1);
+    EXPECT_EQ(scenario.SystemState(), TSystemState::Idle);
+}
+
+TEST_F(ScenarioStorageTest, AFailedOpenFreesTheNewScenarioAndRollsBack) {
+    TMorvaneScenario& scenario = Realistic("broken", 9);
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    ASSERT_EQ(tryExecute("UPDATE hydro.ts_records SET bottom = 'not a record'"), "");
+    const int open = session.Count();
+    EXPECT_ANY_THROW(Open(scenario.id));
+    EXPECT_EQ(session.Count(), open);
+    EXPECT_EQ(session.GetCurrentScenario(), &scenario);
+    EXPECT_FALSE(module.ZConnectionMv.InTransaction());
+    // A spill node that is no node of the scenario (an inflow's row) cannot be connected.
+    ASSERT_EQ(tryExecute("DELETE FROM hydro.ts_records"), "");
+    ASSERT_EQ(
+        tryExecute("UPDATE hydro.wrm_reservoirs SET spill_node = (SELECT MIN(id) FROM hydro.wrm_inflows)"),
+        "");
+    try {
+        Open(scenario.id);
+        FAIL() << "opened";
+    } catch (const platform::Exception& error) {
+        EXPECT_STREQ(error.what(), "Reservoir could not be connected to spill node");
+    }
+    EXPECT_EQ(session.Count(), open);
+    EXPECT_TRUE(module.ExportScenario(scenario));
+}
+
+TEST_F(ScenarioStorageTest, TwoConnectionsSaveAtTheSameTimeWithoutSeeingEachOther) {
+    TMorvaneScenario& first = Realistic("first", 11);
+    TMorvaneScenario& second = Realistic("second", 12);
+    db::TDBModule other;
+    configure(other.ZConnectionMv);
+    other.ZConnectionMv.Connect();
+
+    // Both saves are written, neither committed yet.
+    const auto halfSave = [](db::TDBConnection& connection, TMorvaneScenario& scenario) {
+        db::SetAllConstraintsDeferred(connection);
+        db::StoreScenario(connection, scenario, false);
+        db::WriteScenarioToDb(connection, scenario);
+    };
+    halfSave(module.ZConnectionMv, first);
+    halfSave(other.ZConnectionMv, second);
+    const auto rowsOf = [](const TMorvaneScenario& scenario) {
+        return "SELECT 1 FROM hydro.gentities_scenarios WHERE scenario = " + std::to_string(scenario.id);
+    };
+    EXPECT_TRUE(other.ZConnectionMv.Execute(rowsOf(first)).IsEmpty());
+    EXPECT_TRUE(module.ZConnectionMv.Execute(rowsOf(second)).IsEmpty());
+    EXPECT_EQ(Count(rowsOf(first)) + Count(rowsOf(second)), 0);
+    other.ZConnectionMv.Commit();
+    module.ZConnectionMv.Commit();
+
+    EXPECT_GT(Count(rowsOf(first)), 0);
+    for (TMorvaneScenario* scenario : {&first, &second}) {
+        scenario->SortTargetsByPriority();
+        const std::string saved = Document(*scenario);
+        EXPECT_TRUE(Document(Open(scenario->id)) == saved) << scenario->ScenarioName();
+    }
+}
+
+} // namespace

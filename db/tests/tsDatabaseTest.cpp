@@ -1,0 +1,195 @@
+// Series headers and record blocks in `timeseries` and `ts_records` on a real server.
+#include "db/tsDatabase.h"
+
+#include "db/dbErrors.h"
+#include "db/tests/storageTest.h"
+#include "tests/support/recordingPorts.h"
+#include "tests/support/tempFolder.h"
+#include "tslib/dates.h"
+
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using db_testing::StorageTest;
+using tslib::TMultiTimeseries;
+
+// Monthly records from January 2001, values i + 0.125 (exact in single precision).
+std::unique_ptr<TMultiTimeseries> MonthlySeries(int sections, int records) {
+    auto series = std::make_unique<TMultiTimeseries>();
+    series->SetTimeStep(tslib::TTimeStep::Monthly);
+    series->SetSectionCount(sections);
+    for (int s = 1; s <= sections; ++s)
+        for (int i = 0; i < records; ++i)
+            series->AddToSection(s, {.Date = tslib::IncMonth(tslib::EncodeDate(2001, 1, 1), i),
+                                     .Value = 100.0 * s + i + 0.125});
+    return series;
+}
+
+std::string RecordLine(int index, double value) {
+    char line[64];
+    std::snprintf(line, sizeof line, "2%03d-%02d-01 00:00,%.2f,\r\n", 1 + index / 12, 1 + index % 12, value);
+    return line;
+}
+
+// Python's zlib, not ours, inflates the block.
+std::string InflatedByPython(const std::string& block) {
+    const testing_support::TempFolder folder;
+    const auto path = folder.path() / "middle.z";
+    std::ofstream(path, std::ios::binary) << block;
+    const std::string command =
+        "/usr/bin/python3 -c \"import sys, zlib; "
+        "sys.stdout.buffer.write(zlib.decompress(open(sys.argv[1], 'rb').read()))\" '" +
+        path.string() + "'";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    return output;
+}
+
+class TsDatabaseTest : public StorageTest {
+protected:
+    void SetUp() override {
+        StorageTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        db.Connect();
+    }
+
+    std::int32_t store(TMultiTimeseries& series) {
+        const std::int32_t id = db::InsertTimeseriesRow(db, 0 /* no owner */, series);
+        db::WriteMultiTimeseriesToDb(db, id, series, 0);
+        return id;
+    }
+};
+
+TEST_F(TsDatabaseTest, ThirtyNineRecordsGoToBottomAndFortyAreSplitFiveThirtyFive) {
+    db.Execute("INSERT INTO gentities (id, name) VALUES (0, 'owner')");
+    for (const int count : {39, 40}) {
+        SCOPED_TRACE(count);
+        auto series = MonthlySeries(1, count);
+        const std::int32_t id = store(*series);
+        const auto row = db.Execute(
+            "SELECT top, middle, bottom FROM ts_records WHERE id=" + std::to_string(id) + " AND num=1");
+        ASSERT_EQ(row.RecordCount(), 1);
+        std::string all;
+        for (int i = 0; i < count; ++i)
+            all += RecordLine(i, 100 + i + 0.125);
+        if (count == 39) {
+            EXPECT_TRUE(row.Row(0).IsNull("top"));
+            EXPECT_TRUE(row.Row(0).IsNull("middle"));
+            EXPECT_EQ(row.Row(0).AsString("bottom"), all);
+        } else {
+            std::string top, middle, bottom;
+            for (int i = 0; i < 5; ++i)
+                top += RecordLine(i, 100 + i + 0.125);
+            for (int i = 5; i < 35; ++i)
+                middle += RecordLine(i, 100 + i + 0.125);
+            for (int i = 35; i < 40; ++i)
+                bottom += RecordLine(i, 100 + i + 0.125);
+            EXPECT_EQ(row.Row(0).AsString("top"), top);
+            EXPECT_EQ(InflatedByPython(row.Row(0).AsBytes("middle")), middle);
+            EXPECT_EQ(row.Row(0).AsString("bottom"), bottom);
+        }
+        TMultiTimeseries back;
+        db::ReadMultiTimeseriesFromDb(db, id, back);
+        ASSERT_EQ(back.SectionCount(), 1);
+        ASSERT_EQ(back.Sections(1).Count(), count);
+        // Two decimals, the precision of the series, halves to even.
+        EXPECT_FLOAT_EQ(back.Sections(1).Items(count - 1).AsFloat(), 100 + count - 1 + 0.12);
+    }
+}
+
+TEST_F(TsDatabaseTest, HeaderKeepsPrecisionUnitOffsetAndEveryDigit) {
+    db.Execute("INSERT INTO gentities (id, name) VALUES (0, 'owner')");
+    auto series = MonthlySeries(3, 12);
+    series->SetPrecision(4);
+    series->SetMUnit("hm3/month"); // not among the built-in units
+    series->Sections(1).SetDateOffset(15);
+    for (int s = 1; s <= 3; ++s)
+        series->Sections(s).Items(0).SetAsFloat(1.2344);
+    const std::int32_t id = store(*series);
+
+    TMultiTimeseries back;
+    db::ReadMultiTimeseriesFromDb(db, id, back);
+    ASSERT_EQ(back.SectionCount(), 3);
+    EXPECT_EQ(back.Precision(), 4);
+    EXPECT_EQ(back.MUnit(), "hm3/month");
+    EXPECT_FALSE(back.GetDateOffsetUnspecified());
+    EXPECT_EQ(back.GetDateOffset(), 15);
+    for (int s = 1; s <= 3; ++s) {
+        EXPECT_FLOAT_EQ(back.Sections(s).Items(0).AsFloat(), 1.2344f);
+        EXPECT_EQ(back.Sections(s).Items(11).AsFloat(), 100.0 * s + 11.125); // four decimals hold it
+    }
+    // The series that was written carries the header of its row, which kept its values.
+    EXPECT_EQ(series->Precision(), 4);
+    EXPECT_EQ(countRows("SELECT 1 FROM units WHERE symbol = 'hm3/month'"), 1);
+}
+
+TEST_F(TsDatabaseTest, OrdinaryAndSyntheticSeriesDoNotMix) {
+    db.Execute("INSERT INTO timeseries (id, synth, tstep, tstep_strict) VALUES (7, false, 4, true), "
+               "(8, true, 4, true), (9, false, 4, NULL)");
+    db.Commit();
+    tslib::TTimeseries ordinary;
+    EXPECT_THROW(db::ReadTimeseriesFromDb(db, 8, 0, ordinary), db::EInvalidTSDBOperation);
+    EXPECT_THROW(db::WriteTimeseriesToDb(db, 8, 0, ordinary, 0), db::EInvalidTSDBOperation);
+
+    auto one = MonthlySeries(1, 3);
+    db::WriteMultiTimeseriesToDb(db, 7, *one, 0);
+    auto two = MonthlySeries(2, 3);
+    EXPECT_THROW(db::WriteMultiTimeseriesToDb(db, 7, *two, 0), db::EInvalidTSDBOperation);
+    EXPECT_EQ(countRows("SELECT 1 FROM ts_records WHERE id=7 AND num=0"), 1);
+
+    db::ReadOrdinaryTimeseriesFromDb(db, 7, ordinary);
+    EXPECT_EQ(ordinary.Count(), 3);
+
+    TMultiTimeseries empty;
+    db::ReadMultiTimeseriesFromDb(db, 8, empty);
+    EXPECT_EQ(empty.SectionCount(), 1);
+    EXPECT_EQ(empty.Sections(1).Count(), 0);
+
+    EXPECT_THROW(db::ReadOrdinaryTimeseriesFromDb(db, 9, ordinary), platform::EConvertError);
+    try {
+        db::ReadOrdinaryTimeseriesFromDb(db, 10, ordinary);
+        FAIL();
+    } catch (const db::EDatabaseError& error) {
+        EXPECT_STREQ(error.what(), "10: No such time series exists in the database");
+    }
+}
+
+TEST_F(TsDatabaseTest, TimeStepChangesOfASeriesWithRecordsAskOrRefuse) {
+    db.Execute("INSERT INTO timeseries (id, synth, tstep, tstep_strict) VALUES (7, false, 4, true), "
+               "(8, false, 4, true)");
+    auto one = MonthlySeries(1, 3);
+    db::WriteMultiTimeseriesToDb(db, 7, *one, 0);
+    testing_support::RecordingMessageBox messageBox;
+    const platform::ScopedUserPorts ports(&messageBox, nullptr, nullptr);
+    using platform::MessageButton;
+    using tslib::TTimeStep;
+    bool noRecords = true;
+    EXPECT_TRUE(db::CheckTimeStepChange(db, 8, TTimeStep::Daily, noRecords, TTimeStep::Monthly));
+    EXPECT_TRUE(noRecords);
+    EXPECT_TRUE(db::CheckTimeStepChange(db, 7, TTimeStep::Monthly, noRecords, TTimeStep::Monthly));
+    EXPECT_FALSE(noRecords);
+    EXPECT_TRUE(messageBox.messages().empty());
+
+    EXPECT_FALSE(db::CheckTimeStepChange(db, 7, TTimeStep::Daily, noRecords, TTimeStep::Monthly));
+    ASSERT_EQ(messageBox.messages().size(), 1u);
+    EXPECT_EQ(messageBox.messages()[0].kind, platform::MessageKind::Warning);
+    messageBox.queueAnswer(MessageButton::No);
+    EXPECT_FALSE(db::CheckTimeStepChange(db, 7, TTimeStep::Variable, noRecords, TTimeStep::Monthly));
+    messageBox.queueAnswer(MessageButton::Yes);
+    EXPECT_TRUE(db::CheckTimeStepChange(db, 7, TTimeStep::Variable, noRecords, TTimeStep::Monthly));
+    EXPECT_EQ(messageBox.messages()[1].text,
+              "If you change the time step to variable, you will not have\r\nthe "
+              "chance to restore the previous situation.\r\nAre you sure you want to "
+              "proceed??");
+}
+
+} // namespace

@@ -1,0 +1,340 @@
+#include "db/tsDatabase.h"
+
+#include "db/dbErrors.h"
+#include "db/rowValues.h"
+#include "db/sqlOperations.h"
+#include "platform/catalogue.h"
+#include "platform/exception.h"
+#include "platform/numberText.h"
+#include "platform/userPorts.h"
+
+#include <sstream>
+#include <string>
+
+namespace db {
+
+namespace {
+
+using tslib::TTimeseries;
+
+// Records from here on are split into top, compressed middle and bottom.
+constexpr int kSplitRecordCount = 40;
+constexpr int kEdgeRecords = 5;
+constexpr const char* kUnitsSequence = "units_id";
+
+std::string Id(std::int64_t value) {
+    return platform::formatInteger(value);
+}
+
+bool BooleanFromText(const std::string& text) {
+    if (text == "t" || text == "true" || text == "1")
+        return true;
+    if (text == "f" || text == "false" || text == "0")
+        return false;
+    throw platform::EConvertError("'" + text + "' is not a valid boolean value");
+}
+
+void AddInfoLine(std::string& info, const std::string& text) {
+    if (!text.empty())
+        info += text + "\n";
+}
+
+std::string RecordLines(const TTimeseries& series, int first, int last) {
+    std::ostringstream lines;
+    series.WriteRecordRange(lines, first, last);
+    return std::move(lines).str();
+}
+
+std::string CompressedRecords(const TTimeseries& series, int first, int last) {
+    std::ostringstream block;
+    series.WriteCompressedRecords(block, first, last);
+    return std::move(block).str();
+}
+
+void InsertTsRecordsSection(TDBConnection& connection, std::int32_t id, std::int32_t num,
+                            const TTimeseries& series) {
+    const int n = series.Count();
+    TDBParam top;
+    TDBParam middle{.value = std::nullopt, .binary = true};
+    TDBParam bottom;
+    if (n >= kSplitRecordCount) {
+        top.value = RecordLines(series, 0, kEdgeRecords - 1);
+        middle.value = CompressedRecords(series, kEdgeRecords, n - kEdgeRecords - 1);
+        bottom.value = RecordLines(series, n - kEdgeRecords, n - 1);
+    } else {
+        bottom.value = RecordLines(series, 0, n - 1);
+    }
+    connection.Execute("INSERT into ts_records (id, num, top, middle, bottom)\nVALUES(" + Id(id) + ", " +
+                           Id(num) + ", $1, $2, $3)",
+                       {top, middle, bottom});
+}
+
+// The section `num` of the rows, or an empty series when there is no such row.
+void ReadTsRecordsSection(const TDBResult& rows, std::int32_t num, TTimeseries& series,
+                          const tslib::TDateBounds& bounds) {
+    series.Clear();
+    for (int r = 0; r < rows.RecordCount(); ++r) {
+        const TDBRow row = rows.Row(r);
+        if (row.AsInteger("num") != num)
+            continue;
+        const tslib::TRecordFormat format;
+        series.LoadRecordsFromText(row.AsString("top"), 0, format, {}, bounds);
+        if (!row.IsNull("middle")) {
+            std::istringstream block(row.AsBytes("middle"));
+            series.LoadFromCompressedStream(block, 0, format, {}, bounds);
+        }
+        series.LoadRecordsFromText(row.AsString("bottom"), 0, format, {}, bounds);
+        return;
+    }
+}
+
+TDBResult SelectRecords(TDBConnection& connection, std::int32_t id, const std::string& condition) {
+    return connection.Execute("SELECT id, num, top, middle, bottom FROM ts_records\nWHERE id=" + Id(id) +
+                              condition);
+}
+
+// Keeps the connection's AutoCommit as found while a writer switches it off.
+class TAutoCommitOff {
+public:
+    explicit TAutoCommitOff(TDBConnection& connection)
+        : connection_(connection), saved_(connection.AutoCommit) {
+        connection_.AutoCommit = false;
+    }
+    ~TAutoCommitOff() { connection_.AutoCommit = saved_; }
+    TAutoCommitOff(const TAutoCommitOff&) = delete;
+    TAutoCommitOff& operator=(const TAutoCommitOff&) = delete;
+
+private:
+    TDBConnection& connection_;
+    bool saved_;
+};
+
+// The id of the unit with this symbol; a symbol the table lacks gets a row of its own, so that the
+// unit is not lost. NULL for no unit.
+std::optional<std::int32_t> UnitId(TDBConnection& connection, const std::string& symbol) {
+    if (symbol.empty())
+        return std::nullopt;
+    const TDBResult found =
+        connection.Execute("SELECT id FROM units WHERE symbol = $1 ORDER BY id", {{symbol}});
+    if (!found.IsEmpty())
+        return found.Row(0).FirstAsInteger();
+    TRowValues unit;
+    const std::int32_t id = NextSequenceValue(connection, kUnitsSequence);
+    unit.SetInteger("id", id);
+    unit.SetString("symbol", symbol);
+    unit.Insert(connection, "units");
+    return id;
+}
+
+// A variable that the lookup table does not know is stored as none, as the header reads it back.
+std::optional<std::int32_t> VariableId(TDBConnection& connection, std::int32_t variable) {
+    if (connection.Execute("SELECT id FROM vars WHERE id=" + Id(variable)).IsEmpty())
+        return std::nullopt;
+    return variable;
+}
+
+} // namespace
+
+bool IsSyntheticTimeseries(TDBConnection& connection, std::int32_t id) {
+    const TDBResult rows = connection.Execute("SELECT id, synth FROM timeseries WHERE id=" + Id(id));
+    return !rows.IsEmpty() && rows.Row(0).AsBoolean("synth");
+}
+
+void ReadTimeseriesHeader(TDBConnection& connection, std::int32_t id, TTimeseries& series, bool withTexts) {
+    const TDBResult rows = connection.Execute("SELECT t.tstep, t.ttype, COALESCE(t.name, '') AS "
+                                              "timeseriesname, g.id AS gentityid, COALESCE(gt.class_name, "
+                                              "'') AS gtypename, COALESCE(g.name, '') AS gentityname, "
+                                              "COALESCE(tt.descr, '') AS ttypename, COALESCE(v.descr, "
+                                              "'') AS varname, COALESCE(ts.descr, '') AS tstepname, "
+                                              "t.tstep_strict, t.toffset, COALESCE(t.hydrological_year, "
+                                              "'0') AS hydrological_year, COALESCE(u.symbol, '') AS munit, "
+                                              "t.precision, t.var_type, t.var FROM timeseries t "
+                                              "LEFT JOIN gentities g ON g.id = t.gentity LEFT JOIN "
+                                              "class_names gt ON g.terminal_subtable=gt.tablename LEFT "
+                                              "JOIN ttypes tt ON tt.id = t.ttype LEFT JOIN vars v ON v.id = "
+                                              "t.var LEFT JOIN tsteps ts ON ts.id = t.tstep "
+                                              "LEFT JOIN units u ON u.id = t.unit WHERE t.id = " +
+                                              Id(id));
+    if (rows.IsEmpty())
+        throw EDatabaseError(Id(id) + ": " + platform::tr("No such time series exists in the database"));
+    const TDBRow row = rows.Row(0);
+    series.SetVariable(row.AsInteger("var"));
+    series.SetMUnit(row.AsString("munit"));
+    const std::int32_t step = row.AsInteger("tstep");
+    if (step < 0 || step > 7)
+        throw platform::ERangeError("Range check error");
+    series.SetTimeStep(tslib::TimeStepFromCode(step));
+    series.SetStrictTimeStep(BooleanFromText(row.AsString("tstep_strict")));
+    series.SetPrecision(row.IsNull("precision") ? 2 : row.AsInteger("precision"));
+    const auto timeStep = series.TimeStep();
+    if (timeStep == tslib::TTimeStep::Annual)
+        series.SetHydrologicalYear(row.AsBoolean("hydrological_year"));
+    if (timeStep == tslib::TTimeStep::Monthly || timeStep == tslib::TTimeStep::Annual) {
+        if (row.IsNull("toffset"))
+            series.SetDateOffsetUnspecified(true);
+        else
+            series.SetDateOffset(row.AsFloat("toffset"));
+    }
+    const std::int32_t variableType = row.IsNull("var_type") ? 1 : row.AsInteger("var_type");
+    if (variableType < 0 || variableType > 6)
+        throw platform::ERangeError("Range check error");
+    series.SetVariableType(static_cast<tslib::TVariableType>(variableType));
+    if (!withTexts)
+        return;
+    tslib::TSeriesDescription& texts = series.Description();
+    series.SetTitle(Id(id) + " (" + series.MUnit() + ")");
+    texts.EntityTypeName = row.AsString("gtypename");
+    texts.EntityText = row.AsString("gentityname") + " (" + row.AsString("gentityid") + ")";
+    series.SetName(row.AsString("timeseriesname"));
+    texts.SeriesTypeName = row.AsString("ttypename");
+    texts.VariableName = row.AsString("varname");
+    texts.TimeStepName = row.AsString("tstepname");
+    std::string info;
+    if (!texts.EntityTypeName.empty())
+        info += texts.EntityTypeName + ": " + texts.EntityText + "\n";
+    AddInfoLine(info, series.Name());
+    if (!texts.VariableName.empty())
+        info += platform::tr("Variable") + ": " + texts.VariableName + "\n";
+    if (!series.MUnit().empty())
+        info += platform::tr("Measurement unit") + ": " + series.MUnit() + "\n";
+    if (!texts.TimeStepName.empty())
+        info += platform::tr("Step") + ": " + texts.TimeStepName + "\n";
+    AddInfoLine(info, texts.SeriesTypeName);
+    if (!info.empty())
+        info.pop_back();
+    texts.InfoText = info;
+}
+
+void ReadTimeseriesFromDb(TDBConnection& connection, std::int32_t id, std::int32_t num, TTimeseries& series,
+                          const tslib::TDateBounds& bounds) {
+    series.SetID(id);
+    if (num == 0 && IsSyntheticTimeseries(connection, id))
+        throw EInvalidTSDBOperation(
+            platform::tr("Could not get ordinary time series data from a synthetic time series"));
+    ReadTimeseriesHeader(connection, id, series, true);
+    ReadTsRecordsSection(SelectRecords(connection, id, " AND num=" + Id(num)), num, series, bounds);
+    series.SetModified(false);
+}
+
+void ReadOrdinaryTimeseriesFromDb(TDBConnection& connection, std::int32_t id, TTimeseries& series,
+                                  const tslib::TDateBounds& bounds) {
+    ReadTimeseriesFromDb(connection, id, 0, series, bounds);
+}
+
+void WriteTimeseriesToDb(TDBConnection& connection, std::int32_t id, std::int32_t num, TTimeseries& series,
+                         int flags) {
+    const TAutoCommitOff autoCommit(connection);
+    try {
+        if (num == 0 && IsSyntheticTimeseries(connection, id))
+            throw EInvalidTSDBOperation(
+                platform::tr("Could not store ordinary time series data to a synthetic time series"));
+        series.SetID(id);
+        ReadTimeseriesHeader(connection, id, series, true);
+        connection.Execute("DELETE FROM ts_records WHERE id=" + Id(id) + " AND num=" + Id(num));
+        if (series.Count() > 0)
+            InsertTsRecordsSection(connection, id, num, series);
+    } catch (...) {
+        connection.Rollback();
+        throw;
+    }
+    if (!(flags & kTsNoCommit))
+        connection.Commit();
+}
+
+void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
+                               const TTsProgress& progress) {
+    series.SetID(id);
+    ReadTimeseriesHeader(connection, id, series.Sections(1), true);
+    const bool synthetic = IsSyntheticTimeseries(connection, id);
+    const std::int32_t count =
+        synthetic
+            ? connection.Execute("SELECT MAX(num) FROM ts_records WHERE id=" + Id(id)).Row(0).FirstAsInteger()
+            : 1;
+    series.Clear();
+    const TDBResult rows = SelectRecords(connection, id, "");
+    for (int i = 1; i <= count; ++i) {
+        if (progress)
+            progress(i - 1, count);
+        series.SetSectionCount(i);
+        ReadTsRecordsSection(rows, synthetic ? i : 0, series.Sections(i), {});
+        series.Sections(i).SetModified(false);
+    }
+    series.SetName(series.Sections(1).Name());
+    if (progress)
+        progress(count, count);
+}
+
+void WriteMultiTimeseriesToDb(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
+                              int flags, const TTsProgress& progress) {
+    series.SetID(id);
+    const TAutoCommitOff autoCommit(connection);
+    try {
+        const bool synthetic = IsSyntheticTimeseries(connection, id);
+        if (!synthetic && series.SectionCount() > 1)
+            throw EInvalidTSDBOperation(platform::tr("Cannot write a TMultiTimeseries with more than one "
+                                                     "sections to a non synthetic time series."));
+        connection.Execute("DELETE FROM ts_records WHERE id=" + Id(id));
+        for (int i = 1; i <= series.SectionCount(); ++i) {
+            if (progress)
+                progress(i - 1, series.SectionCount());
+            WriteTimeseriesToDb(connection, id, synthetic ? i : 0, series.Sections(i), kTsNoCommit);
+        }
+    } catch (...) {
+        connection.Rollback();
+        throw;
+    }
+    if (!(flags & kTsNoCommit))
+        connection.Commit();
+}
+
+std::int32_t InsertTimeseriesRow(TDBConnection& connection, std::int32_t gentity,
+                                 tslib::TMultiTimeseries& series) {
+    const std::int32_t id = NextSequenceValue(connection, "timeseries_id");
+    series.SetID(id);
+    const TTimeseries& header = series.Sections(1);
+    TRowValues row;
+    row.SetInteger("ID", id);
+    row.SetInteger("GENTITY", gentity);
+    row.SetString("NAME", header.Name());
+    row.SetInteger("TTYPE", 3);
+    row.SetBoolean("SYNTH", true);
+    row.SetInteger("TSTEP", static_cast<std::int32_t>(header.TimeStep()));
+    row.SetBoolean("TSTEP_STRICT", header.TimeStepStrict());
+    row.SetInteger("VAR", VariableId(connection, header.Variable()));
+    row.SetInteger("UNIT", UnitId(connection, header.MUnit()));
+    row.SetInteger("PRECISION", header.Precision());
+    if (header.DateOffsetUnspecified())
+        row.SetNull("TOFFSET");
+    else
+        row.SetFloat("TOFFSET", header.GetDateOffset());
+    if (header.TimeStep() == tslib::TTimeStep::Annual)
+        row.SetBoolean("HYDROLOGICAL_YEAR", header.GetHydrologicalYear());
+    else
+        row.SetNull("HYDROLOGICAL_YEAR");
+    row.SetInteger("VAR_TYPE", static_cast<std::int32_t>(header.VariableType()));
+    row.Insert(connection, "timeseries");
+    return id;
+}
+
+bool CheckTimeStepChange(TDBConnection& connection, std::int32_t id, tslib::TTimeStep newStep,
+                         bool& noRecords, tslib::TTimeStep oldStep) {
+    noRecords = connection.Execute("select id, num from ts_records where id=" + Id(id)).IsEmpty();
+    if (newStep == oldStep || noRecords)
+        return true;
+    using platform::MessageButton;
+    if (newStep == tslib::TTimeStep::Variable)
+        return platform::messageBoxPort().show(
+                   platform::MessageKind::Confirmation,
+                   platform::tr("If you change the time step to variable, you will not "
+                                "have\r\nthe chance to restore the previous "
+                                "situation.\r\nAre you sure you want to proceed??"),
+                   {}, MessageButton::Yes | MessageButton::No) == MessageButton::Yes;
+    platform::messageBoxPort().show(
+        platform::MessageKind::Warning,
+        platform::tr("You can not change time step, unless time series contains no data "
+                     "or\r\nnew time step is \"variable time-step\""),
+        {}, platform::MessageButtons(MessageButton::Ok));
+    return false;
+}
+
+} // namespace db

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "db/dbConnection.h"
+#include "tslib/multiTimeseries.h"
+#include "tslib/timeseries.h"
+
+#include <cstdint>
+#include <functional>
+
+// Time series in the shared tables: one header row in `timeseries`, the records of each section as
+// text blocks in `ts_records` (num 0 for an ordinary series, 1..n for the sections of a synthetic one).
+namespace db {
+
+// Flags of the writers: the caller owns the transaction, nothing is committed here.
+inline constexpr int kTsNoCommit = 1;
+
+// Called with (done, total) while sections are read or written.
+using TTsProgress = std::function<void(int done, int total)>;
+
+bool IsSyntheticTimeseries(TDBConnection& connection, std::int32_t id);
+
+// Fills the series' header from its row (and, with texts, its title and information text); raises
+// "<id>: No such time series exists in the database" without a row.
+void ReadTimeseriesHeader(TDBConnection& connection, std::int32_t id, tslib::TTimeseries& series,
+                          bool withTexts);
+
+// One section into an ordinary series; EInvalidTSDBOperation for section 0 of a synthetic series.
+void ReadTimeseriesFromDb(TDBConnection& connection, std::int32_t id, std::int32_t num,
+                          tslib::TTimeseries& series, const tslib::TDateBounds& bounds = {});
+void ReadOrdinaryTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib::TTimeseries& series,
+                                  const tslib::TDateBounds& bounds = {});
+// Replaces one section's row. Any failure rolls the connection's transaction back.
+void WriteTimeseriesToDb(TDBConnection& connection, std::int32_t id, std::int32_t num,
+                         tslib::TTimeseries& series, int flags);
+
+// Every section, synthetic or not.
+void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
+                               const TTsProgress& progress = {});
+// Replaces every section. Any failure rolls the connection's transaction back.
+void WriteMultiTimeseriesToDb(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
+                              int flags, const TTsProgress& progress = {});
+
+// A new synthetic header row for a scenario series owned by `gentity`, with everything the records
+// need to come back as they were written: step, strictness, variable, unit, precision, offset,
+// hydrological year and variable type. The series takes the new id, which is returned.
+std::int32_t InsertTimeseriesRow(TDBConnection& connection, std::int32_t gentity,
+                                 tslib::TMultiTimeseries& series);
+
+// Whether the series may change to `newStep`: freely without records or without a change, to a
+// variable step after the user's confirmation, otherwise not (with a warning).
+bool CheckTimeStepChange(TDBConnection& connection, std::int32_t id, tslib::TTimeStep newStep,
+                         bool& noRecords, tslib::TTimeStep oldStep);
+
+} // namespace db
