@@ -1,0 +1,149 @@
+#include "ui/editor/componentForm.h"
+
+#include "model/network/gentity.h"
+#include "model/network/messageDialog.h"
+#include "model/network/modelTypes.h"
+#include "model/session/morvaneScenario.h"
+#include "model/session/morvaneSession.h"
+#include "platform/catalogue.h"
+#include "platform/numberText.h"
+#include "ui/common/formTranslation.h"
+#include "ui/common/slotGuard.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace ui {
+
+namespace {
+
+model::TMorvaneSession* formSession = nullptr;
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+} // namespace
+
+void SetFormSession(model::TMorvaneSession* session) {
+    formSession = session;
+}
+
+model::TMorvaneScenario* FormScenario() {
+    return model::GetCurrentScenario(formSession);
+}
+
+bool TComponentForm::CheckForm() {
+    model::TMessageDialog messages;
+    messages.Clear();
+    CollectErrors(messages);
+    if (messages.GetCount() > 0)
+        messages.Show();
+    return messages.GetCount() == 0;
+}
+
+void TComponentForm::BitBtnOKClick() {
+    if (CheckForm())
+        accept();
+}
+
+void TComponentForm::BitBtnCancelClick() {
+    reject();
+}
+
+void TComponentForm::FinishCreation(QAbstractButton& ok, QAbstractButton& cancel) {
+    translateForm(*this);
+    connect(&ok, &QAbstractButton::clicked, this, [this] { guardSlot([this] { BitBtnOKClick(); }); });
+    connect(&cancel, &QAbstractButton::clicked, this, [this] { BitBtnCancelClick(); });
+    SaveState();
+}
+
+bool TComponentForm::ShowModal() {
+    return exec() == QDialog::Accepted;
+}
+
+void TComponentForm::ResetControls(const QString& prefix, const model::TNetScenario& scenario) {
+    shownValues_.clear();
+    RestoreState();
+    const std::int32_t lastID = model::LastUsedID(scenario, model::kGentitiesSequence);
+    NameEdit().setText(prefix + QString::number(static_cast<qint64>(lastID) + 1));
+}
+
+void TComponentForm::ShowNameOf(const model::TNetGentity& component) {
+    NameEdit().setText(QString::fromStdString(component.NAME()));
+    ShowNameBox().setChecked(component.vis_show_text_name);
+}
+
+void TComponentForm::StoreNameInto(model::TNetGentity& component) const {
+    component.SetNAME(utf8(NameEdit().text()));
+    component.vis_show_text_name = ShowNameBox().isChecked();
+}
+
+void TComponentForm::AddNameError(model::TMessageDialog& messages, const char* message) const {
+    if (NameEdit().text().isEmpty())
+        AddError(messages, message);
+}
+
+void TComponentForm::ShowValue(QLineEdit& edit, double value) {
+    edit.setText(ValueText(value));
+    shownValues_.insert(&edit, value);
+}
+
+double TComponentForm::ReadValue(const QLineEdit& edit) const {
+    const auto shown = shownValues_.constFind(&edit);
+    if (shown != shownValues_.constEnd() && edit.text() == ValueText(*shown))
+        return *shown;
+    return TextValue(edit.text());
+}
+
+void TComponentForm::ShowInteger(QLineEdit& edit, int value) const {
+    edit.setText(value == model::kMissingInteger ? QString() : QString::number(value));
+}
+
+int TComponentForm::ReadInteger(const QLineEdit& edit) const {
+    return edit.text().isEmpty() ? model::kMissingInteger : platform::toInteger(utf8(edit.text()));
+}
+
+QLineEdit& TComponentForm::NameEdit() const {
+    return *findChild<QLineEdit*>("EdtName");
+}
+
+QCheckBox& TComponentForm::ShowNameBox() const {
+    return *findChild<QCheckBox*>("chkShowName");
+}
+
+QString ValueText(double value) {
+    if (value == model::kMissingValue)
+        return {};
+    return QString::fromStdString(platform::formatGeneral(value));
+}
+
+double TextValue(const QString& text) {
+    return text.isEmpty() ? model::kMissingValue : platform::toDouble(utf8(text));
+}
+
+bool IsReal(const QString& text) {
+    return platform::parseDouble(utf8(text)).has_value();
+}
+
+bool IsNonNegativeReal(const QString& text) {
+    const auto value = platform::parseDouble(utf8(text));
+    return value && *value >= 0;
+}
+
+bool IsRealIn(const QString& text, double low, double high) {
+    const auto value = platform::parseDouble(utf8(text));
+    return value && *value >= low && *value <= high;
+}
+
+bool IsNonNegativeInteger(const QString& text) {
+    const auto value = platform::parseInteger(utf8(text));
+    return value && *value >= 0;
+}
+
+void AddError(model::TMessageDialog& messages, const char* message) {
+    messages.Add(platform::tr(message), model::TMessageKind::Error);
+}
+
+} // namespace ui
