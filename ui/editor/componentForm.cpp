@@ -34,6 +34,30 @@ model::TMorvaneScenario* FormScenario() {
     return model::GetCurrentScenario(formSession);
 }
 
+QString TShownValues::Show(const QObject& control, double value) {
+    const QString text = ValueText(value);
+    Remember(control, text, value);
+    return text;
+}
+
+void TShownValues::Remember(const QObject& control, const QString& text, double value) {
+    shown_[&control].insert(text, value);
+}
+
+std::optional<double> TShownValues::Stored(const QObject& control, const QString& text) const {
+    const auto values = shown_.constFind(&control);
+    if (values != shown_.constEnd()) {
+        const auto value = values->constFind(text);
+        if (value != values->constEnd())
+            return *value;
+    }
+    return std::nullopt;
+}
+
+double TShownValues::Read(const QObject& control, const QString& text) const {
+    return Stored(control, text).value_or(TextValue(text));
+}
+
 bool TComponentForm::CheckForm() {
     model::TMessageDialog messages;
     messages.Clear();
@@ -64,7 +88,7 @@ bool TComponentForm::ShowModal() {
 }
 
 void TComponentForm::ResetControls(const QString& prefix, const model::TNetScenario& scenario) {
-    shownValues_.clear();
+    shownValues_.Clear();
     RestoreState();
     const std::int32_t lastID = model::LastUsedID(scenario, model::kGentitiesSequence);
     NameEdit().setText(prefix + QString::number(static_cast<qint64>(lastID) + 1));
@@ -86,15 +110,11 @@ void TComponentForm::AddNameError(model::TMessageDialog& messages, const char* m
 }
 
 void TComponentForm::ShowValue(QLineEdit& edit, double value) {
-    edit.setText(ValueText(value));
-    shownValues_.insert(&edit, value);
+    edit.setText(shownValues_.Show(edit, value));
 }
 
 double TComponentForm::ReadValue(const QLineEdit& edit) const {
-    const auto shown = shownValues_.constFind(&edit);
-    if (shown != shownValues_.constEnd() && edit.text() == ValueText(*shown))
-        return *shown;
-    return TextValue(edit.text());
+    return shownValues_.Read(edit, edit.text());
 }
 
 void TComponentForm::ShowInteger(QLineEdit& edit, int value) const {

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <optional>
 #include <string>
 
 class QAbstractButton;
@@ -24,6 +25,22 @@ namespace ui {
 // once, after creating its session.
 void SetFormSession(model::TMorvaneSession* session);
 model::TMorvaneScenario* FormScenario();
+
+// The texts a form showed for stored values, per control: a text that is still as shown reads back as
+// the stored value itself, so that opening a form and pressing OK changes no stored number.
+class TShownValues {
+public:
+    QString Show(const QObject& control, double value);
+    // Remembers that the control showed `text` for `value`, for values shown in other notations.
+    void Remember(const QObject& control, const QString& text, double value);
+    std::optional<double> Stored(const QObject& control, const QString& text) const;
+    // The stored value when `text` is as shown in the control, else the value the text reads as.
+    double Read(const QObject& control, const QString& text) const;
+    void Clear() { shown_.clear(); }
+
+private:
+    QHash<const QObject*, QHash<QString, double>> shown_;
+};
 
 // What every component form shares: its controls are its only state, OK runs the form's check and
 // keeps the form open while anything failed, Cancel (Esc, the title-bar button) leaves the model as
@@ -66,8 +83,7 @@ protected:
     QLineEdit& NameEdit() const;
     QCheckBox& ShowNameBox() const;
 
-private:
-    QHash<const QLineEdit*, double> shownValues_;
+    TShownValues shownValues_;
 };
 
 // The text of a stored value: empty for the missing value, else up to 15 significant digits.
