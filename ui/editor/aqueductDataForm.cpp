@@ -109,18 +109,18 @@ bool TFormAqueductData::EditEnergyRecord(int kind, bool initial, QString& psi, Q
 void TFormAqueductData::CollectErrors(model::TMessageDialog& messages) {
     model::TDateTime date = 0;
     if (ui_->RadioButton2->isChecked() && !CaptionDate(ui_->EdtDate->text(), date))
-        AddError(messages, "Date not valid");
+        AddError(messages, platform::N_("Date not valid"));
     if (!IsNonNegativeReal(ui_->EdtHead->text()))
-        AddError(messages, "The head must be a positive real number");
+        AddError(messages, platform::N_("The head must be a positive real number"));
     const QString value = ui_->EdtValue->text();
     if (mode_ == TMode::Discharge) {
         if (!IsNonNegativeReal(value))
-            AddError(messages, "The discharge value  must be a positive real number");
+            AddError(messages, platform::N_("The discharge value  must be a positive real number"));
     } else if (kind_ == kTurbineKind) {
         if (!IsRealIn(value, 0, kPsiLimit))
-            AddError(messages, "The psi value must be a real number between 0 and 0.2725");
+            AddError(messages, platform::N_("The psi value must be a real number between 0 and 0.2725"));
     } else if (!IsReal(value) || TextValue(value) < kPsiLimit) {
-        AddError(messages, "The psi value must be a real number greater than 0.2725");
+        AddError(messages, platform::N_("The psi value must be a real number greater than 0.2725"));
     }
 }
 

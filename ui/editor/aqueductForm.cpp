@@ -17,7 +17,7 @@ TAqueductForm* AqueductForm = nullptr;
 
 namespace {
 
-QString trText(const char* text) {
+QString translated(const char* text) {
     return QString::fromStdString(platform::tr(text));
 }
 
@@ -45,7 +45,7 @@ TAqueductForm::TAqueductForm(QWidget* owner)
     HookCurveGrid(*dischargePages_, *ui_->StrGrdDCInit);
     HookCurveGrid(*energyPages_, *ui_->StrGrdPsiInit);
 
-    ui_->HSVBChart->SetAxisTitles(trText("Discharge [m3/s]"), trText("Head [m]"));
+    ui_->HSVBChart->SetAxisTitles(translated("Discharge [m3/s]"), translated("Head [m]"));
 
     ConnectHandlers();
     SetConstantDC(true);
@@ -136,7 +136,7 @@ bool TAqueductForm::EditAqueduct(model::TAqueductStructure& structure) {
 void TAqueductForm::FillReverseList(const model::TAqueductStructure& structure) {
     reverseList_.clear();
     ui_->CmbBoxReverseAq->clear();
-    ui_->CmbBoxReverseAq->addItem(trText("None"));
+    ui_->CmbBoxReverseAq->addItem(translated("None"));
     for (model::TAqueductStructure* other : structure.Scenario().AqueductStructures())
         if (other->NODE_UP == structure.NODE_DOWN && other->NODE_DOWN == structure.NODE_UP) {
             reverseList_.push_back(other);
@@ -153,7 +153,7 @@ void TAqueductForm::ResetForm(const model::TAqueductStructure& structure) {
     ui_->Panel6->setVisible(!actualCapacity_);
     ui_->HSVBChart->Clear();
     const char* captions[] = {platform::N_("Aqueduct"), platform::N_("Pump"), platform::N_("Turbine")};
-    setWindowTitle(trText(captions[kind_]));
+    setWindowTitle(translated(captions[kind_]));
     const bool aqueduct = kind_ == kAqueduct;
     ui_->GroupBox2->setVisible(aqueduct);
     SetTabShown(*ui_->TabSheetEnergy, !aqueduct);
@@ -176,9 +176,10 @@ void TAqueductForm::ResetForm(const model::TAqueductStructure& structure) {
     leakage.SetColCount(2);
     leakage.SetFixedRows(1);
     leakage.SetRowCount(2);
-    leakage.SetCells(0, 0, trText("Date [dd/mm/yyyy]"));
-    leakage.SetCells(1, 0, trText("Leakage coefficient"));
-    leakage.SetCells(0, 1, trText("Initial value"));
+    leakage.SetCells(0, 0, translated("Date [dd/mm/yyyy]"));
+    leakage.SetCells(1, 0, translated("Leakage coefficient"));
+    leakage.SetCells(0, 1, translated("Initial value"));
+    leakage.SetColWidth(0, 140);
     leakage.SetSelection({1, 1, 1, 1});
     ui_->Panel2->setEnabled(actualCapacity_);
 }
@@ -328,65 +329,74 @@ void TAqueductForm::CollectErrors(model::TMessageDialog& messages) {
         return filled(edit) && !IsNonNegativeReal(edit->text());
     };
     const auto failsReal = [&](const QLineEdit* edit) { return filled(edit) && !IsReal(edit->text()); };
-    AddNameError(messages, "The item should have a name");
+    AddNameError(messages, platform::N_("The item should have a name"));
     if (failsReal(ui_->EdtInletLevel))
-        AddError(messages, "Inlet level should have a real value");
+        AddError(messages, platform::N_("Inlet level should have a real value"));
     if (failsReal(ui_->EdtOutletLevel))
-        AddError(messages, "Outlet level should have a real value");
+        AddError(messages, platform::N_("Outlet level should have a real value"));
     if (ui_->CheckBoxFixDC->isChecked() && failsNonNegative(ui_->EdtFixDC))
-        AddError(messages, "Constant discharge capacity should have a positive real value");
+        AddError(messages, platform::N_("Constant discharge capacity should have a positive real value"));
     if (filled(ui_->EdtRedCoeff) && !IsRealIn(ui_->EdtRedCoeff->text(), 0, 1))
-        AddError(messages, "Discharge capacity reduction coefficient should have a real value between 0..1");
+        AddError(
+            messages,
+            platform::N_("Discharge capacity reduction coefficient should have a real value between 0..1"));
     if (upstream_ == downstream_)
-        AddError(messages, "Circular aqueduct is not permitted");
+        AddError(messages, platform::N_("Circular aqueduct is not permitted"));
     if (!ui_->CheckBoxFixDC->isChecked() && dischargePages_->PointCount(*ui_->StrGrdDCInit) == 0)
-        AddError(messages, "Variable discharge capacity should have at least one value");
+        AddError(messages, platform::N_("Variable discharge capacity should have at least one value"));
     if (kind_ == kAqueduct)
         CheckLeakage(messages);
     if (kind_ == kTurbine) {
         if (failsNonNegative(ui_->edtInstCapacity))
-            AddError(messages, "The installed capacity of the turbine should have a positive real value");
-        if (filled(ui_->edtNrUnits) && !IsNonNegativeInteger(ui_->edtNrUnits->text()))
             AddError(messages,
-                     "The number of installed units of the turbine should have a positive integer value");
+                     platform::N_("The installed capacity of the turbine should have a positive real value"));
+        if (filled(ui_->edtNrUnits) && !IsNonNegativeInteger(ui_->edtNrUnits->text()))
+            AddError(
+                messages,
+                platform::N_(
+                    "The number of installed units of the turbine should have a positive integer value"));
         if (failsReal(ui_->edtParameterE))
-            AddError(messages, "The parameter E of the turbine should have a real value");
+            AddError(messages, platform::N_("The parameter E of the turbine should have a real value"));
     }
     if (failsNonNegative(ui_->edtActivationCost))
-        AddError(messages, "The fixed cost should have a positive real value");
+        AddError(messages, platform::N_("The fixed cost should have a positive real value"));
     if (kind_ == kAqueduct && failsReal(ui_->edtUnitWaterCost))
-        AddError(messages, "The transportation cost should have a real value");
+        AddError(messages, platform::N_("The transportation cost should have a real value"));
     if (kind_ == kPump && failsNonNegative(ui_->edtCostEnergyUnit))
-        AddError(messages, "The cost per energy unit of the pump should have a positive real value");
+        AddError(messages,
+                 platform::N_("The cost per energy unit of the pump should have a positive real value"));
     if (kind_ == kTurbine) {
         if (failsNonNegative(ui_->edtFirmEnergy))
             AddError(
                 messages,
                 "The profit from firm energy production per energy unit should have a positive real value");
         if (failsNonNegative(ui_->edtSecondEnergy))
-            AddError(messages, "The profit from secondary energy production per energy unit should have a "
-                               "positive real value");
+            AddError(messages,
+                     platform::N_("The profit from secondary energy production per energy unit should have a "
+                                  "positive real value"));
     }
     // Dated energy curves without an initial one would leave the first steps without a coefficient.
     if (kind_ != kAqueduct && energyPages_->PointCount(*ui_->StrGrdPsiInit) == 0 &&
         !energyPages_->Write().empty())
-        AddError(messages, "The initial energy curve should have at least one value");
+        AddError(messages, platform::N_("The initial energy curve should have at least one value"));
 }
 
 void TAqueductForm::CheckLeakage(model::TMessageDialog& messages) const {
     if (ui_->CheckBoxFixLeak->isChecked()) {
         const QString text = ui_->EdtFixLeak->text();
         if (!text.isEmpty() && !IsRealIn(text, 0, 1))
-            AddError(messages, "Constant Leakage coefficient should have a real value between 0..1");
+            AddError(messages,
+                     platform::N_("Constant Leakage coefficient should have a real value between 0..1"));
         return;
     }
     const TKvStringGrid& grid = *ui_->StrGrdLeak;
     for (int row = 1; row < grid.RowCount(); ++row) {
         model::TDateTime date = 0;
         if (row > 1 && !CaptionDate(grid.Cells(0, row), date))
-            AddError(messages, "Leakage Date value not valid");
+            AddError(messages, platform::N_("Leakage Date value not valid"));
         if (!IsRealIn(grid.Cells(1, row), 0, 1))
-            AddError(messages, "Variable Leakage coefficient should have a real value between 0..1");
+            AddError(messages,
+                     platform::N_("Variable Leakage coefficient should have a real value between 0..1"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "model/network/messageDialog.h"
 #include "model/network/netScenario.h"
 #include "model/network/pointComponents.h"
+#include "platform/catalogue.h"
 #include "ui_boreholeForm.h"
 
 namespace ui {
@@ -61,24 +62,26 @@ void TBoreholeForm::CollectErrors(model::TMessageDialog& messages) {
     const auto failsFraction = [](const QLineEdit& edit) {
         return !edit.text().isEmpty() && !IsRealIn(edit.text(), 0, 1);
     };
-    AddNameError(messages, "The item should have a name");
+    AddNameError(messages, platform::N_("The item should have a name"));
     if (failsNonNegative(*ui_->EdtEnCons))
-        AddError(messages, "The specific energy should have a positive real value");
+        AddError(messages, platform::N_("The specific energy should have a positive real value"));
     if (failsNonNegative(*ui_->edtActivationCost))
-        AddError(messages, "The activation cost should have a positive real value");
+        AddError(messages, platform::N_("The activation cost should have a positive real value"));
     if (failsNonNegative(*ui_->edtCostEnergyUnit))
-        AddError(messages, "The cost per energy unit should have a positive real value");
+        AddError(messages, platform::N_("The cost per energy unit should have a positive real value"));
     if (failsFraction(*ui_->EdtUpThresh))
-        AddError(messages, "The upper threshold should have a real value between 0..1");
+        AddError(messages, platform::N_("The upper threshold should have a real value between 0..1"));
     if (failsFraction(*ui_->EdtLoThresh))
-        AddError(messages, "The lower threshold should have a real value between 0..1");
+        AddError(messages, platform::N_("The lower threshold should have a real value between 0..1"));
     const QString upper = ui_->EdtUpThresh->text();
     const QString lower = ui_->EdtLoThresh->text();
     if (IsReal(upper) && IsReal(lower) && !(TextValue(lower) < TextValue(upper)))
-        AddError(messages,
-                 "The value of the upper threshold should be greater than the value of the lower threshold");
+        AddError(
+            messages,
+            platform::N_(
+                "The value of the upper threshold should be greater than the value of the lower threshold"));
     if (failsNonNegative(*ui_->EdtMaxDis))
-        AddError(messages, "The maximum discharge should have a positive real value");
+        AddError(messages, platform::N_("The maximum discharge should have a positive real value"));
 }
 
 void TBoreholeForm::showEvent(QShowEvent* event) {

@@ -47,7 +47,7 @@ void TInflowForm::FormToObject(model::TInflow& inflow) const {
 }
 
 void TInflowForm::CollectErrors(model::TMessageDialog& messages) {
-    AddNameError(messages, "The item should have a name");
+    AddNameError(messages, platform::N_("The item should have a name"));
 }
 
 bool EditInflowCallback(void* item) {

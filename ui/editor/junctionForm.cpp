@@ -2,6 +2,7 @@
 
 #include "model/network/nodes.h"
 #include "model/session/morvaneScenario.h"
+#include "platform/catalogue.h"
 #include "ui_junctionForm.h"
 
 namespace ui {
@@ -55,7 +56,7 @@ void TJunctionForm::FormToObject(model::TJunction& junction) const {
 }
 
 void TJunctionForm::CollectErrors(model::TMessageDialog& messages) {
-    AddNameError(messages, "The item has no name");
+    AddNameError(messages, platform::N_("The item has no name"));
 }
 
 bool NewJunctionCallback(void*& item) {

@@ -1,6 +1,7 @@
 #include "ui/editor/nameOnlyForms.h"
 
 #include "model/network/nodes.h"
+#include "platform/catalogue.h"
 #include "ui_riverNodeForm.h"
 #include "ui_wtpForm.h"
 
@@ -32,7 +33,7 @@ bool TNameOnlyForm::EditNode(model::TNode& node) {
 }
 
 void TNameOnlyForm::CollectErrors(model::TMessageDialog& messages) {
-    AddNameError(messages, "The item has no name");
+    AddNameError(messages, platform::N_("The item has no name"));
 }
 
 TWTPForm::TWTPForm(QWidget* owner) : TNameOnlyForm(owner), ui_(std::make_unique<Ui::TWTPForm>()) {

@@ -2,6 +2,7 @@
 
 #include "model/network/conduits.h"
 #include "model/network/nodes.h"
+#include "platform/catalogue.h"
 #include "ui_riverForm.h"
 
 namespace ui {
@@ -51,10 +52,10 @@ void TRiverForm::FormToObject(model::TRiver& river) const {
 }
 
 void TRiverForm::CollectErrors(model::TMessageDialog& messages) {
-    AddNameError(messages, "The item should have a name");
+    AddNameError(messages, platform::N_("The item should have a name"));
     const QString leakage = ui_->EdtFixLeak->text();
     if (!leakage.isEmpty() && !IsRealIn(leakage, 0, 1))
-        AddError(messages, "The leakage coefficient should have a real value between 0..1");
+        AddError(messages, platform::N_("The leakage coefficient should have a real value between 0..1"));
 }
 
 bool EditRiverCallback(void* item) {

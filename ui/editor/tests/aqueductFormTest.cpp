@@ -130,11 +130,13 @@ TEST_F(AqueductFormTest, AnAqueductShowsItsValuesCurvesAndLeakage) {
     ASSERT_EQ(design.CmbBoxReverseAq->count(), 2);
     EXPECT_EQ(design.CmbBoxReverseAq->itemText(1), "Evinos return");
     EXPECT_TRUE(design.CmbBoxReverseAq->isVisibleTo(&form));
+    form.show();
     ui_test::keepScreenshot(form, "aqueductFormMain");
     design.PageControl1->setCurrentIndex(1);
     ui_test::keepScreenshot(form, "aqueductFormDischarge");
     design.PageControl1->setCurrentIndex(2);
     ui_test::keepScreenshot(form, "aqueductFormLeakage");
+    form.hide();
 }
 
 TEST_F(AqueductFormTest, OkWithoutEditsLeavesEveryValueBitIdentical) {
@@ -381,8 +383,10 @@ TEST_F(EnergyFormTest, APumpShowsItsEnergyCurvesAndPanels) {
     EXPECT_TRUE(design.CheckBoxBooster->isChecked());
     EXPECT_EQ(design.PageControlPsi->count(), 2);
     EXPECT_EQ(design.StrGrdPsiInit->Cells(1, 2), "0.4");
+    form.show();
     design.PageControl1->setCurrentIndex(3);
     ui_test::keepScreenshot(form, "aqueductFormPumpEnergy");
+    form.hide();
 
     const auto before = storedBits(*pump);
     form.FormToObject(*pump);
@@ -394,8 +398,10 @@ TEST_F(EnergyFormTest, ATurbineChecksItsOwnRules) {
     EXPECT_EQ(form.windowTitle(), "Turbine");
     EXPECT_EQ(design.edtNrUnits->text(), "");
     EXPECT_FALSE(design.PanelTurbineEconomy->isHidden());
+    form.show();
     design.PageControl1->setCurrentIndex(3);
     ui_test::keepScreenshot(form, "aqueductFormTurbineEnergy");
+    form.hide();
     design.edtInstCapacity->setText("-1");
     design.edtNrUnits->setText("2.5");
     design.edtParameterE->setText("e");

@@ -1,7 +1,12 @@
 #include "model/network/conduits.h"
 #include "model/network/nodes.h"
+#include "ui/editor/aqueductForm.h"
+#include "ui/editor/boreholeForm.h"
+#include "ui/editor/componentForms.h"
+#include "ui/editor/inflowForm.h"
 #include "ui/editor/junctionForm.h"
 #include "ui/editor/nameOnlyForms.h"
+#include "ui/editor/riverForm.h"
 #include "ui/editor/tests/formFixture.h"
 #include "ui_junctionForm.h"
 #include "ui_riverNodeForm.h"
@@ -182,6 +187,24 @@ TEST_F(NameOnlyFormTest, TheWaterTreatmentPlantFormEditsNameAndShowOption) {
 
 TEST_F(NameOnlyFormTest, TheRiverNodeFormEditsNameAndShowOption) {
     checkNameOnlyForm(*this, "River node", "riverNodeForm", &ui::TRiverNodeForm::EditRiverNode);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ComponentForms, OneInstanceOfEachFormLivesBetweenStartAndExit) {
+    ui::CreateComponentForms(nullptr);
+    EXPECT_NE(ui::JunctionForm, nullptr);
+    EXPECT_NE(ui::WTPForm, nullptr);
+    EXPECT_NE(ui::RiverNodeForm, nullptr);
+    EXPECT_NE(ui::RiverForm, nullptr);
+    EXPECT_NE(ui::AqueductForm, nullptr);
+    EXPECT_NE(ui::BoreholeForm, nullptr);
+    EXPECT_NE(ui::InflowForm, nullptr);
+    ui::FreeComponentForms();
+    EXPECT_EQ(ui::JunctionForm, nullptr);
+    EXPECT_EQ(ui::InflowForm, nullptr);
 }
 
 } // namespace
