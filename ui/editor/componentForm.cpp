@@ -13,6 +13,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <cstdint>
+#include <limits>
 
 namespace ui {
 
@@ -158,8 +160,9 @@ bool IsRealIn(const QString& text, double low, double high) {
 }
 
 bool IsNonNegativeInteger(const QString& text) {
+    // Within the stored integer's range, so that storing a checked text cannot fail.
     const auto value = platform::parseInteger(utf8(text));
-    return value && *value >= 0;
+    return value && *value >= 0 && *value <= std::numeric_limits<std::int32_t>::max();
 }
 
 void AddError(model::TMessageDialog& messages, const char* message) {

@@ -128,6 +128,8 @@ void TCurvePages::SortDatedTabs() {
 }
 
 bool TCurvePages::HeadExists(const TKvStringGrid& grid, const QString& head, int skippedRow) {
+    if (!IsReal(head))
+        return false;
     const double wanted = TextValue(head);
     for (int row = 1; row <= PointRows(grid); ++row)
         if (row != skippedRow && IsReal(grid.Cells(0, row)) && TextValue(grid.Cells(0, row)) == wanted)

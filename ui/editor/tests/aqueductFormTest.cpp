@@ -270,6 +270,26 @@ TEST_F(CurvePagesTest, DatedPointsGetTabsInDateOrderAndDuplicateHeadsAreRefused)
     EXPECT_EQ(ui_test::FormTest::scenario->Aqueducts()[0]->discharge_capacity[0].HEAD.size(), 3u);
 }
 
+TEST_F(CurvePagesTest, AStoredCurveWithMoreHeadsThanValuesShowsOnlyWholePoints) {
+    aqueduct->discharge_capacity = {{0, {1, 2, 3}, {10, 20}}, {tslib::EncodeDate(2001, 1, 1), {4}, {}}};
+    form.ObjectToForm(*aqueduct);
+    EXPECT_EQ(design.StrGrdDCInit->RowCount(), 4);
+    EXPECT_EQ(design.StrGrdDCInit->Cells(0, 2), "2");
+    EXPECT_EQ(grid(*design.PageControlDC, 1).RowCount(), 2);
+}
+
+TEST_F(AqueductFormTest, ANumberOfUnitsBeyondTheStoredRangeIsRefusedByTheCheck) {
+    auto* turbine = new model::TTurbine(*scenario);
+    turbine->NODE_UP = upstream;
+    turbine->NODE_DOWN = downstream;
+    form.ObjectToForm(*turbine);
+    design.edtNrUnits->setText("4294967296");
+    EXPECT_FALSE(form.CheckForm());
+    EXPECT_EQ(
+        shownLines(),
+        errorLines({"The number of installed units of the turbine should have a positive integer value"}));
+}
+
 TEST_F(CurvePagesTest, DeletingTheLastPointOfADatedCurveRemovesItsTab) {
     design.PageControlDC->setCurrentIndex(1);
     ui::TKvStringGrid& dated = grid(*design.PageControlDC, 1);
