@@ -11,6 +11,8 @@
 #include "ui/editor/curveChart.h"
 #include "ui_aqueductForm.h"
 
+#include <QMouseEvent>
+
 namespace ui {
 
 TAqueductForm* AqueductForm = nullptr;
@@ -85,18 +87,27 @@ void TAqueductForm::ConnectHandlers() {
     connect(ui_->ToolBtnDelLeakRec, &QToolButton::clicked, this, [this] { ToolBtnDelLeakRecClick(); });
 }
 
-// A double click on a row with a head edits its point; on the empty row it enters a new one.
+// The grids take the double click on their viewport, where the mouse position gives the row.
 void TAqueductForm::HookCurveGrid(TCurvePages& pages, TKvStringGrid& grid) {
-    connect(&grid, &QTableWidget::cellDoubleClicked, this, [this, &pages, &grid](int row, int) {
-        guardSlot([&] {
-            if (row < 1)
-                return;
-            if (grid.Cells(0, row).isEmpty())
-                &pages == dischargePages_.get() ? NewDischargePoint() : NewEnergyPoint();
-            else
-                EditCurvePoint(pages, grid, row);
-        });
+    curveGrids_.insert(grid.viewport(), {&pages, &grid});
+    grid.viewport()->installEventFilter(this);
+    connect(grid.viewport(), &QObject::destroyed, this,
+            [this](QObject* viewport) { curveGrids_.remove(viewport); });
+}
+
+bool TAqueductForm::eventFilter(QObject* watched, QEvent* event) {
+    const auto hooked = curveGrids_.constFind(watched);
+    if (hooked == curveGrids_.constEnd() || event->type() != QEvent::MouseButtonDblClick)
+        return TComponentForm::eventFilter(watched, event);
+    auto [pages, grid] = *hooked;
+    const int row = grid->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).row();
+    guardSlot([&] {
+        if (row >= 1 && !grid->Cells(0, row).isEmpty())
+            EditCurvePoint(*pages, *grid, row);
+        else if (row >= 1)
+            pages == dischargePages_.get() ? NewDischargePoint() : NewEnergyPoint();
     });
+    return true;
 }
 
 void TAqueductForm::SetTabShown(QWidget& tab, bool shown) {

@@ -4,7 +4,9 @@
 #include "ui/editor/componentForm.h"
 #include "ui/editor/curvePages.h"
 
+#include <QHash>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Ui {
@@ -55,6 +57,7 @@ public:
 protected:
     void CollectErrors(model::TMessageDialog& messages) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ConnectHandlers();
@@ -75,6 +78,7 @@ private:
     model::TNode* upstream_ = nullptr;
     model::TNode* downstream_ = nullptr;
     std::vector<model::TAqueductStructure*> reverseList_;
+    QHash<const QObject*, std::pair<TCurvePages*, TKvStringGrid*>> curveGrids_;
     bool actualCapacity_ = true;
     // The date of the first leakage record: stored files may date it, and the form shows it only as
     // "Initial value", so it goes back as it came.

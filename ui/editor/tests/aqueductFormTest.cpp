@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <bit>
 #include <cstdint>
@@ -333,6 +334,49 @@ TEST_F(CurvePagesTest, TheNewButtonEntersAPointThroughTheRecordForm) {
     ASSERT_EQ(aqueduct->discharge_capacity.size(), 3u);
     EXPECT_EQ(aqueduct->discharge_capacity[2].Date, tslib::EncodeDate(2020, 3, 15));
     EXPECT_EQ(aqueduct->discharge_capacity[2].HEAD, std::vector<double>{2});
+}
+
+// A double click on a point edits it through the record form, which shows the curve's date greyed.
+TEST_F(CurvePagesTest, ADoubleClickOnAPointEditsItAndRefusesAnotherPointsHead) {
+    form.show();
+    design.PageControl1->setCurrentIndex(1);
+    design.PageControlDC->setCurrentIndex(1);
+    ui::TKvStringGrid& dated = grid(*design.PageControlDC, 1);
+    ui::TFormAqueductData& record = form.RecordForm();
+    const auto doubleClickRow = [&](ui::TKvStringGrid& target, int row) {
+        const QPoint point = target.visualRect(target.model()->index(row, 0)).center();
+        QTest::mouseDClick(target.viewport(), Qt::LeftButton, {}, point);
+    };
+    whenShown(record, [&] {
+        EXPECT_FALSE(record.Design().GroupBox1->isEnabled());
+        EXPECT_TRUE(record.Design().RadioButton2->isChecked());
+        EXPECT_EQ(record.Design().EdtDate->text(), "01/01/2005");
+        EXPECT_EQ(record.Design().EdtHead->text(), "5");
+        record.Design().EdtValue->setText("8");
+        record.Design().Button1->click();
+    });
+    doubleClickRow(dated, 1);
+    EXPECT_EQ(dated.Cells(1, 1), "8");
+
+    design.PageControlDC->setCurrentIndex(0);
+    whenShown(record, [&] {
+        record.Design().EdtHead->setText("10.5");
+        record.Design().Button1->click();
+    });
+    doubleClickRow(*design.StrGrdDCInit, 1);
+    ASSERT_EQ(messageBox.messages().size(), 1u);
+    EXPECT_EQ(messageBox.messages()[0].text, "Head value already exists");
+    EXPECT_EQ(design.StrGrdDCInit->Cells(0, 1), "0");
+    form.hide();
+}
+
+TEST_F(CurvePagesTest, TheLeakageGridTakesNewRowsAndKeepsItsInitialRow) {
+    form.ToolBtnNewLeakRecClick();
+    EXPECT_EQ(design.StrGrdLeak->RowCount(), 4);
+    design.StrGrdLeak->SetSelection({0, 1, 1, 3});
+    form.ToolBtnDelLeakRecClick();
+    EXPECT_EQ(design.StrGrdLeak->RowCount(), 2);
+    EXPECT_EQ(design.StrGrdLeak->Cells(0, 1), "Initial value");
 }
 
 TEST_F(CurvePagesTest, TheRecordFormChecksItsFieldsByMode) {
