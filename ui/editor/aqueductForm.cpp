@@ -56,7 +56,13 @@ TAqueductForm::TAqueductForm(QWidget* owner)
     FinishCreation(*ui_->BitBtnOK, *ui_->BitBtnCancel);
 }
 
-TAqueductForm::~TAqueductForm() = default;
+// The grids die after the form's members; they must not reach them any more.
+TAqueductForm::~TAqueductForm() {
+    for (auto hooked = curveGrids_.constBegin(); hooked != curveGrids_.constEnd(); ++hooked) {
+        hooked.value().second->viewport()->removeEventFilter(this);
+        disconnect(hooked.key(), nullptr, this, nullptr);
+    }
+}
 
 void TAqueductForm::ConnectHandlers() {
     connect(ui_->CheckBoxFixDC, &QCheckBox::clicked, this, [this](bool on) { SetConstantDC(on); });
