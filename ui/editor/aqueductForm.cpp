@@ -197,6 +197,8 @@ void TAqueductForm::ResetForm(const model::TAqueductStructure& structure) {
     leakage.SetCells(1, 0, translated("Leakage coefficient"));
     leakage.SetCells(0, 1, translated("Initial value"));
     leakage.SetColWidth(0, 140);
+    // The initial row has no date to type.
+    leakage.item(1, 0)->setFlags(Qt::ItemIsEnabled);
     leakage.SetSelection({1, 1, 1, 1});
     ui_->Panel2->setEnabled(actualCapacity_);
 }

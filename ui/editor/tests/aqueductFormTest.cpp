@@ -370,7 +370,25 @@ TEST_F(CurvePagesTest, ADoubleClickOnAPointEditsItAndRefusesAnotherPointsHead) {
     form.hide();
 }
 
+TEST_F(AqueductFormTest, UnlimitedCapacityWarnsOnTheDischargeTabAndGreysItsPanel) {
+    scenario->actual_discharge_capacity = false;
+    form.ObjectToForm(*aqueduct);
+    EXPECT_FALSE(design.Panel6->isHidden());
+    EXPECT_FALSE(design.Panel2->isEnabled());
+    design.PageControl1->setCurrentIndex(1);
+    ASSERT_EQ(messageBox.messages().size(), 1u);
+    EXPECT_EQ(messageBox.messages()[0].kind, platform::MessageKind::Warning);
+    EXPECT_EQ(messageBox.messages()[0].text.substr(0, 9), "WARNING\n\r");
+
+    scenario->actual_discharge_capacity = true;
+    form.ObjectToForm(*aqueduct);
+    EXPECT_TRUE(design.Panel6->isHidden());
+    EXPECT_TRUE(design.Panel2->isEnabled());
+}
+
 TEST_F(CurvePagesTest, TheLeakageGridTakesNewRowsAndKeepsItsInitialRow) {
+    EXPECT_FALSE(design.StrGrdLeak->item(1, 0)->flags() & Qt::ItemIsSelectable);
+    EXPECT_TRUE(design.StrGrdLeak->item(2, 0)->flags() & Qt::ItemIsEditable);
     form.ToolBtnNewLeakRecClick();
     EXPECT_EQ(design.StrGrdLeak->RowCount(), 4);
     design.StrGrdLeak->SetSelection({0, 1, 1, 3});
