@@ -468,6 +468,9 @@ TEST_F(EnergyFormTest, APumpShowsItsEnergyCurvesAndPanels) {
     form.show();
     design.PageControl1->setCurrentIndex(3);
     ui_test::keepScreenshot(form, "aqueductFormPumpEnergy");
+    design.PageControl1->setCurrentIndex(4);
+    EXPECT_EQ(design.edtCostEnergyUnit->text(), "0.08");
+    ui_test::keepScreenshot(form, "aqueductFormPumpEconomy");
     form.hide();
 
     const auto before = storedBits(*pump);
