@@ -1,0 +1,41 @@
+#include "ui/editor/componentForms.h"
+
+#include "ui/editor/aqueductForm.h"
+#include "ui/editor/boreholeForm.h"
+#include "ui/editor/inflowForm.h"
+#include "ui/editor/junctionForm.h"
+#include "ui/editor/nameOnlyForms.h"
+#include "ui/editor/riverForm.h"
+
+namespace ui {
+
+namespace {
+
+template <typename Form> void freeForm(Form*& form) {
+    delete form;
+    form = nullptr;
+}
+
+} // namespace
+
+void CreateComponentForms(QWidget* owner) {
+    JunctionForm = new TJunctionForm(owner);
+    WTPForm = new TWTPForm(owner);
+    RiverNodeForm = new TRiverNodeForm(owner);
+    RiverForm = new TRiverForm(owner);
+    AqueductForm = new TAqueductForm(owner);
+    BoreholeForm = new TBoreholeForm(owner);
+    InflowForm = new TInflowForm(owner);
+}
+
+void FreeComponentForms() {
+    freeForm(InflowForm);
+    freeForm(BoreholeForm);
+    freeForm(AqueductForm);
+    freeForm(RiverForm);
+    freeForm(RiverNodeForm);
+    freeForm(WTPForm);
+    freeForm(JunctionForm);
+}
+
+} // namespace ui

@@ -1,0 +1,53 @@
+#include "ui/editor/tests/formFixture.h"
+
+#include "ui/editor/componentForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+namespace ui_test {
+
+FormTest::FormTest() {
+    scenario = open();
+    session.SetCurrentScenario(scenario);
+    ui::SetFormSession(&session);
+}
+
+FormTest::~FormTest() {
+    ui::SetFormSession(nullptr);
+}
+
+std::vector<std::string> FormTest::shownLines() const {
+    return messageWindow.shown.empty() ? std::vector<std::string>{} : messageWindow.shown.back();
+}
+
+std::vector<std::string> errorLines(const std::vector<std::string>& texts) {
+    std::vector<std::string> lines;
+    for (const std::string& text : texts)
+        lines.push_back("[Error]       " + text);
+    return lines;
+}
+
+void whenShown(QDialog& form, std::function<void()> answer) {
+    QTimer::singleShot(0, &form, [&form, answer = std::move(answer)] {
+        if (form.isVisible())
+            answer();
+        else
+            whenShown(form, answer);
+    });
+}
+
+void keepScreenshot(QWidget& form, const QString& name) {
+    const QByteArray folder = qgetenv("MORVANE_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    const bool wasVisible = form.isVisible();
+    form.show();
+    QApplication::processEvents();
+    form.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(name + ".png"));
+    if (!wasVisible)
+        form.hide();
+}
+
+} // namespace ui_test

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/session/morvaneScenario.h"
+#include "model/testing/modelFixture.h"
+#include "model/testing/recordingWindows.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ui_test {
+
+// A session with a current scenario that the forms create on, and a message window that records
+// what the forms' checks show.
+class FormTest : public model_testing::MorvaneSessionTest {
+protected:
+    FormTest();
+    ~FormTest() override;
+
+    // The messages of every showing of the collector, one list per showing.
+    const std::vector<std::vector<std::string>>& shown() const { return messageWindow.shown; }
+    // The lines of the last showing; empty when nothing was shown.
+    std::vector<std::string> shownLines() const;
+
+    model::TMorvaneScenario* scenario = nullptr;
+    model_testing::RecordingMessageWindow messageWindow;
+
+private:
+    model::ScopedModelPorts messagePorts_{&messageWindow, nullptr, nullptr};
+};
+
+// The list window's lines of Error messages with these texts.
+std::vector<std::string> errorLines(const std::vector<std::string>& texts);
+
+// Runs `answer` once the form's modal loop is running, as a user would act on the shown form.
+void whenShown(QDialog& form, std::function<void()> answer);
+
+// Keeps a picture of the form when MORVANE_SCREENSHOTS names a folder.
+void keepScreenshot(QWidget& form, const QString& name);
+
+} // namespace ui_test
