@@ -32,18 +32,19 @@ void TTsGridSingleUndoBuffer::BeginUndoEntry(const TTimeseries& series, const st
                                              int group, tslib::TDateTime firstDate,
                                              tslib::TDateTime lastDate) {
     pending_ = true;
-    entries_.resize(position_);
     TTsGridBufferEntry entry{description, series.Modified(), group, firstDate, lastDate, EmptyCopyOf(series)};
     const auto [first, last] = RangeOf(series, firstDate, lastDate);
     if (first >= 0)
         for (int i = first; i <= last; ++i)
             CopyRecord(series.Items(i), *entry.SavedRecords);
-    entries_.push_back(std::move(entry));
+    pendingEntry_ = std::move(entry);
 }
 
 void TTsGridSingleUndoBuffer::CommitUndoEntry() {
     if (!pending_)
         return;
+    entries_.resize(position_);
+    entries_.push_back(std::move(pendingEntry_));
     ++position_;
     pending_ = false;
 }
@@ -51,8 +52,7 @@ void TTsGridSingleUndoBuffer::CommitUndoEntry() {
 void TTsGridSingleUndoBuffer::CancelUndoEntry() {
     if (!pending_)
         return;
-    if (!entries_.empty())
-        entries_.pop_back();
+    pendingEntry_ = {};
     pending_ = false;
 }
 

@@ -22,8 +22,8 @@ struct TTsGridBufferEntry {
 
 class TTsGridSingleUndoBuffer {
 public:
-    // Saves the records of `series` dated from `firstDate` to `lastDate` in a pending entry and drops
-    // the redo history.
+    // Saves the records of `series` dated from `firstDate` to `lastDate` in a pending entry. The redo
+    // history goes only when the entry is committed, so that a refused edit leaves it in place.
     void BeginUndoEntry(const tslib::TTimeseries& series, const std::string& description, int group,
                         tslib::TDateTime firstDate, tslib::TDateTime lastDate);
     void CommitUndoEntry();
@@ -52,6 +52,7 @@ private:
     std::vector<TTsGridBufferEntry> entries_;
     int position_ = 0;
     bool pending_ = false;
+    TTsGridBufferEntry pendingEntry_;
 };
 
 } // namespace ui
