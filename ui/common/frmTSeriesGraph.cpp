@@ -124,19 +124,21 @@ void TFrmTSeriesGraph::BuildMenus() {
         QPrinter printer;
         QPrintDialog(&printer, this).exec();
     });
-    add(file, "Close window", QKeySequence(QStringLiteral("Ctrl+F4")), &TFrmTSeriesGraph::hide);
+    add(file, platform::N_("Close window"), QKeySequence(QStringLiteral("Ctrl+F4")), &TFrmTSeriesGraph::hide);
     QMenu* edit = menuBar_->addMenu(QString::fromStdString(platform::tr("Edit")));
-    add(edit, "Copy Clipboard", QKeySequence(QStringLiteral("Ctrl+C")), &TFrmTSeriesGraph::CopyToClipboard);
-    add(edit, "Clear Graph", QKeySequence(QStringLiteral("Ctrl+Shift+R")), &TFrmTSeriesGraph::ClearGraph);
+    add(edit, platform::N_("Copy Clipboard"), QKeySequence(QStringLiteral("Ctrl+C")),
+        &TFrmTSeriesGraph::CopyToClipboard);
+    add(edit, platform::N_("Clear Graph"), QKeySequence(QStringLiteral("Ctrl+Shift+R")),
+        &TFrmTSeriesGraph::ClearGraph);
     QMenu* view = menuBar_->addMenu(QString::fromStdString(platform::tr("View")));
-    add(view, "Undo Zoom", QKeySequence(QStringLiteral("Ctrl+Z")), &TFrmTSeriesGraph::UndoZoom);
-    add(view, "Refresh", QKeySequence(Qt::Key_F5), &TFrmTSeriesGraph::Refresh);
-    add(view, "Cycle Colors", QKeySequence(Qt::Key_F6), &TFrmTSeriesGraph::CycleColors);
-    add(view, "Thin lines", QKeySequence(Qt::Key_F7), &TFrmTSeriesGraph::ThinLines);
-    add(view, "Thick lines", QKeySequence(Qt::Key_F8), &TFrmTSeriesGraph::ThickLines);
-    add(view, "Zoom in", QKeySequence(Qt::Key_Insert), &TFrmTSeriesGraph::ZoomIn);
-    add(view, "Zoom out", QKeySequence(Qt::Key_Delete), &TFrmTSeriesGraph::ZoomOut);
-    add(view, "Arrow keys to pan", QKeySequence(), nullptr);
+    add(view, platform::N_("Undo Zoom"), QKeySequence(QStringLiteral("Ctrl+Z")), &TFrmTSeriesGraph::UndoZoom);
+    add(view, platform::N_("Refresh"), QKeySequence(Qt::Key_F5), &TFrmTSeriesGraph::Refresh);
+    add(view, platform::N_("Cycle Colors"), QKeySequence(Qt::Key_F6), &TFrmTSeriesGraph::CycleColors);
+    add(view, platform::N_("Thin lines"), QKeySequence(Qt::Key_F7), &TFrmTSeriesGraph::ThinLines);
+    add(view, platform::N_("Thick lines"), QKeySequence(Qt::Key_F8), &TFrmTSeriesGraph::ThickLines);
+    add(view, platform::N_("Zoom in"), QKeySequence(Qt::Key_Insert), &TFrmTSeriesGraph::ZoomIn);
+    add(view, platform::N_("Zoom out"), QKeySequence(Qt::Key_Delete), &TFrmTSeriesGraph::ZoomOut);
+    add(view, platform::N_("Arrow keys to pan"), QKeySequence(), nullptr);
     QMenu* help = menuBar_->addMenu(QString::fromStdString(platform::tr("Help")));
     help->addAction(QString::fromStdString(platform::tr("Time series graph help")));
 }
