@@ -227,7 +227,7 @@ TTimeseries* TTimeseriesGrid::ActiveTimeseries() const {
 void TTimeseriesGrid::SetDisplayFormat(TDisplayFormat format) {
     if (format == appliedView_ && format == wantedView_)
         return;
-    if (state() == QAbstractItemView::EditingState)
+    if (Editing())
         closePersistentEditor(currentIndex());
     if (format == dfTable) {
         const TTimeseries* series = ActiveTimeseries();
@@ -846,7 +846,7 @@ TGridRect TTimeseriesGrid::Paste(const TGridRect& rect) {
     if (appliedView_ != dfSimple)
         throw platform::Exception(platform::tr(
             "You cannot paste in this display format. You can only paste in simple display format."));
-    if (state() == QAbstractItemView::EditingState)
+    if (Editing())
         closePersistentEditor(currentIndex());
     const platform::FormatSettingsGuard widened(WidenedPasteFormat(platform::formatSettings()));
     const TClipboardTable table = ParseClipboardTable(QApplication::clipboard()->text());

@@ -70,6 +70,8 @@ public:
     int Row() const;
     void SetCell(int column, int row);
     QString CellText(int column, int row) const;
+    // The cell editor is open.
+    bool Editing() const { return state() == QAbstractItemView::EditingState; }
     TGridRect Selection() const;
     const TTableLayout& Table() const { return table_; }
 

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -283,6 +284,56 @@ TEST_F(TsGridTest, TableViewShowsTheMonthlyValuesAndReturnsToTheCurrentDate) {
     EXPECT_EQ(grid.columnWidth(1), 123);
     EXPECT_EQ(grid.Col(), 2);
     EXPECT_EQ(grid.CellText(0, grid.Row()), "2005/05");
+}
+
+TEST_F(TsGridTest, TypingADigitStartsAnEditThatEnterCommitsAndMovesDown) {
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setFocus();
+    grid.SetCell(1, 3); // Inflow, March 2005
+    QTest::keyClick(grid.viewport(), Qt::Key_5);
+    ASSERT_TRUE(grid.Editing());
+    auto* editor = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "5");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents(); // the delegate commits in a queued call
+    EXPECT_EQ(a->Items(2).Value(), 5.0f);
+    EXPECT_EQ(grid.UndoDescription(0), "Edit value");
+    EXPECT_EQ(grid.Row(), 4);
+    // Escape leaves the value and the history as they were.
+    QTest::keyClick(grid.viewport(), Qt::Key_7);
+    editor = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(a->Items(3).Value(), 4.0f);
+    grid.Undo(0);
+    EXPECT_FALSE(grid.CanUndo(0));
+    // A read-only grid takes no edits.
+    grid.SetReadOnly(true);
+    QTest::keyClick(grid.viewport(), Qt::Key_5);
+    EXPECT_FALSE(grid.Editing());
+}
+
+TEST_F(TsGridTest, ALongSeriesBuildsAndGoesToItsLastDate) {
+    auto daily = std::make_unique<TTimeseries>(tslib::TBuiltInFlags());
+    daily->SetTimeStep(TTimeStep::Daily);
+    {
+        TTimeseries::TUpdateScope scope(*daily);
+        for (int i = 0; i < 100000; ++i)
+            daily->Add({.Date = EncodeDate(1800, 1, 1) + i, .Value = i * 0.5});
+    }
+    TTimeseriesGrid big;
+    big.resize(400, 300);
+    big.AddTimeseries(daily.get());
+    big.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&big));
+    big.Rebuild();
+    ASSERT_EQ(big.RowCount(), 100001);
+    big.GoToDate(daily->Last().Date());
+    EXPECT_EQ(big.Row(), 100000);
+    EXPECT_EQ(big.CellText(1, big.Row()), "49999.50");
 }
 
 TEST_F(TsGridTest, SwitchesThatCannotApplyAreRefused) {
