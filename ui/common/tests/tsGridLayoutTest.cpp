@@ -203,6 +203,42 @@ TEST(TsGridLayoutTest, DailyTableHasNoCellsPastTheEndOfAMonth) {
     EXPECT_EQ(table.Item(4, r + 4).Text, "0");  // April: 30 days, none missing
 }
 
+TEST(TsGridLayoutTest, HourlyAndDailyTablesByTheirBaseDates) {
+    // Hourly: February 2004 has 29 days of 24 hours.
+    auto hourly = std::make_unique<TTimeseries>(tslib::TBuiltInFlags());
+    hourly->SetTimeStep(TTimeStep::Hourly);
+    for (int i = 0; i < 48; ++i)
+        hourly->Add({.Date = EncodeDate(2004, 2, 28) + i / 24.0, .Value = double(i)});
+    hourly->SetStrictTimeStep(true);
+    TTableOptions options;
+    options.BaseDate = TableBaseDate(*hourly, EncodeDate(2004, 2, 29) + 0.5, false);
+    EXPECT_EQ(options.BaseDate, EncodeDate(2004, 2, 1));
+    const TTableLayout hours = BuildTableLayout(*hourly, options);
+    EXPECT_EQ(hours.RowCount, 29 + 2);
+    EXPECT_EQ(hours.ColCount, 26);
+    EXPECT_EQ(hours.Item(0, 0).Text, "2004/02");
+    EXPECT_EQ(hours.Item(1, 0).Text, "0");
+    EXPECT_EQ(hours.Item(14, 29).Record, 24 + 13);   // 29 February 13:00
+    EXPECT_EQ(hours.Item(26 - 1, 28).Text, "11.50"); // mean of 0..23
+
+    // Daily, cumulative: each month column ends in its sum; the extra statistics row holds the mean.
+    const auto daily = MakeSeries(TTimeStep::Daily, 2003, 10, 1, std::vector<double>(365, 2.0));
+    daily->SetVariableType(TVariableType::Cumulative);
+    options = {};
+    options.HydrologicalYear = true;
+    options.Statistics = true;
+    options.BaseDate = TableBaseDate(*daily, EncodeDate(2004, 3, 15), true);
+    EXPECT_EQ(options.BaseDate, EncodeDate(2003, 10, 1));
+    const TTableLayout days = BuildTableLayout(*daily, options);
+    EXPECT_EQ(days.RowCount, 33 + 10 + 1);
+    EXPECT_EQ(days.Item(0, 0).Text, "2003-04");
+    EXPECT_EQ(days.Item(0, 32).Text, "Sum");
+    EXPECT_EQ(days.Item(0, 33).Text, "Mean");
+    EXPECT_EQ(days.Item(5, 32).Text, "58.00"); // February 2004: 29 days
+    EXPECT_EQ(days.Item(5, 33).Text, "2.00");
+    EXPECT_EQ(days.Item(13, 0).Text, "Mean"); // rows of a daily table take means
+}
+
 TEST(TsGridLayoutTest, HighlightsMarkTheExtremes) {
     std::vector<double> values(24, 5.0);
     values[7] = 9;
