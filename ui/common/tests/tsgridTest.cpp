@@ -336,6 +336,23 @@ TEST_F(TsGridTest, ALongSeriesBuildsAndGoesToItsLastDate) {
     EXPECT_EQ(big.CellText(1, big.Row()), "49999.50");
 }
 
+TEST_F(TsGridTest, DroppingAColumnMovesItsSeriesWithItsWidth) {
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setColumnWidth(0, 77);
+    grid.setColumnWidth(1, 111);
+    std::vector<std::pair<int, int>> moves;
+    QObject::connect(&grid, &TTimeseriesGrid::ColumnMoved, [&](int from, int to) { moves.emplace_back(from, to); });
+    grid.horizontalHeader()->moveSection(0, 1);
+    EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{0, 1}}));
+    EXPECT_EQ(&grid.Timeseries(0), b.get());
+    EXPECT_EQ(grid.CellText(1, 0), "Demand");
+    EXPECT_EQ(grid.CellText(2, 3), "3.25");
+    EXPECT_EQ(grid.columnWidth(0), 111);
+    EXPECT_EQ(grid.columnWidth(1), 77);
+    EXPECT_EQ(grid.horizontalHeader()->logicalIndex(0), 0); // the header itself did not move
+}
+
 TEST_F(TsGridTest, SwitchesThatCannotApplyAreRefused) {
     auto annual = MakeSeries(TTimeStep::Annual, 2000, 1, 1, {1, 2}, "Yearly");
     grid.AddTimeseries(annual.get());
