@@ -123,10 +123,12 @@ void TTimeseriesGraphSeries::Redraw() {
         return;
     }
     // Bars: a stepped outline around each date, as wide as the closest spacing of the dates allows.
-    double spacing = 86400000.0;
+    double spacing = 0;
     for (std::size_t i = 1; i < points_.size(); ++i)
-        if (points_[i].x > points_[i - 1].x)
-            spacing = std::min(spacing, points_[i].x - points_[i - 1].x);
+        if (const double gap = points_[i].x - points_[i - 1].x; gap > 0 && (spacing == 0 || gap < spacing))
+            spacing = gap;
+    if (spacing == 0)
+        spacing = 86400000.0; // a lone point gets a day
     const int slotCount = style_ == stSideBySideBars ? slotCount_ : 1;
     const double barWidth = spacing * 0.8 / slotCount;
     const double shift = style_ == stSideBySideBars ? (slot_ - (slotCount - 1) / 2.0) * barWidth : 0;

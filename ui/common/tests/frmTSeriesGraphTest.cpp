@@ -4,6 +4,7 @@
 #include "tslib/timeseries.h"
 #include "ui/common/bgrColor.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -153,6 +154,11 @@ TEST_F(FrmTSeriesGraphTest, ZoomPanAndResetAndBars) {
     const QList<QPointF> a = form.GraphSeries(0).Bars()->upperSeries()->points();
     const QList<QPointF> b = form.GraphSeries(1).Bars()->upperSeries()->points();
     EXPECT_LE(a[2].x(), b[0].x());
+    // Bars are most of a month wide: 0.8 of the shortest month (February) split between the two series.
+    EXPECT_NEAR(a[2].x() - a[0].x(), 0.4 * 28 * 86400000.0, 1.0);
+    QApplication::processEvents();
+    if (const QByteArray shots = qgetenv("MORVANE_SCREENSHOTS"); !shots.isEmpty())
+        form.grab().save(QDir(QString::fromLocal8Bit(shots)).filePath("tsGraphBars.png"));
     form.findChild<QToolButton*>("tbtnLegent")->click();
     EXPECT_FALSE(form.Chart()->legend()->isVisible());
     form.findChild<QToolButton*>("tbtnLegent")->click();

@@ -278,6 +278,8 @@ TEST_F(TsGridTest, TableViewShowsTheMonthlyValuesAndReturnsToTheCurrentDate) {
     EXPECT_EQ(grid.CurrentDate(), EncodeDate(2005, 5, 1));
     EXPECT_EQ(grid.model()->index(0, 7).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
     SaveScreenshot(grid, "tsGridTable.png");
+    grid.CopyWithDates({1, 1, 3, 1});
+    EXPECT_EQ(QApplication::clipboard()->text(), "\t1\t2\t3\r2005\t\t\t10.00");
 
     grid.SetDisplayFormat(dfSimple);
     grid.Rebuild();
@@ -342,7 +344,8 @@ TEST_F(TsGridTest, DroppingAColumnMovesItsSeriesWithItsWidth) {
     grid.setColumnWidth(0, 77);
     grid.setColumnWidth(1, 111);
     std::vector<std::pair<int, int>> moves;
-    QObject::connect(&grid, &TTimeseriesGrid::ColumnMoved, [&](int from, int to) { moves.emplace_back(from, to); });
+    QObject::connect(&grid, &TTimeseriesGrid::ColumnMoved,
+                     [&](int from, int to) { moves.emplace_back(from, to); });
     grid.horizontalHeader()->moveSection(0, 1);
     EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{0, 1}}));
     EXPECT_EQ(&grid.Timeseries(0), b.get());
