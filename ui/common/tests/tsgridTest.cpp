@@ -1,0 +1,375 @@
+#include "ui/common/tsgrid.h"
+
+#include "platform/exception.h"
+#include "tests/support/recordingPorts.h"
+#include "tslib/builtInFlags.h"
+#include "tslib/timeseries.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ui;
+using tslib::EncodeDate;
+using tslib::TTimeseries;
+using tslib::TTimeStep;
+
+std::unique_ptr<TTimeseries> MakeSeries(TTimeStep step, int year, int month, int day,
+                                        const std::vector<double>& values, const std::string& title) {
+    auto series = std::make_unique<TTimeseries>(tslib::TBuiltInFlags());
+    series->SetTimeStep(step);
+    series->SetTitle(title);
+    tslib::TDateTime date = EncodeDate(year, month, day);
+    for (double value : values) {
+        series->Add({.Date = date,
+                     .Value = std::isnan(value) ? 0 : value,
+                     .IsNull = std::isnan(value),
+                     .Status = tslib::TTsRecordStatus::Unmodified});
+        date = TTimeseries::AdvanceByTimeStep(step, 1, date);
+    }
+    series->SetModified(false);
+    return series;
+}
+
+void SaveScreenshot(QWidget& widget, const QString& name) {
+    if (const QByteArray folder = qgetenv("MORVANE_SCREENSHOTS"); !folder.isEmpty())
+        widget.grab().toImage().save(QDir(QString::fromLocal8Bit(folder)).filePath(name));
+}
+
+struct RecordState {
+    tslib::TDateTime date;
+    float value;
+    bool isNull;
+    std::uint32_t flags;
+    tslib::TTsRecordStatus status;
+    bool operator==(const RecordState&) const = default;
+};
+
+std::vector<RecordState> StateOf(const TTimeseries& series) {
+    std::vector<RecordState> state;
+    for (int i = 0; i < series.Count(); ++i) {
+        const tslib::TTsRecord& r = series.Items(i);
+        state.push_back({r.Date(), r.IsNull() ? 0 : r.Value(), r.IsNull(), r.Flags(), r.Status()});
+    }
+    return state;
+}
+
+class TsGridTest : public ::testing::Test {
+protected:
+    TsGridTest() {
+        a = MakeSeries(TTimeStep::Monthly, 2005, 1, 1, {1.5, NAN, 3.25, 4, 5, 6}, "Inflow");
+        b = MakeSeries(TTimeStep::Monthly, 2005, 3, 1, {10, 20, 30, 40, 50, 60}, "Demand");
+        a->Items(2).SetFlagString("SUSPECT");
+        a->SetModified(false);
+        grid.resize(520, 300);
+        grid.AddTimeseries(a.get());
+        grid.AddTimeseries(b.get());
+        grid.Rebuild();
+    }
+
+    void SetClipboard(const QString& text) { QApplication::clipboard()->setText(text); }
+    std::string LastMessage() const {
+        return ports.messageBox.messages().empty() ? std::string() : ports.messageBox.messages().back().text;
+    }
+    // Runs a paste that must fail with `message` and change nothing.
+    void ExpectPasteRefused(const TGridRect& rect, const std::string& message) {
+        const auto beforeA = StateOf(*a), beforeB = StateOf(*b);
+        try {
+            grid.Paste(rect);
+            ADD_FAILURE() << "no error, expected " << message;
+        } catch (const platform::Exception& error) {
+            EXPECT_EQ(std::string(error.what()), message);
+        }
+        EXPECT_EQ(StateOf(*a), beforeA);
+        EXPECT_EQ(StateOf(*b), beforeB);
+        EXPECT_FALSE(grid.CanUndo(0) && grid.UndoDescription(0) == "Paste");
+    }
+
+    testing_support::RecordingUserPorts ports;
+    std::unique_ptr<TTimeseries> a, b;
+    TTimeseriesGrid grid;
+};
+
+TEST_F(TsGridTest, SimpleViewShowsEverySeriesOnTheUnionOfTheirDates) {
+    grid.SetFlagsVisible(true);
+    grid.SetHighlightMode(hlFlag);
+    grid.Rebuild();
+    ASSERT_EQ(grid.ColCount(), 5);
+    ASSERT_EQ(grid.RowCount(), 9); // January 2005 to August 2005
+    const std::vector<std::vector<QString>> expected = {
+        {"", "Inflow", "Flags", "Demand", "Flags"},
+        {"2005/01", "1.50", "", "", ""},
+        {"2005/02", "", "", "", ""},
+        {"2005/03", "3.25", "SUSPECT", "10.00", ""},
+        {"2005/04", "4.00", "", "20.00", ""},
+        {"2005/07", "", "", "50.00", ""},
+    };
+    const int rows[] = {0, 1, 2, 3, 4, 7};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        for (int column = 0; column < 5; ++column)
+            EXPECT_EQ(grid.CellText(column, rows[i]), expected[i][column]) << column << "," << rows[i];
+    // Cells where a series has no record are crossed out; the flagged value is highlighted.
+    EXPECT_TRUE(grid.model()->index(0, 2).data(Qt::UserRole + 1).toBool());
+    EXPECT_FALSE(grid.model()->index(1, 0).data(Qt::UserRole + 1).toBool());
+    EXPECT_EQ(grid.model()->index(2, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), "Inflow");
+    EXPECT_EQ(grid.model()->headerData(2, Qt::Vertical).toString(), "2005/03");
+
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    SaveScreenshot(grid, "tsGridSimple.png");
+}
+
+TEST_F(TsGridTest, AnEditIsOneUndoStepAndAnUnchangedEditNone) {
+    const QModelIndex march = grid.model()->index(2, 0);
+    ASSERT_TRUE(grid.model()->flags(march).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(grid.model()->flags(grid.model()->index(0, 1)).testFlag(Qt::ItemIsEditable)); // no record
+    EXPECT_EQ(march.data(Qt::EditRole).toString(), "3.25");
+
+    EXPECT_TRUE(grid.model()->setData(march, "3.25", Qt::EditRole));
+    EXPECT_FALSE(grid.CanUndo(0));
+    EXPECT_FALSE(a->Modified());
+
+    EXPECT_TRUE(grid.model()->setData(march, " 7.5 ", Qt::EditRole));
+    EXPECT_EQ(a->Items(2).Value(), 7.5f);
+    EXPECT_TRUE(a->Modified());
+    EXPECT_EQ(a->Items(2).Status(), tslib::TTsRecordStatus::Modified);
+    EXPECT_EQ(grid.CellText(1, 0), "Inflow (Modified)");
+    EXPECT_EQ(grid.UndoDescription(0), "Edit value");
+
+    grid.Undo(0);
+    EXPECT_EQ(a->Items(2).Value(), 3.25f);
+    EXPECT_FALSE(a->Modified());
+    EXPECT_EQ(a->Items(2).Status(), tslib::TTsRecordStatus::Unmodified);
+    EXPECT_EQ(grid.RedoDescription(0), "Edit value");
+    grid.Redo(0);
+    EXPECT_EQ(a->Items(2).Value(), 7.5f);
+    EXPECT_TRUE(a->Modified());
+
+    // A value that is no number is refused with the conversion message and leaves no step.
+    grid.Undo(0);
+    EXPECT_FALSE(grid.model()->setData(march, "abc", Qt::EditRole));
+    EXPECT_EQ(LastMessage(), "'abc' is not a valid floating point value");
+    EXPECT_EQ(a->Items(2).Value(), 3.25f);
+    EXPECT_TRUE(grid.CanRedo(0));
+}
+
+TEST_F(TsGridTest, PastingValuesFillsTheClipboardsBlockAcrossSeries) {
+    const auto beforeA = StateOf(*a), beforeB = StateOf(*b);
+    SetClipboard("7\t70\r\n\tx\r\n");
+    const TGridRect filled = grid.Paste({1, 3, 1, 3});
+    EXPECT_EQ(filled, (TGridRect{1, 3, 2, 4}));
+    EXPECT_EQ(a->Items(2).Value(), 7.0f);
+    EXPECT_TRUE(a->Items(3).IsNull());
+    EXPECT_EQ(b->Items(0).Value(), 70.0f);
+    EXPECT_TRUE(b->Items(1).IsNull()); // "x" is no number: null
+    // One group across both series: the owner undoes them together.
+    ASSERT_EQ(grid.UndoID(0), grid.UndoID(1));
+    const int group = grid.UndoID(0);
+    for (int index = 0; index < grid.Count(); ++index)
+        while (grid.CanUndo(index) && grid.UndoID(index) == group)
+            grid.Undo(index);
+    EXPECT_EQ(StateOf(*a), beforeA);
+    EXPECT_EQ(StateOf(*b), beforeB);
+    EXPECT_FALSE(a->Modified());
+    EXPECT_EQ(grid.RedoID(1), group);
+}
+
+TEST_F(TsGridTest, PastesThatCannotFitChangeNothing) {
+    SetClipboard("1\t2\n3\t4");
+    ExpectPasteRefused({1, 3, 3, 4},
+                       "Either the size of the selection does not match the size of text in the "
+                       "clipboard, or pasting the clipboard would exceed the limits of the grid.");
+    SetClipboard("1\r2\r3");
+    ExpectPasteRefused(
+        {2, 2, 2, 2}, "Cannot paste to nonexistent cells (maybe you selected \"Copy\" instead of \"Copy with "
+                      "dates\"?)");
+    SetClipboard("2005/03\t1\r\n2005/05\t2");
+    ExpectPasteRefused({1, 1, 1, 1}, "When pasting dates, all dates must be consecutive.");
+    SetClipboard("2005/07\t1\r\n2005/13\t2");
+    ExpectPasteRefused({1, 1, 1, 1},
+                       "'2005/13' is not a valid date and time according to the format 'yyyy-mm'.");
+    SetClipboard("2005/07\t1\t\t4");
+    ExpectPasteRefused({1, 1, 1, 1},
+                       "When pasting dates, either dates only may be pasted, or dates plus values, "
+                       "or, if flags are shown, dates plus values plus flags.");
+    SetClipboard("2005/07\t1");
+    ExpectPasteRefused({1, 1, 1, 2}, "When pasting dates, one cell only must be selected.");
+    grid.SetDisplayFormat(dfTable);
+    grid.Rebuild();
+    ExpectPasteRefused(
+        {1, 1, 1, 1},
+        "You cannot paste in this display format. You can only paste in simple display format.");
+}
+
+TEST_F(TsGridTest, DatedPasteOverwritesAndExtendsAndUndoRestoresTheRecords) {
+    const auto before = StateOf(*a);
+    // The last three records of Inflow and two months after its end; CR, LF and CR LF line ends.
+    SetClipboard("2005/04\t40\r2005/05\t\n2005/06\t60\tsuspect\r\n2005/07\t70\r\n2005/08\t80\r\n");
+    ports.messageBox.queueAnswer(platform::MessageButton::Cancel);
+    EXPECT_EQ(grid.Paste({1, 1, 1, 1}), (TGridRect{1, 1, 1, 1}));
+    EXPECT_EQ(StateOf(*a), before);
+    ASSERT_EQ(ports.messageBox.messages().size(), 1u);
+    EXPECT_EQ(LastMessage(),
+              "This paste operation will overwrite some records of the time series. Press OK to "
+              "proceed or Cancel to abort paste operation");
+
+    ports.messageBox.queueAnswer(platform::MessageButton::Ok);
+    const TGridRect filled = grid.Paste({1, 1, 1, 1});
+    ASSERT_EQ(a->Count(), 8);
+    EXPECT_EQ(a->Items(3).Value(), 40.0f);
+    EXPECT_TRUE(a->Items(4).IsNull());
+    EXPECT_EQ(a->Items(5).GetFlagString(), "SUSPECT");
+    EXPECT_EQ(a->Items(7).Value(), 80.0f);
+    EXPECT_EQ(a->Items(7).Status(), tslib::TTsRecordStatus::New);
+    EXPECT_EQ(filled.Left, 1);
+    EXPECT_EQ(grid.CellText(0, filled.Top), "2005/04");
+    EXPECT_EQ(grid.CellText(0, filled.Bottom), "2005/08");
+    const auto pasted = StateOf(*a);
+
+    grid.Undo(0);
+    EXPECT_EQ(StateOf(*a), before);
+    EXPECT_FALSE(a->Modified());
+    grid.Redo(0);
+    EXPECT_EQ(StateOf(*a), pasted);
+}
+
+TEST_F(TsGridTest, CopyWithDatesGivesWhatADatedPasteTakes) {
+    grid.CopyWithDates({1, 1, 1, 4});
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              "2005/01\t1.50\t\r\n2005/02\t\t\r\n2005/03\t3.25\tSUSPECT\r\n2005/04\t4.00\t\r\n");
+    grid.CopyToClipboard({1, 1, 2, 3});
+    EXPECT_EQ(QApplication::clipboard()->text(), "1.50\t\r\t\r3.25\t10.00");
+    // Dates copied from one series pasted into another append records there.
+    grid.CopyWithDates({1, 1, 1, 2});
+    const TGridRect filled = grid.Paste({2, 1, 2, 1});
+    EXPECT_EQ(filled.Left, 2);
+    ASSERT_EQ(b->Count(), 8);
+    EXPECT_EQ(b->Items(0).Date(), EncodeDate(2005, 1, 1));
+    EXPECT_EQ(b->Items(0).Value(), 1.5f);
+    EXPECT_TRUE(b->Items(1).IsNull());
+}
+
+TEST_F(TsGridTest, TableViewShowsTheMonthlyValuesAndReturnsToTheCurrentDate) {
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setColumnWidth(1, 123);
+    grid.SelectTimeseries(1);
+    grid.SetCell(2, 5); // Demand, May 2005
+    EXPECT_EQ(grid.CurrentDate(), EncodeDate(2005, 5, 1));
+    grid.ShowTableStatistics(true);
+    grid.SetHighlightMode(hlMax);
+    grid.SetDisplayFormat(dfTable);
+    grid.Rebuild();
+    EXPECT_EQ(grid.ActiveIndex(), 1);
+    ASSERT_EQ(grid.Table().DataRows, 1);
+    for (int i = 0; i < b->Count(); ++i)
+        EXPECT_EQ(grid.CellText(3 + i, 1).toStdString(), b->Items(i).GetAsString());
+    EXPECT_EQ(grid.CellText(0, 1), "2005");
+    EXPECT_EQ(grid.Col(), 5);
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(grid.CurrentDate(), EncodeDate(2005, 5, 1));
+    EXPECT_EQ(grid.model()->index(0, 7).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+    SaveScreenshot(grid, "tsGridTable.png");
+    grid.CopyWithDates({1, 1, 3, 1});
+    EXPECT_EQ(QApplication::clipboard()->text(), "\t1\t2\t3\r2005\t\t\t10.00");
+
+    grid.SetDisplayFormat(dfSimple);
+    grid.Rebuild();
+    EXPECT_EQ(grid.columnWidth(1), 123);
+    EXPECT_EQ(grid.Col(), 2);
+    EXPECT_EQ(grid.CellText(0, grid.Row()), "2005/05");
+}
+
+TEST_F(TsGridTest, TypingADigitStartsAnEditThatEnterCommitsAndMovesDown) {
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setFocus();
+    grid.SetCell(1, 3); // Inflow, March 2005
+    QTest::keyClick(grid.viewport(), Qt::Key_5);
+    ASSERT_TRUE(grid.Editing());
+    auto* editor = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "5");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents(); // the delegate commits in a queued call
+    EXPECT_EQ(a->Items(2).Value(), 5.0f);
+    EXPECT_EQ(grid.UndoDescription(0), "Edit value");
+    EXPECT_EQ(grid.Row(), 4);
+    // Escape leaves the value and the history as they were.
+    QTest::keyClick(grid.viewport(), Qt::Key_7);
+    editor = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(a->Items(3).Value(), 4.0f);
+    grid.Undo(0);
+    EXPECT_FALSE(grid.CanUndo(0));
+    // A read-only grid takes no edits.
+    grid.SetReadOnly(true);
+    QTest::keyClick(grid.viewport(), Qt::Key_5);
+    EXPECT_FALSE(grid.Editing());
+}
+
+TEST_F(TsGridTest, ALongSeriesBuildsAndGoesToItsLastDate) {
+    auto daily = std::make_unique<TTimeseries>(tslib::TBuiltInFlags());
+    daily->SetTimeStep(TTimeStep::Daily);
+    {
+        TTimeseries::TUpdateScope scope(*daily);
+        for (int i = 0; i < 100000; ++i)
+            daily->Add({.Date = EncodeDate(1800, 1, 1) + i, .Value = i * 0.5});
+    }
+    TTimeseriesGrid big;
+    big.resize(400, 300);
+    big.AddTimeseries(daily.get());
+    big.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&big));
+    big.Rebuild();
+    ASSERT_EQ(big.RowCount(), 100001);
+    big.GoToDate(daily->Last().Date());
+    EXPECT_EQ(big.Row(), 100000);
+    EXPECT_EQ(big.CellText(1, big.Row()), "49999.50");
+}
+
+TEST_F(TsGridTest, DroppingAColumnMovesItsSeriesWithItsWidth) {
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setColumnWidth(0, 77);
+    grid.setColumnWidth(1, 111);
+    std::vector<std::pair<int, int>> moves;
+    QObject::connect(&grid, &TTimeseriesGrid::ColumnMoved,
+                     [&](int from, int to) { moves.emplace_back(from, to); });
+    grid.horizontalHeader()->moveSection(0, 1);
+    EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{0, 1}}));
+    EXPECT_EQ(&grid.Timeseries(0), b.get());
+    EXPECT_EQ(grid.CellText(1, 0), "Demand");
+    EXPECT_EQ(grid.CellText(2, 3), "3.25");
+    EXPECT_EQ(grid.columnWidth(0), 111);
+    EXPECT_EQ(grid.columnWidth(1), 77);
+    EXPECT_EQ(grid.horizontalHeader()->logicalIndex(0), 0); // the header itself did not move
+}
+
+TEST_F(TsGridTest, SwitchesThatCannotApplyAreRefused) {
+    auto annual = MakeSeries(TTimeStep::Annual, 2000, 1, 1, {1, 2}, "Yearly");
+    grid.AddTimeseries(annual.get());
+    grid.Rebuild();
+    grid.SelectTimeseries(2);
+    try {
+        grid.SetDisplayFormat(dfTable);
+        ADD_FAILURE();
+    } catch (const platform::Exception& error) {
+        EXPECT_STREQ(error.what(), "Cannot display table for this time step.");
+    }
+    EXPECT_THROW(grid.SetBaseDate(EncodeDate(2000, 1, 1)), platform::Exception);
+    EXPECT_THROW(grid.SelectTimeseries(3), platform::Exception);
+    grid.RemoveTimeseries(2);
+}
+
+} // namespace
