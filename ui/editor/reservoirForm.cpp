@@ -388,7 +388,13 @@ void TReservoirForm::DrawCurve() {
     const std::vector<double> xs = RecordColumn(curveMode_ == 0 ? 1 : 2);
     for (std::size_t record = 0; record < levels.size(); ++record)
         points.emplace_back(xs[record], levels[record]);
+    // The storage and dead-volume lines, at the spill and intake levels, across the curve.
+    std::vector<QLineF> guides;
+    for (const QLineEdit* level : {ui_->EdtMaxLevel, ui_->EdtMinLevel})
+        if (!points.empty() && IsReal(level->text()))
+            guides.emplace_back(0, ReadValue(*level), points.back().x(), ReadValue(*level));
     ui_->HSVBChart->SetPoints(std::move(points));
+    ui_->HSVBChart->SetGuides(std::move(guides));
 }
 
 double TReservoirForm::VolumeAtLevel(double level) const {

@@ -280,6 +280,8 @@ TEST_F(ReservoirFormTest, RecordsStaySortedRefuseADuplicateLevelAndKeepTheEmptyR
     const auto& points = design.HSVBChart->Points();
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[1], QPointF(50, 110));
+    const std::vector<QLineF> guides{{0, 120, 50, 120}, {0, 90, 50, 90}};
+    EXPECT_EQ(design.HSVBChart->Guides(), guides);
     form.SetCurveMode(1);
     EXPECT_EQ(design.HSVBChart->Points()[1], QPointF(6, 110));
 
