@@ -292,6 +292,16 @@ TEST_F(ReservoirFormTest, RecordsStaySortedRefuseADuplicateLevelAndKeepTheEmptyR
     EXPECT_EQ(design.EdtMaxVol->text(), "-");
 }
 
+// A table of another time step (daily rows in a monthly scenario) fills only the grid's rows.
+TEST_F(ReservoirFormTest, ALongerLeakageTableFillsOnlyTheRowsOfTheYear) {
+    reservoir->reservoir_leakage.assign(365, {0.5, 0, 0, 0, 0});
+    form.ObjectToForm(*reservoir);
+    ASSERT_EQ(leakage().RowCount(), 13);
+    EXPECT_EQ(leakage().Cells(1, 12), "0.5");
+    form.FormToObject(*reservoir);
+    EXPECT_EQ(reservoir->reservoir_leakage.size(), 12u);
+}
+
 TEST_F(ReservoirFormTest, TheFormsVolumeAtALevelIsTheModelsVolume) {
     form.ObjectToForm(*reservoir);
     for (double level : {370.0, 380.0, 385.5, 399.9, 400.0, 421.25, 440.123456789, 460.0})
