@@ -5,6 +5,7 @@
 #include "ui/editor/inflowForm.h"
 #include "ui/editor/junctionForm.h"
 #include "ui/editor/nameOnlyForms.h"
+#include "ui/editor/reservoirForm.h"
 #include "ui/editor/riverForm.h"
 
 namespace ui {
@@ -26,9 +27,11 @@ void CreateComponentForms(QWidget* owner) {
     AqueductForm = new TAqueductForm(owner);
     BoreholeForm = new TBoreholeForm(owner);
     InflowForm = new TInflowForm(owner);
+    ReservoirForm = new TReservoirForm(owner);
 }
 
 void FreeComponentForms() {
+    freeForm(ReservoirForm);
     freeForm(InflowForm);
     freeForm(BoreholeForm);
     freeForm(AqueductForm);

@@ -29,11 +29,17 @@ void TCurveChart::SetAxisTitles(const QString& bottom, const QString& left) {
 
 void TCurveChart::Clear() {
     points_.clear();
+    guides_.clear();
     update();
 }
 
 void TCurveChart::SetPoints(std::vector<QPointF> points) {
     points_ = std::move(points);
+    update();
+}
+
+void TCurveChart::SetGuides(std::vector<QLineF> guides) {
+    guides_ = std::move(guides);
     update();
 }
 
@@ -45,7 +51,10 @@ void TCurveChart::paintEvent(QPaintEvent*) {
     if (plot.width() <= 0 || plot.height() <= 0)
         return;
     double maxX = 0, maxY = 0;
-    for (const QPointF& point : points_) {
+    std::vector<QPointF> extent = points_;
+    for (const QLineF& guide : guides_)
+        extent.insert(extent.end(), {guide.p1(), guide.p2()});
+    for (const QPointF& point : extent) {
         maxX = std::max(maxX, point.x());
         maxY = std::max(maxY, point.y());
     }
@@ -68,6 +77,10 @@ void TCurveChart::paintEvent(QPaintEvent*) {
     painter.rotate(-90);
     painter.drawText(QRectF(-plot.height() / 2, -text, plot.height(), text), Qt::AlignHCenter, leftTitle_);
     painter.restore();
+
+    painter.setPen(QPen(Qt::gray, 1, Qt::DotLine));
+    for (const QLineF& guide : guides_)
+        painter.drawLine(place(guide.p1()), place(guide.p2()));
 
     QPolygonF line;
     for (const QPointF& point : points_)

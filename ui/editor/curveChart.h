@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLineF>
 #include <QPointF>
 #include <QString>
 #include <QWidget>
@@ -18,12 +19,16 @@ public:
     void Clear();
     void SetPoints(std::vector<QPointF> points);
     const std::vector<QPointF>& Points() const { return points_; }
+    // Grey dotted lines under the curve, such as the levels that bound a storage.
+    void SetGuides(std::vector<QLineF> guides);
+    const std::vector<QLineF>& Guides() const { return guides_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     std::vector<QPointF> points_;
+    std::vector<QLineF> guides_;
     QString bottomTitle_;
     QString leftTitle_;
 };
