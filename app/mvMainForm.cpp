@@ -255,6 +255,16 @@ void TMvMainForm::FormCreate() {
     gnDesign->OnElementDragged = [this](ui::TGraphicNetworkElement& element, ui::TNetworkElementType) {
         ui::guardSlot([&] { gnDesignElementDragged(element); });
     };
+    gnDesign->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+        ui::guardSlot([&] { gnDesignMouseDown(button, x, y); });
+    };
+    gnDesign->OnElementSelected = [this](ui::TGraphicNetworkElement& element, ui::TNetworkElementType type) {
+        ui::guardSlot([&] { gnDesignElementSelected(element, type); });
+    };
+    gnDesign->OnElementDoubleClick = [this](ui::TGraphicNetworkElement& element,
+                                            ui::TNetworkElementType type) {
+        ui::guardSlot([&] { gnDesignElementDoubleClick(element, type); });
+    };
     gnDesign->OnMouseMove = [this](Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
         ui::guardSlot([&] { gnDesignMouseMove(x, y); });
     };
@@ -468,6 +478,9 @@ void TMvMainForm::ShowSystemState(const model::TMorvaneScenario& scenario) {
     for (const auto& [menu, group] : menuCommands_)
         group->setEnabled(idle || (state == TSystemState::Simulating && menu == ui_->mnuShowAnimation));
     enableArea(*ui_->tlbDesign, *designCommands_, idle);
+    // A run takes the canvas out of any edit mode.
+    if (!idle && gnDesign && editMode_ != 0)
+        SetEditMode(0);
 
     QWidget* page = ActivePage();
     if (page != ui_->TabSheetNetwork && page != ui_->TabSheetAnimation)
