@@ -28,8 +28,10 @@
 #include <QActionGroup>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <algorithm>
 #include <array>
 #include <cfenv>
 #include <span>
@@ -577,6 +579,15 @@ void TMvMainForm::RebuildNetwork() {
         element->SetLabelOffset(QPoint(target->LABEL_X, target->LABEL_Y));
         element->SetShowName(target->vis_show_text_name);
     }
+    ShowNetworkTopLeft();
+}
+
+void TMvMainForm::ShowNetworkTopLeft() {
+    // A margin of one scroll aperture stays visible before the first element.
+    gnDesign->UpdateScrollRanges();
+    const int margin = gnDesign->ScrollAperture();
+    gnDesign->horizontalScrollBar()->setValue(std::max(0, gnDesign->GetExtent(2) - margin));
+    gnDesign->verticalScrollBar()->setValue(std::max(0, gnDesign->GetExtent(0) - margin));
 }
 
 void TMvMainForm::StoreNetworkLayout() {

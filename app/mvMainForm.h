@@ -99,6 +99,8 @@ private:
     model::TMorvaneScenario* CurrentScenario() const;
     // Rebuilds the design canvas from the current scenario.
     void RebuildNetwork();
+    // Scrolls the canvas to the network's top-left corner.
+    void ShowNetworkTopLeft();
     void BindCapacityCurves(ui::TGraphicNetworkElement& element, const model::TAqueductStructure& structure);
 
     // Network editing: what a click, a selection or a double click on the canvas does in each edit mode.

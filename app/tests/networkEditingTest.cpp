@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace app_test {
@@ -259,6 +260,50 @@ TEST_F(NetworkEditingTest, ADragMarksTheScenarioModified) {
     window().UpdateCaption(&current());
     drag(at(60, 60), at(120, 90));
     EXPECT_TRUE(window().windowTitle().endsWith(" *"));
+}
+
+TEST_F(NetworkEditingTest, TheScrollBarsMoveOverTheNetwork) {
+    tool("tbnNewNode");
+    click(at(60, 60));
+    canvas().GetNode(0)->SetPosition(2000, 1500);
+    canvas().UpdateScrollRanges();
+    QApplication::processEvents();
+    for (QScrollBar* bar : {canvas().horizontalScrollBar(), canvas().verticalScrollBar()}) {
+        SCOPED_TRACE(bar->orientation());
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_GT(bar->maximum(), 1000);
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QApplication::processEvents();
+        EXPECT_GT(bar->value(), 0);
+        const int moved = bar->value();
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        QApplication::processEvents();
+        EXPECT_LT(bar->value(), moved);
+    }
+    // The wheel scrolls down, as far as the network reaches.
+    QScrollBar& vertical = *canvas().verticalScrollBar();
+    const int before = vertical.value();
+    const QPoint inside(100, 100);
+    QWheelEvent wheel(QPointF(inside), QPointF(canvas().viewport()->mapToGlobal(inside)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas().viewport(), &wheel);
+    EXPECT_GT(vertical.value(), before);
+}
+
+TEST_F(NetworkEditingTest, ADrawnNetworkStartsAtItsTopLeftCorner) {
+    auto* junction = new model::TJunction(current());
+    junction->X_CANVAS = 2000;
+    junction->Y_CANVAS = 1500;
+    window().RefreshNetwork();
+    // As near the corner as the canvas's scroll range reaches, with the node in sight.
+    const ui::TGraphicNode& node = *canvas().GetNode(0);
+    const QScrollBar& horizontal = *canvas().horizontalScrollBar();
+    const QScrollBar& vertical = *canvas().verticalScrollBar();
+    EXPECT_EQ(horizontal.value(), std::min(node.X() - canvas().ScrollAperture(), horizontal.maximum()));
+    EXPECT_EQ(vertical.value(), std::min(node.Y() - canvas().ScrollAperture(), vertical.maximum()));
+    EXPECT_GT(horizontal.value(), 0);
+    EXPECT_TRUE(canvas().viewport()->rect().contains(QPoint(node.CenterX(), node.CenterY()) -
+                                                     canvas().ToCanvasPoint(QPoint(0, 0))));
 }
 
 } // namespace
