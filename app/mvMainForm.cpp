@@ -349,6 +349,8 @@ void TMvMainForm::ConnectCommands() {
         if (gnDesign)
             gnDesign->SetRecursiveDelete(checked);
     });
+    connect(ui_->MnuLayout, &QAction::triggered, this,
+            [this] { ui::guardSlot([&] { gnDesign->SetLayoutFormVisible(true); }); });
     connect(ui_->Morvanehelp1, &QAction::triggered, this,
             [this] { ui::guardSlot([&] { Morvanehelp1Click(); }); });
     connect(ui_->PageControl1, &QTabWidget::currentChanged, this,

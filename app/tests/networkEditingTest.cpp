@@ -9,6 +9,7 @@
 #include "ui/editor/childElements.h"
 #include "ui/editor/graphicNetwork.h"
 #include "ui/editor/junctionForm.h"
+#include "ui/editor/networkAlignForm.h"
 #include "ui/editor/nodeElements.h"
 
 #include <QAction>
@@ -304,6 +305,12 @@ TEST_F(NetworkEditingTest, ADrawnNetworkStartsAtItsTopLeftCorner) {
     EXPECT_GT(horizontal.value(), 0);
     EXPECT_TRUE(canvas().viewport()->rect().contains(QPoint(node.CenterX(), node.CenterY()) -
                                                      canvas().ToCanvasPoint(QPoint(0, 0))));
+}
+
+TEST_F(NetworkEditingTest, LayoutInTheViewMenuShowsTheCanvasLayoutDialog) {
+    control<QAction>("MnuLayout").trigger();
+    EXPECT_TRUE(canvas().LayoutForm().isVisible());
+    EXPECT_EQ(canvas().LayoutForm().windowTitle(), "Layout network");
 }
 
 } // namespace
