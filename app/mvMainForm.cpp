@@ -26,6 +26,9 @@
 #include "ui_mvMainForm.h"
 
 #include <QActionGroup>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
@@ -348,6 +351,15 @@ void TMvMainForm::ConnectCommands() {
     connect(ui_->MnuRecursiveDelete, &QAction::triggered, this, [this](bool checked) {
         if (gnDesign)
             gnDesign->SetRecursiveDelete(checked);
+    });
+    connect(ui_->N5, &QAction::triggered, this,
+            [this] { ui::guardSlot([&] { QGuiApplication::clipboard()->setPixmap(grab()); }); });
+    connect(ui_->MnuSelectBackgroundColor, &QAction::triggered, this, [this] {
+        ui::guardSlot([&] {
+            const QColor color = QColorDialog::getColor(gnDesign->Color(), this);
+            if (color.isValid())
+                gnDesign->SetColor(color);
+        });
     });
     connect(ui_->MnuLayout, &QAction::triggered, this,
             [this] { ui::guardSlot([&] { gnDesign->SetLayoutFormVisible(true); }); });

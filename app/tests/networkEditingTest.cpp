@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -311,6 +312,12 @@ TEST_F(NetworkEditingTest, LayoutInTheViewMenuShowsTheCanvasLayoutDialog) {
     control<QAction>("MnuLayout").trigger();
     EXPECT_TRUE(canvas().LayoutForm().isVisible());
     EXPECT_EQ(canvas().LayoutForm().windowTitle(), "Layout network");
+}
+
+TEST_F(NetworkEditingTest, CopyPutsTheWindowsImageOnTheClipboard) {
+    QGuiApplication::clipboard()->clear();
+    control<QAction>("N5").trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), window().grab().size());
 }
 
 } // namespace
