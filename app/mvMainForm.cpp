@@ -26,10 +26,15 @@
 #include "ui_mvMainForm.h"
 
 #include <QActionGroup>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <algorithm>
 #include <array>
 #include <cfenv>
 #include <span>
@@ -255,6 +260,16 @@ void TMvMainForm::FormCreate() {
     gnDesign->OnElementDragged = [this](ui::TGraphicNetworkElement& element, ui::TNetworkElementType) {
         ui::guardSlot([&] { gnDesignElementDragged(element); });
     };
+    gnDesign->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+        ui::guardSlot([&] { gnDesignMouseDown(button, x, y); });
+    };
+    gnDesign->OnElementSelected = [this](ui::TGraphicNetworkElement& element, ui::TNetworkElementType type) {
+        ui::guardSlot([&] { gnDesignElementSelected(element, type); });
+    };
+    gnDesign->OnElementDoubleClick = [this](ui::TGraphicNetworkElement& element,
+                                            ui::TNetworkElementType type) {
+        ui::guardSlot([&] { gnDesignElementDoubleClick(element, type); });
+    };
     gnDesign->OnMouseMove = [this](Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
         ui::guardSlot([&] { gnDesignMouseMove(x, y); });
     };
@@ -337,6 +352,17 @@ void TMvMainForm::ConnectCommands() {
         if (gnDesign)
             gnDesign->SetRecursiveDelete(checked);
     });
+    connect(ui_->N5, &QAction::triggered, this,
+            [this] { ui::guardSlot([&] { QGuiApplication::clipboard()->setPixmap(grab()); }); });
+    connect(ui_->MnuSelectBackgroundColor, &QAction::triggered, this, [this] {
+        ui::guardSlot([&] {
+            const QColor color = QColorDialog::getColor(gnDesign->Color(), this);
+            if (color.isValid())
+                gnDesign->SetColor(color);
+        });
+    });
+    connect(ui_->MnuLayout, &QAction::triggered, this,
+            [this] { ui::guardSlot([&] { gnDesign->SetLayoutFormVisible(true); }); });
     connect(ui_->Morvanehelp1, &QAction::triggered, this,
             [this] { ui::guardSlot([&] { Morvanehelp1Click(); }); });
     connect(ui_->PageControl1, &QTabWidget::currentChanged, this,
@@ -468,6 +494,9 @@ void TMvMainForm::ShowSystemState(const model::TMorvaneScenario& scenario) {
     for (const auto& [menu, group] : menuCommands_)
         group->setEnabled(idle || (state == TSystemState::Simulating && menu == ui_->mnuShowAnimation));
     enableArea(*ui_->tlbDesign, *designCommands_, idle);
+    // A run takes the canvas out of any edit mode.
+    if (!idle && gnDesign && editMode_ != 0)
+        SetEditMode(0);
 
     QWidget* page = ActivePage();
     if (page != ui_->TabSheetNetwork && page != ui_->TabSheetAnimation)
@@ -564,6 +593,15 @@ void TMvMainForm::RebuildNetwork() {
         element->SetLabelOffset(QPoint(target->LABEL_X, target->LABEL_Y));
         element->SetShowName(target->vis_show_text_name);
     }
+    ShowNetworkTopLeft();
+}
+
+void TMvMainForm::ShowNetworkTopLeft() {
+    // A margin of one scroll aperture stays visible before the first element.
+    gnDesign->UpdateScrollRanges();
+    const int margin = gnDesign->ScrollAperture();
+    gnDesign->horizontalScrollBar()->setValue(std::max(0, gnDesign->GetExtent(2) - margin));
+    gnDesign->verticalScrollBar()->setValue(std::max(0, gnDesign->GetExtent(0) - margin));
 }
 
 void TMvMainForm::StoreNetworkLayout() {

@@ -2,6 +2,7 @@
 
 #include "model/run/windowPorts.h"
 #include "ui/common/placedForms.h"
+#include "ui/editor/networkElementType.h"
 
 #include <QString>
 #include <cstdint>
@@ -22,6 +23,7 @@ namespace model {
 class TAqueductStructure;
 class TMorvaneSession;
 class TMorvaneScenario;
+class TNet;
 } // namespace model
 
 namespace ui {
@@ -97,8 +99,21 @@ private:
     model::TMorvaneScenario* CurrentScenario() const;
     // Rebuilds the design canvas from the current scenario.
     void RebuildNetwork();
+    // Scrolls the canvas to the network's top-left corner.
+    void ShowNetworkTopLeft();
     void BindCapacityCurves(ui::TGraphicNetworkElement& element, const model::TAqueductStructure& structure);
 
+    // Network editing: what a click, a selection or a double click on the canvas does in each edit mode.
+    void gnDesignMouseDown(Qt::MouseButton button, int x, int y);
+    void gnDesignElementSelected(ui::TGraphicNetworkElement& element, ui::TNetworkElementType type);
+    void gnDesignElementDoubleClick(ui::TGraphicNetworkElement& element, ui::TNetworkElementType type);
+    ui::TGraphicNodeElement* PlaceNode(std::uint8_t mode, int x, int y);
+    void SelectLineEnd(ui::TGraphicNodeElement& node, ui::TNetworkElementType type);
+    void DrawLine(ui::TGraphicNodeElement& downstream);
+    void AttachChild(ui::TGraphicNetworkElement& element, ui::TNetworkElementType type);
+    void DeleteComponent(ui::TGraphicNetworkElement& element);
+    void FreeElementData(model::TNet* object);
+    bool EditsAllowed() const;
     void gnDesignElementDragged(ui::TGraphicNetworkElement& element);
     void gnDesignMouseMove(int x, int y);
     void Morvanehelp1Click();

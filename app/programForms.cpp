@@ -2,6 +2,8 @@
 
 #include "app/mvMainForm.h"
 #include "model/network/modelUtils.h"
+#include "ui/editor/componentForm.h"
+#include "ui/editor/componentForms.h"
 
 #include <functional>
 #include <memory>
@@ -35,11 +37,16 @@ template <typename Form> Form& CreateForm(Form*& instance) {
 
 void CreateProgramForms() {
     CreateForm(MvMainForm);
+    ui::CreateComponentForms(MvMainForm);
+    ui::SetFormSession(&MvMainForm->Session());
     // What the database module shows of its connection when it starts.
     MvMainForm->SetStatusText(model::kFileNamePanel, model::DatabaseStatusText());
 }
 
 void FreeProgramForms() {
+    // The component forms edit the main window's session: they go first.
+    ui::SetFormSession(nullptr);
+    ui::FreeComponentForms();
     auto& forms = createdForms();
     while (!forms.empty()) {
         CreatedForm created = std::move(forms.back());

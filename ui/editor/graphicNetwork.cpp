@@ -8,6 +8,7 @@
 #include "ui/editor/childElements.h"
 #include "ui/editor/elementLists.h"
 #include "ui/editor/graphicNetworkErrors.h"
+#include "ui/editor/networkAlignForm.h"
 #include "ui/editor/nodeElements.h"
 #include "ui/editor/polylineElements.h"
 #include "ui/editor/reservoirElement.h"
@@ -584,6 +585,16 @@ void TGraphicNetwork::FireMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifi
                                     QPoint canvasPoint) {
     if (OnMouseMove)
         OnMouseMove(buttons, modifiers, canvasPoint.x(), canvasPoint.y());
+}
+
+TFrmNetworkAlign& TGraphicNetwork::LayoutForm() {
+    if (!layoutForm_)
+        layoutForm_ = std::make_unique<TFrmNetworkAlign>(*this, this);
+    return *layoutForm_;
+}
+
+void TGraphicNetwork::SetLayoutFormVisible(bool visible) {
+    LayoutForm().setVisible(visible);
 }
 
 void TGraphicNetwork::UpdateScrollRanges() {

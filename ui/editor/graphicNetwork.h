@@ -27,6 +27,7 @@ class TGraphicRiver;
 class TGraphicBorehole;
 class TGraphicInflow;
 class TGraphicTarget;
+class TFrmNetworkAlign;
 
 // The scroll codes a scroll bar reports, in the order the design numbers them.
 enum class TScrollCode {
@@ -147,6 +148,10 @@ public:
     QColor Color() const;
     void SetColor(const QColor& color);
 
+    // The canvas's layout dialog, made when first asked for; it keeps its settings between showings.
+    TFrmNetworkAlign& LayoutForm();
+    void SetLayoutFormVisible(bool visible);
+
     // Client point plus the scroll positions.
     QPoint ToCanvasPoint(QPoint clientPoint) const;
 
@@ -216,6 +221,7 @@ private:
     void CanvasPressed(QMouseEvent& event);
     void FireMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint canvasPoint);
 
+    std::unique_ptr<TFrmNetworkAlign> layoutForm_;
     std::vector<std::unique_ptr<TGraphicNetworkElement>> elements_;
     std::unordered_map<std::string, TGraphicNetworkElement*> byId_;
     // Deleted elements wait here, detached and off the canvas, until no element handler runs.
