@@ -1,0 +1,104 @@
+#include "ui/common/frmStatistics.h"
+
+#include "platform/exception.h"
+#include "tslib/timeseries.h"
+#include "ui/common/kvStringGrid.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ui;
+using tslib::TTimeStep;
+
+std::unique_ptr<tslib::TTimeseries> Series(TTimeStep step, const std::vector<double>& values) {
+    auto series = std::make_unique<tslib::TTimeseries>();
+    series->SetTimeStep(step);
+    series->SetMUnit("hm3");
+    tslib::TDateTime date = tslib::EncodeDate(2001, 1, 1);
+    for (double value : values) {
+        series->Add({.Date = date, .Value = value, .IsNull = false});
+        date = step == TTimeStep::Monthly ? tslib::IncMonth(date) : tslib::IncMonth(date, 12);
+    }
+    return series;
+}
+
+void Shoot(QWidget& widget, const char* name) {
+    if (const QByteArray shots = qgetenv("MORVANE_SCREENSHOTS"); !shots.isEmpty())
+        widget.grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QString::fromLatin1(name)));
+}
+
+TEST(FrmStatistics, AnnualSeriesFillsTwoColumnTable) {
+    TFrmStatistics form;
+    form.show();
+    const auto series =
+        Series(TTimeStep::Annual, {112, 87, 143, 95, 160, 78, 121, 99, 134, 105, 88, 176, 116, 92, 128});
+    form.LoadTimeseries(*series);
+    auto* grid = form.findChild<TKvStringGrid*>("sgrdData");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->ColCount(), 2);
+    EXPECT_EQ(grid->RowCount(), 78);
+    EXPECT_EQ(grid->Cells(1, 0), "All data");
+    EXPECT_EQ(grid->Cells(0, 1), "Data count");
+    EXPECT_EQ(grid->Cells(1, 1), "15");
+    EXPECT_EQ(grid->Cells(1, 2), "115.6");
+    EXPECT_EQ(grid->Cells(1, 3), "28.37"); // stdev with ddof=1
+    EXPECT_EQ(grid->Cells(0, 77), "LM-GEV Min (k spc.) Psi ");
+    EXPECT_FALSE(grid->Cells(1, 77).isEmpty());
+    auto* tabs = form.findChild<QTabBar*>("tabMonths");
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), "All data");
+    EXPECT_EQ(form.MonthIndex(), 0);
+    form.findChild<QTabWidget*>("pgctrlMain")->setCurrentIndex(1);
+    form.resize(900, 560);
+    Shoot(form, "statisticsTable.png");
+}
+
+TEST(FrmStatistics, MonthlySeriesStartsInOctober) {
+    TFrmStatistics form;
+    std::vector<double> values;
+    for (int i = 0; i < 48; ++i)
+        values.push_back(10 + (i * 7) % 13 + (i % 12));
+    const auto series = Series(TTimeStep::Monthly, values);
+    form.LoadTimeseries(*series);
+    auto* grid = form.findChild<TKvStringGrid*>("sgrdData");
+    EXPECT_EQ(grid->ColCount(), 14);
+    EXPECT_EQ(grid->Cells(13, 0), "All data");
+    EXPECT_EQ(grid->Cells(1, 1), "4"); // four Octobers
+    EXPECT_EQ(grid->Cells(13, 1), "48");
+    auto* tabs = form.findChild<QTabBar*>("tabMonths");
+    ASSERT_EQ(tabs->count(), 13);
+    EXPECT_EQ(form.MonthIndex(), 10);
+    tabs->setCurrentIndex(3);
+    EXPECT_EQ(form.MonthIndex(), 1);
+    tabs->setCurrentIndex(12);
+    EXPECT_EQ(form.MonthIndex(), 0);
+    EXPECT_EQ(form.CurrentSample().GetCount(), 48);
+}
+
+TEST(FrmStatistics, RejectsDailySeriesAndResetChecksNormal) {
+    TFrmStatistics form;
+    const auto daily = Series(TTimeStep::Daily, {1, 2, 3});
+    EXPECT_THROW(form.LoadTimeseries(*daily), platform::Exception);
+    for (int i = 0; i < 27; ++i)
+        form.CurveBox(i)->setChecked(true);
+    form.findChild<QPushButton*>("btnReset")->click();
+    EXPECT_TRUE(form.CurveBox(0)->isChecked());
+    for (int i = 1; i < 27; ++i)
+        EXPECT_FALSE(form.CurveBox(i)->isChecked()) << i;
+}
+
+TEST(FrmStatistics, GEVShapeIsClamped) {
+    TFrmStatistics form;
+    form.SetGEVShape(0.7);
+    EXPECT_DOUBLE_EQ(form.GEVShape(), 0.5);
+    form.SetGEVShape(0);
+    EXPECT_DOUBLE_EQ(form.GEVShape(), 0.001);
+}
+
+} // namespace
