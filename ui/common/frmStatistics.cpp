@@ -3,16 +3,23 @@
 #include "platform/catalogue.h"
 #include "platform/exception.h"
 #include "platform/numberText.h"
+#include "tslib/statisticalDistribution.h"
 #include "tslib/timeseries.h"
 #include "ui/common/formTranslation.h"
 #include "ui/common/slotGuard.h"
+#include "ui/common/statisticsChart.h"
 #include "ui/common/statisticsTable.h"
 #include "ui_frmStatistics.h"
 
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLocale>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <algorithm>
+#include <array>
 
 namespace ui {
 
@@ -36,7 +43,15 @@ TFrmStatistics::TFrmStatistics(QWidget* owner)
     design_->sgrdData->SetSelectedCellColor(QColor(0x00, 0x40, 0x80)); // 8404992 as BGR
     design_->sgrdData->SetSelectedFontColor(Qt::white);
     design_->sgrdData->verticalHeader()->setDefaultSectionSize(18);
+    chart_ = new TStatisticsChart;
+    design_->chrtStatistics->setChart(chart_);
+    design_->chrtStatistics->setRenderHint(QPainter::Antialiasing);
     BuildMenus();
+    for (int i = 0; i < tslib::kDistributionTypeCount; ++i)
+        connect(CurveBox(i), &QCheckBox::toggled, this, [this] { guardSlot([&] { Redraw(true); }); });
+    for (int i = 0; i < 4; ++i)
+        connect(PointBox(i), &QCheckBox::toggled, this, [this] { guardSlot([&] { Redraw(true); }); });
+    connect(design_->chkLogarithmic, &QCheckBox::clicked, this, [this] { guardSlot([&] { Redraw(); }); });
     connect(design_->tabMonths, &QTabBar::currentChanged, this,
             [this](int position) { guardSlot([&] { MonthTabChanged(position); }); });
     connect(design_->btnReset, &QPushButton::clicked, this, [this] {
@@ -53,6 +68,37 @@ void TFrmStatistics::BuildMenus() {
     menuBar_ = new QMenuBar(this);
     layout()->setMenuBar(menuBar_);
     QMenu* view = menuBar_->addMenu(Tr("View"));
+    auto* papers = new QActionGroup(this);
+    const std::array<const char*, 8> paperItems = {platform::N_("Linear"),     platform::N_("Normal"),
+                                                   platform::N_("Log Normal"), platform::N_("Gumbel Max"),
+                                                   platform::N_("Gumbel Min"), platform::N_("Weibull (Min)"),
+                                                   platform::N_("GEV Max"),    platform::N_("GEV Min")};
+    for (int item = 0; item < 8; ++item) {
+        QAction* action = view->addAction(Tr(paperItems[item]));
+        action->setCheckable(true);
+        action->setChecked(item == 1);
+        papers->addAction(action);
+        paperActions_.push_back(action);
+        connect(action, &QAction::triggered, this, [this, item] { guardSlot([&] { SelectPaper(item); }); });
+    }
+    view->addSeparator();
+    auto* labellings = new QActionGroup(this);
+    const std::array<const char*, 4> labellingItems = {
+        platform::N_("Exceedance probability"), platform::N_("Probability function"),
+        platform::N_("Return Period (Max)"), platform::N_("Return period (Min)")};
+    for (int item = 0; item < 4; ++item) {
+        QAction* action = view->addAction(Tr(labellingItems[item]));
+        action->setCheckable(true);
+        action->setChecked(item == 0);
+        labellings->addAction(action);
+        connect(action, &QAction::triggered, this, [this, item] {
+            guardSlot([&] {
+                labelling_ = static_cast<statistics::TLabelling>(item);
+                Redraw();
+            });
+        });
+    }
+    view->addSeparator();
     QAction* refresh = view->addAction(Tr("Refresh parameters table"));
     refresh->setShortcut(QKeySequence(Qt::Key_F5));
     connect(refresh, &QAction::triggered, this, [this] { guardSlot([&] { FillParameterTable(); }); });
@@ -66,6 +112,8 @@ void TFrmStatistics::BuildMenus() {
             Recalculate();
         });
     });
+    QAction* maxValue = options->addAction(Tr("Set Max X Value"));
+    connect(maxValue, &QAction::triggered, this, [this] { guardSlot([&] { AskMaxValue(); }); });
     QAction* shape = options->addAction(Tr("Specify K (GEV shape parm.)"));
     connect(shape, &QAction::triggered, this, [this] { guardSlot([&] { AskGEVShape(); }); });
     options->addSeparator();
@@ -78,6 +126,12 @@ void TFrmStatistics::BuildMenus() {
 
 QCheckBox* TFrmStatistics::CurveBox(int index) const {
     return findChild<QCheckBox*>(QStringLiteral("chkCurve%1").arg(index, 2, 10, QLatin1Char('0')));
+}
+
+QCheckBox* TFrmStatistics::PointBox(int index) const {
+    const std::array<QCheckBox*, 4> boxes = {design_->chkWeibullPoints, design_->chkBlomPoints,
+                                             design_->chkCunnanePoints, design_->chkGringortenPoints};
+    return boxes[index];
 }
 
 void TFrmStatistics::UncheckAllCurves() {
@@ -112,6 +166,9 @@ void TFrmStatistics::LoadTimeseries(const tslib::TTimeseries& series) {
     unbiasedAction_->setChecked(true);
     design_->chkLogarithmic->setChecked(false);
     unbiased_ = true;
+    paperKind_ = tslib::TProbabilityPaper::Normal;
+    paperActions_[1]->setChecked(true);
+    userMaxValue_ = 0;
     const QSignalBlocker blocker(design_->tabMonths);
     while (design_->tabMonths->count() > 0)
         design_->tabMonths->removeTab(0);
@@ -130,6 +187,75 @@ void TFrmStatistics::LoadTimeseries(const tslib::TTimeseries& series) {
 void TFrmStatistics::Recalculate(bool redrawOnly) {
     if (!redrawOnly)
         FillParameterTable();
+    Redraw();
+}
+
+void TFrmStatistics::Redraw(bool visibilityOnly) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    if (!visibilityOnly) {
+        SetAxes();
+        SetAxisTitlesAndGrid();
+    }
+    UpdateSeriesVisibility();
+}
+
+void TFrmStatistics::SelectPaper(int item) {
+    static constexpr std::array<int, 8> kinds = {0, 1, 1, 2, 3, 4, 5, 6};
+    paperKind_ = static_cast<tslib::TProbabilityPaper>(kinds[item]);
+    design_->chkLogarithmic->setChecked(item == 2 || item == 5); // setChecked does not emit clicked
+    paperActions_[item]->setChecked(true);
+    Redraw();
+}
+
+void TFrmStatistics::SetAxes() {
+    paperRange_ = statistics::PaperRange(paperKind_, gevShape_);
+    const bool logarithmic = design_->chkLogarithmic->isChecked();
+    valueRange_ = statistics::ValueRange(CurrentSample(), logarithmic, userMaxValue_);
+    userMaxValue_ = 0; // holds for one redraw only
+    chart_->SetAxes(paperRange_, valueRange_, logarithmic);
+    DrawDistributionCurves();
+    DrawEmpiricalPoints();
+}
+
+void TFrmStatistics::DrawDistributionCurves() {
+    chart_->ClearCurves();
+    tslib::TDataList& sample = CurrentSample();
+    if (!statistics::CanDrawCurves(sample))
+        return;
+    const statistics::TCurveFrame frame{.Kind = paperKind_,
+                                        .GEVShape = gevShape_,
+                                        .Values = valueRange_,
+                                        .Paper = paperRange_,
+                                        .Logarithmic = design_->chkLogarithmic->isChecked()};
+    for (int i = 0; i < tslib::kDistributionTypeCount; ++i) {
+        try {
+            tslib::TStatisticalDistribution distribution(statistics::kFormOrder[i], gevShape_, sample);
+            distribution.SetGEVShape(gevShape_);
+            chart_->SetCurve(i, statistics::CurvePoints(distribution, frame));
+        } catch (const std::exception&) {
+            // A distribution that cannot be fitted to this sample draws no curve.
+        }
+    }
+}
+
+void TFrmStatistics::DrawEmpiricalPoints() {
+    chart_->SetEmpiricalPoints(statistics::EmpiricalPoints(CurrentSample(), paperKind_, gevShape_));
+}
+
+void TFrmStatistics::SetAxisTitlesAndGrid() {
+    chart_->SetValueTitle(QString::fromStdString(full_.MUnit));
+    chart_->SetGrid(statistics::GridMarks(paperKind_, gevShape_, labelling_, paperRange_),
+                    QString::fromStdString(statistics::ProbabilityAxisTitle(labelling_, paperKind_)));
+}
+
+void TFrmStatistics::UpdateSeriesVisibility() {
+    for (int limit = 0; limit < 4; ++limit)
+        chart_->Limit(static_cast<TStatisticsChart::TLimit>(limit))->setVisible(false);
+    for (int i = 0; i < tslib::kDistributionTypeCount; ++i)
+        chart_->Curve(i)->setVisible(CurveBox(i)->isChecked());
+    for (int i = 0; i < 4; ++i)
+        chart_->Points(i)->setVisible(PointBox(i)->isChecked());
 }
 
 void TFrmStatistics::FillParameterTable() {
@@ -167,6 +293,17 @@ void TFrmStatistics::ToggleTruncation() {
         for (int month = 1; month <= 12; ++month)
             monthly_.Months(month).SortAndEvaluate(false, truncate);
     Recalculate();
+}
+
+void TFrmStatistics::AskMaxValue() {
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, Tr("Enter Maximum X Value"),
+                                               Tr("Enter a value for the maximum value to the X axis"),
+                                               QLineEdit::Normal, QString::number(valueRange_.Max), &ok);
+    if (!ok)
+        return;
+    userMaxValue_ = platform::toDouble(text.toStdString());
+    Redraw();
 }
 
 void TFrmStatistics::AskGEVShape() {

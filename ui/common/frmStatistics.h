@@ -1,9 +1,12 @@
 #pragma once
 
 #include "tslib/dataList.h"
+#include "tslib/probabilityPaper.h"
 #include "ui/common/placedForms.h"
+#include "ui/common/statisticsPlot.h"
 
 #include <memory>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -19,6 +22,8 @@ class TFrmStatistics;
 
 namespace ui {
 
+class TStatisticsChart;
+
 // The statistics window of one monthly or annual series: the sample's moments and the fitted
 // parameters of the 27 distributions, per month and for all data.
 class TFrmStatistics : public TLForm {
@@ -33,6 +38,11 @@ public:
     void Recalculate(bool redrawOnly = false);
     void FillParameterTable();
     void UncheckAllCurves();
+    void Redraw(bool visibilityOnly = false);
+    // Chooses a paper by its "View" item: 0 Linear, 1 Normal, 2 Log Normal, 3 Gumbel Max, ...,
+    // 7 GEV Min; the log-normal paper is the normal one with a logarithmic value axis.
+    void SelectPaper(int item);
+    void SetUserMaxValue(double value) { userMaxValue_ = value; }
 
     // 0 all data, 1-12 a calendar month.
     int MonthIndex() const { return monthIndex_; }
@@ -42,18 +52,35 @@ public:
     // The sample the plots, forecasts and tests use, with its Unbiased switch set.
     tslib::TDataList& CurrentSample();
     QCheckBox* CurveBox(int index) const;
+    TStatisticsChart& Chart() const { return *chart_; }
+    tslib::TProbabilityPaper PaperKind() const { return paperKind_; }
+    statistics::TRange ValueAxisRange() const { return valueRange_; }
 
 private:
     void BuildMenus();
     void MonthTabChanged(int position);
     void ToggleTruncation();
     void AskGEVShape();
+    void AskMaxValue();
+    void SetAxes();
+    void DrawDistributionCurves();
+    void DrawEmpiricalPoints();
+    void SetAxisTitlesAndGrid();
+    void UpdateSeriesVisibility();
+    QCheckBox* PointBox(int index) const;
     tslib::TDataList& Prepared(tslib::TDataList& sample) const;
 
     std::unique_ptr<Ui::TFrmStatistics> design_;
     QMenuBar* menuBar_ = nullptr;
     QAction* unbiasedAction_ = nullptr;
     QAction* truncateAction_ = nullptr;
+    std::vector<QAction*> paperActions_;
+    TStatisticsChart* chart_ = nullptr;
+    tslib::TProbabilityPaper paperKind_ = tslib::TProbabilityPaper::Normal;
+    statistics::TLabelling labelling_ = statistics::TLabelling::Exceedance;
+    statistics::TRange paperRange_;
+    statistics::TRange valueRange_;
+    double userMaxValue_ = 0;
     tslib::TFullDataList full_;
     tslib::TMonthlyDataList monthly_;
     bool monthlySeries_ = false;

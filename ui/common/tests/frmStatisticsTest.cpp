@@ -3,7 +3,9 @@
 #include "platform/exception.h"
 #include "tslib/timeseries.h"
 #include "ui/common/kvStringGrid.h"
+#include "ui/common/statisticsChart.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
@@ -29,6 +31,7 @@ std::unique_ptr<tslib::TTimeseries> Series(TTimeStep step, const std::vector<dou
 }
 
 void Shoot(QWidget& widget, const char* name) {
+    QApplication::processEvents(); // lets the chart lay itself out
     if (const QByteArray shots = qgetenv("MORVANE_SCREENSHOTS"); !shots.isEmpty())
         widget.grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QString::fromLatin1(name)));
 }
@@ -91,6 +94,51 @@ TEST(FrmStatistics, RejectsDailySeriesAndResetChecksNormal) {
     EXPECT_TRUE(form.CurveBox(0)->isChecked());
     for (int i = 1; i < 27; ++i)
         EXPECT_FALSE(form.CurveBox(i)->isChecked()) << i;
+}
+
+TEST(FrmStatistics, PlotsPointsAndCurvesOnProbabilityPaper) {
+    TFrmStatistics form;
+    form.show();
+    form.resize(900, 560);
+    const auto series =
+        Series(TTimeStep::Annual, {112, 87, 143, 95, 160, 78, 121, 99, 134, 105, 88, 176, 116, 92, 128});
+    form.LoadTimeseries(*series);
+    TStatisticsChart& chart = form.Chart();
+    EXPECT_TRUE(chart.Curve(0)->isVisible());
+    EXPECT_FALSE(chart.Curve(9)->isVisible());
+    // Of the 121 steps from 0 to 1.33 x 176 those with an exceedance above 0.9998 are left out.
+    EXPECT_GT(chart.Curve(0)->count(), 90);
+    EXPECT_LT(chart.Curve(0)->count(), 121);
+    auto* weibull = form.findChild<QCheckBox*>("chkWeibullPoints");
+    EXPECT_TRUE(chart.Points(0)->isVisible());
+    EXPECT_EQ(chart.Points(0)->count(), 15);
+    EXPECT_DOUBLE_EQ(chart.Points(0)->at(0).y(), 176);
+    weibull->setChecked(false);
+    EXPECT_FALSE(chart.Points(0)->isVisible());
+    weibull->setChecked(true);
+    EXPECT_EQ(chart.ProbabilityAxis()->count(), 23);
+
+    // "Set Max X Value" holds for one redraw only.
+    form.SetUserMaxValue(500);
+    form.Redraw();
+    EXPECT_DOUBLE_EQ(form.ValueAxisRange().Max, 500);
+    form.Redraw();
+    EXPECT_DOUBLE_EQ(form.ValueAxisRange().Max, 1.33 * 176);
+
+    Shoot(form, "statisticsNormal.png");
+    form.SelectPaper(2); // log normal
+    EXPECT_TRUE(form.findChild<QCheckBox*>("chkLogarithmic")->isChecked());
+    EXPECT_EQ(form.PaperKind(), tslib::TProbabilityPaper::Normal);
+    EXPECT_NE(qobject_cast<QLogValueAxis*>(chart.ValueAxis()), nullptr);
+    EXPECT_DOUBLE_EQ(form.ValueAxisRange().Max, 1000);
+    Shoot(form, "statisticsLogNormal.png");
+
+    form.SelectPaper(3); // Gumbel Max
+    EXPECT_FALSE(form.findChild<QCheckBox*>("chkLogarithmic")->isChecked());
+    form.CurveBox(9)->setChecked(true);
+    EXPECT_TRUE(chart.Curve(9)->isVisible());
+    EXPECT_GT(chart.Curve(9)->count(), 50);
+    Shoot(form, "statisticsGumbel.png");
 }
 
 TEST(FrmStatistics, GEVShapeIsClamped) {
