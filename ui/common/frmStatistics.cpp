@@ -102,6 +102,23 @@ void TFrmStatistics::BuildMenus() {
     QAction* refresh = view->addAction(Tr("Refresh parameters table"));
     refresh->setShortcut(QKeySequence(Qt::Key_F5));
     connect(refresh, &QAction::triggered, this, [this] { guardSlot([&] { FillParameterTable(); }); });
+    QMenu* forecasts = menuBar_->addMenu(Tr("Forecasts"));
+    const std::array<const char*, 5> forecastItems = {
+        platform::N_("To a probability value"), platform::N_("To an exceedance probability value"),
+        platform::N_("To a return period (Max)"), platform::N_("To a return period (Min)"),
+        platform::N_("To a value")};
+    for (int item = 0; item < 5; ++item)
+        connect(forecasts->addAction(Tr(forecastItems[item])), &QAction::triggered, this, [this, item] {
+            guardSlot([&] { AskForecast(static_cast<statistics::TForecastKind>(item)); });
+        });
+    forecasts->addSeparator();
+    connect(forecasts->addAction(Tr("Hide forecasts")), &QAction::triggered, this,
+            [this] { guardSlot([&] { FillParameterTable(); }); });
+    QMenu* tests = menuBar_->addMenu(Tr("Tests"));
+    connect(tests->addAction(Tr("X-Square test")), &QAction::triggered, this,
+            [this] { guardSlot([&] { AskXSquareTest(); }); });
+    connect(tests->addAction(Tr("Kolmogorov - Smirnov")), &QAction::triggered, this,
+            [this] { guardSlot([&] { ShowTest(statistics::TTestKind::KolmogorovSmirnov, 0); }); });
     QMenu* options = menuBar_->addMenu(Tr("Options"));
     unbiasedAction_ = options->addAction(Tr("Unbiased evaluation"));
     unbiasedAction_->setCheckable(true);
@@ -293,6 +310,127 @@ void TFrmStatistics::ToggleTruncation() {
         for (int month = 1; month <= 12; ++month)
             monthly_.Months(month).SortAndEvaluate(false, truncate);
     Recalculate();
+}
+
+QString TFrmStatistics::SampleCaption() const {
+    return monthIndex_ == 0 ? Tr("All data") : LongMonthName(monthIndex_);
+}
+
+void TFrmStatistics::AskForecast(statistics::TForecastKind kind) {
+    using platform::N_;
+    static constexpr std::array<const char*, 5> prompts = {
+        N_("Enter probability value F(%)"), N_("Enter exceedance probability value F1(%)"),
+        N_("Enter return period (Max) in years"), N_("Enter return period (Min) in years"),
+        N_("Enter a value to interpolate probability")};
+    static constexpr std::array<const char*, 5> defaults = {"50", "50", "100", "100", "10"};
+    const auto index = static_cast<std::size_t>(kind);
+    bool ok = false;
+    const QString prompt = Tr(prompts[index]);
+    const QString text = QInputDialog::getText(this, prompt, prompt, QLineEdit::Normal,
+                                               QString::fromLatin1(defaults[index]), &ok);
+    if (ok)
+        ShowForecasts(kind, platform::toDouble(text.toStdString()));
+}
+
+void TFrmStatistics::ShowForecasts(statistics::TForecastKind kind, double input) {
+    using statistics::FormatHash;
+    using statistics::TForecastKind;
+    const std::optional<double> argument = statistics::ForecastArgument(kind, input);
+    if (!argument)
+        return;
+    const double p = *argument;
+    design_->pgctrlMain->setCurrentWidget(design_->tbshtParameters);
+    TKvStringGrid& grid = *design_->sgrdData;
+    grid.clearContents();
+    grid.SetRowCount(28);
+    grid.SetColCount(kind == TForecastKind::Value ? 5 : 2);
+    grid.SetDefaultColWidth(60);
+    grid.SetColWidth(0, 200);
+    std::string header;
+    switch (kind) {
+    case TForecastKind::Probability:
+        header = "F= " + FormatHash(100 - 100 * p) + " %";
+        break;
+    case TForecastKind::Exceedance:
+        header = "F1= " + FormatHash(100 * p) + " %";
+        break;
+    case TForecastKind::ReturnPeriodMax:
+        header = "T(Max)= " + FormatHash(1 / p) + " y";
+        break;
+    case TForecastKind::ReturnPeriodMin:
+        header = "T(Min)= " + FormatHash(1 / (1 - p)) + " y";
+        break;
+    case TForecastKind::Value:
+        header = platform::tr("Value") + "= " + FormatHash(p);
+        break;
+    }
+    grid.SetCells(0, 0, SampleCaption() + QStringLiteral(" - ") + QString::fromStdString(header));
+    if (kind == TForecastKind::Value) {
+        const std::array<const char*, 4> headers = {"F(%)", "F1(%)", "T(Max)(y)", "T(Min)(y)"};
+        for (int column = 1; column <= 4; ++column)
+            grid.SetCells(column, 0, QString::fromLatin1(headers[column - 1]));
+    } else {
+        grid.SetCells(1, 0, Tr("Value"));
+    }
+    const auto rows = statistics::Forecasts(CurrentSample(), gevShape_, kind, p);
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const statistics::TForecastRow& row = rows[i];
+        grid.SetCells(0, i + 1, row.Valid ? QString::fromStdString(row.Name) : Tr("Invalid"));
+        if (kind == TForecastKind::Value) {
+            const std::vector<std::string> texts = statistics::ValueForecastTexts(row.Result);
+            for (int column = 1; column <= 4; ++column)
+                grid.SetCells(column, i + 1, QString::fromStdString(texts[column - 1]));
+        } else if (row.Result) {
+            grid.SetCells(1, i + 1, QString::fromStdString(FormatHash(*row.Result)));
+        }
+    }
+}
+
+void TFrmStatistics::AskXSquareTest() {
+    const int n = CurrentSample().GetCount();
+    const QString prompt = Tr("Enter number of classes or keep the default value");
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, prompt, prompt, QLineEdit::Normal,
+                                               QString::number(statistics::DefaultClassCount(n)), &ok);
+    if (!ok)
+        return;
+    const int classes = platform::toInteger(text.toStdString());
+    if (classes < 4 || classes > statistics::MaximumClassCount(n))
+        throw platform::Exception(platform::tr("Number of classes shold be between 4 and n/5=") +
+                                  std::to_string(n / 5 + 1));
+    ShowTest(statistics::TTestKind::XSquare, classes);
+}
+
+void TFrmStatistics::ShowTest(statistics::TTestKind kind, int classes) {
+    tslib::TDataList& sample = CurrentSample();
+    if (!(sample.GetStandardDeviation() > 0 && sample.GetLogStandardDeviation() > 0))
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    design_->pgctrlMain->setCurrentWidget(design_->tbshtParameters);
+    TKvStringGrid& grid = *design_->sgrdData;
+    grid.clearContents();
+    grid.SetColCount(6);
+    grid.SetRowCount(28);
+    const std::array<int, 6> widths = {190, 70, 70, 70, 70, 100};
+    for (int column = 0; column < 6; ++column)
+        grid.SetColWidth(column, widths[column]);
+    const bool xSquare = kind == statistics::TTestKind::XSquare;
+    grid.SetCells(
+        0, 0,
+        Tr(xSquare ? platform::N_("X-Square test for ") : platform::N_("Kolmogorov-Smirnov test for:")) +
+            SampleCaption());
+    const std::array<QString, 5> headers = {
+        QStringLiteral("a=1%"), QStringLiteral("a=5%"), QStringLiteral("a=10%"), Tr("Attained a"),
+        Tr(xSquare ? platform::N_("Pearson Param.") : platform::N_("DMax"))};
+    for (int column = 1; column <= 5; ++column)
+        grid.SetCells(column, 0, headers[column - 1]);
+    const auto rows = statistics::GoodnessOfFit(sample, gevShape_, kind, classes);
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        grid.SetCells(0, i + 1, QString::fromStdString(rows[i].Name));
+        for (int column = 0; column < static_cast<int>(rows[i].Cells.size()); ++column)
+            grid.SetCells(column + 1, i + 1, QString::fromStdString(rows[i].Cells[column]));
+    }
 }
 
 void TFrmStatistics::AskMaxValue() {

@@ -3,6 +3,7 @@
 #include "tslib/dataList.h"
 #include "tslib/probabilityPaper.h"
 #include "ui/common/placedForms.h"
+#include "ui/common/statisticsForecasts.h"
 #include "ui/common/statisticsPlot.h"
 
 #include <memory>
@@ -43,6 +44,10 @@ public:
     // 7 GEV Min; the log-normal paper is the normal one with a logarithmic value axis.
     void SelectPaper(int item);
     void SetUserMaxValue(double value) { userMaxValue_ = value; }
+    // The "Forecasts" table for an input already entered (a percentage, a return period or a value).
+    void ShowForecasts(statistics::TForecastKind kind, double input);
+    // The goodness-of-fit table; `classes` is used by the chi-square test only.
+    void ShowTest(statistics::TTestKind kind, int classes);
 
     // 0 all data, 1-12 a calendar month.
     int MonthIndex() const { return monthIndex_; }
@@ -62,6 +67,9 @@ private:
     void ToggleTruncation();
     void AskGEVShape();
     void AskMaxValue();
+    void AskForecast(statistics::TForecastKind kind);
+    void AskXSquareTest();
+    QString SampleCaption() const;
     void SetAxes();
     void DrawDistributionCurves();
     void DrawEmpiricalPoints();

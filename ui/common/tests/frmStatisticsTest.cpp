@@ -141,6 +141,38 @@ TEST(FrmStatistics, PlotsPointsAndCurvesOnProbabilityPaper) {
     Shoot(form, "statisticsGumbel.png");
 }
 
+TEST(FrmStatistics, ForecastsAndTestsFillTheGrid) {
+    TFrmStatistics form;
+    form.show();
+    form.resize(900, 560);
+    const auto series =
+        Series(TTimeStep::Annual, {112, 87, 143, 95, 160, 78, 121, 99, 134, 105, 88, 176, 116, 92, 128});
+    form.LoadTimeseries(*series);
+    auto* grid = form.findChild<TKvStringGrid*>("sgrdData");
+    using ui::statistics::TForecastKind;
+    form.ShowForecasts(TForecastKind::ReturnPeriodMax, 1); // p = 1: no table
+    EXPECT_EQ(grid->RowCount(), 78);
+    form.ShowForecasts(TForecastKind::Probability, 90);
+    EXPECT_EQ(form.findChild<QTabWidget*>("pgctrlMain")->currentIndex(), 1);
+    EXPECT_EQ(grid->RowCount(), 28);
+    EXPECT_EQ(grid->Cells(0, 0), "All data - F= 90 %");
+    EXPECT_EQ(grid->Cells(0, 1), "Normal");
+    EXPECT_EQ(grid->Cells(1, 1), "151.96"); // scipy: norm(m, s).ppf(0.9)
+    form.ShowForecasts(TForecastKind::Value, 150);
+    EXPECT_EQ(grid->ColCount(), 5);
+    EXPECT_EQ(grid->Cells(0, 0), "All data - Value= 150");
+    EXPECT_EQ(grid->Cells(1, 1), "88.74"); // scipy: norm(m, s).cdf(150)
+    form.ShowTest(ui::statistics::TTestKind::KolmogorovSmirnov, 0);
+    EXPECT_EQ(grid->ColCount(), 6);
+    EXPECT_EQ(grid->Cells(0, 0), "Kolmogorov-Smirnov test for:All data");
+    EXPECT_EQ(grid->Cells(5, 0), "DMax");
+    EXPECT_EQ(grid->Cells(1, 1), "ACCEPT");
+    form.ShowTest(ui::statistics::TTestKind::XSquare, 4);
+    EXPECT_EQ(grid->Cells(5, 0), "Pearson Param.");
+    EXPECT_FALSE(grid->Cells(4, 1).isEmpty());
+    Shoot(form, "statisticsXSquare.png");
+}
+
 TEST(FrmStatistics, GEVShapeIsClamped) {
     TFrmStatistics form;
     form.SetGEVShape(0.7);
