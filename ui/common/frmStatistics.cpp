@@ -3,16 +3,21 @@
 #include "platform/catalogue.h"
 #include "platform/exception.h"
 #include "platform/numberText.h"
+#include "tslib/random.h"
 #include "tslib/statisticalDistribution.h"
 #include "tslib/timeseries.h"
 #include "ui/common/formTranslation.h"
+#include "ui/common/frmConfIntSettings.h"
+#include "ui/common/frmProcessingDialog.h"
 #include "ui/common/slotGuard.h"
 #include "ui/common/statisticsChart.h"
+#include "ui/common/statisticsConfidence.h"
 #include "ui/common/statisticsTable.h"
 #include "ui_frmStatistics.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLocale>
@@ -43,6 +48,8 @@ TFrmStatistics::TFrmStatistics(QWidget* owner)
     design_->sgrdData->SetSelectedCellColor(QColor(0x00, 0x40, 0x80)); // 8404992 as BGR
     design_->sgrdData->SetSelectedFontColor(Qt::white);
     design_->sgrdData->verticalHeader()->setDefaultSectionSize(18);
+    processingDialog_ = std::make_unique<TFrmProcessingDialog>();
+    settingsDialog_ = new TFrmConfIntSettings(this);
     chart_ = new TStatisticsChart;
     design_->chrtStatistics->setChart(chart_);
     design_->chrtStatistics->setRenderHint(QPainter::Antialiasing);
@@ -114,6 +121,7 @@ void TFrmStatistics::BuildMenus() {
     forecasts->addSeparator();
     connect(forecasts->addAction(Tr("Hide forecasts")), &QAction::triggered, this,
             [this] { guardSlot([&] { FillParameterTable(); }); });
+    BuildConfidenceMenu(*menuBar_->addMenu(Tr("Confidence")));
     QMenu* tests = menuBar_->addMenu(Tr("Tests"));
     connect(tests->addAction(Tr("X-Square test")), &QAction::triggered, this,
             [this] { guardSlot([&] { AskXSquareTest(); }); });
@@ -143,6 +151,114 @@ void TFrmStatistics::BuildMenus() {
 
 QCheckBox* TFrmStatistics::CurveBox(int index) const {
     return findChild<QCheckBox*>(QStringLiteral("chkCurve%1").arg(index, 2, 10, QLatin1Char('0')));
+}
+
+void TFrmStatistics::BuildConfidenceMenu(QMenu& menu) {
+    using platform::N_;
+    struct Item {
+        const char* text;
+        int tag;
+    };
+    struct Family {
+        const char* title;
+        std::vector<Item> items;
+    };
+    const std::array<Family, 4> families = {{
+        {N_("Normal family"),
+         {{N_("Normal"), 1}, {N_("Log Normal"), 2}, {N_("Galton (LN 3p)"), 3}, {N_("L-Moments Normal"), 15}}},
+        {N_("Gamma family"),
+         {{N_("Exponential"), 4},
+          {N_("Gamma (2p)"), 5},
+          {N_("PearsonIII"), 6},
+          {N_("LogPearsonIII"), 7},
+          {N_("L-Moments Exponential"), 16}}},
+        {N_("EV family (Moment)"),
+         {{N_("Gumbel Max"), 8},
+          {N_("EV2 Max"), 9},
+          {N_("Gumbel Min"), 10},
+          {N_("Weibull"), 11},
+          {N_("GEV Max"), 12},
+          {N_("GEV Min"), 13},
+          {N_("GEV Max (k spec.)"), 24},
+          {N_("GEV Min (k spec.)"), 25},
+          {N_("Pareto"), 14}}},
+        {N_("EV family (L-Moments)"),
+         {{N_("Gumbel Max"), 17},
+          {N_("EV2 Max"), 18},
+          {N_("Gumbel Min"), 19},
+          {N_("Weibull"), 20},
+          {N_("GEV Max"), 21},
+          {N_("GEV Min"), 22},
+          {N_("GEV Max (k spec.)"), 26},
+          {N_("GEV Min (k spec.)"), 27},
+          {N_("Pareto"), 23}}},
+    }};
+    for (const Family& family : families) {
+        QMenu* sub = menu.addMenu(Tr(family.title));
+        for (const Item& item : family.items)
+            connect(sub->addAction(Tr(item.text)), &QAction::triggered, this,
+                    [this, tag = item.tag] { guardSlot([&] { DrawConfidenceLimits(tag); }); });
+    }
+    menu.addSeparator();
+    connect(menu.addAction(Tr("Settings")), &QAction::triggered, this,
+            [this] { guardSlot([&] { EditConfidenceSettings(); }); });
+    connect(menu.addAction(Tr("Hide forecasts")), &QAction::triggered, this,
+            [this] { guardSlot([&] { FillParameterTable(); }); });
+}
+
+void TFrmStatistics::EditConfidenceSettings() {
+    settingsDialog_->SetIndices({mcIterationsIndex_, mcPointsIndex_, mcConfidenceIndex_});
+    if (settingsDialog_->exec() != QDialog::Accepted)
+        return;
+    const TFrmConfIntSettings::TIndices indices = settingsDialog_->Indices();
+    mcIterationsIndex_ = indices.Iterations;
+    mcPointsIndex_ = indices.Points;
+    mcConfidenceIndex_ = indices.Confidence;
+}
+
+void TFrmStatistics::DrawConfidenceLimits(int tag) {
+    UncheckAllCurves();
+    const auto type = static_cast<tslib::TDistributionType>(tag - 1);
+    const int index =
+        static_cast<int>(std::find(statistics::kFormOrder.begin(), statistics::kFormOrder.end(), type) -
+                         statistics::kFormOrder.begin());
+    CurveBox(index)->setChecked(true);
+    const statistics::TConfidenceSettings settings =
+        statistics::ConfidenceSettings(mcIterationsIndex_, mcPointsIndex_, mcConfidenceIndex_);
+    tslib::TDataList& sample = CurrentSample();
+    QLineSeries* curve = chart_->Curve(index);
+    statistics::TRange range{0, 1};
+    if (curve->count() > 0) {
+        const QList<QPointF> points = curve->points();
+        const auto [low, high] = std::minmax_element(
+            points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+        range = {low->x(), high->x()};
+    }
+    const QString percent =
+        QString::fromStdString(statistics::FormatHash(100 * settings.Level)) + QLatin1Char('%');
+    chart_->Limit(TStatisticsChart::LowConfidenceLimit)->setName(Tr("Confidence interval limits ") + percent);
+    chart_->Limit(TStatisticsChart::LowSampleLimit)->setName(Tr("Sample limits ") + percent);
+    tslib::SetRandomSeed(0);
+    setEnabled(false);
+    processingDialog_->Start(settings.Points);
+    const auto restore = qScopeGuard([this] {
+        setEnabled(true);
+        processingDialog_->hide();
+    });
+    try {
+        tslib::TStatisticalDistribution distribution(type, gevShape_, sample);
+        const statistics::TLimitLines lines = statistics::ConfidenceLimits(
+            distribution, paperKind_, gevShape_, range, settings, [this](bool done) {
+                if (done)
+                    processingDialog_->Step();
+                else
+                    QCoreApplication::processEvents();
+            });
+        chart_->SetLimits(lines);
+    } catch (...) {
+        chart_->SetLimits({});
+        throw;
+    }
 }
 
 QCheckBox* TFrmStatistics::PointBox(int index) const {

@@ -11,6 +11,7 @@
 
 class QAction;
 class QCheckBox;
+class QMenu;
 class QMenuBar;
 
 namespace tslib {
@@ -23,6 +24,8 @@ class TFrmStatistics;
 
 namespace ui {
 
+class TFrmConfIntSettings;
+class TFrmProcessingDialog;
 class TStatisticsChart;
 
 // The statistics window of one monthly or annual series: the sample's moments and the fitted
@@ -48,6 +51,12 @@ public:
     void ShowForecasts(statistics::TForecastKind kind, double input);
     // The goodness-of-fit table; `classes` is used by the chi-square test only.
     void ShowTest(statistics::TTestKind kind, int classes);
+    // Draws the Monte Carlo limits of the distribution of TDistributionType code tag - 1.
+    void DrawConfidenceLimits(int tag);
+    TFrmProcessingDialog& ProcessingDialog() const { return *processingDialog_; }
+    TFrmConfIntSettings& SettingsDialog() const { return *settingsDialog_; }
+    // Runs the settings dialog and keeps its choice when it closes with OK.
+    void EditConfidenceSettings();
 
     // 0 all data, 1-12 a calendar month.
     int MonthIndex() const { return monthIndex_; }
@@ -69,6 +78,7 @@ private:
     void AskMaxValue();
     void AskForecast(statistics::TForecastKind kind);
     void AskXSquareTest();
+    void BuildConfidenceMenu(QMenu& menu);
     QString SampleCaption() const;
     void SetAxes();
     void DrawDistributionCurves();
@@ -89,6 +99,12 @@ private:
     statistics::TRange paperRange_;
     statistics::TRange valueRange_;
     double userMaxValue_ = 0;
+    // Without a parent: the window is disabled during a run while the dialog's Stop must work.
+    std::unique_ptr<TFrmProcessingDialog> processingDialog_;
+    TFrmConfIntSettings* settingsDialog_ = nullptr;
+    int mcIterationsIndex_ = 1;
+    int mcPointsIndex_ = 1;
+    int mcConfidenceIndex_ = 1;
     tslib::TFullDataList full_;
     tslib::TMonthlyDataList monthly_;
     bool monthlySeries_ = false;

@@ -120,8 +120,6 @@ TStatisticsChart::TStatisticsChart() {
         limits_[i]->setVisible(false);
     }
     limits_[LowSampleLimit]->setName(Tr("Low sample limit"));
-    legend()->markers(limits_[HighSampleLimit]).first()->setVisible(false);
-    legend()->markers(limits_[HighConfidenceLimit]).first()->setVisible(false);
     for (QLineSeries* curve : curves_)
         curve->setVisible(false);
     for (QScatterSeries* series : points_)
@@ -199,6 +197,16 @@ void TStatisticsChart::SetGrid(const std::vector<statistics::TGridMark>& marks, 
 void TStatisticsChart::SetValueTitle(const QString& title) {
     linearAxis_->setTitleText(title);
     logAxis_->setTitleText(title);
+}
+
+void TStatisticsChart::SetLimits(const std::array<std::vector<statistics::TPlotPoint>, 4>& lines) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        Fill(*limits_[i], lines[i], logarithmic_);
+        limits_[i]->setVisible(!lines[i].empty());
+    }
+    // Showing a series shows its legend entry again; one entry per pair is enough.
+    legend()->markers(limits_[HighSampleLimit]).first()->setVisible(false);
+    legend()->markers(limits_[HighConfidenceLimit]).first()->setVisible(false);
 }
 
 } // namespace ui

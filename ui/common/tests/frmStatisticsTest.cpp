@@ -2,15 +2,20 @@
 
 #include "platform/exception.h"
 #include "tslib/timeseries.h"
+#include "ui/common/frmConfIntSettings.h"
+#include "ui/common/frmProcessingDialog.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/statisticsChart.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -171,6 +176,93 @@ TEST(FrmStatistics, ForecastsAndTestsFillTheGrid) {
     EXPECT_EQ(grid->Cells(5, 0), "Pearson Param.");
     EXPECT_FALSE(grid->Cells(4, 1).isEmpty());
     Shoot(form, "statisticsXSquare.png");
+}
+
+TEST(FrmStatistics, SettingsDialogKeepsItsChoiceOnlyOnOK) {
+    TFrmStatistics form;
+    TFrmConfIntSettings& dialog = form.SettingsDialog();
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.findChild<QRadioButton*>("rgrpMCCountItem2")->click();
+        dialog.findChild<QPushButton*>("btnCancel")->click();
+    });
+    form.EditConfidenceSettings();
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_TRUE(dialog.findChild<QRadioButton*>("rgrpMCCountItem1")->isChecked()); // cancelled
+        dialog.findChild<QRadioButton*>("rgrpMCCountItem0")->click();
+        dialog.findChild<QRadioButton*>("rgrpMCPointsCountItem0")->click();
+        dialog.findChild<QRadioButton*>("rgrpMCConfidenceItem3")->click();
+        dialog.findChild<QPushButton*>("btnOK")->click();
+    });
+    form.EditConfidenceSettings();
+    EXPECT_EQ(dialog.Indices().Iterations, 0);
+    EXPECT_EQ(dialog.Indices().Confidence, 3);
+}
+
+TEST(FrmStatistics, ConfidenceLimitsOfTheChosenCurve) {
+    TFrmStatistics form;
+    form.show();
+    form.resize(900, 560);
+    const auto series =
+        Series(TTimeStep::Annual, {112, 87, 143, 95, 160, 78, 121, 99, 134, 105, 88, 176, 116, 92, 128});
+    form.LoadTimeseries(*series);
+    QTimer::singleShot(0, &form.SettingsDialog(), [&] {
+        form.SettingsDialog().SetIndices({0, 0, 3}); // 30000 iterations, 5 points, 99.9 %
+        form.SettingsDialog().accept();
+    });
+    form.EditConfidenceSettings();
+    form.DrawConfidenceLimits(8); // Gumbel Max
+    TStatisticsChart& chart = form.Chart();
+    EXPECT_TRUE(chart.Curve(9)->isVisible());
+    EXPECT_FALSE(chart.Curve(0)->isVisible());
+    for (int limit = 0; limit < 4; ++limit) {
+        QLineSeries* line = chart.Limit(static_cast<TStatisticsChart::TLimit>(limit));
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_EQ(line->count(), 5);
+    }
+    EXPECT_EQ(chart.Limit(TStatisticsChart::LowConfidenceLimit)->name(), "Confidence interval limits 99.9%");
+    // The confidence band holds the fitted curve.
+    const QPointF middle = chart.Limit(TStatisticsChart::LowConfidenceLimit)->at(2);
+    EXPECT_LT(middle.y(), chart.Limit(TStatisticsChart::HighConfidenceLimit)->at(2).y());
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_FALSE(form.ProcessingDialog().isVisible());
+    Shoot(form, "statisticsConfidence.png");
+    form.Redraw(true); // any redraw hides the limits
+    EXPECT_FALSE(chart.Limit(TStatisticsChart::LowSampleLimit)->isVisible());
+}
+
+TEST(FrmStatistics, StopEndsALongConfidenceRun) {
+    TFrmStatistics form;
+    form.show();
+    const auto series =
+        Series(TTimeStep::Annual, {112, 87, 143, 95, 160, 78, 121, 99, 134, 105, 88, 176, 116, 92, 128});
+    form.LoadTimeseries(*series);
+    QTimer::singleShot(0, &form.SettingsDialog(), [&] {
+        form.SettingsDialog().SetIndices({2, 2, 1}); // 120000 iterations, 20 points
+        form.SettingsDialog().accept();
+    });
+    form.EditConfidenceSettings();
+    // Once the first point is done, a click on Stop is queued; the run sees it when it lets events through.
+    auto* progress = form.ProcessingDialog().findChild<QProgressBar*>("ProgressBar");
+    QObject::connect(progress, &QProgressBar::valueChanged, progress, [&](int value) {
+        if (value == 1)
+            QTimer::singleShot(0, progress,
+                               [&] { form.ProcessingDialog().findChild<QPushButton*>("bntStop")->click(); });
+    });
+    try {
+        form.DrawConfidenceLimits(1);
+        ADD_FAILURE() << "the run was not stopped";
+    } catch (const EStopByUser& stop) {
+        EXPECT_STREQ(stop.what(), "Process terminated by user");
+    }
+    EXPECT_EQ(progress->value(), 1);
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_FALSE(form.ProcessingDialog().isVisible());
+    for (int limit = 0; limit < 4; ++limit) {
+        EXPECT_FALSE(form.Chart().Limit(static_cast<TStatisticsChart::TLimit>(limit))->isVisible());
+        EXPECT_EQ(form.Chart().Limit(static_cast<TStatisticsChart::TLimit>(limit))->count(), 0);
+    }
+    form.ShowForecasts(ui::statistics::TForecastKind::Probability, 90); // still usable
+    EXPECT_EQ(form.findChild<TKvStringGrid*>("sgrdData")->Cells(1, 1), "151.96");
 }
 
 TEST(FrmStatistics, GEVShapeIsClamped) {
