@@ -200,6 +200,17 @@ void TFrmStatistics::BuildConfidenceMenu(QMenu& menu) {
                     [this, tag = item.tag] { guardSlot([&] { DrawConfidenceLimits(tag); }); });
     }
     menu.addSeparator();
+    connect(menu.addAction(Tr("Forecasts")), &QAction::triggered, this, [this] {
+        guardSlot([&] {
+            const QString prompt = Tr("Enter probability value F(%)");
+            bool ok = false;
+            ShowConfidenceForecasts(std::nullopt);
+            const QString text =
+                QInputDialog::getText(this, prompt, prompt, QLineEdit::Normal, QStringLiteral("50"), &ok);
+            if (ok)
+                ShowConfidenceForecasts(platform::toDouble(text.toStdString()) / 100);
+        });
+    });
     connect(menu.addAction(Tr("Settings")), &QAction::triggered, this,
             [this] { guardSlot([&] { EditConfidenceSettings(); }); });
     connect(menu.addAction(Tr("Hide forecasts")), &QAction::triggered, this,
@@ -258,6 +269,65 @@ void TFrmStatistics::DrawConfidenceLimits(int tag) {
     } catch (...) {
         chart_->SetLimits({});
         throw;
+    }
+}
+
+namespace {
+
+std::vector<statistics::TPlotPoint> PlotPoints(const QXYSeries& series) {
+    std::vector<statistics::TPlotPoint> points;
+    for (const QPointF& point : series.points())
+        points.push_back({point.x(), point.y()});
+    return points;
+}
+
+} // namespace
+
+void TFrmStatistics::ShowConfidenceForecasts(std::optional<double> interpolateF) {
+    using statistics::FormatHash;
+    QLineSeries* lowSample = chart_->Limit(TStatisticsChart::LowSampleLimit);
+    if (!lowSample->isVisible())
+        throw platform::Exception(platform::tr("In order to get forecast for aconfidence interval, you may "
+                                               "first draw a set of Upper-Lower limit lines"));
+    design_->pgctrlMain->setCurrentWidget(design_->tbshtParameters);
+    int curveIndex = 0;
+    while (curveIndex < tslib::kDistributionTypeCount && !chart_->Curve(curveIndex)->isVisible())
+        ++curveIndex;
+    const QLineSeries* curve =
+        curveIndex < tslib::kDistributionTypeCount ? chart_->Curve(curveIndex) : lowSample;
+    statistics::TLimitLines lines;
+    for (int limit = 0; limit < 4; ++limit)
+        lines[limit] = PlotPoints(*chart_->Limit(static_cast<TStatisticsChart::TLimit>(limit)));
+    const auto rows =
+        statistics::ConfidenceForecastRows(PlotPoints(*curve), lines, paperKind_, gevShape_, interpolateF);
+    TKvStringGrid& grid = *design_->sgrdData;
+    grid.clearContents();
+    grid.SetColCount(8);
+    grid.SetRowCount(static_cast<int>(rows.size()) + 1);
+    grid.SetDefaultColWidth(50);
+    const std::array<int, 8> widths = {120, 50, 50, 50, 120, 120, 180, 180};
+    for (int column = 0; column < 8; ++column)
+        grid.SetColWidth(column, widths[column]);
+    const QString sampleTitle = lowSample->name();
+    const QString confidenceTitle = chart_->Limit(TStatisticsChart::LowConfidenceLimit)->name();
+    const std::array<QString, 8> headers = {curve->name(),
+                                            QStringLiteral("F"),
+                                            QStringLiteral("F1"),
+                                            Tr("Value"),
+                                            Tr("Lower ") + sampleTitle,
+                                            Tr("Upper ") + sampleTitle,
+                                            Tr("Lower ") + confidenceTitle,
+                                            Tr("Upper ") + confidenceTitle};
+    for (int column = 0; column < 8; ++column)
+        grid.SetCells(column, 0, headers[column]);
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const statistics::TConfidenceRow& row = rows[i];
+        grid.SetCells(0, i + 1, QString::fromStdString(row.Label));
+        grid.SetCells(1, i + 1, QString::fromStdString(FormatHash(100 * row.F) + "%"));
+        grid.SetCells(2, i + 1, QString::fromStdString(FormatHash(100 - 100 * row.F) + "%"));
+        for (int v = 0; v < 5; ++v)
+            if (row.Values[v])
+                grid.SetCells(3 + v, i + 1, QString::fromStdString(FormatHash(*row.Values[v])));
     }
 }
 

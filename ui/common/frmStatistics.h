@@ -7,6 +7,7 @@
 #include "ui/common/statisticsPlot.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -55,6 +56,8 @@ public:
     void DrawConfidenceLimits(int tag);
     TFrmProcessingDialog& ProcessingDialog() const { return *processingDialog_; }
     TFrmConfIntSettings& SettingsDialog() const { return *settingsDialog_; }
+    // The table of the drawn limits, with an "Interpolated" row at F (a fraction) when given.
+    void ShowConfidenceForecasts(std::optional<double> interpolateF);
     // Runs the settings dialog and keeps its choice when it closes with OK.
     void EditConfidenceSettings();
 

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace tslib {
@@ -32,5 +34,21 @@ using TLimitLines = std::array<std::vector<TPlotPoint>, 4>;
 TLimitLines ConfidenceLimits(tslib::TStatisticalDistribution& distribution, tslib::TProbabilityPaper kind,
                              double gevShape, TRange range, const TConfidenceSettings& settings,
                              const std::function<void(bool done)>& step);
+
+// A line's value at the non-exceedance probability f read off the paper; nullopt where the paper
+// cannot give one (the library's failure value -1 is never shown as a number).
+std::optional<double> LineValueAt(const std::vector<TPlotPoint>& line, tslib::TProbabilityPaper kind,
+                                  double gevShape, double f);
+
+// The rows of the confidence forecasts: "Point i" (or "Interpolated"), F, F1, the curve's value, then
+// the low and high sample limits and the low and high confidence limits, each low left of its high.
+struct TConfidenceRow {
+    std::string Label;
+    double F = 0;
+    std::array<std::optional<double>, 5> Values; // curve, low sample, high sample, low conf., high conf.
+};
+std::vector<TConfidenceRow> ConfidenceForecastRows(const std::vector<TPlotPoint>& curve,
+                                                   const TLimitLines& lines, tslib::TProbabilityPaper kind,
+                                                   double gevShape, std::optional<double> interpolateF);
 
 } // namespace ui::statistics

@@ -2,6 +2,7 @@
 
 #include "tslib/dataList.h"
 #include "tslib/statisticalDistribution.h"
+#include "ui/common/statisticsConfidence.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -84,6 +85,14 @@ TEST(StatisticsPlot, GridMarksInsideThePaper) {
     ASSERT_EQ(gumbel.size(), 22U);
     EXPECT_EQ(gumbel[0].Text, "2000");
     EXPECT_EQ(gumbel[21].Text, "1");
+}
+
+// Outside the line's points the paper gives the failure value -1, which becomes no value at all.
+TEST(StatisticsPlot, LineValueOutsideTheLineIsEmpty) {
+    const std::vector<TPlotPoint> line = {{-1, 10}, {1, 20}};
+    // Normal paper: x = 0 is F = 0.5, halfway between the points.
+    EXPECT_NEAR(*LineValueAt(line, TProbabilityPaper::Normal, 0.15, 0.5), 15, 1e-9);
+    EXPECT_FALSE(LineValueAt(line, TProbabilityPaper::Normal, 0.15, 0.99).has_value());
 }
 
 TEST(StatisticsPlot, AxisTitle) {
