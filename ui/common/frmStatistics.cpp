@@ -9,6 +9,7 @@
 #include "ui/common/formTranslation.h"
 #include "ui/common/frmConfIntSettings.h"
 #include "ui/common/frmProcessingDialog.h"
+#include "ui/common/gridRoutines.h"
 #include "ui/common/slotGuard.h"
 #include "ui/common/statisticsChart.h"
 #include "ui/common/statisticsConfidence.h"
@@ -17,11 +18,16 @@
 
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScopeGuard>
 #include <algorithm>
 #include <array>
@@ -74,6 +80,47 @@ TFrmStatistics::~TFrmStatistics() = default;
 void TFrmStatistics::BuildMenus() {
     menuBar_ = new QMenuBar(this);
     layout()->setMenuBar(menuBar_);
+    QMenu* file = menuBar_->addMenu(Tr("File"));
+    QAction* print = file->addAction(Tr("Print Chart"));
+    print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    connect(print, &QAction::triggered, this, [this] {
+        QPrinter printer;
+        if (QPrintDialog(&printer, this).exec() != QDialog::Accepted)
+            return;
+        QPainter painter(&printer);
+        QSize size = design_->chrtStatistics->size();
+        size.scale(painter.viewport().size(), Qt::KeepAspectRatio);
+        design_->chrtStatistics->render(&painter, QRect(painter.viewport().topLeft(), size));
+    });
+    connect(file->addAction(Tr("Print Setup")), &QAction::triggered, this, [this] {
+        QPrinter printer;
+        QPageSetupDialog(&printer, this).exec();
+    });
+    QAction* exit = file->addAction(Tr("Exit"));
+    exit->setShortcut(QKeySequence(QStringLiteral("Alt+F4")));
+    connect(exit, &QAction::triggered, this, &QDialog::reject);
+    QMenu* edit = menuBar_->addMenu(Tr("Edit"));
+    QAction* copyChart = edit->addAction(Tr("Copy chart to clipboard"));
+    copyChart->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    connect(copyChart, &QAction::triggered, this,
+            [this] { QGuiApplication::clipboard()->setImage(design_->chrtStatistics->grab().toImage()); });
+    QAction* copyGrid = edit->addAction(Tr("Copy entire grid to clipbrd"));
+    copyGrid->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")));
+    connect(copyGrid, &QAction::triggered, this, [this] {
+        guardSlot([&] {
+            const TKvStringGrid& grid = *design_->sgrdData;
+            CopyGridToClipboard(grid, 0, grid.ColCount() - 1, 0, grid.RowCount() - 1);
+        });
+    });
+    QAction* copySelection = edit->addAction(Tr("Copy grid selection"));
+    copySelection->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+A")));
+    connect(copySelection, &QAction::triggered, this, [this] {
+        guardSlot([&] {
+            const TKvStringGrid& grid = *design_->sgrdData;
+            const TGridRect selection = grid.Selection();
+            CopyGridToClipboard(grid, selection.Left, selection.Right, selection.Top, selection.Bottom);
+        });
+    });
     QMenu* view = menuBar_->addMenu(Tr("View"));
     auto* papers = new QActionGroup(this);
     const std::array<const char*, 8> paperItems = {platform::N_("Linear"),     platform::N_("Normal"),

@@ -7,12 +7,16 @@
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/statisticsChart.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -58,6 +62,13 @@ TEST(FrmStatistics, AnnualSeriesFillsTwoColumnTable) {
     EXPECT_EQ(grid->Cells(1, 3), "28.37"); // stdev with ddof=1
     EXPECT_EQ(grid->Cells(0, 77), "LM-GEV Min (k spc.) Psi ");
     EXPECT_FALSE(grid->Cells(1, 77).isEmpty());
+    // "Copy entire grid to clipbrd" copies the table as tab-separated lines.
+    for (QAction* action : form.findChildren<QAction*>())
+        if (action->text() == "Copy entire grid to clipbrd")
+            action->trigger();
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QRegularExpression("\\r?\\n"));
+    ASSERT_GE(lines.size(), 78);
+    EXPECT_EQ(lines[1], "Data count\t15");
     auto* tabs = form.findChild<QTabBar*>("tabMonths");
     ASSERT_EQ(tabs->count(), 1);
     EXPECT_EQ(tabs->tabText(0), "All data");
