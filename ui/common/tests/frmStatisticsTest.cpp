@@ -1,0 +1,303 @@
+#include "ui/common/frmStatistics.h"
+
+#include "platform/exception.h"
+#include "tslib/timeseries.h"
+#include "ui/common/frmConfIntSettings.h"
+#include "ui/common/frmProcessingDialog.h"
+#include "ui/common/kvStringGrid.h"
+#include "ui/common/statisticsChart.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ui;
+using tslib::TTimeStep;
+
+std::unique_ptr<tslib::TTimeseries> Series(TTimeStep step, const std::vector<double>& values) {
+    auto series = std::make_unique<tslib::TTimeseries>();
+    series->SetTimeStep(step);
+    series->SetMUnit("hm3");
+    tslib::TDateTime date = tslib::EncodeDate(2001, 1, 1);
+    for (double value : values) {
+        series->Add({.Date = date, .Value = value, .IsNull = false});
+        date = step == TTimeStep::Monthly ? tslib::IncMonth(date) : tslib::IncMonth(date, 12);
+    }
+    return series;
+}
+
+void Shoot(QWidget& widget, const char* name) {
+    QApplication::processEvents(); // lets the chart lay itself out
+    if (const QByteArray shots = qgetenv("MORVANE_SCREENSHOTS"); !shots.isEmpty())
+        widget.grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QString::fromLatin1(name)));
+}
+
+TEST(FrmStatistics, AnnualSeriesFillsTwoColumnTable) {
+    TFrmStatistics form;
+    form.show();
+    const auto series =
+        Series(TTimeStep::Annual, {112, 87, 143, 95, 160, 78, 121, 99, 134, 105, 88, 176, 116, 92, 128});
+    form.LoadTimeseries(*series);
+    auto* grid = form.findChild<TKvStringGrid*>("sgrdData");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->ColCount(), 2);
+    EXPECT_EQ(grid->RowCount(), 78);
+    EXPECT_EQ(grid->Cells(1, 0), "All data");
+    EXPECT_EQ(grid->Cells(0, 1), "Data count");
+    EXPECT_EQ(grid->Cells(1, 1), "15");
+    EXPECT_EQ(grid->Cells(1, 2), "115.6");
+    EXPECT_EQ(grid->Cells(1, 3), "28.37"); // stdev with ddof=1
+    EXPECT_EQ(grid->Cells(0, 77), "LM-GEV Min (k spc.) Psi ");
+    EXPECT_FALSE(grid->Cells(1, 77).isEmpty());
+    // "Copy entire grid to clipbrd" copies the table as tab-separated lines.
+    for (QAction* action : form.findChildren<QAction*>())
+        if (action->text() == "Copy entire grid to clipbrd")
+            action->trigger();
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QRegularExpression("\\r?\\n"));
+    ASSERT_GE(lines.size(), 78);
+    EXPECT_EQ(lines[1], "Data count\t15");
+    auto* tabs = form.findChild<QTabBar*>("tabMonths");
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), "All data");
+    EXPECT_EQ(form.MonthIndex(), 0);
+    form.findChild<QTabWidget*>("pgctrlMain")->setCurrentIndex(1);
+    form.resize(900, 560);
+    Shoot(form, "statisticsTable.png");
+}
+
+TEST(FrmStatistics, MonthlySeriesStartsInOctober) {
+    TFrmStatistics form;
+    std::vector<double> values;
+    for (int i = 0; i < 48; ++i)
+        values.push_back(10 + (i * 7) % 13 + (i % 12));
+    const auto series = Series(TTimeStep::Monthly, values);
+    form.LoadTimeseries(*series);
+    auto* grid = form.findChild<TKvStringGrid*>("sgrdData");
+    EXPECT_EQ(grid->ColCount(), 14);
+    EXPECT_EQ(grid->Cells(13, 0), "All data");
+    EXPECT_EQ(grid->Cells(1, 1), "4"); // four Octobers
+    EXPECT_EQ(grid->Cells(13, 1), "48");
+    auto* tabs = form.findChild<QTabBar*>("tabMonths");
+    ASSERT_EQ(tabs->count(), 13);
+    EXPECT_EQ(form.MonthIndex(), 10);
+    tabs->setCurrentIndex(3);
+    EXPECT_EQ(form.MonthIndex(), 1);
+    tabs->setCurrentIndex(12);
+    EXPECT_EQ(form.MonthIndex(), 0);
+    EXPECT_EQ(form.CurrentSample().GetCount(), 48);
+}
+
+TEST(FrmStatistics, RejectsDailySeriesAndResetChecksNormal) {
+    TFrmStatistics form;
+    const auto daily = Series(TTimeStep::Daily, {1, 2, 3});
+    EXPECT_THROW(form.LoadTimeseries(*daily), platform::Exception);
+    for (int i = 0; i < 27; ++i)
+        form.CurveBox(i)->setChecked(true);
+    form.findChild<QPushButton*>("btnReset")->click();
+    EXPECT_TRUE(form.CurveBox(0)->isChecked());
+    for (int i = 1; i < 27; ++i)
+        EXPECT_FALSE(form.CurveBox(i)->isChecked()) << i;
+}
+
+TEST(FrmStatistics, PlotsPointsAndCurvesOnProbabilityPaper) {
+    TFrmStatistics form;
+    form.show();
+    form.resize(900, 560);
+    const auto series =
+        Series(TTimeStep::Annual, {112, 87, 143, 95, 160, 78, 121, 99, 134, 105, 88, 176, 116, 92, 128});
+    form.LoadTimeseries(*series);
+    TStatisticsChart& chart = form.Chart();
+    EXPECT_TRUE(chart.Curve(0)->isVisible());
+    EXPECT_FALSE(chart.Curve(9)->isVisible());
+    // Of the 121 steps from 0 to 1.33 x 176 those with an exceedance above 0.9998 are left out.
+    EXPECT_GT(chart.Curve(0)->count(), 90);
+    EXPECT_LT(chart.Curve(0)->count(), 121);
+    auto* weibull = form.findChild<QCheckBox*>("chkWeibullPoints");
+    EXPECT_TRUE(chart.Points(0)->isVisible());
+    EXPECT_EQ(chart.Points(0)->count(), 15);
+    EXPECT_DOUBLE_EQ(chart.Points(0)->at(0).y(), 176);
+    weibull->setChecked(false);
+    EXPECT_FALSE(chart.Points(0)->isVisible());
+    weibull->setChecked(true);
+    EXPECT_EQ(chart.ProbabilityAxis()->count(), 23);
+
+    // "Set Max X Value" holds for one redraw only.
+    form.SetUserMaxValue(500);
+    form.Redraw();
+    EXPECT_DOUBLE_EQ(form.ValueAxisRange().Max, 500);
+    form.Redraw();
+    EXPECT_DOUBLE_EQ(form.ValueAxisRange().Max, 1.33 * 176);
+
+    Shoot(form, "statisticsNormal.png");
+    form.SelectPaper(2); // log normal
+    EXPECT_TRUE(form.findChild<QCheckBox*>("chkLogarithmic")->isChecked());
+    EXPECT_EQ(form.PaperKind(), tslib::TProbabilityPaper::Normal);
+    EXPECT_NE(qobject_cast<QLogValueAxis*>(chart.ValueAxis()), nullptr);
+    EXPECT_DOUBLE_EQ(form.ValueAxisRange().Max, 1000);
+    Shoot(form, "statisticsLogNormal.png");
+
+    form.SelectPaper(3); // Gumbel Max
+    EXPECT_FALSE(form.findChild<QCheckBox*>("chkLogarithmic")->isChecked());
+    form.CurveBox(9)->setChecked(true);
+    EXPECT_TRUE(chart.Curve(9)->isVisible());
+    EXPECT_GT(chart.Curve(9)->count(), 50);
+    Shoot(form, "statisticsGumbel.png");
+}
+
+TEST(FrmStatistics, ForecastsAndTestsFillTheGrid) {
+    TFrmStatistics form;
+    form.show();
+    form.resize(900, 560);
+    const auto series =
+        Series(TTimeStep::Annual, {112, 87, 143, 95, 160, 78, 121, 99, 134, 105, 88, 176, 116, 92, 128});
+    form.LoadTimeseries(*series);
+    auto* grid = form.findChild<TKvStringGrid*>("sgrdData");
+    using ui::statistics::TForecastKind;
+    form.ShowForecasts(TForecastKind::ReturnPeriodMax, 1); // p = 1: no table
+    EXPECT_EQ(grid->RowCount(), 78);
+    form.ShowForecasts(TForecastKind::Probability, 90);
+    EXPECT_EQ(form.findChild<QTabWidget*>("pgctrlMain")->currentIndex(), 1);
+    EXPECT_EQ(grid->RowCount(), 28);
+    EXPECT_EQ(grid->Cells(0, 0), "All data - F= 90 %");
+    EXPECT_EQ(grid->Cells(0, 1), "Normal");
+    EXPECT_EQ(grid->Cells(1, 1), "151.96"); // scipy: norm(m, s).ppf(0.9)
+    form.ShowForecasts(TForecastKind::Value, 150);
+    EXPECT_EQ(grid->ColCount(), 5);
+    EXPECT_EQ(grid->Cells(0, 0), "All data - Value= 150");
+    EXPECT_EQ(grid->Cells(1, 1), "88.74"); // scipy: norm(m, s).cdf(150)
+    form.ShowTest(ui::statistics::TTestKind::KolmogorovSmirnov, 0);
+    EXPECT_EQ(grid->ColCount(), 6);
+    EXPECT_EQ(grid->Cells(0, 0), "Kolmogorov-Smirnov test for:All data");
+    EXPECT_EQ(grid->Cells(5, 0), "DMax");
+    EXPECT_EQ(grid->Cells(1, 1), "ACCEPT");
+    form.ShowTest(ui::statistics::TTestKind::XSquare, 4);
+    EXPECT_EQ(grid->Cells(5, 0), "Pearson Param.");
+    EXPECT_FALSE(grid->Cells(4, 1).isEmpty());
+    Shoot(form, "statisticsXSquare.png");
+}
+
+TEST(FrmStatistics, SettingsDialogKeepsItsChoiceOnlyOnOK) {
+    TFrmStatistics form;
+    TFrmConfIntSettings& dialog = form.SettingsDialog();
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.findChild<QRadioButton*>("rgrpMCCountItem2")->click();
+        dialog.findChild<QPushButton*>("btnCancel")->click();
+    });
+    form.EditConfidenceSettings();
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_TRUE(dialog.findChild<QRadioButton*>("rgrpMCCountItem1")->isChecked()); // cancelled
+        dialog.findChild<QRadioButton*>("rgrpMCCountItem0")->click();
+        dialog.findChild<QRadioButton*>("rgrpMCPointsCountItem0")->click();
+        dialog.findChild<QRadioButton*>("rgrpMCConfidenceItem3")->click();
+        dialog.findChild<QPushButton*>("btnOK")->click();
+    });
+    form.EditConfidenceSettings();
+    EXPECT_EQ(dialog.Indices().Iterations, 0);
+    EXPECT_EQ(dialog.Indices().Confidence, 3);
+}
+
+TEST(FrmStatistics, ConfidenceLimitsOfTheChosenCurve) {
+    TFrmStatistics form;
+    form.show();
+    form.resize(900, 560);
+    const auto series =
+        Series(TTimeStep::Annual, {112, 87, 143, 95, 160, 78, 121, 99, 134, 105, 88, 176, 116, 92, 128});
+    form.LoadTimeseries(*series);
+    QTimer::singleShot(0, &form.SettingsDialog(), [&] {
+        form.SettingsDialog().SetIndices({0, 0, 3}); // 30000 iterations, 5 points, 99.9 %
+        form.SettingsDialog().accept();
+    });
+    form.EditConfidenceSettings();
+    form.DrawConfidenceLimits(8); // Gumbel Max
+    TStatisticsChart& chart = form.Chart();
+    EXPECT_TRUE(chart.Curve(9)->isVisible());
+    EXPECT_FALSE(chart.Curve(0)->isVisible());
+    for (int limit = 0; limit < 4; ++limit) {
+        QLineSeries* line = chart.Limit(static_cast<TStatisticsChart::TLimit>(limit));
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_EQ(line->count(), 5);
+    }
+    EXPECT_EQ(chart.Limit(TStatisticsChart::LowConfidenceLimit)->name(), "Confidence interval limits 99.9%");
+    // The confidence band holds the fitted curve.
+    const QPointF middle = chart.Limit(TStatisticsChart::LowConfidenceLimit)->at(2);
+    EXPECT_LT(middle.y(), chart.Limit(TStatisticsChart::HighConfidenceLimit)->at(2).y());
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_FALSE(form.ProcessingDialog().isVisible());
+    Shoot(form, "statisticsConfidence.png");
+
+    form.ShowConfidenceForecasts(0.5);
+    auto* grid = form.findChild<TKvStringGrid*>("sgrdData");
+    EXPECT_EQ(grid->ColCount(), 8);
+    EXPECT_EQ(grid->RowCount(), 7); // header, five points, the interpolated row
+    EXPECT_EQ(grid->Cells(0, 0), "Gumbel Max");
+    EXPECT_EQ(grid->Cells(4, 0), "Lower Sample limits 99.9%");
+    EXPECT_EQ(grid->Cells(5, 0), "Upper Sample limits 99.9%");
+    EXPECT_EQ(grid->Cells(0, 6), "Interpolated");
+    EXPECT_EQ(grid->Cells(1, 6), "50%");
+    for (int row = 1; row <= 6; ++row) {
+        EXPECT_LE(grid->Cells(4, row).toDouble(), grid->Cells(5, row).toDouble()) << row;
+        EXPECT_LE(grid->Cells(6, row).toDouble(), grid->Cells(7, row).toDouble()) << row;
+    }
+    Shoot(form, "statisticsConfidenceTable.png");
+    form.Redraw(true); // any redraw hides the limits
+    EXPECT_FALSE(chart.Limit(TStatisticsChart::LowSampleLimit)->isVisible());
+    EXPECT_THROW(form.ShowConfidenceForecasts(std::nullopt), platform::Exception);
+}
+
+TEST(FrmStatistics, StopEndsALongConfidenceRun) {
+    TFrmStatistics form;
+    form.show();
+    const auto series =
+        Series(TTimeStep::Annual, {112, 87, 143, 95, 160, 78, 121, 99, 134, 105, 88, 176, 116, 92, 128});
+    form.LoadTimeseries(*series);
+    QTimer::singleShot(0, &form.SettingsDialog(), [&] {
+        form.SettingsDialog().SetIndices({2, 2, 1}); // 120000 iterations, 20 points
+        form.SettingsDialog().accept();
+    });
+    form.EditConfidenceSettings();
+    // Once the first point is done, a click on Stop is queued; the run sees it when it lets events through.
+    auto* progress = form.ProcessingDialog().findChild<QProgressBar*>("ProgressBar");
+    QObject::connect(progress, &QProgressBar::valueChanged, progress, [&](int value) {
+        if (value == 1)
+            QTimer::singleShot(0, progress,
+                               [&] { form.ProcessingDialog().findChild<QPushButton*>("bntStop")->click(); });
+    });
+    try {
+        form.DrawConfidenceLimits(1);
+        ADD_FAILURE() << "the run was not stopped";
+    } catch (const EStopByUser& stop) {
+        EXPECT_STREQ(stop.what(), "Process terminated by user");
+    }
+    EXPECT_EQ(progress->value(), 1);
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_FALSE(form.ProcessingDialog().isVisible());
+    for (int limit = 0; limit < 4; ++limit) {
+        EXPECT_FALSE(form.Chart().Limit(static_cast<TStatisticsChart::TLimit>(limit))->isVisible());
+        EXPECT_EQ(form.Chart().Limit(static_cast<TStatisticsChart::TLimit>(limit))->count(), 0);
+    }
+    form.ShowForecasts(ui::statistics::TForecastKind::Probability, 90); // still usable
+    EXPECT_EQ(form.findChild<TKvStringGrid*>("sgrdData")->Cells(1, 1), "151.96");
+}
+
+TEST(FrmStatistics, GEVShapeIsClamped) {
+    TFrmStatistics form;
+    form.SetGEVShape(0.7);
+    EXPECT_DOUBLE_EQ(form.GEVShape(), 0.5);
+    form.SetGEVShape(0);
+    EXPECT_DOUBLE_EQ(form.GEVShape(), 0.001);
+}
+
+} // namespace
