@@ -23,6 +23,7 @@
 #include "ui/editor/nodeElements.h"
 #include "ui/editor/polylineElements.h"
 #include "ui/editor/reservoirElement.h"
+#include "ui/editor/reservoirForm.h"
 #include "ui/editor/riverForm.h"
 
 #include <QLabel>
@@ -149,8 +150,11 @@ bool editComponent(model::TNet& object, TNetworkElementType type) {
                ui::BoreholeForm->EditBorehole(dynamic_cast<model::TBoreholeGroup&>(object));
     case ui::gnInflow:
         return ui::InflowForm && ui::InflowForm->EditInflow(dynamic_cast<model::TInflow&>(object));
+    case ui::gnReservoir:
+        return ui::ReservoirForm &&
+               ui::ReservoirForm->EditReservoir(dynamic_cast<model::TReservoir&>(object));
     default:
-        // The reservoir and target forms are not part of the program yet.
+        // The target form is not part of the program yet.
         return false;
     }
 }

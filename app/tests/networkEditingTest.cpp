@@ -11,6 +11,7 @@
 #include "ui/editor/junctionForm.h"
 #include "ui/editor/networkAlignForm.h"
 #include "ui/editor/nodeElements.h"
+#include "ui/editor/reservoirForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -253,6 +254,24 @@ TEST_F(NetworkEditingTest, DoubleClickOpensTheFormOnlyWhileIdle) {
     click(at(300, 300));
     EXPECT_EQ(current().Junctions().Count(), 1);
     current().SetSystemState(model::TSystemState::Idle);
+}
+
+TEST_F(NetworkEditingTest, DoubleClickOnAReservoirOpensTheReservoirForm) {
+    tool("tbnNewReservoir");
+    click(at(120, 120));
+    ASSERT_EQ(current().Reservoirs().Count(), 1);
+    int shown = 0;
+    const auto closeForm = [&shown] {
+        if (ui::ReservoirForm->isVisible()) {
+            ++shown;
+            ui::ReservoirForm->BitBtnCancelClick();
+        }
+    };
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, closeForm);
+    timer.start(0);
+    doubleClick(at(120, 120));
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(NetworkEditingTest, ADragMarksTheScenarioModified) {
