@@ -3,7 +3,6 @@
 #include "model/network/aqueductStructures.h"
 #include "model/network/nodes.h"
 #include "platform/formatSettings.h"
-#include "scenariofile/scenarioFile.h"
 #include "tests/support/recordingPorts.h"
 #include "tslib/dates.h"
 #include "ui/common/kvStringGrid.h"
@@ -21,7 +20,6 @@
 #include <QToolButton>
 #include <bit>
 #include <cstdint>
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -530,19 +528,12 @@ TEST_F(EnergyFormTest, DatedEnergyCurvesWithoutAnInitialOneAreRefused) {
 }
 
 // Opening every aqueduct, pump and turbine of the example scenario and pressing OK changes no number.
-TEST(AqueductFormExample, OpenAndOkLeavesTheExampleStructuresBitIdentical) {
-    model::TMorvaneSession session;
-    model_testing::RecordingWindows windows{session};
-    model::ScopedWindowPorts windowScope{&windows, &windows, nullptr, nullptr};
-    model_testing::RecordingMessageWindow messageWindow;
-    model::ScopedModelPorts messages{&messageWindow, nullptr, nullptr};
-    const std::filesystem::path example =
-        std::filesystem::path(MORVANE_SOURCE_DIR) / "examples" / "benchmark.mvs";
-    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, example.string()));
-    model::TMorvaneScenario& opened = *session.GetCurrentScenario();
+using AqueductFormExample = ui_test::ExampleScenarioTest;
+
+TEST_F(AqueductFormExample, OpenAndOkLeavesTheExampleStructuresBitIdentical) {
     ui::TAqueductForm form;
     int checked = 0;
-    for (model::TAqueductStructure* structure : opened.AqueductStructures()) {
+    for (model::TAqueductStructure* structure : opened().AqueductStructures()) {
         const auto before = storedBits(*structure);
         form.ObjectToForm(*structure);
         ASSERT_TRUE(form.CheckForm()) << structure->NAME();

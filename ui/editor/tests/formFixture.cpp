@@ -1,10 +1,12 @@
 #include "ui/editor/tests/formFixture.h"
 
+#include "scenariofile/scenarioFile.h"
 #include "ui/editor/componentForm.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
+#include <filesystem>
 
 namespace ui_test {
 
@@ -20,6 +22,12 @@ FormTest::~FormTest() {
 
 std::vector<std::string> FormTest::shownLines() const {
     return messageWindow.shown.empty() ? std::vector<std::string>{} : messageWindow.shown.back();
+}
+
+void ExampleScenarioTest::SetUp() {
+    const std::filesystem::path example =
+        std::filesystem::path(MORVANE_SOURCE_DIR) / "examples" / "benchmark.mvs";
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, example.string()));
 }
 
 std::vector<std::string> errorLines(const std::vector<std::string>& texts) {

@@ -32,6 +32,19 @@ private:
     model::ScopedModelPorts messagePorts_{&messageWindow, nullptr, nullptr};
 };
 
+// examples/benchmark.mvs opened as the session's current scenario, with the collector recorded: the
+// forms' open-and-OK checks run over its components.
+class ExampleScenarioTest : public model_testing::MorvaneSessionTest {
+protected:
+    void SetUp() override;
+    model::TMorvaneScenario& opened() const { return *session.GetCurrentScenario(); }
+
+    model_testing::RecordingMessageWindow messageWindow;
+
+private:
+    model::ScopedModelPorts messagePorts_{&messageWindow, nullptr, nullptr};
+};
+
 // The list window's lines of Error messages with these texts.
 std::vector<std::string> errorLines(const std::vector<std::string>& texts);
 

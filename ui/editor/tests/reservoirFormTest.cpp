@@ -3,7 +3,6 @@
 #include "model/network/nodes.h"
 #include "model/network/reservoir.h"
 #include "platform/numberText.h"
-#include "scenariofile/scenarioFile.h"
 #include "tests/support/recordingPorts.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/editor/curveChart.h"
@@ -21,7 +20,6 @@
 #include <QTabWidget>
 #include <bit>
 #include <cstdint>
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -343,19 +341,12 @@ TEST_F(ReservoirFormTest, TheRecordFormRefusesTextsThatAreNotNumbers) {
 }
 
 // Opening every reservoir of the example scenario and pressing OK changes no number.
-TEST(ReservoirFormExample, OpenAndOkLeavesTheExampleReservoirsBitIdentical) {
-    model::TMorvaneSession session;
-    model_testing::RecordingWindows windows{session};
-    model::ScopedWindowPorts windowScope{&windows, &windows, nullptr, nullptr};
-    model_testing::RecordingMessageWindow messageWindow;
-    model::ScopedModelPorts messages{&messageWindow, nullptr, nullptr};
-    const std::filesystem::path example =
-        std::filesystem::path(MORVANE_SOURCE_DIR) / "examples" / "benchmark.mvs";
-    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, example.string()));
-    model::TMorvaneScenario& opened = *session.GetCurrentScenario();
+using ReservoirFormExample = ui_test::ExampleScenarioTest;
+
+TEST_F(ReservoirFormExample, OpenAndOkLeavesTheExampleReservoirsBitIdentical) {
     ui::TReservoirForm form;
     int checked = 0;
-    for (model::TReservoir* reservoir : opened.Reservoirs()) {
+    for (model::TReservoir* reservoir : opened().Reservoirs()) {
         const auto before = storedBits(*reservoir);
         form.ObjectToForm(*reservoir);
         ASSERT_TRUE(form.CheckForm()) << reservoir->NAME();
