@@ -305,18 +305,22 @@ void TMvMainForm::CreateStatusPanels() {
 
 void TMvMainForm::CreateCommandAreas() {
     standardCommands_ = commandGroup(this, QActionGroup::ExclusionPolicy::None);
-    for (QAction* action : ui_->tlbarStandard->actions())
-        if (!action->isSeparator())
-            standardCommands_->addAction(action);
     designCommands_ = commandGroup(this, QActionGroup::ExclusionPolicy::Exclusive);
     for (QAction* action : ui_->tlbDesign->actions())
         designCommands_->addAction(action);
-    for (QAction* top : ui_->MainMenu1->actions()) {
-        QMenu* menu = top->menu();
-        auto* group = commandGroup(this, QActionGroup::ExclusionPolicy::None);
+    for (QAction* top : ui_->MainMenu1->actions())
+        menuCommands_.emplace_back(top->menu(), commandGroup(this, QActionGroup::ExclusionPolicy::None));
+    JoinCommandAreas();
+}
+
+// Commands added to the menus and the standard toolbar after the window was built (by the units that
+// own them) join their areas whenever the state is shown again.
+void TMvMainForm::JoinCommandAreas() {
+    for (QAction* action : ui_->tlbarStandard->actions())
+        if (!action->isSeparator())
+            standardCommands_->addAction(action);
+    for (const auto& [menu, group] : menuCommands_)
         joinGroup(*menu, *group);
-        menuCommands_.emplace_back(menu, group);
-    }
 }
 
 void TMvMainForm::SetStandardIcons() {
@@ -490,6 +494,7 @@ void TMvMainForm::ShowSystemState(const model::TMorvaneScenario& scenario) {
         area.setEnabled(enabled);
         commands.setEnabled(enabled);
     };
+    JoinCommandAreas();
     enableArea(*ui_->Panel2, *standardCommands_, idle);
     for (const auto& [menu, group] : menuCommands_)
         group->setEnabled(idle || (state == TSystemState::Simulating && menu == ui_->mnuShowAnimation));

@@ -92,6 +92,7 @@ protected:
 private:
     void CreateStatusPanels();
     void CreateCommandAreas();
+    void JoinCommandAreas();
     void SetStandardIcons();
     void ConnectCommands();
     void CopyViewChecksToCanvas();
