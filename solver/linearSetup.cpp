@@ -275,13 +275,15 @@ void allocate(LinearWorkspace& w) {
     std::memset(w.tableau.data(), 0, w.tableau.size() * sizeof(double));
     w.colVar.assign(columns, 0);
     w.rowVar.assign(rows, 0);
-    w.columnOf.assign(columns + rows - 1, 0);
+    w.nonbasicVariables.assign(columns, 0);
+    w.nonbasicColumns.assign(columns, 0);
     w.colStatus.assign(columns, 'L');
     w.gainSign.assign(columns, 1.0);
     w.pendingArtificial.assign(rows, 0);
     w.enteringColumn.assign(rows + 1, 0.0);
     w.enteringRows.assign(rows + 1, 0);
     w.pivotColumns.assign(columns, 0);
+    w.pivotValues.assign(columns, 0.0);
 }
 
 // The set-up of linearinit after the workspace exists; the run result of a failure, or -1.
@@ -327,11 +329,11 @@ void LinearWorkspace::reset() {
     pivotTolerance = 1e-6;
     // The tableau keeps its size as well: allocate clears it in one pass.
     for (auto* v : {&lower, &upper, &start, &x, &cost, &rowLower, &rowUpper, &b, &values, &point,
-                    &probeAtZero, &probeAtEight, &gainSign, &enteringColumn, &backupTableau}) {
+                    &probeAtZero, &probeAtEight, &gainSign, &enteringColumn, &pivotValues, &backupTableau}) {
         v->clear();
     }
     for (auto* v :
-         {&patternStart, &patternColumns, &colVar, &rowVar, &columnOf, &enteringRows, &pivotColumns, &columnScale,
+         {&patternStart, &patternColumns, &colVar, &rowVar, &nonbasicVariables, &nonbasicColumns, &enteringRows, &pivotColumns, &columnScale,
           &rowScale, &cellRows, &cellColumns, &rowScratch, &lowestExponent, &highestExponent}) {
         v->clear();
     }

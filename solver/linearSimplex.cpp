@@ -2,6 +2,7 @@
 #include "solver/problemAccess.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace lindral {
@@ -86,15 +87,41 @@ void lpsetup(LinearWorkspace& w) {
     }
     for (int j = 1; j <= n; ++j) {
         w.colVar[j] = j;
-        w.columnOf[j] = j;
+        w.nonbasicVariables[j - 1] = j;
+        w.nonbasicColumns[j - 1] = j;
     }
+    w.nonbasicVariables[n] = std::numeric_limits<int>::max();
+    w.nonbasicColumns[n] = 0;
     for (int i = 1; i <= m; ++i) {
         w.rowVar[i] = n + i;
-        w.columnOf[n + i] = 0;
     }
     w.iterations = 0;
     w.activeColumns = n;
     std::fill(w.pendingArtificial.begin(), w.pendingArtificial.end(), 1);
+}
+
+// Where a nonbasic variable stands in the ordered list.
+int nonbasicPosition(const LinearWorkspace& w, int variable) {
+    const auto begin = w.nonbasicVariables.begin();
+    return static_cast<int>(std::lower_bound(begin, begin + w.n, variable) - begin);
+}
+
+// Column q's nonbasic variable leaves the list and `variable` takes its place in the order, in column q.
+void replaceNonbasic(LinearWorkspace& w, int q, int variable) {
+    int* variables = w.nonbasicVariables.data();
+    int* columns = w.nonbasicColumns.data();
+    const int from = nonbasicPosition(w, w.colVar[q]);
+    int to = nonbasicPosition(w, variable);
+    if (to > from) {
+        --to;
+        std::copy(variables + from + 1, variables + to + 1, variables + from);
+        std::copy(columns + from + 1, columns + to + 1, columns + from);
+    } else {
+        std::copy_backward(variables + to, variables + from, variables + from + 1);
+        std::copy_backward(columns + to, columns + from, columns + from + 1);
+    }
+    variables[to] = variable;
+    columns[to] = q;
 }
 
 // The entering column for pricing row p, or 0 when none improves.
@@ -154,15 +181,16 @@ void gatherColumn(LinearWorkspace& w, int q, int lastRow) {
 int lptiebreak(const LinearWorkspace& w, int r1, int r2, int q, bool increasing) {
     const double* row1 = w.row(r1);
     const double* row2 = w.row(r2);
-    const int* columnOf = w.columnOf.data();
+    const int* variables = w.nonbasicVariables.data();
+    const int* columns = w.nonbasicColumns.data();
     const int v1 = w.rowVar[r1];
     const int v2 = w.rowVar[r2];
     const int limit = std::min(v1, v2);
-    for (int variable = 1; variable < limit; ++variable) {
-        const int k = columnOf[variable];
-        // A basic variable has no column; two negligible entries both count as zero: equal, whatever
-        // they divide by.
-        if (k == 0 || k == q || (negligible(row1[k]) && negligible(row2[k]))) {
+    // The sentinel ends the walk at the latest.
+    for (int at = 0; variables[at] < limit; ++at) {
+        const int k = columns[at];
+        // Two negligible entries both count as zero: equal, whatever they divide by.
+        if (negligible(std::max(std::fabs(row1[k]), std::fabs(row2[k]))) || k == q) {
             continue;
         }
         const double s1 = (negligible(row1[k]) ? 0.0 : row1[k]) / row1[q];
@@ -296,12 +324,14 @@ void lppivot(LinearWorkspace& w, int r, int q, int lastRow) {
     double* pivotRow = w.row(r);
     const double e = 1.0 / column[r];
     int* pivotColumns = w.pivotColumns.data();
+    double* pivotValues = w.pivotValues.data();
     int count = 0;
     const auto scaleAndList = [&](int from, int to) {
         for (int k = from; k < to; ++k) {
             const double entry = pivotRow[k] * e;
             pivotRow[k] = entry;
             pivotColumns[count] = k;
+            pivotValues[count] = entry;
             count += std::fabs(entry) > NegligibleEntry ? 1 : 0;
         }
     };
@@ -313,16 +343,31 @@ void lppivot(LinearWorkspace& w, int r, int q, int lastRow) {
         }
         double* row = w.row(i);
         const double factor = column[i];
-        for (int c = 0; c < count; ++c) {
-            const int k = pivotColumns[c];
-            row[k] -= factor * pivotRow[k];
+        // Four entries at a time, all read before any is written: the columns differ, so the result
+        // is the one of the plain loop.
+        int c = 0;
+        for (; c + 4 <= count; c += 4) {
+            const int k0 = pivotColumns[c];
+            const int k1 = pivotColumns[c + 1];
+            const int k2 = pivotColumns[c + 2];
+            const int k3 = pivotColumns[c + 3];
+            const double v0 = row[k0] - factor * pivotValues[c];
+            const double v1 = row[k1] - factor * pivotValues[c + 1];
+            const double v2 = row[k2] - factor * pivotValues[c + 2];
+            const double v3 = row[k3] - factor * pivotValues[c + 3];
+            row[k0] = v0;
+            row[k1] = v1;
+            row[k2] = v2;
+            row[k3] = v3;
+        }
+        for (; c < count; ++c) {
+            row[pivotColumns[c]] -= factor * pivotValues[c];
         }
         row[q] = -e * factor;
     }
     pivotRow[q] = e;
+    replaceNonbasic(w, q, leaving);
     std::swap(w.colVar[q], w.rowVar[r]);
-    w.columnOf[w.colVar[q]] = q;
-    w.columnOf[w.rowVar[r]] = 0;
     w.setStatus(q, leavingStatus);
 }
 
@@ -349,8 +394,8 @@ void retireArtificial(LinearWorkspace& w, int q) {
             other = -artificial;
         }
         std::swap(w.colVar[q], w.colVar[last]);
-        w.columnOf[w.colVar[q]] = q;
-        w.columnOf[w.colVar[last]] = last;
+        w.nonbasicColumns[nonbasicPosition(w, w.colVar[q])] = q;
+        w.nonbasicColumns[nonbasicPosition(w, w.colVar[last])] = last;
         std::swap(w.colStatus[q], w.colStatus[last]);
         std::swap(w.gainSign[q], w.gainSign[last]);
         --w.activeColumns;

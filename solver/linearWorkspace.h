@@ -102,8 +102,10 @@ struct LinearWorkspace : EngineState {
 
     std::vector<int> colVar;
     std::vector<int> rowVar;
-    // The inverse of colVar: per variable (n + m + 1) its tableau column, 0 while it is basic.
-    std::vector<int> columnOf;
+    // The nonbasic variables in increasing order, each with its tableau column, then a sentinel variable
+    // above every other (n + 1 each): the order in which the ratio test's tie-break reads the columns.
+    std::vector<int> nonbasicVariables;
+    std::vector<int> nonbasicColumns;
     // 'F' fixed, 'L' at lower, 'U' at upper, 'X' free at 0; set through setStatus, which keeps gainSign.
     std::vector<char> colStatus;
     // Per column, the sign that turns a pricing entry into the gain of moving the column off its bound:
@@ -128,8 +130,9 @@ struct LinearWorkspace : EngineState {
     std::span<const int> enteringNonzeros() const {
         return {enteringRows.data(), static_cast<std::size_t>(enteringCount)};
     }
-    // The columns of the pivot row whose entry the pivot does not skip.
+    // The columns of the pivot row whose entry the pivot does not skip, and those entries.
     std::vector<int> pivotColumns;
+    std::vector<double> pivotValues;
 
     // Power-of-two exponents; empty when all of a table's exponents are 0. rowScale holds the
     // objective's exponent at 0 and m + 1.
