@@ -6,6 +6,7 @@
 #include "ui/common/frmProcessingDialog.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/statisticsChart.h"
+#include "ui/common/tests/dialogDriver.h"
 #include "tests/support/catalogueTest.h"
 #include "tests/support/recordingPorts.h"
 #include "tests/support/tempFolder.h"
@@ -58,26 +59,8 @@ void Shoot(QWidget& widget, const char* name) {
         widget.grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QString::fromLatin1(name)));
 }
 
-QAction* Action(QWidget& form, const QString& text) {
-    for (QAction* action : form.findChildren<QAction*>())
-        if (action->text() == text)
-            return action;
-    ADD_FAILURE() << "no action " << text.toStdString();
-    return nullptr;
-}
-
-// Triggers a menu item and answers the modal dialog it opens, as a user would.
-template <typename Dialog> void Answer(QWidget& form, const QString& item, std::function<void(Dialog&)> answer) {
-    bool answered = false;
-    QTimer::singleShot(0, &form, [&] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr) << item.toStdString();
-        answered = true;
-        answer(*dialog);
-    });
-    Action(form, item)->trigger();
-    EXPECT_TRUE(answered) << item.toStdString();
-}
+using ui_test::Action;
+using ui_test::Answer;
 
 // Types `text` into the input box that the menu item opens; OK, or Cancel when `confirm` is false.
 void Type(QWidget& form, const QString& item, const QString& text, bool confirm = true) {
