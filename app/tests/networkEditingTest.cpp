@@ -1,4 +1,4 @@
-#include "app/elementData.h"
+#include "ui/editor/elementData.h"
 #include "app/tests/mainFormFixture.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
@@ -102,7 +102,7 @@ TEST_F(NetworkEditingTest, EachPointToolPlacesOneElementAndItsModelObjectThenSel
     ASSERT_EQ(canvas().GetElementCount(), 3);
     for (int i = 0; i < canvas().GetElementCount(); ++i) {
         const ui::TGraphicNetworkElement& element = *canvas().GetElement(i);
-        const auto* object = app::ElementDataAs<model::TNetGentity>(element);
+        const auto* object = ui::ElementDataAs<model::TNetGentity>(element);
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(element.GetID(), std::to_string(object->ID()));
         EXPECT_EQ(element.Caption(), object->NAME());
