@@ -466,15 +466,7 @@ void TMvMainForm::RebuildNetwork() {
     gnDesign->viewport()->update();
     if (const model::TMorvaneScenario* scenario = CurrentScenario())
         designDrawing_->Rebuild(*scenario);
-    ShowNetworkTopLeft();
-}
-
-void TMvMainForm::ShowNetworkTopLeft() {
-    // A margin of one scroll aperture stays visible before the first element.
-    gnDesign->UpdateScrollRanges();
-    const int margin = gnDesign->ScrollAperture();
-    gnDesign->horizontalScrollBar()->setValue(std::max(0, gnDesign->GetExtent(2) - margin));
-    gnDesign->verticalScrollBar()->setValue(std::max(0, gnDesign->GetExtent(0) - margin));
+    gnDesign->ShowNetworkTopLeft();
 }
 
 void TMvMainForm::StoreNetworkLayout() {

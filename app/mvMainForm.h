@@ -105,8 +105,6 @@ private:
     model::TMorvaneScenario* CurrentScenario() const;
     // Rebuilds the design canvas from the current scenario.
     void RebuildNetwork();
-    // Scrolls the canvas to the network's top-left corner.
-    void ShowNetworkTopLeft();
 
     // Network editing: what a click, a selection or a double click on the canvas does in each edit mode.
     void gnDesignMouseDown(Qt::MouseButton button, int x, int y);

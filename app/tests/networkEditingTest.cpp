@@ -316,12 +316,12 @@ TEST_F(NetworkEditingTest, ADrawnNetworkStartsAtItsTopLeftCorner) {
     junction->X_CANVAS = 2000;
     junction->Y_CANVAS = 1500;
     window().RefreshNetwork();
-    // As near the corner as the canvas's scroll range reaches, with the node in sight.
+    // One scroll aperture before the corner, however wide the window is, with the node in sight.
     const ui::TGraphicNode& node = *canvas().GetNode(0);
     const QScrollBar& horizontal = *canvas().horizontalScrollBar();
     const QScrollBar& vertical = *canvas().verticalScrollBar();
-    EXPECT_EQ(horizontal.value(), std::min(node.X() - canvas().ScrollAperture(), horizontal.maximum()));
-    EXPECT_EQ(vertical.value(), std::min(node.Y() - canvas().ScrollAperture(), vertical.maximum()));
+    EXPECT_EQ(horizontal.value(), node.X() - canvas().ScrollAperture());
+    EXPECT_EQ(vertical.value(), node.Y() - canvas().ScrollAperture());
     EXPECT_GT(horizontal.value(), 0);
     EXPECT_TRUE(canvas().viewport()->rect().contains(QPoint(node.CenterX(), node.CenterY()) -
                                                      canvas().ToCanvasPoint(QPoint(0, 0))));
