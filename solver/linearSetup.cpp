@@ -269,14 +269,13 @@ void allocate(LinearWorkspace& w) {
     }
     w.senses.assign(rows, RowSense{});
     w.values.assign(rows, 0.0);
-    w.stride = columns;
+    w.stride = columns + 1;
     // +0.0 is all zero bits.
-    w.tableau.resize((rows + 1) * columns);
+    w.tableau.resize((rows + 1) * w.stride);
     std::memset(w.tableau.data(), 0, w.tableau.size() * sizeof(double));
     w.colVar.assign(columns, 0);
     w.rowVar.assign(rows, 0);
-    w.nonbasicVariables.assign(columns, 0);
-    w.nonbasicColumns.assign(columns, 0);
+    w.columnOf.assign(columns + rows - 1, 0);
     w.colStatus.assign(columns, 'L');
     w.gainSign.assign(columns, 1.0);
     w.pendingArtificial.assign(rows, 0);
@@ -333,7 +332,7 @@ void LinearWorkspace::reset() {
         v->clear();
     }
     for (auto* v :
-         {&patternStart, &patternColumns, &colVar, &rowVar, &nonbasicVariables, &nonbasicColumns, &enteringRows, &pivotColumns, &columnScale,
+         {&patternStart, &patternColumns, &colVar, &rowVar, &columnOf, &enteringRows, &pivotColumns, &columnScale,
           &rowScale, &cellRows, &cellColumns, &rowScratch, &lowestExponent, &highestExponent}) {
         v->clear();
     }

@@ -2,7 +2,6 @@
 #include "solver/problemAccess.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace lindral {
@@ -87,41 +86,15 @@ void lpsetup(LinearWorkspace& w) {
     }
     for (int j = 1; j <= n; ++j) {
         w.colVar[j] = j;
-        w.nonbasicVariables[j - 1] = j;
-        w.nonbasicColumns[j - 1] = j;
+        w.columnOf[j] = j;
     }
-    w.nonbasicVariables[n] = std::numeric_limits<int>::max();
-    w.nonbasicColumns[n] = 0;
     for (int i = 1; i <= m; ++i) {
         w.rowVar[i] = n + i;
+        w.columnOf[n + i] = w.zeroColumn();
     }
     w.iterations = 0;
     w.activeColumns = n;
     std::fill(w.pendingArtificial.begin(), w.pendingArtificial.end(), 1);
-}
-
-// Where a nonbasic variable stands in the ordered list.
-int nonbasicPosition(const LinearWorkspace& w, int variable) {
-    const auto begin = w.nonbasicVariables.begin();
-    return static_cast<int>(std::lower_bound(begin, begin + w.n, variable) - begin);
-}
-
-// Column q's nonbasic variable leaves the list and `variable` takes its place in the order, in column q.
-void replaceNonbasic(LinearWorkspace& w, int q, int variable) {
-    int* variables = w.nonbasicVariables.data();
-    int* columns = w.nonbasicColumns.data();
-    const int from = nonbasicPosition(w, w.colVar[q]);
-    int to = nonbasicPosition(w, variable);
-    if (to > from) {
-        --to;
-        std::copy(variables + from + 1, variables + to + 1, variables + from);
-        std::copy(columns + from + 1, columns + to + 1, columns + from);
-    } else {
-        std::copy_backward(variables + to, variables + from, variables + from + 1);
-        std::copy_backward(columns + to, columns + from, columns + from + 1);
-    }
-    variables[to] = variable;
-    columns[to] = q;
 }
 
 // The entering column for pricing row p, or 0 when none improves.
@@ -181,15 +154,14 @@ void gatherColumn(LinearWorkspace& w, int q, int lastRow) {
 int lptiebreak(const LinearWorkspace& w, int r1, int r2, int q, bool increasing) {
     const double* row1 = w.row(r1);
     const double* row2 = w.row(r2);
-    const int* variables = w.nonbasicVariables.data();
-    const int* columns = w.nonbasicColumns.data();
+    const int* columnOf = w.columnOf.data();
     const int v1 = w.rowVar[r1];
     const int v2 = w.rowVar[r2];
     const int limit = std::min(v1, v2);
-    // The sentinel ends the walk at the latest.
-    for (int at = 0; variables[at] < limit; ++at) {
-        const int k = columns[at];
-        // Two negligible entries both count as zero: equal, whatever they divide by.
+    for (int variable = 1; variable < limit; ++variable) {
+        const int k = columnOf[variable];
+        // A basic variable reads the zero column. Two negligible entries both count as zero: equal,
+        // whatever they divide by.
         if (negligible(std::max(std::fabs(row1[k]), std::fabs(row2[k]))) || k == q) {
             continue;
         }
@@ -325,18 +297,34 @@ void lppivot(LinearWorkspace& w, int r, int q, int lastRow) {
     const double e = 1.0 / column[r];
     int* pivotColumns = w.pivotColumns.data();
     double* pivotValues = w.pivotValues.data();
+    // Entry q is scaled with the others and set to e last. The entries the pivot does not skip are few:
+    // four negligible ones are passed at once.
     int count = 0;
-    const auto scaleAndList = [&](int from, int to) {
-        for (int k = from; k < to; ++k) {
-            const double entry = pivotRow[k] * e;
-            pivotRow[k] = entry;
-            pivotColumns[count] = k;
-            pivotValues[count] = entry;
-            count += std::fabs(entry) > NegligibleEntry ? 1 : 0;
-        }
+    const auto keep = [&](int k) {
+        pivotColumns[count] = k;
+        pivotValues[count] = pivotRow[k];
+        count += k != q && !negligible(pivotRow[k]) ? 1 : 0;
     };
-    scaleAndList(0, q);
-    scaleAndList(q + 1, n + 1);
+    int k = 0;
+    for (; k + 4 <= n + 1; k += 4) {
+        const double a0 = pivotRow[k] * e;
+        const double a1 = pivotRow[k + 1] * e;
+        const double a2 = pivotRow[k + 2] * e;
+        const double a3 = pivotRow[k + 3] * e;
+        pivotRow[k] = a0;
+        pivotRow[k + 1] = a1;
+        pivotRow[k + 2] = a2;
+        pivotRow[k + 3] = a3;
+        if (!negligible(std::max(std::max(std::fabs(a0), std::fabs(a1)), std::max(std::fabs(a2), std::fabs(a3))))) {
+            for (int j = k; j < k + 4; ++j) {
+                keep(j);
+            }
+        }
+    }
+    for (; k <= n; ++k) {
+        pivotRow[k] *= e;
+        keep(k);
+    }
     for (const int i : w.enteringNonzeros()) {
         if (i == r) {
             continue;
@@ -366,8 +354,9 @@ void lppivot(LinearWorkspace& w, int r, int q, int lastRow) {
         row[q] = -e * factor;
     }
     pivotRow[q] = e;
-    replaceNonbasic(w, q, leaving);
     std::swap(w.colVar[q], w.rowVar[r]);
+    w.columnOf[w.colVar[q]] = q;
+    w.columnOf[w.rowVar[r]] = w.zeroColumn();
     w.setStatus(q, leavingStatus);
 }
 
@@ -394,8 +383,8 @@ void retireArtificial(LinearWorkspace& w, int q) {
             other = -artificial;
         }
         std::swap(w.colVar[q], w.colVar[last]);
-        w.nonbasicColumns[nonbasicPosition(w, w.colVar[q])] = q;
-        w.nonbasicColumns[nonbasicPosition(w, w.colVar[last])] = last;
+        w.columnOf[w.colVar[q]] = q;
+        w.columnOf[w.colVar[last]] = last;
         std::swap(w.colStatus[q], w.colStatus[last]);
         std::swap(w.gainSign[q], w.gainSign[last]);
         --w.activeColumns;

@@ -83,9 +83,11 @@ struct LinearWorkspace : EngineState {
     std::vector<double> probeAtZero;
     std::vector<double> probeAtEight;
 
-    // The tableau: rows 0 (objective), 1..m (constraints), m + 1 (phase 1); columns 0 (values), 1..n.
+    // The tableau: rows 0 (objective), 1..m (constraints), m + 1 (phase 1); columns 0 (values), 1..n, and
+    // n + 1, which stays zero: what a basic variable reads where a nonbasic one reads its column.
     std::vector<double> tableau;
     std::size_t stride = 0;
+    int zeroColumn() const { return n + 1; }
     double& t(int row, int column) { return tableau[row * stride + column]; }
     double t(int row, int column) const { return tableau[row * stride + column]; }
     double* row(int r) { return tableau.data() + r * stride; }
@@ -102,10 +104,8 @@ struct LinearWorkspace : EngineState {
 
     std::vector<int> colVar;
     std::vector<int> rowVar;
-    // The nonbasic variables in increasing order, each with its tableau column, then a sentinel variable
-    // above every other (n + 1 each): the order in which the ratio test's tie-break reads the columns.
-    std::vector<int> nonbasicVariables;
-    std::vector<int> nonbasicColumns;
+    // The inverse of colVar: per variable (n + m + 1) its tableau column, the zero column while it is basic.
+    std::vector<int> columnOf;
     // 'F' fixed, 'L' at lower, 'U' at upper, 'X' free at 0; set through setStatus, which keeps gainSign.
     std::vector<char> colStatus;
     // Per column, the sign that turns a pricing entry into the gain of moving the column off its bound:
