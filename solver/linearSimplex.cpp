@@ -162,7 +162,7 @@ int lptiebreak(const LinearWorkspace& w, int r1, int r2, int q, bool increasing)
         const int k = columnOf[variable];
         // A basic variable reads the zero column. Two negligible entries both count as zero: equal,
         // whatever they divide by.
-        if (negligible(std::max(std::fabs(row1[k]), std::fabs(row2[k]))) || k == q) {
+        if ((negligible(row1[k]) && negligible(row2[k])) || k == q) {
             continue;
         }
         const double s1 = (negligible(row1[k]) ? 0.0 : row1[k]) / row1[q];
