@@ -205,6 +205,10 @@ public:
     void UpdateEntries(WideStringView fileMask, std::int32_t searchAttr, WideStringView exclusionMask);
     // Gives the entry at a directory index a new name; its data is moved, not recompressed.
     void RenameEntry(int index, WideStringView newName);
+    // Give the entry at a directory index a new comment (at most 65,535 bytes) or new external
+    // attributes; its data is moved, not recompressed.
+    void ChangeEntryComment(int index, const std::string& comment);
+    void ChangeEntryAttributes(int index, std::uint32_t attributes);
 
 protected:
     virtual void UpdateCompressionMethod();
@@ -260,6 +264,9 @@ private:
     void CopyRenamedEntry(TDirItem& item, TLocalFileHeader local, TStream& tail, std::int64_t length);
     void RollBack(std::int64_t truncateAt, TStream* tail);
 
+    // Marks the entry at a directory index for a change that moves its data, and applies the change to
+    // it in an update transaction.
+    void RunEntryChange(int index, TAKProcessOperation operation, const std::function<void(TDirItem&)>& change);
     // Runs a change in an update transaction; a failure cancels what the change registered.
     void RunInTransaction(const std::function<void()>& change);
     // The directory index where an entry of this stored name goes, or -1 when an existing entry of

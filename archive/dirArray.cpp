@@ -54,6 +54,11 @@ bool TDirItem::IsDirectory() const {
            (!StoredName.empty() && StoredName.back() == u'/');
 }
 
+bool TDirItem::WrittenAnew() const {
+    return Pending && Operation != TAKProcessOperation::poRename &&
+           Operation != TAKProcessOperation::poChangeComment && Operation != TAKProcessOperation::poChangeAttr;
+}
+
 void TDirItem::ReleaseSource() {
     SourceStream.reset();
     OwnsSource = false;

@@ -64,6 +64,9 @@ struct TDirItem {
     void SetCompressedSize(std::uint64_t size, bool forceZip64);
     void SetHeaderOffset(std::uint64_t offset, bool forceZip64);
     bool IsDirectory() const;
+    // A pending entry whose data the commit writes anew; the other pending changes (name, comment,
+    // attributes) move its old bytes.
+    bool WrittenAnew() const;
     // Frees an owned source and forgets a borrowed one.
     void ReleaseSource();
 };

@@ -165,6 +165,36 @@ TEST_F(EntryOperations, RenamingRewritesOnlyTheName) {
     }
 }
 
+TEST_F(EntryOperations, CommentsAndAttributesChangeWithoutTouchingTheData) {
+    const auto path = threeEntries();
+    const auto before = entryBytes(path);
+    open(path);
+    archiver_.BeginUpdate();
+    archiver_.ChangeEntryComment(1, "second entry");
+    // A rename after a comment change still rewrites the local header.
+    archiver_.RenameEntry(1, u"renamed.txt");
+    archiver_.ChangeEntryAttributes(2, faArchive | faReadOnly);
+    archiver_.EndUpdate();
+    EXPECT_ANY_THROW(archiver_.ChangeEntryComment(0, std::string(65536, 'x')));
+    EXPECT_ANY_THROW(archiver_.ChangeEntryAttributes(3, 0));
+    archiver_.CloseArchiveFile();
+    expectUnzipAccepts(path);
+    std::string output;
+    ASSERT_EQ(runCommand("/usr/bin/python3 -c \"import sys, zipfile; "
+                         "[print(i.filename, repr(i.comment), hex(i.external_attr)) "
+                         "for i in zipfile.ZipFile(sys.argv[1]).infolist()]\" " +
+                             quoted(path),
+                         &output),
+              0);
+    EXPECT_EQ(output, "one.txt b'' 0x20\n"
+                      "renamed.txt b'second entry' 0x20\n"
+                      "three.bin b'' 0x21\n");
+    EXPECT_EQ(pythonRead(path, "renamed.txt"), archive_test::textContent());
+    const auto after = entryBytes(path);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[2], before[2]);
+}
+
 TEST_F(EntryOperations, AFailedOrCancelledChangeLeavesTheFileByteIdentical) {
     struct Huge : TMemoryStream {
         std::int64_t Size() override { return 0x100000000LL; }
