@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace archive {
 namespace {
 
@@ -57,6 +60,24 @@ std::vector<std::string> entryBytes(const std::filesystem::path& path) {
     }
     return result;
 }
+
+// Files of this process may not grow beyond their size now: writes past it fail as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(const std::filesystem::path& file) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = std::filesystem::file_size(file);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
 
 class EntryOperations : public ::testing::Test {
 protected:
@@ -221,6 +242,45 @@ TEST_F(EntryOperations, AFailedOrCancelledChangeLeavesTheFileByteIdentical) {
                                              bool& cancel) { cancel = true; };
              a.RenameEntry(0, u"renamed.txt");
          }},
+        {"add from a source path longer than 259 characters",
+         {61},
+         [](TArkivo& a, const std::filesystem::path& folder) {
+             const std::string deep = std::string(120, 'd') + "/" + std::string(120, 'e');
+             std::filesystem::create_directories(folder / deep);
+             writeBytes(folder / deep / "long.txt", "far down");
+             ASSERT_GT(wide(folder / deep / "long.txt").size(), 259u);
+             a.SetBaseDir(wide(folder));
+             a.AddFiles(wide(deep + "/long.txt"), 10431, u"");
+         }},
+        {"a rename whose write fails",
+         {},
+         [](TArkivo& a, const std::filesystem::path& folder) {
+             FileSizeLimit limit(folder / "three.zip");
+             a.RenameEntry(0, u"a much longer name than before.txt");
+         }},
+        {"a comment change whose directory write fails",
+         {},
+         [](TArkivo& a, const std::filesystem::path& folder) {
+             FileSizeLimit limit(folder / "three.zip");
+             a.ChangeEntryComment(2, "a comment that needs room");
+         }},
+        {"an add whose data write fails",
+         {65},
+         [](TArkivo& a, const std::filesystem::path& folder) {
+             FileSizeLimit limit(folder / "three.zip");
+             TMemoryStream data;
+             const std::string bytes = archive_test::binaryContent(20000);
+             data.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+             a.AddEntryFromStream(u"four.txt", data, 0, faArchive, 0, 0, true);
+         }},
+        {"an update whose data write fails",
+         {65},
+         [](TArkivo& a, const std::filesystem::path& folder) {
+             writeBytes(folder / "one.txt", archive_test::binaryContent(20000));
+             a.SetBaseDir(wide(folder));
+             FileSizeLimit limit(folder / "three.zip");
+             a.UpdateEntries(u"one.txt", 10431, u"");
+         }},
         {"update from a file that is gone when the commit reads it",
          {33},
          [](TArkivo& a, const std::filesystem::path& folder) {
@@ -248,7 +308,7 @@ TEST_F(EntryOperations, AFailedOrCancelledChangeLeavesTheFileByteIdentical) {
         };
         try {
             change(archiver, folder_.path());
-        } catch (const EAKException&) {
+        } catch (const platform::Exception&) {
         }
         EXPECT_EQ(readBytes(path), before);
         EXPECT_EQ(failures, expectedFailures);
