@@ -222,8 +222,10 @@ protected:
     virtual bool DoPassword(const WideString& fileName);
     virtual TAKFailureAction DoProcessFileFailure(const WideString& fileName, TAKProcessOperation operation,
                                                   const class EAKException& error);
-    // True when the handler asked to cancel; raises native code 65 without a handler.
-    virtual bool DoDiskFull(const WideString& volumeFileName);
+    // True when the handler asked to cancel. Without a handler a spanned volume is given up (nobody is
+    // there to clean the disk) and anything else raises native code 65. `volume` counts from 0; -1
+    // stands for a single-file archive.
+    virtual bool DoDiskFull(int volume, const WideString& volumeFileName);
     virtual void DoStoreFile(WideString& fileName, std::int32_t& fileAttr, std::string& comment,
                              const WideString& originalFileName);
     virtual void DoExtractFile(WideString& fileName, std::uint32_t& fileAttr, const std::string& comment);
@@ -302,6 +304,12 @@ private:
     void StageVolumes();
     // Spreads a new or changed archive, written whole into its temporary file, over its volumes.
     void WriteVolumes();
+    class VolumeWriter;
+    // Asks for volume n of a multi-volume archive being written until one with room is given, and
+    // creates it under a temporary name beside `name`, the name it is to take.
+    std::unique_ptr<TTntFileStream> OpenBlankVolume(int volume, WideString& name);
+    // Whether volume names are those of a self-extracting archive.
+    bool HasStub() const;
 
     // Finding and extracting.
     bool SearchEntries(TAKArchiveItem& item);
@@ -335,6 +343,8 @@ private:
     TAKSpanningMode spanningMode_ = TAKSpanningMode::smNone;
     // The number of volumes of an opened multi-volume archive (1 for a single file).
     int volumeCount_ = 1;
+    // An opened split archive's volumes were found under the names of a self-extracting archive.
+    bool stubNaming_ = false;
     // A transaction was written since the archive was opened.
     bool committedOnce_ = false;
     // The archive file, or the memory stream of an in-memory archive.
