@@ -268,7 +268,8 @@ private:
 
     // Marks the entry at a directory index for a change that moves its data, and applies the change to
     // it in an update transaction.
-    void RunEntryChange(int index, TAKProcessOperation operation, const std::function<void(TDirItem&)>& change);
+    void RunEntryChange(int index, TAKProcessOperation operation,
+                        const std::function<void(TDirItem&)>& change);
     // Runs a change in an update transaction; a failure cancels what the change registered.
     void RunInTransaction(const std::function<void()>& change);
     // The directory index where an entry of this stored name goes, or -1 when an existing entry of

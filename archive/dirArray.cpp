@@ -66,7 +66,8 @@ bool TDirItem::IsDirectory() const {
 
 bool TDirItem::WrittenAnew() const {
     return Pending && Operation != TAKProcessOperation::poRename &&
-           Operation != TAKProcessOperation::poChangeComment && Operation != TAKProcessOperation::poChangeAttr;
+           Operation != TAKProcessOperation::poChangeComment &&
+           Operation != TAKProcessOperation::poChangeAttr;
 }
 
 void TDirItem::ReleaseSource() {

@@ -128,7 +128,8 @@ void TAKBaseArchiver::InitFileItem(TDirItem& item, const WideString& path) {
 std::shared_ptr<TStream> TAKBaseArchiver::OpenEntrySource(const TDirItem& item) {
     if (item.IsDirectory())
         return std::make_shared<TMemoryStream>();
-    if (item.SourceFileName.size() > kMaxSourcePath && item.SourceFileName.find(u"\\\\?\\") == WideString::npos)
+    if (item.SourceFileName.size() > kMaxSourcePath &&
+        item.SourceFileName.find(u"\\\\?\\") == WideString::npos)
         throw EAKException::CreateFmt(native::NameTooLong, Name, Utf8Encode(item.SourceFileName));
     try {
         return std::make_shared<TTntFileStream>(item.SourceFileName, fmOpenRead | fmShareDenyNone);

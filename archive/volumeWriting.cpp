@@ -63,7 +63,8 @@ public:
             used_ += piece;
             count -= piece;
             copied_ += piece;
-            archiver_.DoCopyTempFileProgress(100.0 * static_cast<double>(copied_) / static_cast<double>(total_),
+            archiver_.DoCopyTempFileProgress(100.0 * static_cast<double>(copied_) /
+                                                 static_cast<double>(total_),
                                              TAKProgressPhase::ppProcess);
         }
     }
@@ -75,7 +76,8 @@ public:
         pending_.back().name = archiver_.VolumeFileName(volume_, true);
         for (const auto& volume : pending_)
             if (!UniRenameFile(volume.temporary, volume.name))
-                throw EAKException::CreateFmt(native::CannotCreateFile, archiver_.Name, Utf8Encode(volume.name));
+                throw EAKException::CreateFmt(native::CannotCreateFile, archiver_.Name,
+                                              Utf8Encode(volume.name));
         pending_.clear();
     }
 
@@ -207,8 +209,9 @@ void TAKBaseArchiver::WriteVolumes() {
         size += headers[i].size();
     }
     // The end records stay together; room is kept for the Zip64 ones, which their place decides on.
-    const std::int64_t tail = static_cast<std::int64_t>(TZip64EndOfCentralDir::kSize + TZip64Locator::kSize +
-                                                        TEndOfCentralDir::kSize + records.ArchiveComment.size());
+    const std::int64_t tail =
+        static_cast<std::int64_t>(TZip64EndOfCentralDir::kSize + TZip64Locator::kSize +
+                                  TEndOfCentralDir::kSize + records.ArchiveComment.size());
     if (!writer.Place(tail, volume, offset))
         Raise(native::WriteToStream);
     if (headers.empty()) {

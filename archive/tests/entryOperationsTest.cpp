@@ -2,9 +2,8 @@
 #include "archive/tests/archiveTestSupport.h"
 #include "tests/support/tempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 namespace archive {
@@ -439,8 +438,14 @@ TEST_F(FileEntries, MovingDeletesTheSourcesOnlyOnceTheArchiveHoldsThem) {
     EXPECT_TRUE(std::filesystem::exists(source_ / "sub" / "b.bin"));
     EXPECT_EQ(archive_test::entryNames(archiver_), std::vector<WideString>{u"a.txt"});
     archiver_.Events.OnOverallProgress = nullptr;
+    archiver_.CloseArchiveFile();
+    const auto before = entryBytes(path);
+    open(path);
+    archiver_.SetBaseDir(wide(source_));
     archiver_.MoveFiles(u"*", 10431, u"*.tmp");
     archiver_.CloseArchiveFile();
+    expectUnzipAccepts(path);
+    EXPECT_EQ(entryBytes(path).at(0), before.at(0));
     EXPECT_EQ(pythonListing(path), "a.txt sub/ sub/b.bin sub/deeper/ sub/deeper/c.txt\n");
     EXPECT_EQ(pythonRead(path, "sub/b.bin"), archive_test::binaryContent());
     EXPECT_EQ(pythonRead(path, "a.txt"), archive_test::textContent());
