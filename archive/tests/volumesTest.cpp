@@ -47,14 +47,16 @@ protected:
         for (int i = 0; i < 4; ++i)
             writeBytes(folder_ / "in" / kParts[static_cast<std::size_t>(i)], part(i));
     }
-    // Writes our split archive of the two files with 64 KiB volumes.
-    void writeSplit(const std::filesystem::path& path, bool advancedNaming) {
+    // Writes our split archive of the files with 64 KiB volumes, set up further by `configure`.
+    void writeSplit(const std::filesystem::path& path,
+                    const std::function<void(TArkivo&)>& configure = nullptr) {
         TArkivo archiver;
         archiver.SetFileName(wide(path));
         archiver.SetSpanningMode(TAKSpanningMode::smSplitting);
         archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
         archiver.SpanningOptions.SetCustomVolumeSize(65536);
-        archiver.SpanningOptions.AdvancedNaming = advancedNaming;
+        if (configure)
+            configure(archiver);
         archiver.OpenArchiveFile(fmCreate);
         archiver.SetBaseDir(wide(folder_ / "in"));
         archiver.AddFiles(u"*", 10431, u"");
@@ -92,7 +94,7 @@ TEST_F(SplitArchives, VolumesAreNamedAfterTheArchive) {
 
 TEST_F(SplitArchives, OursAreReadBySevenZipAndByInfoZip) {
     const auto path = folder_ / "data.zip";
-    writeSplit(path, false);
+    writeSplit(path);
     EXPECT_EQ(filesIn(folder_.path()),
               (std::vector<std::string>{"data.z01", "data.z02", "data.z03", "data.zip", "in"}));
     for (const auto& volume : filesIn(folder_.path())) {
@@ -122,7 +124,7 @@ TEST_F(SplitArchives, OursAreReadBySevenZipAndByInfoZip) {
 
 TEST_F(SplitArchives, AdvancedNamingIsFoundWhenOpening) {
     const auto path = folder_ / "data.zip";
-    writeSplit(path, true);
+    writeSplit(path, [](TArkivo& a) { a.SpanningOptions.AdvancedNaming = true; });
     EXPECT_TRUE(std::filesystem::exists(folder_ / "data_001.zip"));
     TArkivo reader;
     reader.SetFileName(wide(path));
@@ -175,7 +177,7 @@ TEST_F(SplitArchives, AnArchiveMadeInMemoryIsWrittenInVolumes) {
 
 TEST_F(SplitArchives, AChangeWritesTheVolumesAgainOnce) {
     const auto path = folder_ / "data.zip";
-    writeSplit(path, false);
+    writeSplit(path);
     TArkivo archiver;
     archiver.SetFileName(wide(path));
     archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
@@ -206,7 +208,7 @@ TEST_F(SplitArchives, AChangeWritesTheVolumesAgainOnce) {
 
 TEST_F(SplitArchives, AMissingVolumeIsAskedForAndEndsTheOpening) {
     const auto path = folder_ / "data.zip";
-    writeSplit(path, false);
+    writeSplit(path);
     std::filesystem::rename(folder_ / "data.z02", folder_ / "elsewhere.bin");
     TArkivo reader;
     reader.SetFileName(wide(path));
@@ -229,7 +231,7 @@ TEST_F(SplitArchives, AMissingVolumeIsAskedForAndEndsTheOpening) {
 TEST_F(SplitArchives, ASpannedArchiveNeedsSomeoneToChangeDisks) {
     // Volumes that no split naming finds: the archive is taken for one spanned over disks.
     const auto path = folder_ / "data.zip";
-    writeSplit(path, false);
+    writeSplit(path);
     for (const char* volume : {"data.z01", "data.z02", "data.z03"})
         std::filesystem::rename(folder_ / volume, folder_ / (std::string("disk_") + volume));
     TArkivo reader;
@@ -344,17 +346,10 @@ protected:
         writeBytes(folder_ / "stub.bin", stub_);
     }
     void writeSfx(const std::filesystem::path& path, std::int64_t firstVolume = 0) {
-        TArkivo archiver;
-        archiver.SetFileName(wide(path));
-        archiver.SFXStub = wide(folder_ / "stub.bin");
-        archiver.SetSpanningMode(TAKSpanningMode::smSplitting);
-        archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
-        archiver.SpanningOptions.SetCustomVolumeSize(65536);
-        archiver.SpanningOptions.FirstVolumeSize = firstVolume;
-        archiver.OpenArchiveFile(fmCreate);
-        archiver.SetBaseDir(wide(folder_ / "in"));
-        archiver.AddFiles(u"*", 10431, u"");
-        archiver.CloseArchiveFile();
+        writeSplit(path, [&](TArkivo& a) {
+            a.SFXStub = wide(folder_ / "stub.bin");
+            a.SpanningOptions.FirstVolumeSize = firstVolume;
+        });
     }
     std::string stub_;
 };
@@ -397,18 +392,7 @@ TEST_F(SelfExtractingSplits, AStubThatDoesNotFitTheFirstVolumeIsRefused) {
 TEST_F(SplitArchives, Zip64RecordsInVolumesAreReadBothWays) {
     // Ours with every entry in Zip64 form, read by 7-Zip and by Info-ZIP.
     const auto path = folder_ / "ours.zip";
-    {
-        TArkivo archiver;
-        archiver.SetFileName(wide(path));
-        archiver.Zip64Mode = TZip64Mode::zmAlways;
-        archiver.SetSpanningMode(TAKSpanningMode::smSplitting);
-        archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
-        archiver.SpanningOptions.SetCustomVolumeSize(65536);
-        archiver.OpenArchiveFile(fmCreate);
-        archiver.SetBaseDir(wide(folder_ / "in"));
-        archiver.AddFiles(u"*", 10431, u"");
-        archiver.CloseArchiveFile();
-    }
+    writeSplit(path, [](TArkivo& a) { a.Zip64Mode = TZip64Mode::zmAlways; });
     std::string output;
     EXPECT_EQ(runCommand("cd " + quoted(folder_.path()) + " && 7z t ours.zip 2>&1", &output), 0) << output;
     EXPECT_EQ(runCommand("cd " + quoted(folder_.path()) +
@@ -514,7 +498,7 @@ TEST(VolumeRecords, NumbersAbove65534OnlyTheZip64RecordsHold) {
 
 TEST_F(SplitArchives, ADamagedDirectoryInVolumesFailsWithCode44) {
     const auto path = folder_ / "data.zip";
-    writeSplit(path, false);
+    writeSplit(path);
     std::string last = readBytes(path);
     const auto central = last.find(std::string("PK\x01\x02", 4));
     ASSERT_NE(central, std::string::npos);
