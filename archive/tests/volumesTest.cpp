@@ -275,6 +275,12 @@ TEST_F(SplitArchives, SpannedVolumesAreWrittenWhereTheHostPutsThem) {
     archiver.Events.OnRequestBlankVolume = [&](TAKBaseArchiver&, int volumeNumber, WideString& name,
                                                bool& cancel) {
         disks.push_back(volumeNumber);
+        // The disk before is complete, under its name, before it is changed for the next.
+        if (volumeNumber > 1) {
+            const auto previous = folder_ / ("disk" + std::to_string(volumeNumber - 1));
+            EXPECT_TRUE(std::filesystem::exists(previous) && std::filesystem::file_size(previous) > 60000)
+                << volumeNumber;
+        }
         if (volumeNumber < 4)
             name = wide(folder_ / ("disk" + std::to_string(volumeNumber)));
         cancel = false;
@@ -411,6 +417,40 @@ TEST_F(SplitArchives, Zip64RecordsInVolumesAreReadBothWays) {
     EXPECT_EQ(reader.SpanningMode(), TAKSpanningMode::smSplitting);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(archive_test::extract(reader, wide(kParts[static_cast<std::size_t>(i)])), part(i));
+}
+
+TEST_F(SplitArchives, SixtyFiveThousandEntriesTakeZip64EndRecordsInTheLastVolume) {
+    const auto path = folder_ / "many.zip";
+    constexpr int kEntries = 65600;
+    {
+        TArkivo archiver;
+        archiver.SetFileName(wide(path));
+        archiver.SetSpanningMode(TAKSpanningMode::smSplitting);
+        archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
+        archiver.SpanningOptions.SetCustomVolumeSize(1 << 20);
+        archiver.OpenArchiveFile(fmCreate);
+        archiver.BeginUpdate();
+        for (int i = 0; i < kEntries; ++i) {
+            TMemoryStream data;
+            const std::string text = std::to_string(i);
+            data.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+            archiver.AddEntryFromStream(wide("e" + text), data, 0, faArchive, 0, 0, true);
+        }
+        archiver.EndUpdate();
+        archiver.CloseArchiveFile();
+    }
+    ASSERT_TRUE(std::filesystem::exists(folder_ / "many.z02"));
+    std::string output;
+    EXPECT_EQ(
+        runCommand("cd " + quoted(folder_.path()) + " && 7z t many.zip 2>&1 | grep -E '^(Files|Everything)'",
+                   &output),
+        0);
+    EXPECT_EQ(output, "Everything is Ok\nFiles: " + std::to_string(kEntries) + "\n");
+    TArkivo reader;
+    reader.SetFileName(wide(path));
+    reader.OpenArchiveFile(fmOpenRead);
+    EXPECT_EQ(archive_test::entryNames(reader).size(), static_cast<std::size_t>(kEntries));
+    EXPECT_EQ(archive_test::extract(reader, u"e65599"), "65599");
 }
 
 TEST_F(SplitArchives, VolumeNumbersBeyondTheClassicFieldsComeFromZip64Records) {
