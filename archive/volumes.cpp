@@ -74,8 +74,8 @@ void TAKBaseArchiver::SetSpanningMode(TAKSpanningMode mode) {
 }
 
 bool TAKBaseArchiver::HasStub() const {
-    return stubNaming_ || !SFXStub.empty() || isExeName(UniExtPart(fileName_)) ||
-           (dirManager_ && dirManager_->StubSize != 0);
+    // Not the bytes before the first entry: Info-ZIP's split archives start with a marker there.
+    return stubNaming_ || !SFXStub.empty() || isExeName(UniExtPart(fileName_));
 }
 
 WideString TAKBaseArchiver::VolumeFileName(int volume, bool last) const {

@@ -153,6 +153,20 @@ TEST_F(SplitArchives, InfoZipSplitArchivesAreReadAndExtracted) {
     reader.SetBaseDir(wide(folder_ / "out"));
     reader.ExtractMatchingEntries(u"*", 10431, u"");
     EXPECT_EQ(readBytes(folder_ / "out" / "b2.bin"), part(1));
+    reader.CloseArchiveFile();
+    // Changed, it keeps its volume names.
+    TArkivo archiver;
+    archiver.SetFileName(wide(folder_ / "iz.zip"));
+    archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
+    archiver.SpanningOptions.SetCustomVolumeSize(65536);
+    archiver.OpenArchiveFile(fmOpenReadWrite);
+    archiver.BeginUpdate();
+    archiver.DeleteEntries(u"b1.bin", 10431, u"");
+    archiver.EndUpdate();
+    archiver.CloseArchiveFile();
+    EXPECT_EQ(filesIn(folder_.path()),
+              (std::vector<std::string>{"in", "iz.z01", "iz.z02", "iz.zip", "iz_joined.zip", "out"}));
+    EXPECT_EQ(runCommand("cd " + quoted(folder_.path()) + " && 7z t iz.zip 2>&1", &output), 0) << output;
 }
 
 TEST_F(SplitArchives, AnArchiveMadeInMemoryIsWrittenInVolumes) {
