@@ -58,9 +58,10 @@ struct TAKArchiveItem {
 // The events through which a host follows and steers the archiver. Without a handler the archiver
 // answers without asking anyone: go on for progress and confirmations of processing, decline an
 // overwrite, skip an entry whose password does not fit, abort on a failure, raise "Disk is full"
-// when a write comes up short, take a split volume when its file is there and give up when it is not,
-// and give up on every spanned volume but the last (nobody is there to change the disk). Volume
-// numbers count from 1.
+// when a write comes up short or a split volume's disk has no room, take a split volume when its file
+// is there and give up when it is not, and give up on every spanned volume but the last and on a
+// spanned disk without room (nobody is there to change or clean the disk). Volume numbers count from
+// 1; the disk-full event of a single-file archive reports 0.
 struct TAKEvents {
     std::function<void(TAKBaseArchiver& sender, const WideString& fileName, double progress,
                        TAKProcessOperation operation, TAKProgressPhase phase, bool& cancel)>
@@ -143,7 +144,8 @@ public:
     // Opening an existing archive finds its mode itself; a new archive is written in the mode set.
     TAKSpanningMode SpanningMode() const { return spanningMode_; }
     void SetSpanningMode(TAKSpanningMode mode);
-    // The file name of a volume (counted from 0) of a split or spanned archive.
+    // The file name of a volume (counted from 0) of a split or spanned archive; a split self-extracting
+    // archive (SFXStub set, or a name with ".exe") is base.exe, base.Z02, ... base.ZIP.
     WideString VolumeFileName(int volume, bool last) const;
     // The archive lives in memory and is only ever created there. Switching it off while open writes
     // the archive to FileName and reopens it from there; switching it on while open starts a new, empty
