@@ -60,24 +60,6 @@ std::vector<std::string> entryBytes(const std::filesystem::path& path) {
     return result;
 }
 
-// Files of this process may not grow beyond their size now: writes past it fail as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(const std::filesystem::path& file) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit limit = saved_;
-        limit.rlim_cur = std::filesystem::file_size(file);
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-};
-
 class EntryOperations : public ::testing::Test {
 protected:
     std::filesystem::path threeEntries() {
@@ -254,19 +236,19 @@ TEST_F(EntryOperations, AFailedOrCancelledChangeLeavesTheFileByteIdentical) {
         {"a rename whose write fails",
          {},
          [](TArkivo& a, const std::filesystem::path& folder) {
-             FileSizeLimit limit(folder / "three.zip");
+             archive_test::FileSizeLimit limit(std::filesystem::file_size(folder / "three.zip"));
              a.RenameEntry(0, u"a much longer name than before.txt");
          }},
         {"a comment change whose directory write fails",
          {},
          [](TArkivo& a, const std::filesystem::path& folder) {
-             FileSizeLimit limit(folder / "three.zip");
+             archive_test::FileSizeLimit limit(std::filesystem::file_size(folder / "three.zip"));
              a.ChangeEntryComment(2, "a comment that needs room");
          }},
         {"an add whose data write fails",
          {65},
          [](TArkivo& a, const std::filesystem::path& folder) {
-             FileSizeLimit limit(folder / "three.zip");
+             archive_test::FileSizeLimit limit(std::filesystem::file_size(folder / "three.zip"));
              TMemoryStream data;
              const std::string bytes = archive_test::binaryContent(20000);
              data.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
@@ -277,7 +259,7 @@ TEST_F(EntryOperations, AFailedOrCancelledChangeLeavesTheFileByteIdentical) {
          [](TArkivo& a, const std::filesystem::path& folder) {
              writeBytes(folder / "one.txt", archive_test::binaryContent(20000));
              a.SetBaseDir(wide(folder));
-             FileSizeLimit limit(folder / "three.zip");
+             archive_test::FileSizeLimit limit(std::filesystem::file_size(folder / "three.zip"));
              a.UpdateEntries(u"one.txt", 10431, u"");
          }},
         {"update from a file that is gone when the commit reads it",

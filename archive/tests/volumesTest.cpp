@@ -220,6 +220,33 @@ TEST_F(SplitArchives, AChangeWritesTheVolumesAgainOnce) {
     EXPECT_EQ(archive_test::extract(reader, u"renamed.bin"), part(2));
 }
 
+TEST_F(SplitArchives, AVolumeThatCannotBeWrittenLeavesTheOldVolumes) {
+    const auto path = folder_ / "data.zip";
+    writeSplit(path);
+    std::vector<std::string> before;
+    for (const char* volume : {"data.z01", "data.z02", "data.z03", "data.zip"})
+        before.push_back(readBytes(folder_ / volume));
+    TArkivo archiver;
+    archiver.SetFileName(wide(path));
+    archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
+    archiver.SpanningOptions.SetCustomVolumeSize(65536);
+    archiver.OpenArchiveFile(fmOpenReadWrite);
+    archiver.BeginUpdate();
+    archiver.DeleteEntries(u"b2.bin", 10431, u"");
+    archiver.EndUpdate();
+    {
+        // The volumes are written at the close: the first of them fails half-way.
+        archive_test::FileSizeLimit limit(30000);
+        EXPECT_ANY_THROW(archiver.CloseArchiveFile());
+    }
+    std::vector<std::string> after;
+    for (const char* volume : {"data.z01", "data.z02", "data.z03", "data.zip"})
+        after.push_back(readBytes(folder_ / volume));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(filesIn(folder_.path()),
+              (std::vector<std::string>{"data.z01", "data.z02", "data.z03", "data.zip", "in"}));
+}
+
 TEST_F(SplitArchives, AMissingVolumeIsAskedForAndEndsTheOpening) {
     const auto path = folder_ / "data.zip";
     writeSplit(path);
