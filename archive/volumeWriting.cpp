@@ -8,11 +8,11 @@ namespace archive {
 
 namespace {
 
-// A volume that is full or is not the last one of the archive stays under a temporary name until it
-// is complete; fewer free bytes than this make a disk unusable.
+// A disk with no more free bytes than this takes no volume.
 constexpr std::int64_t kMinimumFreeSpace = 65536;
 constexpr std::int64_t kCopyPiece = 1000000;
 
+// A volume under its temporary name, and the name it takes once the archive is complete.
 struct WrittenVolume {
     WideString temporary;
     WideString name;
@@ -137,7 +137,7 @@ std::unique_ptr<TTntFileStream> TAKBaseArchiver::OpenBlankVolume(int volume, Wid
             Raise(native::VolumeCancelled);
     }
     auto file = TTntFileStream::CreateBeside(UniFullPath(name));
-    // A disk that keeps its old label still holds the volume.
+    // A label that cannot be set costs nothing: the volume is on its disk all the same.
     if (spanning)
         UniSetVolumeLabel(name, SpannedVolumeLabel(volume));
     return file;
