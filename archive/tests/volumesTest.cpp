@@ -62,6 +62,13 @@ protected:
         archiver.AddFiles(u"*", 10431, u"");
         archiver.CloseArchiveFile();
     }
+    // Opens a split archive for a change written again in 64 KiB volumes.
+    void openForChange(TArkivo& archiver, const std::filesystem::path& path) {
+        archiver.SetFileName(wide(path));
+        archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
+        archiver.SpanningOptions.SetCustomVolumeSize(65536);
+        archiver.OpenArchiveFile(fmOpenReadWrite);
+    }
     TempFolder folder_;
 };
 
@@ -156,10 +163,7 @@ TEST_F(SplitArchives, InfoZipSplitArchivesAreReadAndExtracted) {
     reader.CloseArchiveFile();
     // Changed, it keeps its volume names.
     TArkivo archiver;
-    archiver.SetFileName(wide(folder_ / "iz.zip"));
-    archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
-    archiver.SpanningOptions.SetCustomVolumeSize(65536);
-    archiver.OpenArchiveFile(fmOpenReadWrite);
+    openForChange(archiver, folder_ / "iz.zip");
     archiver.BeginUpdate();
     archiver.DeleteEntries(u"b1.bin", 10431, u"");
     archiver.EndUpdate();
@@ -193,10 +197,7 @@ TEST_F(SplitArchives, AChangeWritesTheVolumesAgainOnce) {
     const auto path = folder_ / "data.zip";
     writeSplit(path);
     TArkivo archiver;
-    archiver.SetFileName(wide(path));
-    archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
-    archiver.SpanningOptions.SetCustomVolumeSize(65536);
-    archiver.OpenArchiveFile(fmOpenReadWrite);
+    openForChange(archiver, path);
     // Changes are gathered in one transaction.
     EXPECT_EQ(nativeErrorOf([&] { archiver.DeleteEntries(u"b2.bin", 10431, u""); }), 52);
     archiver.BeginUpdate();
@@ -227,10 +228,7 @@ TEST_F(SplitArchives, AVolumeThatCannotBeWrittenLeavesTheOldVolumes) {
     for (const char* volume : {"data.z01", "data.z02", "data.z03", "data.zip"})
         before.push_back(readBytes(folder_ / volume));
     TArkivo archiver;
-    archiver.SetFileName(wide(path));
-    archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
-    archiver.SpanningOptions.SetCustomVolumeSize(65536);
-    archiver.OpenArchiveFile(fmOpenReadWrite);
+    openForChange(archiver, path);
     archiver.BeginUpdate();
     archiver.DeleteEntries(u"b2.bin", 10431, u"");
     archiver.EndUpdate();
