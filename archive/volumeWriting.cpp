@@ -84,9 +84,8 @@ public:
 private:
     std::int64_t Room() const {
         const std::int64_t limit = archiver_.SpanningOptions.VolumeLimit(volume_);
-        std::int64_t room = limit < 0 ? std::numeric_limits<std::int64_t>::max() : limit - used_;
-        const std::int64_t free = UniDiskFree(UniPathPart(UniFullPath(pending_.back().name)));
-        return free < 0 ? room : std::min(room, free);
+        const std::int64_t room = limit < 0 ? std::numeric_limits<std::int64_t>::max() : limit - used_;
+        return free_ < 0 ? room : std::min(room, free_ - used_);
     }
     // A full volume goes to its disk; a spanned one takes its name at once, as its disk is about to
     // be changed for the next.
@@ -112,6 +111,8 @@ private:
         WideString name;
         file_ = archiver_.OpenBlankVolume(volume_, name);
         pending_.push_back({file_->FileName(), name});
+        // What this volume writes is what leaves the disk: its free space is asked for once.
+        free_ = UniDiskFree(UniPathPart(UniFullPath(name)));
     }
 
     TAKBaseArchiver& archiver_;
@@ -119,6 +120,8 @@ private:
     std::int64_t used_ = 0;
     std::int64_t copied_ = 0;
     std::int64_t total_ = 1;
+    // The free bytes of the volume's disk when it was opened; -1 when unknown.
+    std::int64_t free_ = -1;
     std::unique_ptr<TTntFileStream> file_;
     std::vector<WrittenVolume> pending_;
 };
