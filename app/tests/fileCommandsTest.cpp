@@ -187,6 +187,30 @@ TEST_F(FileCommandsTest, SaveAsProposesTheExtensionAndAsksBeforeOverwriting) {
     EXPECT_EQ(contentOf(saved), first);
 }
 
+TEST_F(FileCommandsTest, AFailedSaveAsIsShownAndLeavesTheOldFileIntact) {
+    new model::TJunction(current());
+    // An earlier save, renamed so long that no temporary file fits beside it: a new save cannot begin.
+    const auto saved = folder / (std::string(250, 'x') + ".mvs");
+    scenariofile::SaveScenarioFile(session(), (folder / "earlier.mvs").string());
+    std::filesystem::rename(folder / "earlier.mvs", saved);
+    const std::string before = contentOf(saved);
+    new model::TJunction(current());
+    ports.messageBox.clear();
+    answer<QFileDialog>("SaveAs1", [&](QFileDialog& dialog) {
+        dialog.setDirectory(QString::fromStdString(folder.path().string()));
+        dialog.selectFile(QString::fromStdString(saved.filename().string()));
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Yes)->click();
+        });
+        static_cast<QDialog&>(dialog).accept();
+    });
+    ASSERT_EQ(ports.messageBox.messages().size(), 1u);
+    EXPECT_EQ(ports.messageBox.messages()[0].kind, MessageKind::Error);
+    EXPECT_TRUE(current().Modified());
+    EXPECT_EQ(contentOf(saved), before);
+}
+
 TEST_F(FileCommandsTest, TheCloseButtonClosesOnlyTheCurrentOfTwoScenarios) {
     control<QAction>("New1").trigger();
     ASSERT_EQ(session().Count(), 2);
