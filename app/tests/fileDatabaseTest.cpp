@@ -15,6 +15,7 @@
 #include "model/session/morvaneSession.h"
 #include "model/testing/modelFixture.h"
 #include "tests/support/recordingPorts.h"
+#include "ui/editor/graphicNetwork.h"
 #include "tests/support/tempFolder.h"
 #include "db/genOptions.h"
 
@@ -145,6 +146,31 @@ TEST_F(FileDatabaseTest, YesOnClosingSavesAModifiedScenarioToTheDatabase) {
     EXPECT_FALSE(window().close());
     EXPECT_EQ(session().Count(), 1);
     EXPECT_EQ(countRows("SELECT 1 FROM hydro.scenarios WHERE short_descr = 'closed'"), 1);
+}
+
+TEST_F(FileDatabaseTest, ImportReplacesOnlyTheUntouchedFirstScenario) {
+    new model::TJunction(scenario(0));
+    logIn();
+    exportAs("stored");
+    // Leave only an untouched scenario open.
+    trigger("New1");
+    session().SetCurrentScenario(&scenario(0));
+    scenario(0).SetModified(false);
+    EXPECT_FALSE(window().close());
+    ASSERT_EQ(session().Count(), 1);
+
+    QTimer::singleShot(0, &window(), [] {
+        if (auto* form = qobject_cast<db::TFrmOpenScenarioDlg*>(QApplication::activeModalWidget())) {
+            form->SelectRow(1);
+            form->Button1()->click();
+        }
+    });
+    trigger("Import1");
+    ASSERT_EQ(session().Count(), 1);
+    EXPECT_EQ(scenario(0).ScenarioName(), "stored");
+    EXPECT_EQ(scenario(0).Junctions().Count(), 1);
+    EXPECT_EQ(window().DesignCanvas().GetNodeCount(), 1);
+    EXPECT_TRUE(ports.messageBox.messages().empty());
 }
 
 } // namespace
