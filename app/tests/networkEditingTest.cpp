@@ -348,6 +348,8 @@ TEST_F(NetworkEditingTest, LayoutInTheViewMenuShowsTheCanvasLayoutDialog) {
     control<QAction>("MnuLayout").trigger();
     EXPECT_TRUE(canvas().LayoutForm().isVisible());
     EXPECT_EQ(canvas().LayoutForm().windowTitle(), "Layout network");
+    if (const QByteArray folder = qgetenv("MORVANE_SCREENSHOTS"); !folder.isEmpty())
+        canvas().LayoutForm().grab().save(QString::fromLocal8Bit(folder) + "/layoutDialog.png");
 }
 
 TEST_F(NetworkEditingTest, CopyPutsTheWindowsImageOnTheClipboard) {
