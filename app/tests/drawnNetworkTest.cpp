@@ -1,4 +1,5 @@
 #include "app/tests/mainFormFixture.h"
+#include "app/tests/simulationResults.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
 #include "model/network/nodes.h"
@@ -130,25 +131,6 @@ void equip(TMorvaneScenario& s) {
     minFlow->CONST_DATA_VAL = 0.5;
 }
 
-struct Results {
-    std::vector<std::vector<double>> values;
-    std::vector<std::vector<int>> failures;
-    bool operator==(const Results&) const = default;
-};
-
-Results resultsOf(const TMorvaneScenario& s) {
-    Results results;
-    for (const TConduit* conduit : s.Conduits())
-        results.values.push_back(conduit->DischargeResults);
-    for (const TReservoir* reservoir : s.Reservoirs())
-        results.values.push_back(reservoir->StorageResults);
-    for (const TNode* node : s.Nodes())
-        results.values.push_back(node->SupplyDeliveryResults);
-    for (const TTarget* target : s.Targets())
-        results.failures.emplace_back(target->FailedStepResults.begin(), target->FailedStepResults.end());
-    return results;
-}
-
 // The main window shown; the simulation's own windows record.
 class DrawnNetworkTest : public MainFormTest {
 protected:
@@ -234,8 +216,7 @@ TEST_F(DrawnNetworkTest, ANetworkOfEveryKindDrawnWithTheMouseSimulatesAsTheSameN
 
     ASSERT_TRUE(simulate(drawn)) << testing::PrintToString(collector.shown);
     ASSERT_TRUE(simulate(coded)) << testing::PrintToString(collector.shown);
-    const Results drawnResults = resultsOf(drawn);
-    EXPECT_EQ(drawnResults, resultsOf(coded));
+    EXPECT_EQ(SimulationResults(drawn), SimulationResults(coded));
     // The run moved water: the results are not trivially equal.
     EXPECT_GT(drawn.Aqueducts()[0]->DischargeResults.at(0), 0);
 }

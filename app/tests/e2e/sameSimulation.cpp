@@ -1,10 +1,7 @@
 // Opens two scenario files headless, simulates each and compares every result:
 //     same_simulation <first.mvs> <second.mvs>
 // Exit status 0 when both give the same results, 1 when they differ, 2 when one cannot be run.
-#include "model/network/conduits.h"
-#include "model/network/nodes.h"
-#include "model/network/reservoir.h"
-#include "model/network/target.h"
+#include "app/tests/simulationResults.h"
 #include "model/run/simulation.h"
 #include "model/session/morvaneScenario.h"
 #include "model/session/morvaneSession.h"
@@ -17,26 +14,8 @@
 #include <iostream>
 #include <vector>
 
-namespace {
-
-using namespace model;
-
-std::vector<std::vector<double>> resultsOf(const TMorvaneScenario& s) {
-    std::vector<std::vector<double>> results;
-    for (const TConduit* conduit : s.Conduits())
-        results.push_back(conduit->DischargeResults);
-    for (const TReservoir* reservoir : s.Reservoirs())
-        results.push_back(reservoir->StorageResults);
-    for (const TNode* node : s.Nodes())
-        results.push_back(node->SupplyDeliveryResults);
-    for (const TTarget* target : s.Targets())
-        results.emplace_back(target->FailedStepResults.begin(), target->FailedStepResults.end());
-    return results;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
+    using namespace model;
     if (argc != 3) {
         std::cerr << "usage: same_simulation <first.mvs> <second.mvs>\n";
         return 2;
@@ -66,7 +45,7 @@ int main(int argc, char** argv) {
                     std::cerr << "  " << line << '\n';
             return 2;
         }
-        runs.push_back(resultsOf(scenario));
+        runs.push_back(app_test::SimulationResults(scenario));
     }
     while (session.Count() > 0)
         delete session.Last();
