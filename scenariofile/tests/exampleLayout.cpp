@@ -119,6 +119,7 @@ void route(const TNetScenario& scenario, TConduit& line, bool straightTaken) {
 
 void LayOutExampleNetwork(TNetScenario& scenario) {
     const Basins basins = basinsOf(scenario);
+
     int tallest = 0;
     for (const TNode* outlet : basins.outlets)
         tallest = std::max(tallest, depthBelow(basins, outlet));
@@ -126,17 +127,18 @@ void LayOutExampleNetwork(TNetScenario& scenario) {
 
     // Each basin a tree: leaves take the next column, a point stands over the middle of its sources.
     int column = 0;
-    const std::function<int(TNode*, int)> layOut = [&](TNode* node, int depth) {
+    const std::function<int(TNode*)> layOut = [&](TNode* node) {
         std::vector<int> columns;
         if (const auto found = basins.upstreamOf.find(node); found != basins.upstreamOf.end())
             for (TNode* up : found->second)
-                columns.push_back(layOut(up, depth + 1));
+                columns.push_back(layOut(up));
         const int x = columns.empty() ? kMargin + kColumn * column++ : (columns.front() + columns.back()) / 2;
-        place(*node, x, bottom - depth * kRow);
+        // Headwaters in the top row, each point a row above the longest river that reaches it.
+        place(*node, x, kMargin + depthBelow(basins, node) * kRow);
         return x;
     };
     for (TNode* outlet : basins.outlets)
-        layOut(outlet, 0);
+        layOut(outlet);
 
     // Demand nodes in a row below the outlets, in the order of where their water comes from.
     std::vector<std::pair<double, TNode*>> demands;
