@@ -2,6 +2,7 @@
 
 #include "app/capacityCurves.h"
 #include "app/elementData.h"
+#include "app/helpToolsCommands.h"
 #include "app/windowMenuItem.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
@@ -278,6 +279,7 @@ void TMvMainForm::FormCreate() {
     SetEditMode(0);
     ShowPage(ui_->TabSheetNetwork);
     RefreshNetwork();
+    InstallTablesResultsAndAbout(*this);
 }
 
 QLabel& TMvMainForm::StatusPanel(int panel) const {
