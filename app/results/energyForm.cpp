@@ -21,6 +21,7 @@
 #include <QStackedBarSeries>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
 #include <vector>
 
 namespace app {
@@ -122,10 +123,12 @@ void TEnergyForm::DrawEnergy(const model::TETrans* unit) {
     auto* secondary = new QBarSet(QString::fromStdString(platform::tr("Secondary energy")));
     secondary->setColor(ui::colorFromBgr(8454016));
     QStringList months;
+    double top = 0;
     const std::array<TMonthEnergy, 12> energy = MonthlyEnergy(unit->EnergyResults, reliability_);
     for (int k = 0; k < 12; ++k) {
         firm->append(energy[k].Firm / 1e6);
         secondary->append(energy[k].Secondary / 1e6);
+        top = std::max(top, (energy[k].Firm + energy[k].Secondary) / 1e6);
         months << QString::number(k + 1);
     }
     auto* series = new QStackedBarSeries;
@@ -138,6 +141,9 @@ void TEnergyForm::DrawEnergy(const model::TETrans* unit) {
     xAxis->setTitleText(QString::fromStdString(platform::tr("Months")));
     auto* yAxis = new QValueAxis;
     yAxis->setTitleText(QString::fromStdString(platform::tr("Energy in [GWh]")));
+    // A unit that never ran still shows its axis.
+    yAxis->setRange(0, top > 0 ? top : 1);
+    yAxis->applyNiceNumbers();
     chart.addAxis(xAxis, Qt::AlignBottom);
     chart.addAxis(yAxis, Qt::AlignLeft);
     series->attachAxis(xAxis);

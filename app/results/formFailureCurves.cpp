@@ -156,7 +156,7 @@ void TFormFailureCurves::DrawFailureCurves(model::TMorvaneScenario& scenario, mo
         chart.setTitle(QString::fromStdString(
             platform::tr(page == FailurePage ? platform::N_("Target Failure Distribution")
                                              : platform::N_("Mean Departure from Target"))));
-        panel7_->setChecked(showValues);
+        PressPanel(*panel7_, showValues);
         scrollBar_->setMaximum(steps);
         const int shown = std::min(steps, period);
         scrollBar_->setValue(shown);
@@ -180,10 +180,14 @@ void TFormFailureCurves::DrawFailureCurves(model::TMorvaneScenario& scenario, mo
         series->setBarWidth(0.9);
         series->append(bars);
         series->setLabelsVisible(showValues);
+        series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+        series->setLabelsPrecision(4);
+        series->setLabelsAngle(-90);
         chart.addSeries(series);
         auto* xAxis = new QBarCategoryAxis;
         xAxis->append(months);
         xAxis->setTitleText(QString::fromStdString(platform::tr("Months")));
+        xAxis->setLabelsAngle(-90);
         auto* yAxis = new QValueAxis;
         yAxis->setTitleText(charts_[page]->property("leftTitle").toString());
         chart.addAxis(xAxis, Qt::AlignBottom);

@@ -35,18 +35,10 @@ struct CurveStyle {
 
 // p = 0.05, 0.2, 0.5, 0.8, 0.95
 constexpr std::array<CurveStyle, 5> kStyles{{{2, 0x0000FF}, {4, 0}, {6, 0}, {4, 0x7D7D7D}, {2, 0x7D7D7D}}};
-constexpr std::uint32_t kPressedColour = 128;
 
 qint64 monthMillis(const model::TNetScenario& scenario, int months) {
     const QDate start = QDate(1899, 12, 30).addDays(static_cast<qint64>(scenario.sim_start_date()));
     return QDateTime(start.addMonths(months), QTime(0, 0)).toMSecsSinceEpoch();
-}
-
-void pressPanel(QPushButton& panel, bool down) {
-    panel.setChecked(down);
-    panel.setStyleSheet(
-        down ? QStringLiteral("background-color: %1;").arg(ui::colorFromBgr(kPressedColour).name())
-             : QString());
 }
 
 QLineSeries* levelLine(const QString& title, Qt::PenStyle style, std::uint32_t colour, double value,
@@ -192,9 +184,9 @@ bool TProbCurvesResForm::DrawCurves(model::TReservoir* reservoir, int horizon, b
         delete axis;
     }
     const std::string name = reservoir->NAME();
-    pressPanel(*panel3_, levelMode);
-    pressPanel(*panel4_, !levelMode);
-    pressPanel(*panel7_, showValues);
+    PressPanel(*panel3_, levelMode);
+    PressPanel(*panel4_, !levelMode);
+    PressPanel(*panel7_, showValues);
     chart.setTitle(QString::fromStdString(
         levelMode ? platform::formatText(platform::tr("Equal-probability level curves reservoir: %s"), name)
                   : (system ? platform::tr("Equal-probability system storage curves")

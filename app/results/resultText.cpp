@@ -4,10 +4,12 @@
 #include "platform/catalogue.h"
 #include "platform/numberText.h"
 #include "platform/userPorts.h"
+#include "ui/common/bgrColor.h"
 
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QWidget>
 
 namespace app {
@@ -30,6 +32,13 @@ bool ResultsReady(const model::TMorvaneScenario& scenario) {
 
 void ShowResultError(const char* english) {
     platform::showMessage(platform::MessageKind::Error, platform::tr(english));
+}
+
+void PressPanel(QPushButton& panel, bool down) {
+    panel.setChecked(down);
+    panel.setStyleSheet(
+        down ? QStringLiteral("background-color: %1; color: white;").arg(ui::colorFromBgr(128).name())
+             : QString());
 }
 
 void PrintForm(QWidget& form, const QString& title) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QPushButton;
 class QWidget;
 
 namespace model {
@@ -20,6 +21,9 @@ bool ResultsReady(const model::TMorvaneScenario& scenario);
 
 // An error box with an OK button.
 void ShowResultError(const char* english);
+
+// The toggle panels of the chart windows: pressed in dark red, raised in the button colour.
+void PressPanel(QPushButton& panel, bool down);
 
 // Asks for a printer and prints the window's image scaled to the page, landscape when it is wider
 // than high, under the given title.
