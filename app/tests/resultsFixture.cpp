@@ -45,7 +45,8 @@ std::string SimulatedScenarioTest::RunOracle(const QString& check, const QJsonOb
     file.write(QJsonDocument(dump).toJson(QJsonDocument::Compact));
     file.flush();
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral(MORVANE_RESULTS_ORACLE), check, file.fileName()});
+    python.start(QStringLiteral(PYTHON3_EXECUTABLE),
+                 {QStringLiteral(MORVANE_RESULTS_ORACLE), check, file.fileName()});
     if (!python.waitForFinished(120000))
         return "the oracle did not finish";
     const std::string output = (python.readAllStandardOutput() + python.readAllStandardError()).toStdString();

@@ -75,7 +75,7 @@ TKvAboutInfo::~TKvAboutInfo() {
 }
 
 bool TKvAboutInfo::CreditsShowing() const {
-    return memo_ && !memo_->isHidden();
+    return creditsShown_;
 }
 
 bool TKvAboutInfo::Execute() {
@@ -110,6 +110,7 @@ void TKvAboutInfo::Build() {
     typed_.clear();
     stop_ = false;
     chasing_ = false;
+    creditsShown_ = false;
     letters_.clear();
 
     int height = 370;
@@ -274,6 +275,7 @@ void TKvAboutInfo::ShowCredits() {
     memo_->setGeometry(0, 1, form_->width(), memoHeight);
     memo_->show();
     memoSteps_ = std::max(0, memoHeight - form_->height());
+    creditsShown_ = true;
     ok_->setText(QStringLiteral("Hide"));
     ok_->raise();
     creditsTimer_->setInterval(1);
@@ -301,6 +303,7 @@ void TKvAboutInfo::CreditsStep() {
 void TKvAboutInfo::HideCredits() {
     if (!form_)
         return;
+    creditsShown_ = false;
     ok_->setText(QStringLiteral("OK"));
     if (CreditsButtonShow && creditsButton_) {
         creditsButton_->setText(trq(platform::N_("Credits")));

@@ -91,6 +91,7 @@ private:
     bool stop_ = false;
     bool chasing_ = false;
     bool closing_ = false;
+    bool creditsShown_ = false; // until the credits are told to hide, while they shrink away too
     QPoint chaseOffset_;
     int memoSteps_ = 0;
 };
