@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QImage>
 #include <QObject>
 #include <QPoint>
@@ -8,7 +9,6 @@
 #include <QStringList>
 #include <vector>
 
-class QDialog;
 class QLabel;
 class QPushButton;
 class QScrollArea;
