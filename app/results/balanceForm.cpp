@@ -123,10 +123,10 @@ TBalanceForm::TBalanceForm(QWidget* owner) : TLForm(owner), flags_(std::make_uni
     stDevBox_->setObjectName(QStringLiteral("CheckBox1"));
     stDevBox_->setChecked(true);
     connect(stDevBox_, &QCheckBox::clicked, this, [this] {
-        if (busy_)
-            return;
+        // The flag follows the box at once, so the next sheet shows what the box says.
         showStDev_ = stDevBox_->isChecked();
-        Calculate();
+        if (!busy_)
+            Calculate();
     });
     panel->addWidget(stDevBox_);
     layout->addLayout(panel);
@@ -309,6 +309,10 @@ void TBalanceForm::ShowSeries(std::span<const double> values, bool convert) {
                           flags_.get());
     // The series window shows every hydrologic scenario of the quantity as a line of its own.
     ui::TFrmTSeriesGraph graph(this);
+    // The graph window starts empty whenever it shows, so the lines go in once it is shown.
+    graph.setWindowModality(Qt::ApplicationModal);
+    graph.resize(800, 500);
+    graph.show();
     for (int section = 1; section <= series.SectionCount(); ++section)
         graph.AddSeries(&series.Sections(section));
     graph.exec();

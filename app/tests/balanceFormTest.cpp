@@ -7,14 +7,17 @@
 #include "model/network/pointComponents.h"
 #include "model/network/reservoir.h"
 #include "model/network/stepCalendar.h"
+#include "ui/common/frmTSeriesGraph.h"
 #include "ui/common/kvStringGrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <cmath>
 
 namespace app_test {
@@ -255,6 +258,42 @@ TEST_F(BalanceFormTest, CellSeriesAreTheCellsOwnArraysAndComputedCellsHaveNone) 
     calculate(TBalanceForm::Nodes);
     EXPECT_FALSE(form.CellSeries(TBalanceForm::Nodes, 2, 1)) << "a junction has no river inflow";
     EXPECT_FALSE(form.CellSeries(TBalanceForm::Nodes, 11, 1)) << "verification";
+}
+
+TEST_F(BalanceFormTest, WhileBusyCalculateDoesNothing) {
+    form.SetBusy(true);
+    EXPECT_EQ(form.PanelCalc().text(), "Calculating...");
+    form.PanelCalc().click();
+    form.CheckBox1().click();
+    EXPECT_TRUE(form.Memo1().toPlainText().isEmpty());
+    EXPECT_EQ(form.Grid(TBalanceForm::Reservoirs).Cells(1, 20), "");
+    form.SetBusy(false);
+    form.PanelCalc().click();
+    EXPECT_FALSE(form.Memo1().toPlainText().isEmpty());
+    EXPECT_FALSE(form.CheckBox1().isChecked()) << "the box follows the click even while busy";
+    EXPECT_FALSE(form.Grid(TBalanceForm::Reservoirs).Cells(1, 20).contains('('));
+}
+
+TEST_F(BalanceFormTest, ADoubleClickShowsTheCellsSeriesOneLinePerHydrologicScenario) {
+    calculate(TBalanceForm::Reservoirs);
+    ui::TKvStringGrid& grid = form.Grid(TBalanceForm::Reservoirs);
+    form.show();
+    int lines = -1;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&lines] {
+        auto* graph = qobject_cast<ui::TFrmTSeriesGraph*>(QApplication::activeModalWidget());
+        if (!graph)
+            return;
+        lines = graph->Count();
+        keepScreenshot(*graph, "balance-series");
+        graph->reject();
+    });
+    timer.start(10);
+    emit grid.cellDoubleClicked(1, 1);
+    EXPECT_EQ(lines, scenario->nr_hydr_scenarios());
+    lines = -1;
+    emit grid.cellDoubleClicked(17, 1);
+    EXPECT_EQ(lines, -1) << "the verification has no series";
 }
 
 // The values 1..24 over 2005 with two hydrologic scenarios; March to May of 2005 takes months 3, 4,
