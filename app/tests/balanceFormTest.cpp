@@ -1,12 +1,14 @@
 #include "app/results/balanceForm.h"
 
 #include "app/results/periodStatistics.h"
+#include "app/results/resultText.h"
 #include "app/tests/resultsFixture.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
 #include "model/network/pointComponents.h"
 #include "model/network/reservoir.h"
 #include "model/network/stepCalendar.h"
+#include "model/run/simulation.h"
 #include "ui/common/frmTSeriesGraph.h"
 #include "ui/common/kvStringGrid.h"
 
@@ -42,6 +44,18 @@ QJsonArray gridTexts(const ui::TKvStringGrid& grid) {
     }
     return rows;
 }
+
+// The hand network of the model's tests, simulated.
+class SimulatedHandNetworkTest : public model_testing::SimulationTest {
+protected:
+    SimulatedHandNetworkTest() {
+        session.SetCurrentScenario(scenario);
+        EXPECT_TRUE((new model::TSimulation(*scenario))->Execute())
+            << testing::PrintToString(collector.shown);
+    }
+
+    model_testing::HandNetwork network{*scenario};
+};
 
 class BalanceFormTest : public SimulatedScenarioTest {
 protected:
@@ -294,6 +308,49 @@ TEST_F(BalanceFormTest, ADoubleClickShowsTheCellsSeriesOneLinePerHydrologicScena
     lines = -1;
     emit grid.cellDoubleClicked(17, 1);
     EXPECT_EQ(lines, -1) << "the verification has no series";
+}
+
+// The hand network: 10 and 4 m3/s flow into RN1 and by river to the sink RN2, whose water-supply
+// target asks 5 m3/s a month. In March 2005 (2.6784 hm3 per m3/s) the first hydrologic scenario
+// supplies 13.392 hm3 and loses 13.392 downstream, the second supplies all its 10.7136.
+TEST_F(SimulatedHandNetworkTest, OneMonthOfTheHandNetworkByHand) {
+    TBalanceForm form;
+    ASSERT_TRUE(form.Prepare(*scenario, TBalanceForm::Nodes));
+    form.StartSimDatePicker().setDate(QDate(2005, 3, 1));
+    form.EndSimDatePicker().setDate(QDate(2005, 3, 31));
+    form.Calculate();
+    const ui::TKvStringGrid& grid = form.Grid(TBalanceForm::Nodes);
+    ASSERT_EQ(grid.RowCount(), 4);
+    EXPECT_EQ(grid.Cells(0, 1), "RN1");
+    EXPECT_EQ(grid.Cells(0, 2), "RN2");
+    const double f = 2.6784;
+    const auto cell = [](double mean, double sd) {
+        return app::PaddedNumber(mean, 12) + QString(" (%1)").arg(sd, 0, 'f', 3);
+    };
+    EXPECT_EQ(grid.Cells(4, 1), cell(7 * f, 3 * f * std::sqrt(2.0))) << "external inflow";
+    EXPECT_EQ(grid.Cells(7, 1), cell(7 * f, 3 * f * std::sqrt(2.0))) << "river outflow";
+    EXPECT_EQ(grid.Cells(2, 2), cell(7 * f, 3 * f * std::sqrt(2.0))) << "river inflow";
+    EXPECT_EQ(grid.Cells(8, 2), cell((5 * f + 4 * f) / 2, f / std::sqrt(2.0))) << "water supply";
+    EXPECT_EQ(grid.Cells(10, 2), cell(5 * f / 2, 5 * f / std::sqrt(2.0))) << "system loss";
+    EXPECT_EQ(grid.Cells(1, 1), "") << "no aqueduct inflow: the cell stays empty";
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_EQ(grid.Cells(11, row), "       0.000") << "verification " << row;
+    EXPECT_EQ(grid.Cells(1, 3), "       0.000") << "a total is written even when 0";
+    EXPECT_EQ(grid.Cells(2, 3), app::PaddedNumber(7 * f, 12));
+
+    // Without energy units the sheet keeps its three blocks with their sub-totals at 0.
+    form.PageControlBalance().setCurrentIndex(TBalanceForm::Energy);
+    form.Calculate();
+    const ui::TKvStringGrid& energy = form.Grid(TBalanceForm::Energy);
+    const std::vector<QString> captions{
+        "",          "TURBINES", "SUB TOTAL", "", "PUMPING STATIONS", "SUB TOTAL", "", "BOREHOLE GROUPS",
+        "SUB TOTAL", "",         "TOTAL"};
+    ASSERT_EQ(energy.RowCount(), 11);
+    for (int row = 0; row < 11; ++row)
+        EXPECT_EQ(energy.Cells(0, row), captions[row]) << row;
+    for (int row : {2, 5, 8})
+        EXPECT_EQ(energy.Cells(2, row), "       0.000") << row;
+    keepScreenshot(form, "balance-hand-energy");
 }
 
 // The values 1..24 over 2005 with two hydrologic scenarios; March to May of 2005 takes months 3, 4,
