@@ -111,11 +111,7 @@ void TEnergyForm::ShowEnergy(model::TMorvaneScenario& scenario) {
 void TEnergyForm::DrawEnergy(const model::TETrans* unit) {
     unit_ = unit;
     QChart& chart = *chart_->chart();
-    chart.removeAllSeries();
-    for (QAbstractAxis* axis : chart.axes()) {
-        chart.removeAxis(axis);
-        delete axis;
-    }
+    ClearChart(chart);
     if (!unit || unit->EnergyResults.empty())
         return;
     auto* firm = new QBarSet(QString::fromStdString(platform::tr("Primary energy")));

@@ -148,11 +148,7 @@ void TFormFailureCurves::DrawFailureCurves(model::TMorvaneScenario& scenario, mo
 
     if (page != DemandPage) {
         QChart& chart = *charts_[page]->chart();
-        chart.removeAllSeries();
-        for (QAbstractAxis* axis : chart.axes()) {
-            chart.removeAxis(axis);
-            delete axis;
-        }
+        ClearChart(chart);
         chart.setTitle(QString::fromStdString(
             platform::tr(page == FailurePage ? platform::N_("Target Failure Distribution")
                                              : platform::N_("Mean Departure from Target"))));

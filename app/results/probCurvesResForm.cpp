@@ -178,11 +178,7 @@ bool TProbCurvesResForm::DrawCurves(model::TReservoir* reservoir, int horizon, b
     system_ = system;
 
     QChart& chart = *chart_->chart();
-    chart.removeAllSeries();
-    for (QAbstractAxis* axis : chart.axes()) {
-        chart.removeAxis(axis);
-        delete axis;
-    }
+    ClearChart(chart);
     const std::string name = reservoir->NAME();
     PressPanel(*panel3_, levelMode);
     PressPanel(*panel4_, !levelMode);

@@ -6,6 +6,8 @@
 #include "platform/userPorts.h"
 #include "ui/common/bgrColor.h"
 
+#include <QAbstractAxis>
+#include <QChart>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -32,6 +34,14 @@ bool ResultsReady(const model::TMorvaneScenario& scenario) {
 
 void ShowResultError(const char* english) {
     platform::showMessage(platform::MessageKind::Error, platform::tr(english));
+}
+
+void ClearChart(QChart& chart) {
+    chart.removeAllSeries();
+    for (QAbstractAxis* axis : chart.axes()) {
+        chart.removeAxis(axis);
+        delete axis;
+    }
 }
 
 void PressPanel(QPushButton& panel, bool down) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QChart;
 class QPushButton;
 class QWidget;
 
@@ -21,6 +22,9 @@ bool ResultsReady(const model::TMorvaneScenario& scenario);
 
 // An error box with an OK button.
 void ShowResultError(const char* english);
+
+// Frees a chart's series and axes before it is drawn anew.
+void ClearChart(QChart& chart);
 
 // The toggle panels of the chart windows: pressed in dark red, raised in the button colour.
 void PressPanel(QPushButton& panel, bool down);

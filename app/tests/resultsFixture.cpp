@@ -3,12 +3,9 @@
 #include "model/run/simulation.h"
 #include "model/testing/realisticNetwork.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryFile>
-#include <QWidget>
 
 namespace app_test {
 
@@ -53,18 +50,6 @@ std::string SimulatedScenarioTest::RunOracle(const QString& check, const QJsonOb
     if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
         return output.empty() ? "the oracle failed" : output;
     return {};
-}
-
-void keepScreenshot(QWidget& form, const QString& name) {
-    const QByteArray folder = qgetenv("MORVANE_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    const bool wasVisible = form.isVisible();
-    form.show();
-    QApplication::processEvents();
-    form.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(name + ".png"));
-    if (!wasVisible)
-        form.hide();
 }
 
 } // namespace app_test

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "model/testing/simulationFixture.h"
+#include "tests/support/screenshot.h"
 
 #include <QJsonObject>
 #include <QString>
 #include <string>
-
-class QWidget;
 
 namespace app_test {
 
@@ -25,7 +24,6 @@ protected:
     static std::string RunOracle(const QString& check, const QJsonObject& dump);
 };
 
-// Keeps a picture of the window when MORVANE_SCREENSHOTS names a folder.
-void keepScreenshot(QWidget& form, const QString& name);
+using testing_support::keepScreenshot;
 
 } // namespace app_test
