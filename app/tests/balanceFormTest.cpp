@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -299,6 +300,9 @@ TEST_F(BalanceFormTest, ADoubleClickShowsTheCellsSeriesOneLinePerHydrologicScena
         if (!graph)
             return;
         lines = graph->Count();
+        QEventLoop settle;
+        QTimer::singleShot(300, &settle, &QEventLoop::quit);
+        settle.exec();
         keepScreenshot(*graph, "balance-series");
         graph->reject();
     });
