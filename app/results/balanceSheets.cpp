@@ -126,21 +126,11 @@ void clearGrid(ui::TKvStringGrid& grid, int cols, int rows) {
         for (int col = 0; col < cols; ++col) {
             grid.SetCells(col, row, QString());
             grid.SetObjects(col, row, nullptr);
-            if (QTableWidgetItem* item = grid.item(row, col))
-                item->setFont(grid.font());
         }
 }
 
 void setCaption(ui::TKvStringGrid& grid, int col, int row, const char* english) {
     grid.SetCells(col, row, QString::fromStdString(platform::tr(english)));
-}
-
-void setBold(ui::TKvStringGrid& grid, int col, int row) {
-    if (QTableWidgetItem* item = grid.item(row, col)) {
-        QFont font = item->font();
-        font.setBold(true);
-        item->setFont(font);
-    }
 }
 
 constexpr std::uint32_t kOutflowColour = 15395562;
@@ -225,8 +215,6 @@ void TBalanceForm::BuildReservoirSheet(const model::TNetScenario& scenario, tsli
             balance += row <= 7 ? totals[row] : -totals[row];
     }
     grid.SetCells(total, kVerificationRow, PaddedNumber(balance, 12));
-    for (int row = 0; row < grid.RowCount(); ++row)
-        setBold(grid, total, row);
 }
 
 void TBalanceForm::InitNodeGrid() {
@@ -256,10 +244,11 @@ void TBalanceForm::BuildNodeSheet(const model::TNetScenario& scenario, tslib::TD
     to_ = to;
     ui::TKvStringGrid& grid = Grid(Nodes);
     std::array<double, kNodeVerificationColumn> totals{};
-    const int last = grid.RowCount() - 1;
+    std::vector<const model::TNode*> nodes(scenario.Junctions().begin(), scenario.Junctions().end());
+    nodes.insert(nodes.end(), scenario.RiverNodes().begin(), scenario.RiverNodes().end());
+    const int last = static_cast<int>(nodes.size()) + 1;
     for (int row = 1; row < last; ++row) {
-        const auto& node =
-            static_cast<const model::TNode&>(*static_cast<const model::TNetGentity*>(grid.Objects(0, row)));
+        const model::TNode& node = *nodes[row - 1];
         double balance = 0;
         for (int col = 1; col <= static_cast<int>(kNodeColumns.size()); ++col) {
             const std::vector<double>* values = nodeArray(node, col);
@@ -277,8 +266,6 @@ void TBalanceForm::BuildNodeSheet(const model::TNetScenario& scenario, tslib::TD
         balance += col <= 5 ? totals[col] : -totals[col];
     }
     grid.SetCells(kNodeVerificationColumn, last, PaddedNumber(balance, 12));
-    for (int col = 0; col < grid.ColCount(); ++col)
-        setBold(grid, col, last);
 }
 
 void TBalanceForm::InitConduitGrid() {
@@ -326,8 +313,6 @@ void TBalanceForm::BuildConduitSheet(const model::TNetScenario& scenario, tslib:
     grid.SetCells(2, total, PaddedNumber(outflow, 12));
     grid.SetCells(3, total, PaddedNumber(losses, 12));
     grid.SetCells(4, total, PaddedNumber(inflow - (outflow + losses), 12));
-    for (int col = 0; col < grid.ColCount(); ++col)
-        setBold(grid, col, total);
 }
 
 void TBalanceForm::InitEnergyGrid() {
@@ -411,8 +396,6 @@ void TBalanceForm::BuildEnergySheet(const model::TNetScenario& scenario, tslib::
     grid.SetCells(3, layout.Total(), PaddedNumber(pumpEnergy + groupEnergy, 12));
     grid.SetCells(4, layout.Total(), PaddedNumber(production, 12));
     grid.SetCells(5, layout.Total(), PaddedNumber(pumpCost + groupCost, 12));
-    for (int col = 0; col < grid.ColCount(); ++col)
-        setBold(grid, col, layout.Total());
 }
 
 std::optional<TCellSeries> TBalanceForm::CellSeries(TSheet sheet, int col, int row) const {
