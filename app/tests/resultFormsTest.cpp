@@ -129,6 +129,16 @@ TEST_F(SimulatedScenarioTest, FailureCurvesShowTheShareOfHydrologicScenariosAndT
     EXPECT_EQ(form.Bars(app::TFormFailureCurves::FailurePage)->barSets().at(0)->count(), 12);
     EXPECT_FALSE(form.PageControl1().isTabVisible(app::TFormFailureCurves::DemandPage));
     keepScreenshot(form, "failure-curves");
+    // The controls redraw with the stored values and their own change.
+    form.Panel7().click();
+    EXPECT_FALSE(form.Bars(app::TFormFailureCurves::FailurePage)->isLabelsVisible());
+    form.Panel7().click();
+    EXPECT_TRUE(form.Bars(app::TFormFailureCurves::FailurePage)->isLabelsVisible());
+    form.ComboBox1().setCurrentIndex(0);
+    emit form.ComboBox1().activated(0);
+    EXPECT_EQ(form.windowTitle().toStdString(),
+              "Failure distribution for target: " + scenario->Targets()[0]->NAME());
+    EXPECT_EQ(form.Bars(app::TFormFailureCurves::FailurePage)->barSets().at(0)->count(), 12);
 }
 
 TEST(CurveRanks, NearestIntegerWithHalvesToEvenAndTheLowerFiveAtLeastOne) {
