@@ -81,6 +81,14 @@ protected:
         return result;
     }
 
+    // The oracle's check of one sheet: the dump with the sheet's cells, and a picture of it.
+    void expectOracleAgrees(const char* check, const char* gridKey, TBalanceForm::TSheet sheet,
+                            QJsonObject data) {
+        data[gridKey] = gridTexts(form.Grid(sheet));
+        EXPECT_EQ(RunOracle(check, data), "");
+        keepScreenshot(form, QStringLiteral("balance-") + check);
+    }
+
     TBalanceForm form;
 };
 
@@ -112,9 +120,7 @@ TEST_F(BalanceFormTest, ReservoirSheetMatchesTheResultArraysAndEveryStepCloses) 
             {"name", QString::fromStdString(r->NAME())}, {"init", r->InitVolume()}, {"arrays", arrays}});
     }
     data["reservoirs"] = reservoirs;
-    data["reservoir_grid"] = gridTexts(form.Grid(TBalanceForm::Reservoirs));
-    EXPECT_EQ(RunOracle("reservoirs", data), "");
-    keepScreenshot(form, "balance-reservoirs");
+    expectOracleAgrees("reservoirs", "reservoir_grid", TBalanceForm::Reservoirs, data);
 }
 
 TEST_F(BalanceFormTest, NodeSheetListsJunctionsThenRiverNodesAndMatchesTheArrays) {
@@ -142,9 +148,7 @@ TEST_F(BalanceFormTest, NodeSheetListsJunctionsThenRiverNodesAndMatchesTheArrays
         addNode(*node, node);
     ASSERT_GT(scenario->Junctions().Count(), 0);
     data["nodes"] = nodes;
-    data["node_grid"] = gridTexts(form.Grid(TBalanceForm::Nodes));
-    EXPECT_EQ(RunOracle("nodes", data), "");
-    keepScreenshot(form, "balance-nodes");
+    expectOracleAgrees("nodes", "node_grid", TBalanceForm::Nodes, data);
 }
 
 TEST_F(BalanceFormTest, ConduitSheetMatchesTheArraysAndItsTotalBalances) {
@@ -166,9 +170,7 @@ TEST_F(BalanceFormTest, ConduitSheetMatchesTheArraysAndItsTotalBalances) {
             {"name", QString::fromStdString(conduit->NAME())}, {"kind", kind}, {"arrays", arrays}});
     }
     data["conduits"] = conduits;
-    data["conduit_grid"] = gridTexts(form.Grid(TBalanceForm::Conduits));
-    EXPECT_EQ(RunOracle("conduits", data), "");
-    keepScreenshot(form, "balance-conduits");
+    expectOracleAgrees("conduits", "conduit_grid", TBalanceForm::Conduits, data);
 }
 
 TEST_F(BalanceFormTest, EnergySheetMatchesTheArraysWithItsSubTotals) {
@@ -199,9 +201,7 @@ TEST_F(BalanceFormTest, EnergySheetMatchesTheArraysWithItsSubTotals) {
     data["turbines"] = turbines;
     data["pumps"] = pumps;
     data["groups"] = groups;
-    data["energy_grid"] = gridTexts(form.Grid(TBalanceForm::Energy));
-    EXPECT_EQ(RunOracle("energy", data), "");
-    keepScreenshot(form, "balance-energy");
+    expectOracleAgrees("energy", "energy_grid", TBalanceForm::Energy, data);
 }
 
 TEST_F(BalanceFormTest, ClearingTheStandardDeviationBoxRecomputesWithMeansOnly) {
