@@ -1,5 +1,6 @@
 #include "app/mvMainForm.h"
 
+#include "app/helpToolsCommands.h"
 #include "app/windowMenuItem.h"
 #include "model/session/morvaneScenario.h"
 #include "model/session/morvaneSession.h"
@@ -204,6 +205,7 @@ void TMvMainForm::FormCreate() {
     SetEditMode(0);
     ShowPage(ui_->TabSheetNetwork);
     RefreshNetwork();
+    InstallTablesResultsAndAbout(*this);
 }
 
 QLabel& TMvMainForm::StatusPanel(int panel) const {

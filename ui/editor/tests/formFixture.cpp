@@ -3,8 +3,6 @@
 #include "scenariofile/scenarioFile.h"
 #include "ui/editor/componentForm.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QTimer>
 #include <filesystem>
 
@@ -44,18 +42,6 @@ void whenShown(QDialog& form, std::function<void()> answer) {
         else
             whenShown(form, answer);
     });
-}
-
-void keepScreenshot(QWidget& form, const QString& name) {
-    const QByteArray folder = qgetenv("MORVANE_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    const bool wasVisible = form.isVisible();
-    form.show();
-    QApplication::processEvents();
-    form.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(name + ".png"));
-    if (!wasVisible)
-        form.hide();
 }
 
 } // namespace ui_test

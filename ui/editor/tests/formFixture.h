@@ -3,6 +3,7 @@
 #include "model/session/morvaneScenario.h"
 #include "model/testing/modelFixture.h"
 #include "model/testing/recordingWindows.h"
+#include "tests/support/screenshot.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -51,7 +52,6 @@ std::vector<std::string> errorLines(const std::vector<std::string>& texts);
 // Runs `answer` once the form's modal loop is running, as a user would act on the shown form.
 void whenShown(QDialog& form, std::function<void()> answer);
 
-// Keeps a picture of the form when MORVANE_SCREENSHOTS names a folder.
-void keepScreenshot(QWidget& form, const QString& name);
+using testing_support::keepScreenshot;
 
 } // namespace ui_test

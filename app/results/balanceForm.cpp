@@ -1,0 +1,325 @@
+#include "app/results/balanceForm.h"
+
+#include "app/results/resultText.h"
+#include "model/network/stepCalendar.h"
+#include "model/session/morvaneScenario.h"
+#include "platform/catalogue.h"
+#include "platform/exception.h"
+#include "platform/formatSettings.h"
+#include "platform/numberText.h"
+#include "platform/textFormat.h"
+#include "tslib/builtInFlags.h"
+#include "tslib/multiTimeseries.h"
+#include "ui/common/bgrColor.h"
+#include "ui/common/frmTSeriesGraph.h"
+#include "ui/common/gridRoutines.h"
+#include "ui/common/kvStringGrid.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+QDate toQDate(tslib::TDateTime date) {
+    int year = 0, month = 0, day = 0;
+    tslib::DecodeDate(date, year, month, day);
+    return QDate(year, month, day);
+}
+
+tslib::TDateTime fromQDate(const QDate& date) {
+    return tslib::EncodeDate(date.year(), date.month(), date.day());
+}
+
+QString monthYear(tslib::TDateTime date) {
+    int year = 0, month = 0, day = 0;
+    tslib::DecodeDate(date, year, month, day);
+    return QStringLiteral("%1/%2").arg(month).arg(year);
+}
+
+} // namespace
+
+TBalanceForm::TBalanceForm(QWidget* owner) : TLForm(owner), flags_(std::make_unique<tslib::TBuiltInFlags>()) {
+    setObjectName(QStringLiteral("BalanceForm"));
+    setWindowTitle(QString::fromStdString(platform::tr("Balance sheets")));
+    resize(1000, 640);
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    auto* layout = new QHBoxLayout(this);
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("PageControlBalance"));
+    static const char* const tabs[] = {platform::N_("Reservoirs"), platform::N_("Nodes"),
+                                       platform::N_("Conduits"), platform::N_("Energy")};
+    static const char* const gridNames[] = {"StrGridRes", "StrGridNodes", "StrGridConduits", "StrGridEnergy"};
+    for (int sheet = 0; sheet < 4; ++sheet) {
+        auto* grid = new ui::TKvStringGrid(pages_);
+        grid->setObjectName(QString::fromLatin1(gridNames[sheet]));
+        grid->SetFixedRows(1);
+        grid->SetFixedCols(1);
+        grid->SetRangeSelect(true);
+        grid->SetSelectedCellColor(ui::colorFromBgr(8404992));
+        grid->SetSelectedFontColor(Qt::white);
+        grid->setToolTip(QString::fromStdString(platform::tr("Double click to view time series")));
+        grid->setFont(QFont(QStringLiteral("Monospace")));
+        grid->OnDrawCell = [this, sheet](int col, int row, bool selected, ui::TCellColors& colors) {
+            PaintSheet(static_cast<TSheet>(sheet), col, row, selected, colors);
+        };
+        connect(grid, &ui::TKvStringGrid::MouseDown, this,
+                [this, grid](int, int) { mouse_ = grid->viewport()->mapFromGlobal(QCursor::pos()); });
+        connect(grid, &QTableWidget::cellDoubleClicked, this, [this, grid, sheet](int row, int col) {
+            mouse_ = grid->visualRect(grid->model()->index(row, col)).center();
+            ShowCellSeries(static_cast<TSheet>(sheet));
+        });
+        grids_[sheet] = grid;
+        pages_->addTab(grid, QString::fromStdString(platform::tr(tabs[sheet])));
+    }
+    connect(pages_, &QTabWidget::currentChanged, this, [this] { memo_->clear(); });
+    layout->addWidget(pages_, 1);
+
+    auto* panel = new QVBoxLayout;
+    const auto picker = [this, panel](const char* caption, const char* name) {
+        panel->addWidget(new QLabel(QString::fromStdString(platform::tr(caption)), this));
+        auto* edit = new QDateEdit(this);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setDisplayFormat(QStringLiteral(" MMMM yyyy"));
+        panel->addWidget(edit);
+        return edit;
+    };
+    fromPicker_ = picker(platform::N_("From Date"), "StartSimDatePicker");
+    toPicker_ = picker(platform::N_("To Date"), "EndSimDatePicker");
+    calcButton_ = new QPushButton(this);
+    calcButton_->setObjectName(QStringLiteral("PanelCalc"));
+    calcButton_->setAutoDefault(false);
+    connect(calcButton_, &QPushButton::clicked, this, [this] { CalcClick(); });
+    panel->addWidget(calcButton_);
+    memo_ = new QPlainTextEdit(this);
+    memo_->setObjectName(QStringLiteral("Memo1"));
+    memo_->setReadOnly(true);
+    memo_->setStyleSheet(QStringLiteral("background-color: #F0FBFF;"));
+    memo_->setFixedWidth(220);
+    panel->addWidget(memo_, 1);
+    auto* copy = new QPushButton(QString::fromStdString(platform::tr("Copy")), this);
+    copy->setObjectName(QStringLiteral("BitBtn1"));
+    copy->setAutoDefault(false);
+    connect(copy, &QPushButton::clicked, this, [this] {
+        const ui::TKvStringGrid& grid = Grid(static_cast<TSheet>(pages_->currentIndex()));
+        ui::CopyGridToClipboard(grid, 0, grid.ColCount() - 1, 0, grid.RowCount() - 1);
+    });
+    panel->addWidget(copy);
+    auto* print = new QPushButton(QString::fromStdString(platform::tr("Print")), this);
+    print->setObjectName(QStringLiteral("BitBtn2"));
+    print->setAutoDefault(false);
+    connect(print, &QPushButton::clicked, this, [this] { PrintClick(); });
+    panel->addWidget(print);
+    stDevBox_ = new QCheckBox(QString::fromStdString(platform::tr("Display st.dev. values")), this);
+    stDevBox_->setObjectName(QStringLiteral("CheckBox1"));
+    stDevBox_->setChecked(true);
+    connect(stDevBox_, &QCheckBox::clicked, this, [this] {
+        // The flag follows the box at once, so the next sheet shows what the box says.
+        showStDev_ = stDevBox_->isChecked();
+        if (!busy_)
+            Calculate();
+    });
+    panel->addWidget(stDevBox_);
+    layout->addLayout(panel);
+    SetBusy(false);
+}
+
+TBalanceForm::~TBalanceForm() = default;
+
+bool TBalanceForm::Prepare(model::TMorvaneScenario& scenario, TSheet sheet) {
+    if (!ResultsReady(scenario))
+        return false;
+    scenario_ = &scenario;
+    pages_->setCurrentIndex(sheet);
+    fromPicker_->setDate(toQDate(scenario.sim_start_date()));
+    toPicker_->setDate(toQDate(scenario.sim_end_date() - 3));
+    memo_->clear();
+    InitReservoirGrid();
+    InitNodeGrid();
+    InitConduitGrid();
+    InitEnergyGrid();
+    for (ui::TKvStringGrid* grid : grids_)
+        grid->resizeColumnsToContents();
+    showStDev_ = stDevBox_->isChecked();
+    return true;
+}
+
+void TBalanceForm::ShowReservoirBalance(model::TMorvaneScenario& scenario) {
+    if (Prepare(scenario, Reservoirs))
+        exec();
+}
+
+void TBalanceForm::ShowNodeBalance(model::TMorvaneScenario& scenario) {
+    if (Prepare(scenario, Nodes))
+        exec();
+}
+
+void TBalanceForm::ShowConduitBalance(model::TMorvaneScenario& scenario) {
+    if (Prepare(scenario, Conduits))
+        exec();
+}
+
+void TBalanceForm::ShowEnergyBalance(model::TMorvaneScenario& scenario) {
+    if (Prepare(scenario, Energy))
+        exec();
+}
+
+void TBalanceForm::CalcClick() {
+    if (!busy_)
+        Calculate();
+}
+
+void TBalanceForm::SetBusy(bool value) {
+    busy_ = value;
+    calcButton_->setText(QString::fromStdString(
+        platform::tr(value ? platform::N_("Calculating...") : platform::N_("Calculate"))));
+    calcButton_->setStyleSheet(value ? QStringLiteral("color: white; background-color: #808080;")
+                                     : QString());
+    calcButton_->setDown(value);
+    calcButton_->repaint();
+}
+
+void TBalanceForm::Calculate() {
+    if (!scenario_)
+        return;
+    const tslib::TDateTime from = fromQDate(fromPicker_->date());
+    const tslib::TDateTime to = fromQDate(toPicker_->date());
+    if (to < from) {
+        ShowResultError(platform::N_("The starting date should be earlier than the ending date"));
+        return;
+    }
+    if (from < scenario_->sim_start_date() || to > scenario_->sim_end_date()) {
+        ShowResultError(platform::N_("Date lies outside the simulation period"));
+        return;
+    }
+    SetBusy(true);
+    struct Idle {
+        TBalanceForm& form;
+        ~Idle() { form.SetBusy(false); }
+    } idle{*this};
+    memo_->clear();
+    memo_->repaint();
+    const auto sheet = static_cast<TSheet>(pages_->currentIndex());
+    BuildSheet(sheet, from, to);
+    WriteMemo(sheet, from, to);
+}
+
+void TBalanceForm::BuildSheet(TSheet sheet, tslib::TDateTime from, tslib::TDateTime to) {
+    switch (sheet) {
+    case Reservoirs:
+        InitReservoirGrid();
+        BuildReservoirSheet(*scenario_, from, to);
+        break;
+    case Nodes:
+        InitNodeGrid();
+        BuildNodeSheet(*scenario_, from, to);
+        break;
+    case Conduits:
+        InitConduitGrid();
+        BuildConduitSheet(*scenario_, from, to);
+        break;
+    case Energy:
+        InitEnergyGrid();
+        BuildEnergySheet(*scenario_, from, to);
+        break;
+    }
+    Grid(sheet).resizeColumnsToContents();
+}
+
+void TBalanceForm::WriteMemo(TSheet sheet, tslib::TDateTime from, tslib::TDateTime to) {
+    const int months = static_cast<int>(std::lround((to - from) / (365.25 / 12)));
+    const std::string period =
+        platform::formatText(
+            platform::tr("Results for the period %s to %s (%d months), based on the last simulation."),
+            monthYear(from).toStdString(), monthYear(to).toStdString(), months) +
+        " " +
+        platform::formatText(
+            platform::tr("Last simulation period: %s - %s."),
+            tslib::FormatDateTime(platform::formatSettings().shortDateFormat, scenario_->sim_start_date()),
+            tslib::FormatDateTime(platform::formatSettings().shortDateFormat, scenario_->sim_end_date()));
+    static const char* const units[] = {
+        platform::N_("All values except for the level are expressed in hm3. The level is expressed in m."),
+        platform::N_("All values are expressed in hm3."), platform::N_("All values are expressed in hm3."),
+        nullptr};
+    const std::string unitLine =
+        sheet == Energy
+            ? platform::tr("Units") + ": " +
+                  platform::tr(
+                      "Specific energy in kWh/m3 or Unit specific energy in GWh/hm4, Discharge in hm3, "
+                      "Energy in GWh.")
+            : platform::tr(units[sheet]);
+    memo_->setPlainText(QString::fromStdString(
+        period + "\n\n" +
+        platform::tr("All values represent the monthly mean and standard deviation value (in brackets).") +
+        "\n\n" + unitLine));
+}
+
+void TBalanceForm::SetStatCell(ui::TKvStringGrid& grid, int col, int row, bool showStDev, double stDev,
+                               double mean) {
+    if (showStDev && stDev > 1e-4)
+        grid.SetCells(col, row,
+                      PaddedNumber(mean, 12) + QStringLiteral(" (") +
+                          QString::fromStdString(platform::formatFixed(stDev, 3)) + QLatin1Char(')'));
+    else if (mean != 0)
+        grid.SetCells(col, row, PaddedNumber(mean, 12));
+}
+
+void TBalanceForm::ShowCellSeries(TSheet sheet) {
+    const ui::TKvStringGrid& grid = Grid(sheet);
+    const QModelIndex index = grid.indexAt(mouse_);
+    if (!index.isValid())
+        return;
+    if (const std::optional<TCellSeries> series = CellSeries(sheet, index.column(), index.row()))
+        ShowSeries(series->Values, series->Convert);
+}
+
+void TBalanceForm::ShowSeries(std::span<const double> values, bool convert) {
+    if (!scenario_ || values.empty())
+        return;
+    std::vector<double> copy(values.begin(), values.end());
+    const int steps = scenario_->StepsPerYear();
+    if (convert)
+        for (std::size_t i = 0; i < copy.size(); ++i)
+            copy[i] *= model::MonthFactor(static_cast<int>(i % steps) + 1);
+    tslib::TTimeStep step{};
+    switch (scenario_->TimeStep()) {
+    case model::TScenarioTimeStep::Year:
+        step = tslib::TTimeStep::Annual;
+        break;
+    case model::TScenarioTimeStep::Month:
+        step = tslib::TTimeStep::Monthly;
+        break;
+    case model::TScenarioTimeStep::Day:
+        step = tslib::TTimeStep::Daily;
+        break;
+    default:
+        throw platform::Exception(platform::tr("Unknown Time Step"));
+    }
+    tslib::TMultiTimeseries series(*flags_);
+    series.BuildFromArray(copy, {scenario_->sim_start_date(), scenario_->sim_end_date()}, 0, step,
+                          flags_.get());
+    // The series window shows every hydrologic scenario of the quantity as a line of its own.
+    ui::TFrmTSeriesGraph graph(this);
+    // The graph window starts empty whenever it shows, so the lines go in once it is shown.
+    graph.setWindowModality(Qt::ApplicationModal);
+    graph.resize(800, 500);
+    graph.show();
+    for (int section = 1; section <= series.SectionCount(); ++section)
+        graph.AddSeries(&series.Sections(section));
+    graph.exec();
+}
+
+void TBalanceForm::PrintClick() {
+    PrintForm(*this, windowTitle());
+}
+
+} // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ui/common/placedForms.h"
+
+namespace model {
+class TMorvaneScenario;
+}
+
+namespace ui {
+class TKvStringGrid;
+}
+
+namespace app {
+
+// "Target failure probability": per target of the last run, its failure and deficit statistics.
+class TFormFailure : public ui::TIForm {
+    Q_OBJECT
+
+public:
+    explicit TFormFailure(QWidget* owner = nullptr);
+
+    // Fills the table and shows the window modally; the ready check's reason otherwise.
+    void ShowFailures(model::TMorvaneScenario& scenario);
+    // The table without the modal loop; False when the results are not ready.
+    bool FillFailures(const model::TMorvaneScenario& scenario);
+
+    ui::TKvStringGrid& KvStringGrid1() const { return *grid_; }
+
+private:
+    ui::TKvStringGrid* grid_;
+};
+
+} // namespace app

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ui/common/placedForms.h"
+
+class QBarSeries;
+class QChartView;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QTabWidget;
+
+namespace model {
+class TMorvaneScenario;
+class TTarget;
+} // namespace model
+
+namespace app {
+
+// "Failure curves": per target, how its failures and deficits spread over the months of the period
+// across the hydrologic scenarios.
+class TFormFailureCurves : public ui::TIForm {
+    Q_OBJECT
+
+public:
+    enum TPage { FailurePage = 0, DeficitPage = 1, DemandPage = 2 };
+
+    explicit TFormFailureCurves(QWidget* owner = nullptr);
+
+    // The curves of the scenario's first target over the whole period, shown modally.
+    void ShowFailureCurves(model::TMorvaneScenario& scenario);
+    // The steps of ShowFailureCurves before the modal loop; False when nothing can be drawn.
+    bool PrepareFailureCurves(model::TMorvaneScenario& scenario);
+    // The one drawing routine; every control calls it again with the stored values and its change.
+    void DrawFailureCurves(model::TMorvaneScenario& scenario, model::TTarget& target, bool showValues,
+                           int period, TPage page);
+
+    QTabWidget& PageControl1() const { return *pages_; }
+    QChartView& Chart(TPage page) const { return *charts_[page]; }
+    // The bar series of the page's chart; null before the first drawing.
+    QBarSeries* Bars(TPage page) const;
+    QLabel& Label1() const { return *label1_; }
+    QScrollBar& ScrollBar1() const { return *scrollBar_; }
+    QLineEdit& Edit3() const { return *edit3_; }
+    QPushButton& Panel7() const { return *panel7_; }
+    QComboBox& ComboBox1() const { return *combo_; }
+
+private:
+    void Redraw();
+
+    model::TMorvaneScenario* scenario_ = nullptr;
+    model::TTarget* target_ = nullptr;
+    TPage page_ = FailurePage;
+    int period_ = 0;
+    bool showValues_ = false;
+    bool drawing_ = false;
+    QTabWidget* pages_;
+    QChartView* charts_[3];
+    QLabel* label1_;
+    QScrollBar* scrollBar_;
+    QLineEdit* edit3_;
+    QPushButton* panel7_;
+    QComboBox* combo_;
+};
+
+} // namespace app

@@ -1,0 +1,246 @@
+#include "app/results/probCurvesResForm.h"
+
+#include "app/results/resultText.h"
+#include "model/network/reservoir.h"
+#include "model/session/morvaneScenario.h"
+#include "platform/catalogue.h"
+#include "platform/numberText.h"
+#include "platform/textFormat.h"
+#include "ui/common/bgrColor.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+struct CurveStyle {
+    int Width;
+    std::uint32_t Colour; // $BBGGRR
+};
+
+// p = 0.05, 0.2, 0.5, 0.8, 0.95
+constexpr std::array<CurveStyle, 5> kStyles{{{2, 0x0000FF}, {4, 0}, {6, 0}, {4, 0x7D7D7D}, {2, 0x7D7D7D}}};
+
+qint64 monthMillis(const model::TNetScenario& scenario, int months) {
+    const QDate start = QDate(1899, 12, 30).addDays(static_cast<qint64>(scenario.sim_start_date()));
+    return QDateTime(start.addMonths(months), QTime(0, 0)).toMSecsSinceEpoch();
+}
+
+QLineSeries* levelLine(const QString& title, Qt::PenStyle style, std::uint32_t colour, double value,
+                       const model::TNetScenario& scenario, int horizon) {
+    auto* series = new QLineSeries;
+    series->setName(title);
+    QPen pen(ui::colorFromBgr(colour), 2, style);
+    series->setPen(pen);
+    for (int m = 1; m <= horizon; ++m)
+        series->append(static_cast<qreal>(monthMillis(scenario, m)), value);
+    return series;
+}
+
+} // namespace
+
+std::array<int, 7> CurveRanks(int hydroScenarios) {
+    static constexpr std::array<long double, 7> probabilities{0.01L, 0.05L, 0.2L, 0.5L, 0.8L, 0.95L, 0.99L};
+    std::array<int, 7> ranks{};
+    for (std::size_t k = 0; k < ranks.size(); ++k) {
+        // nearbyint rounds an exact half to the even neighbour in the default rounding mode.
+        ranks[k] =
+            static_cast<int>(std::nearbyint(static_cast<long double>(hydroScenarios) * probabilities[k]));
+        if (k <= 4 && ranks[k] == 0)
+            ranks[k] = 1;
+    }
+    return ranks;
+}
+
+std::array<std::vector<double>, 5> EqualProbabilityCurves(const model::TNetScenario& scenario,
+                                                          const model::TReservoir& reservoir, int horizon,
+                                                          bool levelMode) {
+    const int hydro = scenario.nr_hydr_scenarios();
+    const std::int64_t steps = scenario.NrSteps();
+    const std::array<int, 7> ranks = CurveRanks(hydro);
+    std::array<std::vector<double>, 5> curves;
+    std::vector<double> values(hydro);
+    for (int m = 1; m <= horizon; ++m) {
+        for (int h = 0; h < hydro; ++h) {
+            const std::size_t i = static_cast<std::size_t>(h * steps + m - 1);
+            values[h] = levelMode ? reservoir.VolumeToLevel(reservoir.StorageResults.at(i))
+                                  : reservoir.StorageResults.at(i) + reservoir.SpillResults.at(i);
+        }
+        std::sort(values.begin(), values.end());
+        for (int k = 1; k <= 5; ++k)
+            curves[k - 1].push_back(values.at(ranks[k] - 1));
+    }
+    return curves;
+}
+
+TProbCurvesResForm::TProbCurvesResForm(QWidget* owner) : TIForm(owner) {
+    setObjectName(QStringLiteral("ProbCurvesResForm"));
+    SetHelpContext(680);
+    resize(1000, 620);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    auto* layout = new QVBoxLayout(this);
+    chart_ = new QChartView(new QChart, this);
+    chart_->setObjectName(QStringLiteral("Chart1"));
+    chart_->chart()->setBackgroundBrush(Qt::white);
+    layout->addWidget(chart_, 1);
+
+    auto* bottom = new QHBoxLayout;
+    label2_ = new QLabel(this);
+    bottom->addWidget(label2_);
+    edit1_ = new QLineEdit(this);
+    edit1_->setObjectName(QStringLiteral("Edit1"));
+    edit1_->setReadOnly(true);
+    edit1_->setFixedWidth(60);
+    bottom->addWidget(edit1_);
+    bottom->addWidget(new QLabel(QString::fromStdString(platform::tr("months")), this));
+    scrollBar_ = new QScrollBar(Qt::Horizontal, this);
+    scrollBar_->setObjectName(QStringLiteral("ScrollBar1"));
+    scrollBar_->setMinimum(1);
+    connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int position) {
+        if (!drawing_ && reservoir_)
+            DrawCurves(reservoir_, position, levelMode_, showValues_, system_);
+    });
+    bottom->addWidget(scrollBar_, 1);
+    const auto toggle = [this, bottom](const char* name, const char* caption) {
+        auto* panel = new QPushButton(QString::fromStdString(platform::tr(caption)), this);
+        panel->setObjectName(QString::fromLatin1(name));
+        panel->setCheckable(true);
+        panel->setAutoDefault(false);
+        bottom->addWidget(panel);
+        return panel;
+    };
+    panel3_ = toggle("Panel3", platform::N_("Level"));
+    panel4_ = toggle("Panel4", platform::N_("Volume"));
+    panel7_ = toggle("Panel7", platform::N_("Show Values"));
+    connect(panel3_, &QPushButton::clicked, this,
+            [this] { DrawCurves(reservoir_, edit1_->text().toInt(), true, showValues_, system_); });
+    connect(panel4_, &QPushButton::clicked, this,
+            [this] { DrawCurves(reservoir_, edit1_->text().toInt(), false, showValues_, system_); });
+    connect(panel7_, &QPushButton::clicked, this,
+            [this] { DrawCurves(reservoir_, scrollBar_->value(), levelMode_, !showValues_, system_); });
+    previous_ = new QPushButton(QStringLiteral("<"), this);
+    previous_->setObjectName(QStringLiteral("Button4"));
+    next_ = new QPushButton(QStringLiteral(">"), this);
+    next_->setObjectName(QStringLiteral("Button5"));
+    for (QPushButton* button : {previous_, next_}) {
+        button->setAutoDefault(false);
+        button->setFixedWidth(30);
+        bottom->addWidget(button);
+    }
+    connect(previous_, &QPushButton::clicked, this, [this] { Step(-1); });
+    connect(next_, &QPushButton::clicked, this, [this] { Step(1); });
+    auto* print = new QPushButton(QString::fromStdString(platform::tr("Print")), this);
+    print->setObjectName(QStringLiteral("SpeedButton1"));
+    print->setAutoDefault(false);
+    connect(print, &QPushButton::clicked, this, [this] { Print(); });
+    bottom->addWidget(print);
+    layout->addLayout(bottom);
+}
+
+void TProbCurvesResForm::Step(int direction) {
+    if (!reservoir_)
+        return;
+    const auto& reservoirs = reservoir_->Scenario().Reservoirs();
+    const int count = reservoirs.Count();
+    const int index = (reservoirs.IndexOf(reservoir_) + direction + count) % count;
+    DrawCurves(reservoirs[index], edit1_->text().toInt(), levelMode_, showValues_, false);
+}
+
+bool TProbCurvesResForm::DrawCurves(model::TReservoir* reservoir, int horizon, bool levelMode,
+                                    bool showValues, bool system) {
+    if (!reservoir)
+        return false;
+    const auto* morvane = dynamic_cast<const model::TMorvaneScenario*>(&reservoir->Scenario());
+    if (!morvane || !ResultsReady(*morvane) || horizon <= 0)
+        return false;
+    const model::TMorvaneScenario& scenario = *morvane;
+    drawing_ = true;
+    setWindowTitle(QString::fromStdString(platform::tr("Equal-probability curves")));
+    label2_->setText(QString::fromStdString(platform::tr("Forecast period")));
+    reservoir_ = reservoir;
+    levelMode_ = levelMode;
+    showValues_ = showValues;
+    system_ = system;
+
+    QChart& chart = *chart_->chart();
+    ClearChart(chart);
+    const std::string name = reservoir->NAME();
+    PressPanel(*panel3_, levelMode);
+    PressPanel(*panel4_, !levelMode);
+    PressPanel(*panel7_, showValues);
+    chart.setTitle(QString::fromStdString(
+        levelMode ? platform::formatText(platform::tr("Equal-probability level curves reservoir: %s"), name)
+                  : (system ? platform::tr("Equal-probability system storage curves")
+                            : platform::formatText(
+                                  platform::tr("Equal-probability storage curves reservoir: %s"), name))));
+
+    const int steps = scenario.NrSteps();
+    horizon = std::min(steps, horizon);
+    scrollBar_->setMaximum(steps);
+    scrollBar_->setValue(horizon);
+    edit1_->setText(QString::number(horizon));
+
+    const double lower = levelMode ? reservoir->VolumeToLevel(0) : 0;
+    const double dead =
+        levelMode ? reservoir->VolumeToLevel(reservoir->DeadVolume()) : reservoir->DeadVolume();
+    const double spill = levelMode ? reservoir->VolumeToLevel(reservoir->Capacity()) : reservoir->Capacity();
+    std::vector<QLineSeries*> lines{levelLine(QString::fromStdString(platform::tr("Dead storage")),
+                                              Qt::DotLine, 8421504, dead, scenario, horizon),
+                                    levelLine(QString::fromStdString(platform::tr("Spill level")),
+                                              Qt::DashLine, 128, spill, scenario, horizon)};
+    double top = spill + 1;
+    const std::array<std::vector<double>, 5> curves =
+        EqualProbabilityCurves(scenario, *reservoir, horizon, levelMode);
+    for (int k = 0; k < 5; ++k) {
+        auto* series = new QLineSeries;
+        series->setName(QString::fromStdString(platform::tr("Exc. probability") + ":" +
+                                               platform::formatGeneral(1 - kCurveProbabilities[k + 1])));
+        series->setPen(QPen(ui::colorFromBgr(kStyles[k].Colour), kStyles[k].Width));
+        series->setPointLabelsVisible(showValues);
+        series->setPointLabelsFormat(QStringLiteral("@yPoint"));
+        for (int m = 1; m <= horizon; ++m) {
+            const double value = curves[k][m - 1];
+            series->append(static_cast<qreal>(monthMillis(scenario, m)), value);
+            top = std::max(top, value);
+        }
+        lines.push_back(series);
+    }
+    auto* xAxis = new QDateTimeAxis;
+    xAxis->setFormat(QStringLiteral("dd/MM/yy"));
+    xAxis->setTitleText(QString::fromStdString(platform::tr("Month")));
+    auto* yAxis = new QValueAxis;
+    yAxis->setTitleText(QString::fromStdString(
+        platform::tr(levelMode ? platform::N_("Level [m]") : platform::N_("Volume [hm3]"))));
+    yAxis->setRange(lower, top);
+    chart.addAxis(xAxis, Qt::AlignBottom);
+    chart.addAxis(yAxis, Qt::AlignLeft);
+    for (QLineSeries* series : lines) {
+        chart.addSeries(series);
+        series->attachAxis(xAxis);
+        series->attachAxis(yAxis);
+    }
+    drawing_ = false;
+    update();
+    return true;
+}
+
+void TProbCurvesResForm::Print() {
+    PrintForm(*this, QGuiApplication::applicationDisplayName() + QStringLiteral(" - ") + windowTitle());
+}
+
+} // namespace app

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ui/common/placedForms.h"
+
+#include <array>
+#include <vector>
+
+class QChartView;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace model {
+class TReservoir;
+class TNetScenario;
+} // namespace model
+
+namespace app {
+
+// The five drawn non-exceedance probabilities of the equal-probability curves.
+inline constexpr std::array<double, 7> kCurveProbabilities{0.01, 0.05, 0.2, 0.5, 0.8, 0.95, 0.99};
+
+// The 1-based rank of each probability among H sorted values: H x p to the nearest integer, halves to
+// the even one; the lower five are at least 1.
+std::array<int, 7> CurveRanks(int hydroScenarios);
+
+// Per drawn level (p[1] .. p[5]) and month 1..horizon: the value of that rank among the month's values
+// of all hydrologic scenarios, as levels or as storage plus spill.
+std::array<std::vector<double>, 5> EqualProbabilityCurves(const model::TNetScenario& scenario,
+                                                          const model::TReservoir& reservoir, int horizon,
+                                                          bool levelMode);
+
+// "Equal-probability curves" of one reservoir's storage or level over a forecast horizon.
+class TProbCurvesResForm : public ui::TIForm {
+    Q_OBJECT
+
+public:
+    explicit TProbCurvesResForm(QWidget* owner = nullptr);
+
+    // True when it drew: results ready and a positive horizon. The caller then shows the form.
+    bool DrawCurves(model::TReservoir* reservoir, int horizon, bool levelMode, bool showValues, bool system);
+
+    model::TReservoir* Reservoir() const { return reservoir_; }
+    QChartView& Chart1() const { return *chart_; }
+    QLineEdit& Edit1() const { return *edit1_; }
+    QScrollBar& ScrollBar1() const { return *scrollBar_; }
+    QPushButton& Panel3() const { return *panel3_; }
+    QPushButton& Panel4() const { return *panel4_; }
+    QPushButton& Panel7() const { return *panel7_; }
+    QPushButton& Button4() const { return *previous_; }
+    QPushButton& Button5() const { return *next_; }
+
+private:
+    void Step(int direction);
+    void Print();
+
+    model::TReservoir* reservoir_ = nullptr;
+    bool levelMode_ = true;
+    bool showValues_ = false;
+    bool system_ = false;
+    bool drawing_ = false;
+    QChartView* chart_;
+    QLineEdit* edit1_;
+    QScrollBar* scrollBar_;
+    QPushButton* panel3_;
+    QPushButton* panel4_;
+    QPushButton* panel7_;
+    QPushButton* previous_;
+    QPushButton* next_;
+    QLabel* label2_;
+};
+
+} // namespace app

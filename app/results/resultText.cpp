@@ -1,0 +1,68 @@
+#include "app/results/resultText.h"
+
+#include "model/session/morvaneScenario.h"
+#include "platform/catalogue.h"
+#include "platform/numberText.h"
+#include "platform/userPorts.h"
+#include "ui/common/bgrColor.h"
+
+#include <QAbstractAxis>
+#include <QChart>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QWidget>
+
+namespace app {
+
+QString PaddedNumber(double value, int width) {
+    QString text = QString::fromStdString(platform::formatFixed(value, 3));
+    // A balance that closes up to round-off is 0, whichever side of it the round-off fell.
+    if (text.startsWith(QLatin1Char('-')) && text.count(QLatin1Char('0')) == text.size() - 2)
+        text.remove(0, 1);
+    return text.rightJustified(width, QLatin1Char(' '));
+}
+
+bool ResultsReady(const model::TMorvaneScenario& scenario) {
+    std::string reason;
+    if (scenario.CheckReady(reason))
+        return true;
+    platform::showMessage(platform::MessageKind::Error, reason);
+    return false;
+}
+
+void ShowResultError(const char* english) {
+    platform::showMessage(platform::MessageKind::Error, platform::tr(english));
+}
+
+void ClearChart(QChart& chart) {
+    chart.removeAllSeries();
+    for (QAbstractAxis* axis : chart.axes()) {
+        chart.removeAxis(axis);
+        delete axis;
+    }
+}
+
+void PressPanel(QPushButton& panel, bool down) {
+    panel.setChecked(down);
+    panel.setStyleSheet(
+        down ? QStringLiteral("background-color: %1; color: white;").arg(ui::colorFromBgr(128).name())
+             : QString());
+}
+
+void PrintForm(QWidget& form, const QString& title) {
+    QPrinter printer;
+    const QPixmap image = form.grab();
+    printer.setPageOrientation(image.width() > image.height() ? QPageLayout::Landscape
+                                                              : QPageLayout::Portrait);
+    QPrintDialog dialog(&printer, &form);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    printer.setDocName(title);
+    QPainter painter(&printer);
+    painter.drawPixmap(
+        0, 0, image.scaled(painter.viewport().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+} // namespace app

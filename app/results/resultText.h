@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class QChart;
+class QPushButton;
+class QWidget;
+
+namespace model {
+class TMorvaneScenario;
+}
+
+// What every result window shares: the number format of its tables and the question it asks first.
+namespace app {
+
+// Fixed notation with 3 decimals, padded on the left with blanks to `width` characters.
+QString PaddedNumber(double value, int width);
+
+// True when the results of the scenario's last run can be shown; otherwise its reason is shown in an
+// error box.
+bool ResultsReady(const model::TMorvaneScenario& scenario);
+
+// An error box with an OK button.
+void ShowResultError(const char* english);
+
+// Frees a chart's series and axes before it is drawn anew.
+void ClearChart(QChart& chart);
+
+// The toggle panels of the chart windows: pressed in dark red, raised in the button colour.
+void PressPanel(QPushButton& panel, bool down);
+
+// Asks for a printer and prints the window's image scaled to the page, landscape when it is wider
+// than high, under the given title.
+void PrintForm(QWidget& form, const QString& title);
+
+} // namespace app

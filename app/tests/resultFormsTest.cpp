@@ -1,0 +1,322 @@
+#include "app/results/energyForm.h"
+#include "app/results/formFailure.h"
+#include "app/results/formFailureCurves.h"
+#include "app/results/probCurvesResForm.h"
+#include "app/tests/resultsFixture.h"
+#include "model/network/aqueductStructures.h"
+#include "model/network/reservoir.h"
+#include "model/network/target.h"
+#include "ui/common/kvStringGrid.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedBarSeries>
+#include <QTabWidget>
+
+namespace app_test {
+namespace {
+
+QJsonArray values(const std::vector<double>& array) {
+    QJsonArray result;
+    for (double value : array)
+        result.append(value);
+    return result;
+}
+
+template <typename T> QJsonArray table(const std::vector<std::vector<T>>& rows) {
+    QJsonArray result;
+    for (const auto& row : rows) {
+        QJsonArray cells;
+        for (T value : row)
+            cells.append(static_cast<double>(value));
+        result.append(cells);
+    }
+    return result;
+}
+
+std::vector<double> barValues(const QBarSet& set) {
+    std::vector<double> result;
+    for (int i = 0; i < set.count(); ++i)
+        result.push_back(set.at(i));
+    return result;
+}
+
+using FailureFormTest = SimulatedScenarioTest;
+
+TEST_F(FailureFormTest, TableMatchesTheFailuresCountedFromTheStepFlags) {
+    app::TFormFailure form;
+    ASSERT_TRUE(form.FillFailures(*scenario));
+    const ui::TKvStringGrid& grid = form.KvStringGrid1();
+    ASSERT_EQ(grid.RowCount(), scenario->Targets().Count() + 1);
+    EXPECT_EQ(grid.Cells(6, 0), "Mean deficit of worst step");
+    QJsonObject data{
+        {"H", scenario->nr_hydr_scenarios()}, {"Y", scenario->NrYears()}, {"S", scenario->StepsPerYear()}};
+    QJsonArray targets, rows;
+    bool consumption = false, other = false, failed = false;
+    for (const model::TTarget* target : scenario->Targets()) {
+        QJsonArray flags;
+        for (bool flag : target->FailedStepResults)
+            flags.append(flag ? 1 : 0);
+        const int category = static_cast<int>(target->CATEGORY);
+        (category <= 2 ? consumption : other) = true;
+        failed = failed || target->FailedStepCount > 0;
+        targets.append(QJsonObject{{"category", category},
+                                   {"failed", flags},
+                                   {"deficits", table(target->StepDeficits)},
+                                   {"counts", table(target->StepFailures)}});
+    }
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        QJsonArray cells;
+        for (int col = 0; col < 7; ++col)
+            cells.append(grid.Cells(col, row));
+        rows.append(cells);
+    }
+    ASSERT_TRUE(consumption && other && failed) << "the network shows every kind of row";
+    data["targets"] = targets;
+    data["failure_grid"] = rows;
+    EXPECT_EQ(RunOracle("failures", data), "");
+    const model::TTarget& first = *scenario->Targets()[0];
+    EXPECT_EQ(grid.Cells(0, 1).toStdString(), " 1) " + first.REF->NAME() + " - " + first.CategoryName());
+    form.resize(400, 500);
+    EXPECT_EQ(form.width(), 1000);
+    keepScreenshot(form, "failure-probability");
+}
+
+TEST_F(SimulatedScenarioTest, FailureCurvesShowTheShareOfHydrologicScenariosAndTheMeanDeficit) {
+    app::TFormFailureCurves form;
+    ASSERT_TRUE(form.PrepareFailureCurves(*scenario));
+    const int steps = scenario->NrSteps();
+    const double hydro = scenario->nr_hydr_scenarios();
+    model::TTarget* worst = scenario->Targets()[0];
+    for (model::TTarget* target : scenario->Targets())
+        if (target->FailedStepCount > worst->FailedStepCount)
+            worst = target;
+    ASSERT_GT(worst->FailedStepCount, 0);
+    ASSERT_LT(worst->FailedStepCount, steps * hydro) << "some steps never failed";
+    form.DrawFailureCurves(*scenario, *worst, false, 500, app::TFormFailureCurves::FailurePage);
+    QBarSeries* bars = form.Bars(app::TFormFailureCurves::FailurePage);
+    ASSERT_TRUE(bars);
+    const std::vector<double> shares = barValues(*bars->barSets().at(0));
+    ASSERT_EQ(shares.size(), static_cast<std::size_t>(steps)) << "never more bars than N";
+    EXPECT_EQ(form.ScrollBar1().maximum(), steps);
+    EXPECT_EQ(form.ComboBox1().currentText().toStdString(), worst->NAME());
+    EXPECT_EQ(form.Label1().text().toStdString(),
+              "Failed time steps: " + std::to_string(worst->FailedStepCount) + "/" +
+                  std::to_string(static_cast<int>(hydro) * steps));
+    form.DrawFailureCurves(*scenario, *worst, true, 500, app::TFormFailureCurves::DeficitPage);
+    const std::vector<double> deficits =
+        barValues(*form.Bars(app::TFormFailureCurves::DeficitPage)->barSets().at(0));
+    EXPECT_TRUE(form.Bars(app::TFormFailureCurves::DeficitPage)->isLabelsVisible());
+    for (int i = 0; i < steps; ++i) {
+        const int failures = worst->StepFailures[i / 12][i % 12];
+        EXPECT_DOUBLE_EQ(shares[i], failures / hydro * 100) << i;
+        EXPECT_DOUBLE_EQ(deficits[i], failures ? worst->StepDeficits[i / 12][i % 12] / failures : 0) << i;
+    }
+    keepScreenshot(form, "failure-curves-deficit");
+    form.ScrollBar1().setValue(12);
+    EXPECT_EQ(form.Bars(app::TFormFailureCurves::DeficitPage)->barSets().at(0)->count(), 12);
+    EXPECT_EQ(form.Edit3().text(), "12");
+    form.PageControl1().setCurrentIndex(app::TFormFailureCurves::FailurePage);
+    EXPECT_EQ(form.Bars(app::TFormFailureCurves::FailurePage)->barSets().at(0)->count(), 12);
+    EXPECT_FALSE(form.PageControl1().isTabVisible(app::TFormFailureCurves::DemandPage));
+    keepScreenshot(form, "failure-curves");
+    // The controls redraw with the stored values and their own change.
+    form.Panel7().click();
+    EXPECT_FALSE(form.Bars(app::TFormFailureCurves::FailurePage)->isLabelsVisible());
+    form.Panel7().click();
+    EXPECT_TRUE(form.Bars(app::TFormFailureCurves::FailurePage)->isLabelsVisible());
+    form.ComboBox1().setCurrentIndex(0);
+    emit form.ComboBox1().activated(0);
+    EXPECT_EQ(form.windowTitle().toStdString(),
+              "Failure distribution for target: " + scenario->Targets()[0]->NAME());
+    EXPECT_EQ(form.Bars(app::TFormFailureCurves::FailurePage)->barSets().at(0)->count(), 12);
+}
+
+TEST(CurveRanks, NearestIntegerWithHalvesToEvenAndTheLowerFiveAtLeastOne) {
+    struct Case {
+        int hydro;
+        std::array<int, 7> ranks;
+    };
+    const Case cases[] = {
+        {1, {1, 1, 1, 1, 1, 1, 1}},       // 0.5 goes to 0, then up to 1
+        {2, {1, 1, 1, 1, 2, 2, 2}},       // 0.4 and 1.6; 1.0; 1.9
+        {3, {1, 1, 1, 2, 2, 3, 3}},       // 1.5 goes to 2
+        {7, {1, 1, 1, 4, 6, 7, 7}},       // 3.5 to 4, 6.65 to 7
+        {10, {1, 1, 2, 5, 8, 10, 10}},    // 0.5 to 0 then 1, 9.5 to 10
+        {50, {1, 2, 10, 25, 40, 48, 50}}, // 2.5 to 2, 47.5 to 48
+        {90, {1, 4, 18, 45, 72, 86, 89}}, // 0.9, 4.5 to 4, 85.5 to 86
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::CurveRanks(c.hydro), c.ranks) << c.hydro;
+}
+
+TEST_F(SimulatedScenarioTest, StorageCurvesAreTheRankedValuesOfEveryMonth) {
+    const model::TReservoir& reservoir = *scenario->Reservoirs()[1];
+    const int horizon = 20;
+    QJsonObject data{{"H", scenario->nr_hydr_scenarios()}, {"N", scenario->NrSteps()}, {"horizon", horizon}};
+    std::vector<double> volumes, levels;
+    for (std::size_t i = 0; i < reservoir.StorageResults.size(); ++i) {
+        volumes.push_back(reservoir.StorageResults[i] + reservoir.SpillResults[i]);
+        levels.push_back(reservoir.VolumeToLevel(reservoir.StorageResults[i]));
+    }
+    data["volume"] = values(volumes);
+    data["level"] = values(levels);
+    for (const bool levelMode : {false, true}) {
+        QJsonArray curves;
+        for (const std::vector<double>& curve :
+             app::EqualProbabilityCurves(*scenario, reservoir, horizon, levelMode))
+            curves.append(values(curve));
+        data[levelMode ? "curves_level" : "curves_volume"] = curves;
+    }
+    EXPECT_EQ(RunOracle("curves", data), "");
+}
+
+TEST_F(SimulatedScenarioTest, StoragePredictionDrawsFiveCurvesBetweenDeadStorageAndSpill) {
+    app::TProbCurvesResForm form;
+    model::TReservoir* first = scenario->Reservoirs()[0];
+    ASSERT_TRUE(form.DrawCurves(first, 10000, false, false, false));
+    EXPECT_EQ(form.Edit1().text().toInt(), scenario->NrSteps());
+    const auto series = form.Chart1().chart()->series();
+    ASSERT_EQ(series.size(), 7);
+    EXPECT_EQ(series[0]->name(), "Dead storage");
+    EXPECT_EQ(series[1]->name(), "Spill level");
+    EXPECT_EQ(series[2]->name(), "Exc. probability:0.95");
+    EXPECT_EQ(series[6]->name(), "Exc. probability:0.05");
+    const auto curves = app::EqualProbabilityCurves(*scenario, *first, scenario->NrSteps(), false);
+    const auto* median = static_cast<QLineSeries*>(series[4]);
+    ASSERT_EQ(median->count(), scenario->NrSteps());
+    for (int m = 0; m < median->count(); ++m)
+        EXPECT_DOUBLE_EQ(median->at(m).y(), curves[2][m]);
+    EXPECT_EQ(form.Chart1().chart()->title().toStdString(),
+              "Equal-probability storage curves reservoir: " + first->NAME());
+    keepScreenshot(form, "storage-prediction-volume");
+    form.Panel3().click();
+    EXPECT_EQ(form.Chart1().chart()->title().toStdString(),
+              "Equal-probability level curves reservoir: " + first->NAME());
+    form.ScrollBar1().setValue(12);
+    EXPECT_EQ(static_cast<QLineSeries*>(form.Chart1().chart()->series()[2])->count(), 12);
+    keepScreenshot(form, "storage-prediction-level");
+    form.Button4().click();
+    EXPECT_EQ(form.Reservoir(), scenario->Reservoirs()[scenario->Reservoirs().Count() - 1]) << "< wraps";
+    form.Button5().click();
+    EXPECT_EQ(form.Reservoir(), first) << "> wraps";
+    EXPECT_FALSE(form.DrawCurves(first, 0, true, false, false));
+}
+
+TEST(MonthlyEnergy, FirmAtTheReliabilityAndSecondaryNeverNegative) {
+    // Three years of twelve months: January 10, 20, 30; February 30, 20, 10; the rest 5.
+    std::vector<double> energy(36, 5.0);
+    energy[0] = 10, energy[12] = 20, energy[24] = 30;
+    energy[1] = 30, energy[13] = 20, energy[25] = 10;
+    // 50 per cent: index 2 - round(1.0) = 1 of the ascending values, the middle one.
+    const auto half = app::MonthlyEnergy(energy, 50);
+    EXPECT_EQ(half[0].Firm, 20);
+    EXPECT_EQ(half[0].Secondary, 0) << "the mean of 10 and 20 is below the firm 20";
+    EXPECT_EQ(half[1].Firm, 20);
+    EXPECT_EQ(half[1].Secondary, 5) << "the mean of 30 and 20 less the firm 20";
+    // 100 per cent: the smallest value.
+    const auto all = app::MonthlyEnergy(energy, 100);
+    EXPECT_EQ(all[0].Firm, 10);
+    EXPECT_EQ(all[0].Secondary, 5);
+    EXPECT_EQ(all[5].Firm, 5);
+    EXPECT_EQ(all[5].Secondary, 0);
+    // One year: the one value is its own mean, never a division by zero.
+    const auto one = app::MonthlyEnergy(std::vector<double>(12, 7.0), 99);
+    EXPECT_EQ(one[3].Firm, 7);
+    EXPECT_EQ(one[3].Secondary, 0);
+    const auto none = app::MonthlyEnergy({}, 99);
+    EXPECT_EQ(none[0].Firm, 0);
+    EXPECT_EQ(none[0].Secondary, 0);
+}
+
+TEST_F(SimulatedScenarioTest, EnergyFormDrawsFirmAndSecondaryEnergyOfEveryUnit) {
+    app::TEnergyForm form;
+    scenario->FirmEnergyReliability = 80;
+    ASSERT_TRUE(form.PrepareEnergy(*scenario));
+    const auto& units = scenario->EnergyTransformers();
+    EXPECT_EQ(form.cmbxETU().count(), units.Count());
+    EXPECT_EQ(form.cmbxETU().currentIndex(), units.Count() - 1);
+    EXPECT_EQ(form.edtReliability().text(), "80");
+    form.edtReliability().setText("75.5");
+    form.CheckClick();
+    EXPECT_EQ(form.Reliability(), 75.5);
+    EXPECT_EQ(scenario->FirmEnergyReliability, 80) << "the form's reliability stays in the form";
+    QJsonObject data{{"reliability", 75.5}};
+    QJsonArray checked;
+    for (int index = 0; index < units.Count(); ++index) {
+        form.DrawEnergy(units[index]);
+        const auto series = form.ChartEnergy().chart()->series();
+        ASSERT_EQ(series.size(), 1);
+        const auto sets = static_cast<QStackedBarSeries*>(series[0])->barSets();
+        ASSERT_EQ(sets.size(), 2);
+        EXPECT_EQ(sets[0]->label(), "Primary energy");
+        QJsonArray bars;
+        for (int k = 0; k < 12; ++k)
+            bars.append(QJsonArray{sets[0]->at(k), sets[1]->at(k)});
+        checked.append(QJsonObject{{"name", QString::fromStdString(units[index]->NAME())},
+                                   {"energy", values(units[index]->EnergyResults)},
+                                   {"bars", bars}});
+    }
+    data["units"] = checked;
+    EXPECT_EQ(RunOracle("energy_form", data), "");
+    form.DrawEnergy(units[units.Count() - 1]);
+    keepScreenshot(form, "energy-transformation");
+}
+
+TEST_F(SimulatedScenarioTest, EnergyFormRefusesAReliabilityOutside0To100) {
+    app::TEnergyForm form;
+    ASSERT_TRUE(form.PrepareEnergy(*scenario));
+    for (const char* text : {"abc", "-1", "100.5", ""}) {
+        box.clear();
+        form.edtReliability().setText(text);
+        form.CheckClick();
+        EXPECT_EQ(errors(),
+                  std::vector<std::string>{"The value for reliability should be a real number between 0 "
+                                           "and 100"})
+            << text;
+        EXPECT_EQ(form.edtReliability().text(), "99");
+        EXPECT_EQ(form.Reliability(), 99);
+    }
+}
+
+// Every result form asks the ready check first and shows its reason instead of stale results.
+TEST_F(SimulatedScenarioTest, EveryResultFormRefusesResultsOfAChangedNetworkOrOptions) {
+    app::TFormFailure failure;
+    app::TFormFailureCurves curves;
+    app::TProbCurvesResForm storage;
+    app::TEnergyForm energy;
+    const std::vector<std::function<bool()>> opens{
+        [&] { return failure.FillFailures(*scenario); },
+        [&] { return curves.PrepareFailureCurves(*scenario); },
+        [&] { return storage.DrawCurves(scenario->Reservoirs()[0], 12, true, false, false); },
+        [&] { return energy.PrepareEnergy(*scenario); },
+    };
+    const std::string network =
+        "The network properties have been modified since the last simulation. Execute a simulation first.";
+    const std::string options =
+        "The scenario options have been modified since the last simulation. Execute a simulation first.";
+    for (std::size_t form = 0; form < opens.size(); ++form) {
+        box.clear();
+        ChangeNetwork();
+        EXPECT_FALSE(opens[form]()) << form;
+        scenario->SetNetworkChangedSinceRun(false);
+        ChangeOptions();
+        EXPECT_FALSE(opens[form]()) << form;
+        scenario->SetOptionsChangedSinceRun(false);
+        EXPECT_EQ(errors(), (std::vector<std::string>{network, options})) << form;
+        EXPECT_TRUE(opens[form]()) << form;
+    }
+    EXPECT_EQ(failure.KvStringGrid1().RowCount(), scenario->Targets().Count() + 1);
+}
+
+} // namespace
+} // namespace app_test
