@@ -7,6 +7,7 @@
 #include "ui/editor/nameOnlyForms.h"
 #include "ui/editor/reservoirForm.h"
 #include "ui/editor/riverForm.h"
+#include "ui/editor/targetForm.h"
 
 namespace ui {
 
@@ -28,9 +29,11 @@ void CreateComponentForms(QWidget* owner) {
     BoreholeForm = new TBoreholeForm(owner);
     InflowForm = new TInflowForm(owner);
     ReservoirForm = new TReservoirForm(owner);
+    TargetForm = new TTargetForm(owner);
 }
 
 void FreeComponentForms() {
+    freeForm(TargetForm);
     freeForm(ReservoirForm);
     freeForm(InflowForm);
     freeForm(BoreholeForm);
