@@ -7,6 +7,7 @@
 #include "ui/editor/nameOnlyForms.h"
 #include "ui/editor/reservoirForm.h"
 #include "ui/editor/riverForm.h"
+#include "ui/editor/rulesForm.h"
 #include "ui/editor/targetForm.h"
 
 namespace ui {
@@ -30,9 +31,11 @@ void CreateComponentForms(QWidget* owner) {
     InflowForm = new TInflowForm(owner);
     ReservoirForm = new TReservoirForm(owner);
     TargetForm = new TTargetForm(owner);
+    RulesForm = new TRulesForm(owner);
 }
 
 void FreeComponentForms() {
+    freeForm(RulesForm);
     freeForm(TargetForm);
     freeForm(ReservoirForm);
     freeForm(InflowForm);
