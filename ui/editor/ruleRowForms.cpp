@@ -9,6 +9,17 @@
 
 namespace ui {
 
+void AddRuleParameterErrors(model::TMessageDialog& messages, bool aWet, bool aDry, bool bWet, bool bDry) {
+    if (aWet)
+        AddError(messages, platform::N_("The Parameter A (for the wet season) should have a positive real value"));
+    if (aDry)
+        AddError(messages, platform::N_("The Parameter A for the dry season should have a positive real value"));
+    if (bWet)
+        AddError(messages, platform::N_("The Parameter B (for the wet season) should have a positive real value"));
+    if (bDry)
+        AddError(messages, platform::N_("The Parameter B for the dry season should have a positive real value"));
+}
+
 TFormRuleReservoir::TFormRuleReservoir(QWidget* owner)
     : TComponentForm(owner), ui_(std::make_unique<Ui::TFormRuleReservoir>()) {
     SetupDesign(*ui_);
@@ -55,14 +66,8 @@ void TFormRuleReservoir::CollectErrors(model::TMessageDialog& messages) {
     const auto fails = [](const QLineEdit& edit) {
         return !edit.text().isEmpty() && !IsNonNegativeReal(edit.text());
     };
-    if (fails(*ui_->EdtA))
-        AddError(messages, platform::N_("The Parameter A (for the wet season) should have a positive real value"));
-    if (fails(*ui_->EdtADry))
-        AddError(messages, platform::N_("The Parameter A for the dry season should have a positive real value"));
-    if (fails(*ui_->EdtB))
-        AddError(messages, platform::N_("The Parameter B (for the wet season) should have a positive real value"));
-    if (fails(*ui_->EdtBDry))
-        AddError(messages, platform::N_("The Parameter B for the dry season should have a positive real value"));
+    AddRuleParameterErrors(messages, fails(*ui_->EdtA), fails(*ui_->EdtADry), fails(*ui_->EdtB),
+                           fails(*ui_->EdtBDry));
 }
 
 TFormRuleBHGroup::TFormRuleBHGroup(QWidget* owner)

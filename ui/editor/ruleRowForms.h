@@ -11,6 +11,9 @@ class TFormRuleBHGroup;
 
 namespace ui {
 
+// The rules on a reservoir's parametric-rule parameters, in their order: one Error for each that fails.
+void AddRuleParameterErrors(model::TMessageDialog& messages, bool aWet, bool aDry, bool bWet, bool bDry);
+
 // One reservoir's row of a rules set: parameters A and B of the wet and the dry season, as texts.
 class TFormRuleReservoir : public TComponentForm {
     Q_OBJECT
