@@ -17,7 +17,9 @@
 #include "ui_targetForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -43,6 +45,10 @@ class RuleCommandsTest : public MainFormTest {
 protected:
     RuleCommandsTest() {
         junction->SetNAME("Athens");
+        junction->SetCanvasX(120);
+        junction->SetCanvasY(120);
+        other->SetCanvasX(320);
+        other->SetCanvasY(120);
         pump->NODE_UP = junction;
         pump->NODE_DOWN = other;
         window().RefreshNetwork();
@@ -83,6 +89,12 @@ TEST_F(RuleCommandsTest, TheTargetToolAttachesANewTargetToTheElement) {
     EXPECT_EQ(ui::ElementData(element), &target);
     EXPECT_EQ(element.Caption(), "Athens supply (2)");
     EXPECT_EQ(drawn(*junction).GetTargetCount(), 1);
+    if (const QByteArray folder = qgetenv("MORVANE_SCREENSHOTS"); !folder.isEmpty()) {
+        window().resize(800, 500);
+        window().show();
+        QApplication::processEvents();
+        window().grab().save(QDir(QString::fromLocal8Bit(folder)).filePath("mainWindowTarget.png"));
+    }
 }
 
 TEST_F(RuleCommandsTest, ACancelledOrRefusedTargetLeavesNothingAndKeepsTheTool) {
