@@ -1,4 +1,5 @@
 #include "app/mvMainForm.h"
+#include "app/ruleCommands.h"
 
 #include "app/helpToolsCommands.h"
 #include "app/windowMenuItem.h"
@@ -206,6 +207,7 @@ void TMvMainForm::FormCreate() {
     ShowPage(ui_->TabSheetNetwork);
     RefreshNetwork();
     InstallTablesResultsAndAbout(*this);
+    InstallRuleCommands(*this);
 }
 
 QLabel& TMvMainForm::StatusPanel(int panel) const {

@@ -2,6 +2,7 @@
 // scenario, and each drawn element stays in step with its model object.
 #include "ui/editor/elementData.h"
 #include "app/mvMainForm.h"
+#include "app/targetEditing.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
 #include "model/network/nodes.h"
@@ -45,6 +46,7 @@ constexpr std::uint8_t kTurbineMode = 5;
 constexpr std::uint8_t kRiverMode = 6;
 constexpr std::uint8_t kBoreholeMode = 7;
 constexpr std::uint8_t kInflowMode = 8;
+constexpr std::uint8_t kTargetMode = 9;
 constexpr std::uint8_t kWTPMode = 10;
 constexpr std::uint8_t kDeleteMode = 11;
 
@@ -154,7 +156,6 @@ bool editComponent(model::TNet& object, TNetworkElementType type) {
         return ui::ReservoirForm &&
                ui::ReservoirForm->EditReservoir(dynamic_cast<model::TReservoir&>(object));
     default:
-        // The target form is not part of the program yet.
         return false;
     }
 }
@@ -216,6 +217,11 @@ void TMvMainForm::gnDesignElementSelected(ui::TGraphicNetworkElement& element, T
     case kBoreholeMode:
     case kInflowMode:
         AttachChild(element, type);
+        break;
+    case kTargetMode:
+        // Targets hang on nodes and lines only; a cancelled form keeps the tool.
+        if (type <= ui::gnRiver && AttachTarget(*gnDesign, element))
+            SetEditMode(kSelectMode);
         break;
     case kDeleteMode:
         DeleteComponent(element);
@@ -325,6 +331,11 @@ void TMvMainForm::FreeElementData(model::TNet* object) {
 void TMvMainForm::gnDesignElementDoubleClick(ui::TGraphicNetworkElement& element, TNetworkElementType type) {
     if (!EditsAllowed())
         return;
+    if (type == ui::gnTarget) {
+        EditTargetElement(element);
+        SetEditMode(kSelectMode);
+        return;
+    }
     auto* object = ui::ElementDataAs<model::TNetGentity>(element);
     if (!object)
         return;

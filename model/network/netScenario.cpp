@@ -241,6 +241,11 @@ void TNetScenario::UpdateStorageTotals() {
     }
 }
 
+void TNetScenario::PrepareTargets() {
+    for (TTarget* target : Targets())
+        target->BuildStepValues();
+}
+
 void TNetScenario::SortTargetsByPriority() {
     auto& targets = Targets();
     for (int last = targets.Count() - 1; last > 0; --last) {

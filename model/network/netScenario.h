@@ -122,6 +122,8 @@ public:
 
     // Stable bubble sort by ascending PRIORITY.
     void SortTargetsByPriority();
+    // Every target's step values over the simulation period.
+    void PrepareTargets();
 
     std::int32_t CountRiversWithLeakage() const;
     std::int32_t CountAqueductsWithLeakage() const;

@@ -48,6 +48,7 @@ public:
     explicit TRulesSet(TNetScenario& scenario);
     ~TRulesSet() override;
 
+    std::string DESCR;
     std::vector<TReservoirRulePair> ReservoirRules; // in the order of the reservoirs at snapshot time
     std::vector<TBHGroupRule> BHGroupRules;
     // The simulation that used the set last; not owned.

@@ -7,6 +7,10 @@
 #include "ui/editor/nameOnlyForms.h"
 #include "ui/editor/reservoirForm.h"
 #include "ui/editor/riverForm.h"
+#include "ui/editor/rulesChartForm.h"
+#include "ui/editor/rulesForm.h"
+#include "ui/editor/rulesSetForm.h"
+#include "ui/editor/targetForm.h"
 
 namespace ui {
 
@@ -28,9 +32,17 @@ void CreateComponentForms(QWidget* owner) {
     BoreholeForm = new TBoreholeForm(owner);
     InflowForm = new TInflowForm(owner);
     ReservoirForm = new TReservoirForm(owner);
+    TargetForm = new TTargetForm(owner);
+    RulesForm = new TRulesForm(owner);
+    RulesReservoirChartForm = new TRulesReservoirChartForm(owner);
+    RulesSetForm = new TRulesSetForm(owner);
 }
 
 void FreeComponentForms() {
+    freeForm(RulesSetForm);
+    freeForm(RulesReservoirChartForm);
+    freeForm(RulesForm);
+    freeForm(TargetForm);
     freeForm(ReservoirForm);
     freeForm(InflowForm);
     freeForm(BoreholeForm);

@@ -1,7 +1,10 @@
 #include "ui/editor/curveChart.h"
 
-#include <QPainter>
-#include <QPolygonF>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+#include <QtCharts/QValueAxis>
 #include <algorithm>
 
 namespace ui {
@@ -15,84 +18,85 @@ double axisEnd(double largest) {
 
 } // namespace
 
-TCurveChart::TCurveChart(QWidget* parent) : QWidget(parent) {
+TCurveChart::TCurveChart(QWidget* parent)
+    : QChartView(parent), curve_(new QLineSeries), markers_(new QScatterSeries), bottomAxis_(new QValueAxis),
+      leftAxis_(new QValueAxis) {
     setMinimumSize(200, 150);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Base);
+    setRenderHint(QPainter::Antialiasing);
+    QChart& chart = *this->chart();
+    chart.legend()->hide();
+    chart.setMargins(QMargins(2, 2, 2, 2));
+    chart.addAxis(bottomAxis_, Qt::AlignBottom);
+    chart.addAxis(leftAxis_, Qt::AlignLeft);
+    QPen pen(Qt::blue, 1.5);
+    curve_->setPen(pen);
+    markers_->setMarkerShape(QScatterSeries::MarkerShapeRotatedRectangle);
+    markers_->setMarkerSize(8);
+    markers_->setColor(Qt::blue);
+    markers_->setBorderColor(Qt::blue);
+    chart.addSeries(curve_);
+    chart.addSeries(markers_);
+    Redraw();
+}
+
+void TCurveChart::Attach(QAbstractSeries& series) {
+    chart()->addSeries(&series);
+    series.attachAxis(bottomAxis_);
+    series.attachAxis(leftAxis_);
 }
 
 void TCurveChart::SetAxisTitles(const QString& bottom, const QString& left) {
-    bottomTitle_ = bottom;
-    leftTitle_ = left;
-    update();
+    bottomAxis_->setTitleText(bottom);
+    leftAxis_->setTitleText(left);
 }
 
 void TCurveChart::Clear() {
     points_.clear();
     guides_.clear();
-    update();
+    Redraw();
 }
 
 void TCurveChart::SetPoints(std::vector<QPointF> points) {
     points_ = std::move(points);
-    update();
+    Redraw();
 }
 
 void TCurveChart::SetGuides(std::vector<QLineF> guides) {
     guides_ = std::move(guides);
-    update();
+    Redraw();
 }
 
-void TCurveChart::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const int text = fontMetrics().height();
-    const QRectF plot(2.0 * text + 30, text, width() - 2.0 * text - 40, height() - 3.0 * text - 10);
-    if (plot.width() <= 0 || plot.height() <= 0)
-        return;
+void TCurveChart::Redraw() {
+    const QList<QPointF> points(points_.begin(), points_.end());
+    curve_->replace(points);
+    markers_->replace(points);
+    for (QLineSeries* series : guideSeries_) {
+        chart()->removeSeries(series);
+        delete series;
+    }
+    guideSeries_.clear();
+    // The guides go under the curve: the curve is added again after them.
+    chart()->removeSeries(curve_);
+    chart()->removeSeries(markers_);
     double maxX = 0, maxY = 0;
-    std::vector<QPointF> extent = points_;
-    for (const QLineF& guide : guides_)
-        extent.insert(extent.end(), {guide.p1(), guide.p2()});
-    for (const QPointF& point : extent) {
+    for (const QPointF& point : points_) {
         maxX = std::max(maxX, point.x());
         maxY = std::max(maxY, point.y());
     }
-    const double endX = axisEnd(maxX), endY = axisEnd(maxY);
-    const auto place = [&](const QPointF& point) {
-        return QPointF(plot.left() + point.x() / endX * plot.width(),
-                       plot.bottom() - point.y() / endY * plot.height());
-    };
-    painter.setPen(palette().color(QPalette::Text));
-    painter.drawRect(plot);
-    painter.drawText(QRectF(plot.left(), plot.bottom() + 2, plot.width(), text), Qt::AlignLeft, "0");
-    painter.drawText(QRectF(plot.left(), plot.bottom() + 2, plot.width(), text), Qt::AlignRight,
-                     QString::number(endX, 'g', 4));
-    painter.drawText(QRectF(0, plot.top(), plot.left() - 4, text), Qt::AlignRight,
-                     QString::number(endY, 'g', 4));
-    painter.drawText(QRectF(plot.left(), plot.bottom() + text + 4, plot.width(), text), Qt::AlignHCenter,
-                     bottomTitle_);
-    painter.save();
-    painter.translate(text, plot.center().y());
-    painter.rotate(-90);
-    painter.drawText(QRectF(-plot.height() / 2, -text, plot.height(), text), Qt::AlignHCenter, leftTitle_);
-    painter.restore();
-
-    painter.setPen(QPen(Qt::gray, 1, Qt::DotLine));
-    for (const QLineF& guide : guides_)
-        painter.drawLine(place(guide.p1()), place(guide.p2()));
-
-    QPolygonF line;
-    for (const QPointF& point : points_)
-        line << place(point);
-    painter.setPen(QPen(Qt::blue, 1.5));
-    painter.drawPolyline(line);
-    painter.setBrush(Qt::blue);
-    for (const QPointF& center : line) {
-        const QPolygonF diamond{center + QPointF(0, -4), center + QPointF(4, 0), center + QPointF(0, 4),
-                                center + QPointF(-4, 0)};
-        painter.drawPolygon(diamond);
+    for (const QLineF& guide : guides_) {
+        auto* series = new QLineSeries;
+        series->setPen(QPen(Qt::gray, 1, Qt::DotLine));
+        series->append(guide.p1());
+        series->append(guide.p2());
+        Attach(*series);
+        guideSeries_.push_back(series);
+        maxX = std::max({maxX, guide.x1(), guide.x2()});
+        maxY = std::max({maxY, guide.y1(), guide.y2()});
     }
+    Attach(*curve_);
+    Attach(*markers_);
+    bottomAxis_->setRange(0, axisEnd(maxX));
+    leftAxis_->setRange(0, axisEnd(maxY));
 }
 
 } // namespace ui

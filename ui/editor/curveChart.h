@@ -3,13 +3,17 @@
 #include <QLineF>
 #include <QPointF>
 #include <QString>
-#include <QWidget>
+#include <QtCharts/QChartView>
 #include <vector>
+
+class QLineSeries;
+class QScatterSeries;
+class QValueAxis;
 
 namespace ui {
 
 // A line chart of one curve with diamond points, axes from 0 and their titles; no title, no legend.
-class TCurveChart : public QWidget {
+class TCurveChart : public QChartView {
     Q_OBJECT
 
 public:
@@ -23,14 +27,17 @@ public:
     void SetGuides(std::vector<QLineF> guides);
     const std::vector<QLineF>& Guides() const { return guides_; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
+    void Redraw();
+    void Attach(QAbstractSeries& series);
+
     std::vector<QPointF> points_;
     std::vector<QLineF> guides_;
-    QString bottomTitle_;
-    QString leftTitle_;
+    QLineSeries* curve_;
+    QScatterSeries* markers_;
+    std::vector<QLineSeries*> guideSeries_;
+    QValueAxis* bottomAxis_;
+    QValueAxis* leftAxis_;
 };
 
 } // namespace ui

@@ -78,11 +78,11 @@ void storeTarget(const TGraphicTarget& element) {
     target->vis_show_text_name = element.ShowName();
 }
 
-std::string targetCaption(const model::TTarget& target) {
+} // namespace
+
+std::string TargetCaption(const model::TTarget& target) {
     return target.NAME() + " (" + platform::formatInteger(target.PRIORITY) + ")";
 }
-
-} // namespace
 
 void TNetworkDrawing::Clear() {
     canvas_.ClearNetwork();
@@ -141,7 +141,7 @@ void TNetworkDrawing::Rebuild(const model::TNetScenario& scenario) {
         auto* element = canvas.AddTargetByID(idOf(target), idOf(target->REF));
         element->SetPosition(target->X_CANVAS, target->Y_CANVAS);
         SetElementData(*element, target);
-        element->SetCaption(targetCaption(*target));
+        element->SetCaption(TargetCaption(*target));
         element->SetLabelOffset(QPoint(target->LABEL_X, target->LABEL_Y));
         element->SetShowName(target->vis_show_text_name);
     }

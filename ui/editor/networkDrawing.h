@@ -3,15 +3,20 @@
 #include "ui/editor/capacityCurves.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace model {
 class TNetScenario;
-}
+class TTarget;
+} // namespace model
 
 namespace ui {
 
 class TGraphicNetwork;
+
+// A drawn target's caption: its name and, in brackets, its priority.
+std::string TargetCaption(const model::TTarget& target);
 
 // One canvas's drawing of a scenario's network: the model turned into drawn elements, and the layout the
 // user gave them copied back into the model. Every canvas that draws a network keeps one, so that each

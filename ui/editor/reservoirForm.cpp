@@ -14,6 +14,7 @@
 #include "ui/common/slotGuard.h"
 #include "ui/editor/curveChart.h"
 #include "ui/editor/reservoirDataForm.h"
+#include "ui/editor/ruleRowForms.h"
 #include "ui_reservoirForm.h"
 
 #include <QMouseEvent>
@@ -320,18 +321,8 @@ void TReservoirForm::CollectErrors(model::TMessageDialog& messages) {
                      platform::N_("The target volume for the dry season should have a positive real value"));
         return;
     }
-    if (failsNonNegative(*ui_->EdtA))
-        AddError(messages,
-                 platform::N_("The Parameter A (for the wet season) should have a positive real value"));
-    if (failsDry(*ui_->EdtADry))
-        AddError(messages,
-                 platform::N_("The Parameter A for the dry season should have a positive real value"));
-    if (failsNonNegative(*ui_->EdtB))
-        AddError(messages,
-                 platform::N_("The Parameter B (for the wet season) should have a positive real value"));
-    if (failsDry(*ui_->EdtBDry))
-        AddError(messages,
-                 platform::N_("The Parameter B for the dry season should have a positive real value"));
+    AddRuleParameterErrors(messages, failsNonNegative(*ui_->EdtA), failsDry(*ui_->EdtADry),
+                           failsNonNegative(*ui_->EdtB), failsDry(*ui_->EdtBDry));
 }
 
 bool TReservoirForm::DryShown(const QLineEdit& edit) const {
