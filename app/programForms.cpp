@@ -1,6 +1,9 @@
 #include "app/programForms.h"
 
+#include "app/frmOptions.h"
 #include "app/mvMainForm.h"
+#include "app/runCommands.h"
+#include "app/simStateForm.h"
 #include "model/network/modelUtils.h"
 #include "ui/editor/componentForm.h"
 #include "ui/editor/componentForms.h"
@@ -39,6 +42,9 @@ void CreateProgramForms() {
     CreateForm(MvMainForm);
     ui::CreateComponentForms(MvMainForm);
     ui::SetFormSession(&MvMainForm->Session());
+    CreateForm(SimStateForm);
+    CreateForm(frmOptions);
+    InstallRunCommands(*MvMainForm);
     // What the database module shows of its connection when it starts.
     MvMainForm->SetStatusText(model::kFileNamePanel, model::DatabaseStatusText());
 }
