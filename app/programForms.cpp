@@ -1,5 +1,6 @@
 #include "app/programForms.h"
 
+#include "app/frmNetworkSimulation.h"
 #include "app/frmOptions.h"
 #include "app/mvMainForm.h"
 #include "app/runCommands.h"
@@ -44,6 +45,7 @@ void CreateProgramForms() {
     ui::SetFormSession(&MvMainForm->Session());
     CreateForm(SimStateForm);
     CreateForm(frmOptions);
+    CreateForm(FrmNetworkSimulation);
     InstallRunCommands(*MvMainForm);
     // What the database module shows of its connection when it starts.
     MvMainForm->SetStatusText(model::kFileNamePanel, model::DatabaseStatusText());

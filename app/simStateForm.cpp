@@ -27,11 +27,11 @@ namespace {
 
 QLineEdit* positionEdit(QWidget* form, const char* name, const char* label, int top) {
     auto* caption = new QLabel(QString::fromStdString(platform::tr(label)), form);
-    caption->setGeometry(8, top, 110, 21);
+    caption->setGeometry(8, top, 122, 21);
     auto* edit = new QLineEdit(form);
     edit->setObjectName(name);
     edit->setReadOnly(true);
-    edit->setGeometry(120, top, 52, 21);
+    edit->setGeometry(132, top, 40, 21);
     return edit;
 }
 
