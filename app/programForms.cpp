@@ -1,8 +1,10 @@
 #include "app/programForms.h"
 
+#include "app/formOptimisation.h"
 #include "app/frmNetworkSimulation.h"
 #include "app/frmOptions.h"
 #include "app/mvMainForm.h"
+#include "app/optStateForm.h"
 #include "app/runCommands.h"
 #include "app/simStateForm.h"
 #include "model/network/modelUtils.h"
@@ -44,6 +46,8 @@ void CreateProgramForms() {
     ui::CreateComponentForms(MvMainForm);
     ui::SetFormSession(&MvMainForm->Session());
     CreateForm(SimStateForm);
+    CreateForm(OptStateForm);
+    CreateForm(FormOptimisation);
     CreateForm(frmOptions);
     CreateForm(FrmNetworkSimulation);
     InstallRunCommands(*MvMainForm);

@@ -1,5 +1,6 @@
 #include "app/runCommands.h"
 
+#include "app/formOptimisation.h"
 #include "app/frmOptions.h"
 #include "app/mvMainForm.h"
 #include "app/programForms.h"
@@ -69,6 +70,7 @@ void addRunMenu(TMvMainForm& window, QMenu& run) {
     QMenu* simulation = run.addMenu(QStringLiteral("Simulation"));
     simulation->menuAction()->setObjectName("Simulation1");
     addCommand(*simulation, "CurrentRules1", "Current Rules", [current] { RunSimulation(current()); });
+    addCommand(run, "Optimisation1", "Optimisation", [] { FormOptimisation->exec(); });
     addCommand(run, "CurrentScenario1", "Animation", [current] { RunSimulation(current(), nullptr, true); });
     QMenu* history = run.addMenu(QStringLiteral("History"));
     history->menuAction()->setObjectName("History1");
@@ -93,6 +95,8 @@ void InstallRunCommands(TMvMainForm& window) {
                     RunSimulation(*scenario);
             });
         });
+    if (auto* optimise = window.findChild<QAction*>("ToolButton7"))
+        QObject::connect(optimise, &QAction::triggered, &window, [] { ui::guardSlot([] { FormOptimisation->exec(); }); });
     window.installEventFilter(new TCloseGuard(&window));
 }
 
