@@ -75,9 +75,9 @@ void addRunMenu(TMvMainForm& window, QMenu& run) {
     QMenu* history = run.addMenu(QStringLiteral("History"));
     history->menuAction()->setObjectName("History1");
     addCommand(*history, "Simulationruns1", "Simulations",
-               [&window, current] { showHistory(window, "Simulations", current().Simulations()); });
+               [&window, current] { showHistory(window, platform::N_("Simulations"), current().Simulations()); });
     addCommand(*history, "Optimisations1", "Optimisations",
-               [&window, current] { showHistory(window, "Optimisations", current().Optimisations()); });
+               [&window, current] { showHistory(window, platform::N_("Optimisations"), current().Optimisations()); });
 }
 
 } // namespace
