@@ -77,6 +77,23 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, const char* text) {
     return edit;
 }
 
+struct BoxDesign {
+    const char* name;
+    const char* text;
+};
+
+// An exclusive pair of check boxes under a title.
+QGroupBox* checkBoxPair(QWidget& page, const char* title, BoxDesign first, QCheckBox*& firstBox, BoxDesign second,
+                        QCheckBox*& secondBox) {
+    auto* group = new QGroupBox(title, &page);
+    auto* boxes = new QVBoxLayout(group);
+    firstBox = checkBox(group, first.name, first.text);
+    secondBox = checkBox(group, second.name, second.text);
+    boxes->addWidget(firstBox);
+    boxes->addWidget(secondBox);
+    return group;
+}
+
 // One of two boxes checked, without their handlers being called for it.
 void checkOneOf(QCheckBox& on, QCheckBox& off) {
     const QSignalBlocker blockOn(on);
@@ -138,14 +155,10 @@ void TfrmOptions::BuildSimulationPage(QWidget& page) {
     count->addRow("Number of hydrologic scenarios", edtNrHydrScenarios);
     layout->addLayout(count);
 
-    auto* aqueducts = new QGroupBox("Aqueducts", &page);
-    auto* aqueductBoxes = new QVBoxLayout(aqueducts);
-    checkBoxAqueductActualDC = checkBox(aqueducts, "checkBoxAqueductActualDC", "Actual discharge capacity");
-    checkBoxAqueductUnlimitDC =
-        checkBox(aqueducts, "checkBoxAqueductUnlimitDC", "Unlimited discharge capacity");
-    aqueductBoxes->addWidget(checkBoxAqueductActualDC);
-    aqueductBoxes->addWidget(checkBoxAqueductUnlimitDC);
-    layout->addWidget(aqueducts);
+    layout->addWidget(checkBoxPair(page, "Aqueducts", {"checkBoxAqueductActualDC", "Actual discharge capacity"},
+                                   checkBoxAqueductActualDC,
+                                   {"checkBoxAqueductUnlimitDC", "Unlimited discharge capacity"},
+                                   checkBoxAqueductUnlimitDC));
 
     auto* period = new QGroupBox("Simulation period", &page);
     auto* dates = new QFormLayout(period);
@@ -167,13 +180,9 @@ void TfrmOptions::BuildSimulationPage(QWidget& page) {
     seasonRows->addRow("Start of dry season", StartDrySeasonDatePicker);
     layout->addWidget(seasons);
 
-    auto* reservoirs = new QGroupBox("Reservoirs", &page);
-    auto* reservoirBoxes = new QVBoxLayout(reservoirs);
-    CheckBoxCalcAandB = checkBox(reservoirs, "CheckBoxCalcAandB", "Use a and b coefficients");
-    CheckBoxCalcOnlyB = checkBox(reservoirs, "CheckBoxCalcOnlyB", "Use only b coefficients");
-    reservoirBoxes->addWidget(CheckBoxCalcAandB);
-    reservoirBoxes->addWidget(CheckBoxCalcOnlyB);
-    layout->addWidget(reservoirs);
+    layout->addWidget(checkBoxPair(page, "Reservoirs", {"CheckBoxCalcAandB", "Use a and b coefficients"},
+                                   CheckBoxCalcAandB, {"CheckBoxCalcOnlyB", "Use only b coefficients"},
+                                   CheckBoxCalcOnlyB));
     layout->addStretch();
 }
 
@@ -233,13 +242,8 @@ void TfrmOptions::BuildAdvancedPage(QWidget& page) {
     thresholds->addRow("Upper threshold", EdtUpThresh);
     thresholds->addRow("Lower threshold", EdtLoThresh);
     layout->addWidget(boreholes);
-    auto* solver = new QGroupBox("LP Solver", &page);
-    auto* solverBoxes = new QVBoxLayout(solver);
-    checkBox_lp_solve = checkBox(solver, "checkBox_lp_solve", "lp-solve FSF v. 5.5");
-    checkBox_lp_bellwyn = checkBox(solver, "checkBox_lp_bellwyn", "Bellwyn LP Solver v. 3.5");
-    solverBoxes->addWidget(checkBox_lp_solve);
-    solverBoxes->addWidget(checkBox_lp_bellwyn);
-    layout->addWidget(solver);
+    layout->addWidget(checkBoxPair(page, "LP Solver", {"checkBox_lp_solve", "lp-solve FSF v. 5.5"}, checkBox_lp_solve,
+                                   {"checkBox_lp_bellwyn", "Bellwyn LP Solver v. 3.5"}, checkBox_lp_bellwyn));
 }
 
 void TfrmOptions::ConnectPairs() {
