@@ -1,5 +1,6 @@
 #include "app/formOptimisation.h"
 
+#include "app/formMObjFkt.h"
 #include "app/mvMainForm.h"
 #include "app/programForms.h"
 #include "model/objectives/controlVariables.h"
@@ -95,6 +96,8 @@ void TFormOptimisation::LoadTables() {
     PropDlgContrVar->ReorderAllowed = true;
     PropDlgContrVar->executeDontShow(idAndName<model::TControlVariablesSet>(), scenario.ControlVariablesSets());
     embed(*PropDlgContrVar, *PanelContrVar);
+    PropDlgObjFkt->NewItemCallback = NewObjectiveFunctionCallback;
+    PropDlgObjFkt->EditItemCallback = EditObjectiveFunctionCallback;
     PropDlgObjFkt->ReorderAllowed = true;
     PropDlgObjFkt->executeDontShow(idAndName<model::TMultiObjectiveFunction>(), scenario.MultiObjectiveFunctions());
     embed(*PropDlgObjFkt, *PanelObjFunct);

@@ -1,6 +1,8 @@
 #include "app/programForms.h"
 
+#include "app/formMObjFkt.h"
 #include "app/formOptimisation.h"
+#include "app/frmObjFktCriterion.h"
 #include "app/frmNetworkSimulation.h"
 #include "app/frmOptions.h"
 #include "app/mvMainForm.h"
@@ -48,6 +50,8 @@ void CreateProgramForms() {
     CreateForm(SimStateForm);
     CreateForm(OptStateForm);
     CreateForm(FormOptimisation);
+    CreateForm(FormMObjFkt);
+    CreateForm(FormObjFktCriterion);
     CreateForm(frmOptions);
     CreateForm(FrmNetworkSimulation);
     InstallRunCommands(*MvMainForm);

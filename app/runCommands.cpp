@@ -1,9 +1,12 @@
 #include "app/runCommands.h"
 
+#include "app/formMObjFkt.h"
 #include "app/formOptimisation.h"
 #include "app/frmOptions.h"
 #include "app/mvMainForm.h"
 #include "app/programForms.h"
+#include "model/objectives/controlVariables.h"
+#include "model/objectives/objectiveFunction.h"
 #include "model/run/calculation.h"
 #include "model/run/optimisation.h"
 #include "model/run/simulation.h"
@@ -80,6 +83,33 @@ void addRunMenu(TMvMainForm& window, QMenu& run) {
                [&window, current] { showHistory(window, platform::N_("Optimisations"), current().Optimisations()); });
 }
 
+// The Properties menu's tables of what an optimisation works with, by id and name.
+template <typename Item>
+void showSetsTable(TMvMainForm& window, const char* caption, model::TListNet<Item>& sets,
+                   std::function<bool(void*&)> newItem, std::function<bool(void*)> editItem) {
+    static const auto properties = model::InheritProperties<Item>(model::TNet::Properties());
+    ui::TPropertiesDialog dialog(&window);
+    dialog.Caption = QString::fromStdString(platform::tr(caption));
+    dialog.ReorderAllowed = true;
+    dialog.NewItemCallback = std::move(newItem);
+    dialog.EditItemCallback = std::move(editItem);
+    dialog.execute(properties, sets);
+}
+
+void addPropertiesTables(TMvMainForm& window, QMenu& properties) {
+    addCommand(properties, "Controlvariables1", "Control variables", [&window] {
+        if (model::TMorvaneScenario* scenario = currentScenario(window))
+            showSetsTable(window, platform::N_("Control Variables Properties"), scenario->ControlVariablesSets(),
+                          nullptr, nullptr);
+    });
+    addCommand(properties, "Objectivefunctions1", "Objective functions", [&window] {
+        if (model::TMorvaneScenario* scenario = currentScenario(window))
+            showSetsTable(window, platform::N_("Multiobjective Function Properties"),
+                          scenario->MultiObjectiveFunctions(), NewObjectiveFunctionCallback,
+                          EditObjectiveFunctionCallback);
+    });
+}
+
 } // namespace
 
 void InstallRunCommands(TMvMainForm& window) {
@@ -88,6 +118,8 @@ void InstallRunCommands(TMvMainForm& window) {
     if (!run || !toolbar)
         throw std::logic_error("the main window has no Run menu or standard toolbar");
     addRunMenu(window, *run);
+    if (auto* properties = window.findChild<QMenu*>("mnuScenario"))
+        addPropertiesTables(window, *properties);
     if (auto* simulate = window.findChild<QAction*>("ToolButton11"))
         QObject::connect(simulate, &QAction::triggered, &window, [&window] {
             ui::guardSlot([&] {

@@ -12,8 +12,9 @@ namespace app {
 
 class TMvMainForm;
 
-// Adds the Run menu's commands, the run buttons of the standard toolbar and the Animation menu to the
-// main window, and keeps the window from closing while a run uses a scenario.
+// Adds the Run menu's commands, the run buttons of the standard toolbar and the Properties tables of
+// control-variable sets and objective functions to the main window, and keeps the window from closing
+// while a run uses a scenario.
 void InstallRunCommands(TMvMainForm& window);
 
 // Simulates the scenario with a rules set applied first (null: the rules the model holds). A run that

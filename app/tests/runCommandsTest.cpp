@@ -3,16 +3,12 @@
 #include "app/tests/runFixture.h"
 #include "model/run/simulation.h"
 #include "model/session/morvaneScenario.h"
-#include "ui/common/kvStringGrid.h"
-#include "ui/common/propertiesDialog.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolBar>
 #include <stdexcept>
 
@@ -177,19 +173,9 @@ TEST_F(RunTest, ASimulationWithAChosenRulesSetAppliesItAndKeepsItAsTheRunsRules)
 TEST_F(RunTest, HistoryListsTheScenariosSimulationsUnderTheirCaption) {
     control<QAction>("CurrentRules1").trigger();
     control<QAction>("CurrentRules1").trigger();
-    int rows = 0;
-    QString caption;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* table = qobject_cast<ui::TFrmPropertiesDlg*>(top); table && table->isVisible()) {
-                rows = table->StrGrdProp().RowCount() - 1;
-                caption = table->windowTitle();
-                table->reject();
-            }
-    });
-    control<QAction>("Simulationruns1").trigger();
-    EXPECT_EQ(rows, 2);
-    EXPECT_EQ(caption, "Simulations");
+    const ShownTable shown = tableShownBy("Simulationruns1");
+    EXPECT_EQ(shown.rows, 2);
+    EXPECT_EQ(shown.caption, "Simulations");
     EXPECT_EQ(opened().Simulations().Count(), 2);
 }
 

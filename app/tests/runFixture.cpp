@@ -3,6 +3,12 @@
 #include "model/session/morvaneScenario.h"
 #include "scenariofile/scenarioFile.h"
 #include "tslib/dates.h"
+#include "ui/common/kvStringGrid.h"
+#include "ui/common/propertiesDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
 
 namespace app_test {
 
@@ -17,6 +23,19 @@ RunTest::RunTest(int hydroScenarios) {
     scenario.SetEndDate(tslib::EncodeDate(year, 12, 1));
     scenario.SetHydroScenarioCount(hydroScenarios);
     ports.messageBox.clear();
+}
+
+RunTest::ShownTable RunTest::tableShownBy(const char* command) {
+    ShownTable shown;
+    QTimer::singleShot(0, [&shown] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* table = qobject_cast<ui::TFrmPropertiesDlg*>(top); table && table->isVisible()) {
+                shown = {table->windowTitle(), table->StrGrdProp().RowCount() - 1};
+                table->reject();
+            }
+    });
+    control<QAction>(command).trigger();
+    return shown;
 }
 
 int RunTest::totalSteps() const {

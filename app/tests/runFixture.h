@@ -2,6 +2,7 @@
 
 #include "app/tests/mainFormFixture.h"
 
+#include <QString>
 #include <functional>
 
 namespace model {
@@ -18,6 +19,14 @@ protected:
 
     model::TMorvaneScenario& opened() const { return current(); }
     int totalSteps() const;
+    // The properties table a command shows: its caption and its rows, read while it is open, then
+    // closed without OK.
+    struct ShownTable {
+        QString caption;
+        int rows = -1;
+    };
+    ShownTable tableShownBy(const char* command);
+
     // Runs `action` between the run's steps and while it is held, as the event loop would.
     void betweenSteps(std::function<void()> action) { ports.eventPump.onEvents(std::move(action)); }
 };
