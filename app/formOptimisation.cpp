@@ -1,5 +1,6 @@
 #include "app/formOptimisation.h"
 
+#include "app/formControlVar.h"
 #include "app/formMObjFkt.h"
 #include "app/mvMainForm.h"
 #include "app/programForms.h"
@@ -93,6 +94,8 @@ TFormOptimisation::TFormOptimisation(QWidget* owner) : TLForm(owner) {
 
 void TFormOptimisation::LoadTables() {
     model::TMorvaneScenario& scenario = currentScenario();
+    PropDlgContrVar->NewItemCallback = NewControlVariablesSetCallback;
+    PropDlgContrVar->EditItemCallback = EditControlVariablesSetCallback;
     PropDlgContrVar->ReorderAllowed = true;
     PropDlgContrVar->executeDontShow(idAndName<model::TControlVariablesSet>(), scenario.ControlVariablesSets());
     embed(*PropDlgContrVar, *PanelContrVar);

@@ -1,5 +1,6 @@
 #include "app/programForms.h"
 
+#include "app/formControlVar.h"
 #include "app/formMObjFkt.h"
 #include "app/formOptimisation.h"
 #include "app/frmObjFktCriterion.h"
@@ -51,6 +52,7 @@ void CreateProgramForms() {
     CreateForm(OptStateForm);
     CreateForm(FormOptimisation);
     CreateForm(FormMObjFkt);
+    CreateForm(FormControlVar);
     CreateForm(FormObjFktCriterion);
     CreateForm(frmOptions);
     CreateForm(FrmNetworkSimulation);

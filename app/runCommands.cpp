@@ -1,5 +1,6 @@
 #include "app/runCommands.h"
 
+#include "app/formControlVar.h"
 #include "app/formMObjFkt.h"
 #include "app/formOptimisation.h"
 #include "app/frmOptions.h"
@@ -100,7 +101,7 @@ void addPropertiesTables(TMvMainForm& window, QMenu& properties) {
     addCommand(properties, "Controlvariables1", "Control variables", [&window] {
         if (model::TMorvaneScenario* scenario = currentScenario(window))
             showSetsTable(window, platform::N_("Control Variables Properties"), scenario->ControlVariablesSets(),
-                          nullptr, nullptr);
+                          NewControlVariablesSetCallback, EditControlVariablesSetCallback);
     });
     addCommand(properties, "Objectivefunctions1", "Objective functions", [&window] {
         if (model::TMorvaneScenario* scenario = currentScenario(window))
