@@ -1,5 +1,6 @@
 #include "app/programForms.h"
 
+#include "app/fileCommands.h"
 #include "app/formControlVar.h"
 #include "app/formMObjFkt.h"
 #include "app/formOptimisation.h"
@@ -46,6 +47,7 @@ template <typename Form> Form& CreateForm(Form*& instance) {
 
 void CreateProgramForms() {
     CreateForm(MvMainForm);
+    new TFileCommands(*MvMainForm);
     ui::CreateComponentForms(MvMainForm);
     ui::SetFormSession(&MvMainForm->Session());
     CreateForm(SimStateForm);
