@@ -1,7 +1,16 @@
 #include "app/programForms.h"
 
 #include "app/fileCommands.h"
+#include "app/formControlVar.h"
+#include "app/formMObjFkt.h"
+#include "app/formOptimisation.h"
+#include "app/frmObjFktCriterion.h"
+#include "app/frmNetworkSimulation.h"
+#include "app/frmOptions.h"
 #include "app/mvMainForm.h"
+#include "app/optStateForm.h"
+#include "app/runCommands.h"
+#include "app/simStateForm.h"
 #include "model/network/modelUtils.h"
 #include "ui/editor/componentForm.h"
 #include "ui/editor/componentForms.h"
@@ -41,6 +50,15 @@ void CreateProgramForms() {
     new TFileCommands(*MvMainForm);
     ui::CreateComponentForms(MvMainForm);
     ui::SetFormSession(&MvMainForm->Session());
+    CreateForm(SimStateForm);
+    CreateForm(OptStateForm);
+    CreateForm(FormOptimisation);
+    CreateForm(FormMObjFkt);
+    CreateForm(FormControlVar);
+    CreateForm(FormObjFktCriterion);
+    CreateForm(frmOptions);
+    CreateForm(FrmNetworkSimulation);
+    InstallRunCommands(*MvMainForm);
     // What the database module shows of its connection when it starts.
     MvMainForm->SetStatusText(model::kFileNamePanel, model::DatabaseStatusText());
 }

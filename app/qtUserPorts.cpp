@@ -86,11 +86,15 @@ void TQtCursor::setCursor(platform::CursorShape shape) {
 }
 
 void TQtEventPump::processPendingEvents() {
+    if (sinceRound_.isValid() && sinceRound_.elapsed() < kRoundIntervalMs)
+        return;
     QCoreApplication::processEvents();
+    sinceRound_.start();
 }
 
 void TQtEventPump::waitForEvents() {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    sinceRound_.start();
 }
 
 } // namespace app

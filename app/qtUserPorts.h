@@ -2,6 +2,8 @@
 
 #include "platform/userPorts.h"
 
+#include <QElapsedTimer>
+
 namespace app {
 
 // Message boxes shown as Qt message boxes over the active window.
@@ -22,10 +24,18 @@ private:
     platform::CursorShape shape_ = platform::CursorShape::Default;
 };
 
+// The Qt event loop, run from inside a calculation. A run asks for a round after every step; rounds
+// closer together than a screen refresh show nothing new and only cost the run time, so they are left
+// out.
 class TQtEventPump : public platform::EventPumpPort {
 public:
+    static constexpr int kRoundIntervalMs = 10;
+
     void processPendingEvents() override;
     void waitForEvents() override;
+
+private:
+    QElapsedTimer sinceRound_;
 };
 
 } // namespace app

@@ -14,6 +14,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <functional>
+#include <map>
+#include <set>
 
 namespace app_test {
 namespace {
@@ -57,6 +60,26 @@ TEST_F(MainFormTest, StartsWithItsFirstEmptyScenario) {
     EXPECT_EQ(control<QToolBar>("tlbDesign").actions().size(), 12);
     EXPECT_EQ(control<QAction>("tbnNewWTP").toolTip(), "Water Treatment Plant");
     EXPECT_TRUE(ports.messageBox.messages().empty());
+}
+
+// Commands are found by their names (by the tests and by the units that add to the menus): a name
+// given twice makes one of the two unreachable.
+TEST_F(MainFormTest, EveryNamedCommandHasANameOfItsOwn) {
+    std::set<const QAction*> commands;
+    std::function<void(const QWidget&)> collect = [&](const QWidget& area) {
+        for (QAction* action : area.actions())
+            if (commands.insert(action).second && action->menu())
+                collect(*action->menu());
+    };
+    collect(*window().menuBar());
+    for (const QToolBar* toolbar : window().findChildren<QToolBar*>())
+        collect(*toolbar);
+    std::map<QString, int> uses;
+    for (const QAction* action : commands)
+        if (!action->objectName().isEmpty())
+            ++uses[action->objectName()];
+    for (const auto& [name, count] : uses)
+        EXPECT_EQ(count, 1) << name.toStdString();
 }
 
 TEST_F(MainFormTest, IsAMainWindowThatEscapeDoesNotClose) {

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +72,17 @@ TEST(QtUserPortsTest, EventPumpHandlesWhatIsPendingAndWaitsForMore) {
     while (handled < 2)
         pump.waitForEvents();
     EXPECT_EQ(handled, 2);
+}
+
+// A run asks after every step; a round is left out only while the last is younger than the interval.
+TEST(QtUserPortsTest, EventPumpRunsARoundAtLeastEveryInterval) {
+    app::TQtEventPump pump;
+    int handled = 0;
+    pump.processPendingEvents();
+    QTimer::singleShot(0, [&handled] { ++handled; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(app::TQtEventPump::kRoundIntervalMs + 5));
+    pump.processPendingEvents();
+    EXPECT_EQ(handled, 1);
 }
 
 } // namespace

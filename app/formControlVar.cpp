@@ -1,0 +1,403 @@
+#include "app/formControlVar.h"
+
+#include "model/network/messageDialog.h"
+#include "model/network/pointComponents.h"
+#include "model/network/reservoir.h"
+#include "model/network/target.h"
+#include "model/objectives/controlVariables.h"
+#include "model/session/morvaneScenario.h"
+#include "platform/catalogue.h"
+#include "platform/numberText.h"
+#include "platform/textFormat.h"
+#include "platform/userPorts.h"
+#include "ui/common/kvStringGrid.h"
+#include "ui/common/slotGuard.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace app {
+
+TFormControlVar* FormControlVar = nullptr;
+
+namespace {
+
+using Candidates = std::vector<std::unique_ptr<model::TControlVariable>>;
+
+// The text after the name, and the resolutions 1..4 a type allows.
+struct TypeView {
+    const char* reference;
+    std::array<bool, 4> resolutions;
+};
+
+const TypeView& typeView(std::uint8_t type) {
+    static const std::array<TypeView, 12> views{{
+        {" reservoir: %s", {true, true, false, false}},
+        {" reservoir: %s", {true, true, false, false}},
+        {" BH: %s", {true, true, false, false}},
+        {" BH: %s", {true, true, false, false}},
+        {" reservoir: %s", {true, true, true, false}},
+        {" reservoir: %s", {true, true, true, false}},
+        {": %s", {true, false, false, false}},
+        {" node: %s", {true, false, true, true}},
+        {" node: %s", {true, false, true, true}},
+        {" aqueduct %s", {true, false, true, true}},
+        {" aqueduct: %s", {true, false, true, true}},
+        {" aqueduct: %s", {true, false, true, true}},
+    }};
+    return views.at(static_cast<std::size_t>(std::clamp<int>(type, 1, 12) - 1));
+}
+
+// The variable type of a target's category; 0 for a category that gives none.
+std::uint8_t targetVariableType(model::TTargetCategory category) {
+    switch (category) {
+    case model::TTargetCategory::Irrigation:
+        return 8;
+    case model::TTargetCategory::WaterSupply:
+        return 9;
+    case model::TTargetCategory::MinFlow:
+        return 10;
+    case model::TTargetCategory::MaxFlow:
+        return 11;
+    case model::TTargetCategory::ConstFlow:
+        return 12;
+    case model::TTargetCategory::MinVolume:
+        return 5;
+    case model::TTargetCategory::MaxVolume:
+        return 6;
+    case model::TTargetCategory::PowerGeneration:
+        return 7;
+    default:
+        return 0;
+    }
+}
+
+std::unique_ptr<model::TControlVariable> candidate(std::uint8_t type, model::TNet* reference) {
+    auto variable = std::make_unique<model::TControlVariable>(nullptr);
+    variable->Type = type;
+    variable->Reference = reference;
+    return variable;
+}
+
+int indexIn(const Candidates& list, const model::TControlVariable* variable) {
+    const auto found =
+        std::find_if(list.begin(), list.end(), [variable](const auto& held) { return held.get() == variable; });
+    return found == list.end() ? -1 : static_cast<int>(found - list.begin());
+}
+
+// Moves the variable at `index` of `from` to the end of `to`.
+void moveTo(Candidates& from, int index, Candidates& to) {
+    to.push_back(std::move(from[static_cast<std::size_t>(index)]));
+    from.erase(from.begin() + index);
+}
+
+void fillGrid(ui::TKvStringGrid& grid, const Candidates& variables) {
+    grid.SetRowCount(std::max<int>(2, static_cast<int>(variables.size()) + 1));
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        const auto index = static_cast<std::size_t>(row - 1);
+        grid.SetCells(0, row, index < variables.size()
+                                  ? QString::fromStdString(TFormControlVar::DisplayText(*variables[index]))
+                                  : QString());
+        grid.SetObjects(0, row, index < variables.size() ? variables[index].get() : nullptr);
+    }
+}
+
+ui::TKvStringGrid* variableGrid(QWidget* parent, const char* name, const char* header, const char* color) {
+    auto* grid = new ui::TKvStringGrid(parent);
+    grid->setObjectName(name);
+    grid->SetColCount(1);
+    grid->SetRowCount(2);
+    grid->SetFixedRows(1);
+    grid->SetFixedCols(0);
+    grid->SetRowSelect(true);
+    grid->SetColWidth(0, 260);
+    grid->SetCells(0, 0, QString::fromStdString(platform::tr(header)));
+    grid->setStyleSheet(QStringLiteral("QTableWidget { background: %1 }").arg(color));
+    return grid;
+}
+
+} // namespace
+
+TFormControlVar::TFormControlVar(QWidget* owner) : TComponentForm(owner) {
+    setObjectName("FormControlVar");
+    setWindowTitle("Control Variables");
+    resize(640, 420);
+    auto* layout = new QVBoxLayout(this);
+    auto* name = new QFormLayout;
+    edtName = new QLineEdit(this);
+    edtName->setObjectName("edtName");
+    name->addRow("Name", edtName);
+    layout->addLayout(name);
+    auto* lists = new QHBoxLayout;
+    StrGridKnownControlVars = variableGrid(this, "StrGridKnownControlVars", "Known control variables", "white");
+    StrGridUsedControlVars = variableGrid(this, "StrGridUsedControlVars", "Used control variables", "#fff8dc");
+    auto* moves = new QVBoxLayout;
+    const auto button = [this](const char* objectName, const char* text) {
+        auto* pressed = new QPushButton(text, this);
+        pressed->setObjectName(objectName);
+        return pressed;
+    };
+    BitBtnAdd = button("BitBtnAdd", "Add       ");
+    BitBtnRemove = button("BitBtnRemove", "Remove");
+    BitBtnClear = button("BitBtnClear", "Clear     ");
+    moves->addStretch();
+    moves->addWidget(BitBtnAdd);
+    moves->addWidget(BitBtnRemove);
+    moves->addWidget(BitBtnClear);
+    moves->addStretch();
+    lists->addWidget(StrGridKnownControlVars, 1);
+    lists->addLayout(moves);
+    lists->addWidget(StrGridUsedControlVars, 1);
+    layout->addLayout(lists, 1);
+
+    PanelData = new QGroupBox(this);
+    PanelData->setObjectName("PanelData");
+    auto* data = new QHBoxLayout(PanelData);
+    const char* names[] = {"chckBoxConstVal", "chckBoxSeason", "chckBoxKnownDist", "chckBoxUnknownDist"};
+    const char* texts[] = {"Constant value (1 variable)", "Seasonal change (2 variables)",
+                           "Known distribution (1 variable)", "Unknown distribution (12 variables)"};
+    auto* boxes = new QVBoxLayout;
+    for (std::size_t i = 0; i < resolutionBoxes_.size(); ++i) {
+        resolutionBoxes_[i] = new QCheckBox(texts[i], PanelData);
+        resolutionBoxes_[i]->setObjectName(names[i]);
+        boxes->addWidget(resolutionBoxes_[i]);
+        const auto resolution = static_cast<std::uint8_t>(i + 1);
+        connect(resolutionBoxes_[i], &QCheckBox::clicked, this,
+                [this, resolution] { ui::guardSlot([&] { SetResolution(resolution); }); });
+    }
+    data->addLayout(boxes);
+    auto* bounds = new QFormLayout;
+    edtMinVal = new QLineEdit(PanelData);
+    edtMinVal->setObjectName("edtMinVal");
+    edtMaxVal = new QLineEdit(PanelData);
+    edtMaxVal->setObjectName("edtMaxVal");
+    bounds->addRow("Min", edtMinVal);
+    bounds->addRow("Max", edtMaxVal);
+    data->addLayout(bounds);
+    layout->addWidget(PanelData);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BitBtn1 = button("BitBtn1", "OK");
+    BitBtn2 = button("BitBtn2", "Cancel");
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    layout->addLayout(buttons);
+
+    for (ui::TKvStringGrid* grid : {StrGridKnownControlVars, StrGridUsedControlVars})
+        connect(grid, &QTableWidget::cellPressed, this, [this, grid](int row, int) {
+            ui::guardSlot([&] {
+                if (auto* variable = static_cast<model::TControlVariable*>(grid->Objects(0, row)))
+                    ShowVariable(variable);
+            });
+        });
+    connect(BitBtnAdd, &QPushButton::clicked, this, [this] { ui::guardSlot([&] { BitBtnAddClick(); }); });
+    connect(BitBtnRemove, &QPushButton::clicked, this, [this] { ui::guardSlot([&] { BitBtnRemoveClick(); }); });
+    connect(BitBtnClear, &QPushButton::clicked, this, [this] { ui::guardSlot([&] { BitBtnClearClick(); }); });
+    FinishCreation(*BitBtn1, *BitBtn2);
+}
+
+TFormControlVar::~TFormControlVar() = default;
+
+std::string TFormControlVar::DisplayText(const model::TControlVariable& variable) {
+    return model::ControlVariableTypeName(variable.Type) +
+           platform::formatText(typeView(variable.Type).reference,
+                                variable.Reference ? variable.Reference->NAME() : std::string());
+}
+
+void TFormControlVar::Load(model::TMorvaneScenario& scenario, const model::TControlVariablesSet* set) {
+    RestoreState();
+    shown_ = nullptr;
+    known_.clear();
+    used_.clear();
+    const std::int32_t last = model::LastUsedID(scenario, model::kControlVariablesSetsSequence);
+    edtName->setText(set ? QString::fromStdString(set->NAME()) : "CVS" + QString::number(static_cast<qint64>(last) + 1));
+    Candidates candidates;
+    for (model::TReservoir* reservoir : scenario.Reservoirs())
+        if (reservoir->OPER_RULE_TYPE == model::kParametricRule)
+            for (std::uint8_t type : {1, 2})
+                candidates.push_back(candidate(type, reservoir));
+    for (model::TBoreholeGroup* group : scenario.BoreholeGroups())
+        for (std::uint8_t type : {3, 4})
+            candidates.push_back(candidate(type, group));
+    for (model::TTarget* target : scenario.Targets())
+        if (const std::uint8_t type = targetVariableType(target->CATEGORY))
+            candidates.push_back(candidate(type, target));
+    for (auto& variable : candidates) {
+        const model::TControlVariable* stored = nullptr;
+        for (int i = 0; set && i < set->Count() && !stored; ++i)
+            if (set->GetItem(i)->Type == variable->Type && set->GetItem(i)->Reference == variable->Reference)
+                stored = set->GetItem(i);
+        if (stored)
+            variable->CopyFrom(*stored);
+        (stored ? used_ : known_).push_back(std::move(variable));
+    }
+    FillGrids();
+    ShowFirst(true);
+}
+
+void TFormControlVar::FillGrids() {
+    fillGrid(*StrGridKnownControlVars, known_);
+    fillGrid(*StrGridUsedControlVars, used_);
+}
+
+void TFormControlVar::ShowFirst(bool knownFirst) {
+    const Candidates& first = knownFirst ? known_ : used_;
+    const Candidates& second = knownFirst ? used_ : known_;
+    ShowVariable(!first.empty() ? first.front().get() : !second.empty() ? second.front().get() : nullptr);
+}
+
+void TFormControlVar::SetResolution(std::uint8_t resolution) {
+    for (std::size_t i = 0; i < resolutionBoxes_.size(); ++i) {
+        const QSignalBlocker blocker(resolutionBoxes_[i]);
+        resolutionBoxes_[i]->setChecked(i + 1 == resolution);
+    }
+}
+
+std::uint8_t TFormControlVar::Resolution() const {
+    for (std::size_t i = 0; i < resolutionBoxes_.size(); ++i)
+        if (resolutionBoxes_[i]->isChecked())
+            return static_cast<std::uint8_t>(i + 1);
+    return 1;
+}
+
+void TFormControlVar::ShowVariable(model::TControlVariable* variable) {
+    shown_ = variable;
+    if (!variable)
+        return;
+    SetResolution(variable->Distribution);
+    edtMinVal->setText(QString::fromStdString(platform::formatGeneral(variable->Minimum)));
+    edtMaxVal->setText(QString::fromStdString(platform::formatGeneral(variable->Maximum)));
+    const auto& allowed = typeView(variable->Type).resolutions;
+    for (std::size_t i = 0; i < resolutionBoxes_.size(); ++i)
+        resolutionBoxes_[i]->setEnabled(allowed[i]);
+    const bool used = indexIn(used_, variable) >= 0;
+    ui::TKvStringGrid& grid = used ? *StrGridUsedControlVars : *StrGridKnownControlVars;
+    const int row = indexIn(used ? used_ : known_, variable) + 1;
+    grid.SetSelection({0, row, 0, row});
+    BitBtnAdd->setEnabled(!used);
+    BitBtnRemove->setEnabled(used);
+    PanelData->setEnabled(!used);
+}
+
+bool TFormControlVar::CheckVariable() {
+    model::TMessageDialog messages;
+    const auto minimum = platform::parseDouble(edtMinVal->text().toStdString());
+    const auto maximum = platform::parseDouble(edtMaxVal->text().toStdString());
+    if (!shown_)
+        ui::AddError(messages, platform::N_("No control variable selected"));
+    if (!minimum || *minimum < -0.000001)
+        ui::AddError(messages, platform::N_("The minimum value of the control variable should be a positive real number"));
+    if (!maximum)
+        ui::AddError(messages, platform::N_("The maximum value of the control variable should be a positive real number"));
+    if (minimum && maximum && *minimum >= *maximum)
+        ui::AddError(messages,
+                     platform::N_("The maximum value of the control variable should be greater than the minimum value"));
+    if (messages.GetCount() > 0)
+        messages.Show();
+    return messages.GetCount() == 0;
+}
+
+void TFormControlVar::BitBtnAddClick() {
+    const int row = StrGridKnownControlVars->Selection().Top;
+    if (row < 1 || row > static_cast<int>(known_.size()) || !CheckVariable())
+        return;
+    model::TControlVariable& variable = *known_[static_cast<std::size_t>(row - 1)];
+    variable.Distribution = Resolution();
+    variable.Minimum = platform::toDouble(edtMinVal->text().toStdString());
+    variable.Maximum = platform::toDouble(edtMaxVal->text().toStdString());
+    moveTo(known_, row - 1, used_);
+    FillGrids();
+    ShowFirst(true);
+}
+
+void TFormControlVar::BitBtnRemoveClick() {
+    const int row = StrGridUsedControlVars->Selection().Top;
+    if (row < 1 || row > static_cast<int>(used_.size()))
+        return;
+    moveTo(used_, row - 1, known_);
+    FillGrids();
+    ShowFirst(false);
+}
+
+void TFormControlVar::BitBtnClearClick() {
+    if (used_.empty())
+        return;
+    const auto answer = platform::messageBoxPort().show(
+        platform::MessageKind::Confirmation, platform::tr("Remove all used control variables?"), {},
+        platform::MessageButton::Yes | platform::MessageButton::No);
+    if (answer != platform::MessageButton::Yes)
+        return;
+    while (!used_.empty())
+        moveTo(used_, 0, known_);
+    FillGrids();
+    ShowFirst(true);
+}
+
+void TFormControlVar::CollectErrors(model::TMessageDialog& messages) {
+    if (edtName->text().isEmpty())
+        ui::AddError(messages, platform::N_("The item should have a name"));
+}
+
+void TFormControlVar::FormToObject(model::TControlVariablesSet& set) const {
+    set.SetNAME(edtName->text().toStdString());
+    set.Clear();
+    for (const auto& used : used_) {
+        auto* variable = new model::TControlVariable(&set);
+        variable->CopyFrom(*used);
+        set.Add(variable);
+    }
+}
+
+void TFormControlVar::FreeCandidates() {
+    shown_ = nullptr;
+    known_.clear();
+    used_.clear();
+    FillGrids();
+}
+
+bool TFormControlVar::NewControlVariablesSet(model::TControlVariablesSet*& item) {
+    item = nullptr;
+    model::TMorvaneScenario* scenario = ui::FormScenario();
+    if (!scenario)
+        return false;
+    Load(*scenario, nullptr);
+    const bool confirmed = ShowModal();
+    if (confirmed) {
+        item = new model::TControlVariablesSet(*scenario);
+        FormToObject(*item);
+    }
+    FreeCandidates();
+    return confirmed;
+}
+
+bool TFormControlVar::EditControlVariablesSet(model::TControlVariablesSet& item) {
+    Load(static_cast<model::TMorvaneScenario&>(item.Scenario()), &item);
+    const bool confirmed = ShowModal();
+    if (confirmed) {
+        FormToObject(item);
+        item.Changed();
+    }
+    FreeCandidates();
+    return confirmed;
+}
+
+bool NewControlVariablesSetCallback(void*& item) {
+    model::TControlVariablesSet* set = nullptr;
+    const bool confirmed = FormControlVar->NewControlVariablesSet(set);
+    item = set;
+    return confirmed;
+}
+
+bool EditControlVariablesSetCallback(void* item) {
+    return FormControlVar->EditControlVariablesSet(*static_cast<model::TControlVariablesSet*>(item));
+}
+
+} // namespace app

@@ -1,0 +1,296 @@
+#include "app/formMObjFkt.h"
+
+#include "app/frmObjFktCriterion.h"
+#include "model/network/messageDialog.h"
+#include "model/network/net.h"
+#include "model/objectives/objectiveFunction.h"
+#include "model/session/morvaneScenario.h"
+#include "platform/catalogue.h"
+#include "platform/numberText.h"
+#include "platform/textFormat.h"
+#include "ui/common/kvStringGrid.h"
+#include "ui/common/slotGuard.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <set>
+
+namespace app {
+
+TFormMObjFkt* FormMObjFkt = nullptr;
+
+namespace {
+
+// The types without an element, which a multi-objective function holds once at the most.
+constexpr bool isOncePerFunction(std::uint8_t type) {
+    return type >= 1 && type <= 6;
+}
+
+const std::vector<std::uint8_t> kOfferedTypes{3, 4, 6, 7, 8, 9, 10, 11};
+
+} // namespace
+
+// A tab of the form: its number, its grid and the working copies of its criteria in row order.
+struct TFormMObjFkt::CriteriaTab {
+    int number = 1;
+    QWidget* sheet = nullptr;
+    ui::TKvStringGrid* grid = nullptr;
+    std::vector<std::unique_ptr<model::TObjFktCriterion>> criteria;
+};
+
+TFormMObjFkt::TFormMObjFkt(QWidget* owner) : TComponentForm(owner) {
+    setObjectName("FormMObjFkt");
+    setWindowTitle("Objective function");
+    resize(560, 420);
+    auto* layout = new QVBoxLayout(this);
+    auto* fields = new QFormLayout;
+    EdtName = new QLineEdit(this);
+    EdtName->setObjectName("EdtName");
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName("Memo1");
+    Memo1->setMaximumHeight(60);
+    fields->addRow("Name", EdtName);
+    fields->addRow("Description", Memo1);
+    layout->addLayout(fields);
+    PageControlOF = new QTabWidget(this);
+    PageControlOF->setObjectName("PageControlOF");
+    layout->addWidget(PageControlOF, 1);
+    auto* buttons = new QHBoxLayout;
+    const auto button = [this, buttons](const char* name, const char* text) {
+        auto* pressed = new QPushButton(text, this);
+        pressed->setObjectName(name);
+        buttons->addWidget(pressed);
+        return pressed;
+    };
+    BitBtnNewCrit = button("BitBtnNewCrit", "New  Crit.  ");
+    BitBtnNewCrit->setToolTip("New Criterion");
+    BitBtnDeleteCrit = button("BitBtnDeleteCrit", "Delete Crit.");
+    BitBtnDeleteCrit->setToolTip("Delete selected criterion");
+    buttons->addStretch();
+    Button2 = button("Button2", "OK");
+    Button2->setDefault(true);
+    Button1 = button("Button1", "Cancel");
+    layout->addLayout(buttons);
+    connect(BitBtnNewCrit, &QPushButton::clicked, this, [this] { ui::guardSlot([&] { BitBtnNewCritClick(); }); });
+    connect(BitBtnDeleteCrit, &QPushButton::clicked, this,
+            [this] { ui::guardSlot([&] { BitBtnDeleteCritClick(); }); });
+    FinishCreation(*Button2, *Button1);
+}
+
+TFormMObjFkt::~TFormMObjFkt() {
+    ClearTabs();
+}
+
+void TFormMObjFkt::ResetForm(model::TMorvaneScenario& scenario) {
+    scenario_ = &scenario;
+    RestoreState();
+    const std::int32_t last = model::LastUsedID(scenario, model::kMultiObjectiveFunctionsSequence);
+    EdtName->setText("MOBJ" + QString::number(static_cast<qint64>(last) + 1));
+    used_.clear();
+    available_ = kOfferedTypes;
+}
+
+void TFormMObjFkt::Mark(std::uint8_t type) {
+    if (!isOncePerFunction(type))
+        return;
+    std::erase(available_, type);
+    used_.push_back(type);
+}
+
+void TFormMObjFkt::Unmark(std::uint8_t type) {
+    if (!isOncePerFunction(type))
+        return;
+    std::erase(used_, type);
+    available_.insert(std::upper_bound(available_.begin(), available_.end(), type), type);
+}
+
+void TFormMObjFkt::NewTab() {
+    auto tab = std::make_unique<CriteriaTab>();
+    for (const auto& existing : tabs_)
+        tab->number = std::max(tab->number, existing->number + 1);
+    tab->sheet = new QWidget(PageControlOF);
+    auto* sheetLayout = new QVBoxLayout(tab->sheet);
+    tab->grid = new ui::TKvStringGrid(tab->sheet);
+    tab->grid->setObjectName(QStringLiteral("CriteriaGrid%1").arg(tab->number));
+    tab->grid->SetColCount(4);
+    tab->grid->SetRowCount(2);
+    tab->grid->SetFixedRows(1);
+    tab->grid->SetFixedCols(0);
+    tab->grid->SetRowSelect(true);
+    tab->grid->SetDefaultColWidth(80);
+    tab->grid->SetColWidth(0, 30);
+    tab->grid->SetColWidth(1, 150);
+    tab->grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    const char* headers[] = {"", "Criterion type", "Reference object", "Weight coefficient"};
+    for (int column = 0; column < 4; ++column)
+        tab->grid->SetCells(column, 0, QString::fromStdString(*headers[column] ? platform::tr(headers[column]) : ""));
+    sheetLayout->addWidget(tab->grid);
+    ui::TKvStringGrid* grid = tab->grid;
+    connect(grid, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { ui::guardSlot([&] { EditCriterionRow(row); }); });
+    const QString caption = "Obj. Function " + QStringLiteral(" ") + QString::number(tab->number);
+    PageControlOF->addTab(tab->sheet, caption);
+    PageControlOF->setCurrentWidget(tab->sheet);
+    ShowRows(*tab);
+    tabs_.push_back(std::move(tab));
+}
+
+void TFormMObjFkt::ShowRows(CriteriaTab& tab) const {
+    ui::TKvStringGrid& grid = *tab.grid;
+    grid.SetRowCount(static_cast<int>(tab.criteria.size()) + 2);
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        const model::TObjFktCriterion* criterion =
+            row <= static_cast<int>(tab.criteria.size()) ? tab.criteria[static_cast<std::size_t>(row - 1)].get() : nullptr;
+        grid.SetCells(0, row, criterion ? QString::number(row) : QString());
+        grid.SetCells(1, row, criterion ? QString::fromStdString(model::CriterionTypeName(criterion->Type)) : QString());
+        grid.SetCells(2, row,
+                      criterion ? QString::fromStdString(criterion->Reference ? criterion->Reference->NAME() : "-")
+                                : QString());
+        grid.SetCells(3, row, criterion ? QString::fromStdString(platform::formatGeneral(criterion->Weight)) : QString());
+        grid.SetObjects(0, row, const_cast<model::TObjFktCriterion*>(criterion));
+    }
+}
+
+TFormMObjFkt::CriteriaTab& TFormMObjFkt::ActiveTab() const {
+    QWidget* sheet = PageControlOF->currentWidget();
+    const auto found = std::find_if(tabs_.begin(), tabs_.end(), [sheet](const auto& tab) { return tab->sheet == sheet; });
+    if (found == tabs_.end())
+        throw std::logic_error("no criteria tab");
+    return **found;
+}
+
+ui::TKvStringGrid& TFormMObjFkt::ActiveGrid() const {
+    return *ActiveTab().grid;
+}
+
+void TFormMObjFkt::AddCriterion(CriteriaTab& tab, std::unique_ptr<model::TObjFktCriterion> criterion) {
+    Mark(criterion->Type);
+    tab.criteria.push_back(std::move(criterion));
+}
+
+void TFormMObjFkt::BitBtnNewCritClick() {
+    model::TObjFktCriterion* criterion = nullptr;
+    if (!FormObjFktCriterion->NewCriterion(*scenario_, available_, criterion))
+        return;
+    CriteriaTab& tab = ActiveTab();
+    AddCriterion(tab, std::unique_ptr<model::TObjFktCriterion>(criterion));
+    ShowRows(tab);
+}
+
+void TFormMObjFkt::BitBtnDeleteCritClick() {
+    CriteriaTab& tab = ActiveTab();
+    const ui::TGridRect selection = tab.grid->Selection();
+    for (int row = std::min(selection.Bottom, static_cast<int>(tab.criteria.size())); row >= std::max(1, selection.Top);
+         --row) {
+        const auto index = static_cast<std::size_t>(row - 1);
+        Unmark(tab.criteria[index]->Type);
+        tab.criteria.erase(tab.criteria.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    ShowRows(tab);
+}
+
+void TFormMObjFkt::EditCriterionRow(int row) {
+    CriteriaTab& tab = ActiveTab();
+    if (row < 1 || row > static_cast<int>(tab.criteria.size()))
+        return;
+    if (FormObjFktCriterion->EditCriterion(*scenario_, available_, *tab.criteria[static_cast<std::size_t>(row - 1)]))
+        ShowRows(tab);
+}
+
+void TFormMObjFkt::ObjectToForm(model::TMultiObjectiveFunction& item) {
+    ResetForm(static_cast<model::TMorvaneScenario&>(item.Scenario()));
+    EdtName->setText(QString::fromStdString(item.NAME()));
+    Memo1->appendPlainText(QString::fromStdString(item.DESCR));
+    for (int f = 0; f < item.Count(); ++f) {
+        NewTab();
+        const model::TObjectiveFunction& function = *item.GetObjectiveFunction(f);
+        for (int c = 0; c < function.Count(); ++c) {
+            const model::TObjFktCriterion& stored = *function.GetCriterion(c);
+            AddCriterion(*tabs_.back(),
+                         std::make_unique<model::TObjFktCriterion>(stored.Type, stored.Weight, stored.Reference));
+        }
+        ShowRows(*tabs_.back());
+    }
+    if (tabs_.empty())
+        NewTab();
+}
+
+void TFormMObjFkt::FormToObject(model::TMultiObjectiveFunction& item) const {
+    item.SetNAME(EdtName->text().toStdString());
+    item.DESCR = Memo1->toPlainText().toStdString();
+    item.Clear();
+    for (const auto& tab : tabs_) {
+        model::TObjectiveFunction* function = item.AddObjectiveFunction();
+        for (const auto& criterion : tab->criteria)
+            function->AddCriterion(criterion->Type, criterion->Reference, criterion->Weight);
+    }
+}
+
+void TFormMObjFkt::CollectErrors(model::TMessageDialog& messages) {
+    if (EdtName->text().isEmpty())
+        ui::AddError(messages, platform::N_("The item should have a name"));
+    for (int index = 0; index < PageControlOF->count(); ++index) {
+        QWidget* sheet = PageControlOF->widget(index);
+        const auto found =
+            std::find_if(tabs_.begin(), tabs_.end(), [sheet](const auto& tab) { return tab->sheet == sheet; });
+        if (found != tabs_.end() && (*found)->criteria.empty())
+            messages.Add(platform::formatText(platform::tr("The objective function %s has no criteria"),
+                                              PageControlOF->tabText(index).toStdString()),
+                         model::TMessageKind::Error);
+    }
+}
+
+void TFormMObjFkt::ClearTabs() {
+    while (PageControlOF->count() > 0)
+        delete PageControlOF->widget(0);
+    tabs_.clear();
+    used_.clear();
+}
+
+bool TFormMObjFkt::NewMultiObjectiveFunction(model::TMultiObjectiveFunction*& item) {
+    item = nullptr;
+    model::TMorvaneScenario* scenario = ui::FormScenario();
+    if (!scenario)
+        return false;
+    ResetForm(*scenario);
+    NewTab();
+    const bool confirmed = ShowModal();
+    if (confirmed) {
+        item = new model::TMultiObjectiveFunction(*scenario);
+        FormToObject(*item);
+        item->Changed();
+    }
+    ClearTabs();
+    return confirmed;
+}
+
+bool TFormMObjFkt::EditMultiObjectiveFunction(model::TMultiObjectiveFunction& item) {
+    ObjectToForm(item);
+    const bool confirmed = ShowModal();
+    if (confirmed) {
+        FormToObject(item);
+        item.Changed();
+    }
+    ClearTabs();
+    return confirmed;
+}
+
+bool NewObjectiveFunctionCallback(void*& item) {
+    model::TMultiObjectiveFunction* function = nullptr;
+    const bool confirmed = FormMObjFkt->NewMultiObjectiveFunction(function);
+    item = function;
+    return confirmed;
+}
+
+bool EditObjectiveFunctionCallback(void* item) {
+    return FormMObjFkt->EditMultiObjectiveFunction(*static_cast<model::TMultiObjectiveFunction*>(item));
+}
+
+} // namespace app

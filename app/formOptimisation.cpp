@@ -1,0 +1,130 @@
+#include "app/formOptimisation.h"
+
+#include "app/formControlVar.h"
+#include "app/formMObjFkt.h"
+#include "app/mvMainForm.h"
+#include "app/programForms.h"
+#include "model/objectives/controlVariables.h"
+#include "model/objectives/objectiveFunction.h"
+#include "model/run/optimisation.h"
+#include "model/session/morvaneScenario.h"
+#include "model/session/morvaneSession.h"
+#include "ui/common/kvStringGrid.h"
+#include "ui/common/propertiesDialog.h"
+#include "ui/common/slotGuard.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace app {
+
+TFormOptimisation* FormOptimisation = nullptr;
+
+namespace {
+
+model::TMorvaneScenario& currentScenario() {
+    model::TMorvaneScenario* scenario = MvMainForm ? model::GetCurrentScenario(&MvMainForm->Session()) : nullptr;
+    if (!scenario)
+        throw std::logic_error("no current scenario");
+    return *scenario;
+}
+
+// The sets by their id and name.
+template <typename Item> const model::TPropertyTable<Item>& idAndName() {
+    static const auto table = model::InheritProperties<Item>(model::TNet::Properties());
+    return table;
+}
+
+QWidget* titledPanel(QWidget* parent, const char* name, const char* title) {
+    auto* panel = new QGroupBox(title, parent);
+    panel->setObjectName(name);
+    new QVBoxLayout(panel);
+    return panel;
+}
+
+void embed(ui::TPropertiesDialog& dialog, QWidget& panel) {
+    QWidget& table = dialog.Panel();
+    if (table.parentWidget() != &panel) {
+        table.setParent(&panel);
+        panel.layout()->addWidget(&table);
+        table.show();
+    }
+    ui::TKvStringGrid& grid = dialog.Form().StrGrdProp();
+    if (grid.columnCount() > 2)
+        grid.horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+}
+
+template <typename Item> Item* selectedObject(const ui::TPropertiesDialog& dialog) {
+    const ui::TKvStringGrid& grid = dialog.Form().StrGrdProp();
+    const int top = grid.Selection().Top;
+    return top >= 1 && top < grid.RowCount() ? static_cast<Item*>(grid.Objects(0, top)) : nullptr;
+}
+
+} // namespace
+
+TFormOptimisation::TFormOptimisation(QWidget* owner) : TLForm(owner) {
+    setObjectName("FormOptimisation");
+    setWindowTitle("Optimisation");
+    setWindowFlags(Qt::Tool);
+    resize(550, 400);
+    auto* layout = new QVBoxLayout(this);
+    PanelContrVar = titledPanel(this, "PanelContrVar", "Control Variables");
+    PanelObjFunct = titledPanel(this, "PanelObjFunct", "Objective Functions");
+    layout->addWidget(PanelContrVar, 1);
+    layout->addWidget(PanelObjFunct, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* run = new QPushButton("Run", this);
+    run->setObjectName("Button2");
+    auto* cancel = new QPushButton("Cancel", this);
+    cancel->setObjectName("Button3");
+    buttons->addWidget(run);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(run, &QPushButton::clicked, this, [this] { ui::guardSlot([&] { Button2Click(); }); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    PropDlgContrVar = new ui::TPropertiesDialog(this);
+    PropDlgContrVar->setObjectName("PropDlgContrVar");
+    PropDlgObjFkt = new ui::TPropertiesDialog(this);
+    PropDlgObjFkt->setObjectName("PropDlgObjFkt");
+}
+
+void TFormOptimisation::LoadTables() {
+    model::TMorvaneScenario& scenario = currentScenario();
+    PropDlgContrVar->NewItemCallback = NewControlVariablesSetCallback;
+    PropDlgContrVar->EditItemCallback = EditControlVariablesSetCallback;
+    PropDlgContrVar->ReorderAllowed = true;
+    PropDlgContrVar->executeDontShow(idAndName<model::TControlVariablesSet>(), scenario.ControlVariablesSets());
+    embed(*PropDlgContrVar, *PanelContrVar);
+    PropDlgObjFkt->NewItemCallback = NewObjectiveFunctionCallback;
+    PropDlgObjFkt->EditItemCallback = EditObjectiveFunctionCallback;
+    PropDlgObjFkt->ReorderAllowed = true;
+    PropDlgObjFkt->executeDontShow(idAndName<model::TMultiObjectiveFunction>(), scenario.MultiObjectiveFunctions());
+    embed(*PropDlgObjFkt, *PanelObjFunct);
+}
+
+void TFormOptimisation::showEvent(QShowEvent* event) {
+    ui::guardSlot([&] { LoadTables(); });
+    TLForm::showEvent(event);
+}
+
+model::TControlVariablesSet* TFormOptimisation::SelectedControlVariables() const {
+    return selectedObject<model::TControlVariablesSet>(*PropDlgContrVar);
+}
+
+model::TMultiObjectiveFunction* TFormOptimisation::SelectedObjectiveFunction() const {
+    return selectedObject<model::TMultiObjectiveFunction>(*PropDlgObjFkt);
+}
+
+void TFormOptimisation::Button2Click() {
+    model::TControlVariablesSet* variables = SelectedControlVariables();
+    model::TMultiObjectiveFunction* objectives = SelectedObjectiveFunction();
+    if (!variables || !objectives)
+        return;
+    (new model::TOptimisation(currentScenario(), variables, objectives))->Execute();
+}
+
+} // namespace app

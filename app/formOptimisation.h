@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/common/placedForms.h"
+
+class QPushButton;
+class QWidget;
+
+namespace model {
+class TControlVariablesSet;
+class TMultiObjectiveFunction;
+} // namespace model
+
+namespace ui {
+class TPropertiesDialog;
+}
+
+namespace app {
+
+// "Optimisation": the current scenario's control-variable sets and multi-objective functions in two
+// tables; "Run" optimises over the selected row of each.
+class TFormOptimisation : public ui::TLForm {
+    Q_OBJECT
+
+public:
+    explicit TFormOptimisation(QWidget* owner = nullptr);
+    void FormCreate() {}
+
+    // Fills both tables from the current scenario; the form's show does it too.
+    void LoadTables();
+    // The objects of the selected rows; null without a selection.
+    model::TControlVariablesSet* SelectedControlVariables() const;
+    model::TMultiObjectiveFunction* SelectedObjectiveFunction() const;
+    void Button2Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* PanelContrVar;
+    QWidget* PanelObjFunct;
+    ui::TPropertiesDialog* PropDlgContrVar;
+    ui::TPropertiesDialog* PropDlgObjFkt;
+};
+
+extern TFormOptimisation* FormOptimisation;
+
+} // namespace app

@@ -1,0 +1,474 @@
+#include "app/frmNetworkSimulation.h"
+
+#include "app/animationValues.h"
+#include "app/mvMainForm.h"
+#include "app/programForms.h"
+#include "model/network/aqueductStructures.h"
+#include "model/network/conduits.h"
+#include "model/network/nodes.h"
+#include "model/network/pointComponents.h"
+#include "model/network/reservoir.h"
+#include "model/session/morvaneScenario.h"
+#include "model/session/morvaneSession.h"
+#include "platform/catalogue.h"
+#include "platform/numberText.h"
+#include "ui/common/slotGuard.h"
+#include "ui/editor/childElements.h"
+#include "ui/editor/elementData.h"
+#include "ui/editor/graphicNetwork.h"
+#include "ui/editor/networkDrawing.h"
+#include "ui/editor/nodeElements.h"
+#include "ui/editor/polylineElements.h"
+#include "ui/editor/reservoirElement.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cfenv>
+#include <optional>
+
+namespace app {
+
+TFrmNetworkSimulation* FrmNetworkSimulation = nullptr;
+
+namespace {
+
+using ui::TShowFlag;
+
+struct DisplayItem {
+    const char* caption;
+    std::optional<TShowFlag> flag;
+    bool visible = true;
+};
+
+struct DisplayGroup {
+    const char* name;
+    const char* caption;
+    std::vector<DisplayItem> items;
+};
+
+// The display items of the Animation menu, group by group; every item starts checked.
+const std::vector<DisplayGroup>& displayGroups() {
+    static const std::vector<DisplayGroup> groups{
+        {"ShowJunctions1", "Junctions",
+         {{"Name", TShowFlag::ShowNodeName},
+          {"Water consumption indicator", TShowFlag::ShowNodeConsumption},
+          {"Target failure indicator", TShowFlag::ShowNodeFailure},
+          {"Aggregated water consumption target", TShowFlag::ShowNodeTargetValue},
+          {"Aggregated water consumption deficit", TShowFlag::ShowNodeTargetMissingVolume}}},
+        {"ShowReservoirs1", "Reservoirs",
+         {{"Name", TShowFlag::ShowReservoirName},
+          {"Dead storage level", TShowFlag::ShowDeadStorage},
+          {"Min./max. target storage level", TShowFlag::ShowMinMaxTargetVolumes},
+          {"Parametric rule target storage level", TShowFlag::ShowTargetVolume},
+          {"Actual storage value", TShowFlag::ShowPresentVolumeValue},
+          {"Parametric rule target storage value", TShowFlag::ShowTargetVolumeValue},
+          {"Target failure indicator", TShowFlag::ShowReservoirFailure},
+          {"Aggregated water consumption target", TShowFlag::ShowReservoirTargetValue},
+          {"Aggregated water consumption deficit", TShowFlag::ShowReservoirTargetMissingVolume}}},
+        {"ShowAqueducts1", "Aqueducts",
+         {{"Name", TShowFlag::ShowPipeName},
+          {"Actual discharge", TShowFlag::ShowCurrentFlowValue},
+          {"Actual Leakage", TShowFlag::ShowCurrentLeakageValue},
+          {"Discharge capacity", TShowFlag::ShowDischargeCapacityValue},
+          {"Flow direction", TShowFlag::ShowPipeDirection},
+          {"Target failure indicator", TShowFlag::ShowPipeFailure},
+          {"Target value", TShowFlag::ShowPipeTargetValue, false},
+          {"Ελλείμμα κάλυψης στόχου", TShowFlag::ShowPipeTargetMissingVolume, false}}},
+        {"ShowBoreholes1", "Boreholes",
+         {{"Name", TShowFlag::ShowBoreholeName},
+          {"Actual discharge", TShowFlag::ShowCurrentPumpValue},
+          {"Pumping capacity", TShowFlag::ShowMaxPumpValue},
+          {"Target failure indicator", TShowFlag::ShowBoreholeFailure},
+          {"Target value", TShowFlag::ShowBoreholeTargetValue, false},
+          {"Ελλείμμα κάλυψης στόχου", TShowFlag::ShowBoreholeTargetMissingVolume, false}}},
+        {"ShowInflows1", "Inflows",
+         {{"Name", TShowFlag::ShowInflowName}, {"Actual discharge", std::nullopt}, {"Μέγ. παροχή", std::nullopt, false}}},
+        {"ShowRiversegments1", "River segments",
+         {{"Name", TShowFlag::ShowRiverName},
+          {"Actual discharge", TShowFlag::ShowRiverCurrentFlowValue},
+          {"Actual infiltration", TShowFlag::ShowCurrentInfiltrationValue},
+          {"Flow direction", TShowFlag::ShowRiverDirection},
+          {"Target failure indicator", TShowFlag::ShowRiverFailure}}},
+    };
+    return groups;
+}
+
+QToolButton* stepButton(QWidget* parent, const char* name, const char* hint, QStyle::StandardPixmap glyph) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setIcon(parent->style()->standardIcon(glyph));
+    return button;
+}
+
+QLineEdit* positionEdit(QWidget* parent, QHBoxLayout& row, const char* name, const char* label) {
+    row.addWidget(new QLabel(label, parent));
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    edit->setFixedWidth(50);
+    row.addWidget(edit);
+    return edit;
+}
+
+void bindValues(ui::TGraphicNetwork& canvas, bool unlimitedCapacity) {
+    for (int i = 0; i < canvas.GetElementCount(); ++i) {
+        ui::TGraphicNetworkElement& element = *canvas.GetElement(i);
+        auto* component = ui::ElementDataAs<model::TNetGentity>(element);
+        if (!component)
+            continue;
+        element.BindTargetValues(&component->HasTarget, &component->Failed, &component->TargetValue,
+                                 &component->MissingVolume);
+        if (auto* reservoir = dynamic_cast<model::TReservoir*>(component)) {
+            auto& drawn = static_cast<ui::TGraphicReservoir&>(element);
+            drawn.SetStorageCapacity(reservoir->Capacity());
+            drawn.BindStorageValues(&reservoir->AnimRuleTargetStorage, &reservoir->AnimStorage,
+                                    &reservoir->AnimDeadStorage, &reservoir->AnimMinTargetStorage,
+                                    &reservoir->AnimMaxTargetStorage);
+        } else if (auto* node = dynamic_cast<model::TNode*>(component)) {
+            if (auto* consumer = dynamic_cast<ui::TConsumerNodeElement*>(&element))
+                consumer->BindConsumptionFlag(&node->ConsumptionFlag);
+        } else if (auto* group = dynamic_cast<model::TBoreholeGroup*>(component)) {
+            static_cast<ui::TGraphicInflowElement&>(element).BindFlowValues(&group->AnimPumpCapacity,
+                                                                            &group->AnimDischarge);
+        } else if (auto* inflow = dynamic_cast<model::TInflow*>(component)) {
+            static_cast<ui::TGraphicInflowElement&>(element).BindFlowValues(&inflow->AnimDischarge,
+                                                                            &inflow->AnimDischarge);
+        } else if (auto* structure = dynamic_cast<model::TAqueductStructure*>(component)) {
+            auto& pipe = static_cast<ui::TGraphicPipe&>(element);
+            pipe.BindFlowValues(&structure->AnimCapacity, &structure->AnimDischarge, &structure->AnimLeakage);
+            pipe.SetUnlimitedCapacity(unlimitedCapacity);
+        } else if (auto* river = dynamic_cast<model::TRiver*>(component)) {
+            static_cast<ui::TGraphicRiver&>(element).BindFlowValues(&river->AnimDischarge,
+                                                                    &river->AnimInfiltration);
+        }
+    }
+}
+
+} // namespace
+
+// A display group of the Animation menu: its "All" item and its items.
+struct TFrmNetworkSimulation::MenuGroup {
+    const DisplayGroup* group = nullptr;
+    QAction* all = nullptr;
+    std::vector<QAction*> items;
+
+    void SetAllCheck() const {
+        bool checked = true;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (group->items[i].visible)
+                checked = checked && items[i]->isChecked();
+        all->setChecked(checked);
+    }
+    void PushFlags(ui::TGraphicNetwork& canvas) const {
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (const auto flag = group->items[i].flag)
+                canvas.SetShowFlag(*flag, items[i]->isChecked());
+    }
+};
+
+TFrmNetworkSimulation::TFrmNetworkSimulation(QWidget* owner) : TIForm(owner) {
+    setObjectName("FrmNetworkSimulation");
+    setWindowTitle("Animation");
+    CreateControls();
+}
+
+TFrmNetworkSimulation::~TFrmNetworkSimulation() {
+    if (drawing_)
+        drawing_->Clear();
+}
+
+void TFrmNetworkSimulation::CreateControls() {
+    PanelAnim = new QWidget(this);
+    PanelAnim->setObjectName("PanelAnim");
+    auto* layout = new QVBoxLayout(PanelAnim);
+    layout->setContentsMargins(0, 0, 0, 0);
+    network_ = new ui::TGraphicNetwork(PanelAnim);
+    network_->setObjectName("gnAnimation");
+    layout->addWidget(network_, 1);
+    drawing_ = std::make_unique<ui::TNetworkDrawing>(*network_);
+
+    PanelControl = new QWidget(PanelAnim);
+    PanelControl->setObjectName("PanelControl");
+    auto* strip = new QHBoxLayout(PanelControl);
+    TrackBar1 = new QSlider(Qt::Horizontal, PanelControl);
+    TrackBar1->setObjectName("TrackBar1");
+    TrackBar1->setRange(1, 2000);
+    TrackBar1->setTickInterval(200);
+    TrackBar1->setTickPosition(QSlider::TicksBelow);
+    strip->addWidget(TrackBar1, 1);
+    const auto button = [this, strip](const char* name, const char* hint, QStyle::StandardPixmap glyph,
+                                      void (TFrmNetworkSimulation::*click)()) {
+        QToolButton* pressed = stepButton(PanelControl, name, hint, glyph);
+        connect(pressed, &QToolButton::clicked, this, [this, click] { ui::guardSlot([&] { (this->*click)(); }); });
+        strip->addWidget(pressed);
+        return pressed;
+    };
+    button("SpeedButtonPrevSection", "Previous hydr. scenario", QStyle::SP_MediaSkipBackward,
+           &TFrmNetworkSimulation::SpeedButtonPrevSectionClick);
+    button("SpeedButtonPrev", "Previous step", QStyle::SP_MediaSeekBackward,
+           &TFrmNetworkSimulation::SpeedButtonPrevClick);
+    SpeedButtonGoHold = button("SpeedButtonGoHold", "Go", QStyle::SP_MediaPlay,
+                               &TFrmNetworkSimulation::SpeedButtonGoHoldClick);
+    button("SpeedButtonNext", "Next step", QStyle::SP_MediaSeekForward, &TFrmNetworkSimulation::SpeedButtonNextClick);
+    button("SpeedButtonNextSection", "Next hydr. scenario", QStyle::SP_MediaSkipForward,
+           &TFrmNetworkSimulation::SpeedButtonNextSectionClick);
+    EditHydroScenario = positionEdit(PanelControl, *strip, "EditHydroScenario", "Hydrologic scenario");
+    EditYear = positionEdit(PanelControl, *strip, "EditYear", "Year");
+    EditMonth = positionEdit(PanelControl, *strip, "EditMonth", "Month");
+    strip->addWidget(new QLabel("Discharge unit", PanelControl));
+    radioGroupUnit = new QButtonGroup(PanelControl);
+    const char* units[] = {"m3/s", "10.000 m3/d", "hm3/m"};
+    for (int unit = 0; unit < 3; ++unit) {
+        auto* radio = new QRadioButton(units[unit], PanelControl);
+        radio->setObjectName(QStringLiteral("radioGroupUnitItem%1").arg(unit));
+        radioGroupUnit->addButton(radio, unit);
+        strip->addWidget(radio);
+    }
+    radioGroupUnit->button(2)->setChecked(true);
+    connect(radioGroupUnit, &QButtonGroup::idClicked, this,
+            [this](int unit) { ui::guardSlot([&] { radioGroupUnitClick(unit); }); });
+    connect(TrackBar1, &QSlider::valueChanged, this, [this](int position) {
+        ui::guardSlot([&] {
+            if (model::TMorvaneScenario* scenario = CurrentScenario())
+                scenario->SetAnimationStep(position);
+        });
+    });
+    layout->addWidget(PanelControl);
+    PanelControl->hide();
+}
+
+void TFrmNetworkSimulation::FormCreate() {
+    auto* page = MvMainForm->findChild<QWidget*>("TabSheetAnimation");
+    auto* animationMenu = MvMainForm->findChild<QMenu*>("mnuShowAnimation");
+    if (!page || !page->layout() || !animationMenu)
+        throw std::logic_error("the main window has no Animation page or menu");
+    page->layout()->addWidget(PanelAnim);
+    page->installEventFilter(this);
+    CreateMenus(*animationMenu);
+    windowPort_.emplace(nullptr, this, nullptr, nullptr);
+}
+
+bool TFrmNetworkSimulation::eventFilter(QObject* watched, QEvent* event) {
+    // The drawing lives only while its page shows: a hidden drawing would keep pointing into model
+    // objects that may be freed before it shows again.
+    if (event->type() == QEvent::Show)
+        ui::guardSlot([&] { RefreshAnimation(); });
+    else if (event->type() == QEvent::Hide)
+        drawing_->Clear();
+    return TIForm::eventFilter(watched, event);
+}
+
+void TFrmNetworkSimulation::CreateMenus(QMenu& animationMenu) {
+    for (const DisplayGroup& group : displayGroups()) {
+        QMenu* menu = animationMenu.addMenu(group.caption);
+        menu->menuAction()->setObjectName(group.name);
+        auto entry = std::make_unique<MenuGroup>();
+        entry->group = &group;
+        entry->all = menu->addAction("All");
+        entry->all->setObjectName(QString(group.name) + "All");
+        entry->all->setCheckable(true);
+        entry->all->setChecked(true);
+        for (const DisplayItem& item : group.items) {
+            QAction* action = menu->addAction(QString::fromUtf8(item.caption));
+            action->setObjectName(QString(group.name) + QString::number(entry->items.size()));
+            action->setCheckable(true);
+            action->setChecked(true);
+            action->setVisible(item.visible);
+            entry->items.push_back(action);
+        }
+        MenuGroup* held = entry.get();
+        for (std::size_t i = 0; i < held->items.size(); ++i)
+            connect(held->items[i], &QAction::triggered, this, [this, held, i](bool checked) {
+                if (const auto flag = held->group->items[i].flag)
+                    network_->SetShowFlag(*flag, checked);
+                held->SetAllCheck();
+            });
+        connect(held->all, &QAction::triggered, this, [this, held](bool checked) {
+            for (QAction* item : held->items)
+                item->setChecked(checked);
+            held->PushFlags(*network_);
+        });
+        menuGroups_.push_back(std::move(entry));
+    }
+}
+
+void TFrmNetworkSimulation::CopyMenuChecksToCanvas() {
+    for (const auto& group : menuGroups_) {
+        group->PushFlags(*network_);
+        group->SetAllCheck();
+    }
+}
+
+model::TMorvaneScenario* TFrmNetworkSimulation::CurrentScenario() const {
+    return MvMainForm ? model::GetCurrentScenario(&MvMainForm->Session()) : nullptr;
+}
+
+bool TFrmNetworkSimulation::AnimationPageShown() const {
+    return MvMainForm && MvMainForm->ActivePage() == PanelAnim->parentWidget() && PanelAnim->isVisible();
+}
+
+std::int32_t TFrmNetworkSimulation::TotalSteps() const {
+    const model::TMorvaneScenario* scenario = CurrentScenario();
+    return scenario ? scenario->nr_hydr_scenarios() * scenario->NrSteps() : 0;
+}
+
+void TFrmNetworkSimulation::ShowControlPanel(bool visible) {
+    PanelControl->setVisible(visible);
+}
+
+void TFrmNetworkSimulation::BuildNetwork() {
+    model::TMorvaneScenario* scenario = CurrentScenario();
+    if (!scenario || !AnimationPageShown()) {
+        drawing_->Clear();
+        return;
+    }
+    ResetDisplayFields(*scenario);
+    std::fesetenv(FE_DFL_ENV);
+    network_->SetDisplayMode(false);
+    drawing_->Rebuild(*scenario);
+    // Targets show on the components they hang on, not as elements of their own.
+    while (network_->GetTargetCount() > 0)
+        network_->DeleteElement(network_->GetTarget(0));
+    bindValues(*network_, !scenario->actual_discharge_capacity);
+    network_->SetDisplayMode(true);
+    CopyMenuChecksToCanvas();
+    if (QAbstractButton* unit = radioGroupUnit->button(scenario->anim_discharge_unit))
+        unit->setChecked(true);
+}
+
+void TFrmNetworkSimulation::ShowStep(std::int32_t step, bool live) {
+    model::TMorvaneScenario* scenario = CurrentScenario();
+    if (!scenario || !AnimationPageShown() || network_->GetElementCount() == 0)
+        return;
+    FillDisplayFields(*scenario, step, live, scenario->anim_discharge_unit);
+    std::fesetenv(FE_DFL_ENV);
+    network_->RefreshValues();
+}
+
+void TFrmNetworkSimulation::ShowCurrentStep() {
+    model::TMorvaneScenario* scenario = CurrentScenario();
+    if (!scenario)
+        return;
+    const std::int32_t step = scenario->AnimationStep();
+    const std::int32_t perScenario = std::max(1, scenario->NrSteps());
+    const std::int32_t perYear = std::max(1, scenario->StepsPerYear());
+    {
+        const QSignalBlocker blocker(TrackBar1);
+        TrackBar1->setMaximum(std::max(1, TotalSteps()));
+        TrackBar1->setTickInterval(std::max(1, TotalSteps() / 10));
+        TrackBar1->setValue(step);
+    }
+    const auto text = [](std::int64_t value) { return QString::fromStdString(platform::formatInteger(value)); };
+    EditHydroScenario->setText(text((step - 1) / perScenario + 1));
+    scenario->SetCurrentYear((step - 1) / perYear + 1);
+    EditYear->setText(text((scenario->CurrentScenarioYear() - 1) % std::max(1, scenario->NrYears()) + 1));
+    EditMonth->setText(text((step - 1) % perYear + 1));
+    ShowStep(step, false);
+}
+
+void TFrmNetworkSimulation::RefreshAnimation() {
+    model::TMorvaneScenario* scenario = CurrentScenario();
+    if (!scenario) {
+        drawing_->Clear();
+        return;
+    }
+    if (scenario->IsReady()) {
+        BuildNetwork();
+        scenario->SetAnimationStep(scenario->AnimationStep());
+    } else if (scenario->SystemState() == model::TSystemState::Simulating) {
+        BuildNetwork();
+    } else {
+        drawing_->Clear();
+    }
+}
+
+void TFrmNetworkSimulation::SetAnimationState(std::uint8_t state) {
+    animationState_ = state;
+    model::TMorvaneScenario* scenario = CurrentScenario();
+    if (state == 0) {
+        SpeedButtonGoHold->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+        SpeedButtonGoHold->setToolTip(QString::fromStdString(platform::tr("Go")));
+        if (scenario)
+            scenario->SetSystemState(model::TSystemState::Idle);
+    } else if (state == 2) {
+        SpeedButtonGoHold->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
+        SpeedButtonGoHold->setToolTip(QString::fromStdString(platform::tr("Hold")));
+        if (scenario)
+            scenario->SetSystemState(model::TSystemState::Animating);
+    }
+}
+
+void TFrmNetworkSimulation::RunAnimation() {
+    model::TMorvaneScenario* scenario = CurrentScenario();
+    while (scenario && scenario->AnimationStep() < TotalSteps() && AnimationPageShown() &&
+           (animationState_ == 1 || animationState_ == 2)) {
+        scenario->SetAnimationStep(scenario->AnimationStep() + 1);
+        if (animationState_ == 1)
+            animationState_ = 0;
+        QCoreApplication::processEvents();
+        scenario = CurrentScenario();
+    }
+    SetAnimationState(0);
+}
+
+void TFrmNetworkSimulation::SpeedButtonPrevClick() {
+    SetAnimationState(0);
+    if (model::TMorvaneScenario* scenario = CurrentScenario())
+        scenario->SetAnimationStep(std::max(1, scenario->AnimationStep() - 1));
+}
+
+void TFrmNetworkSimulation::SpeedButtonPrevSectionClick() {
+    model::TMorvaneScenario* scenario = CurrentScenario();
+    if (!scenario)
+        return;
+    const std::int32_t perScenario = std::max(1, scenario->NrSteps());
+    const std::int32_t step = scenario->AnimationStep();
+    std::int32_t first = (step - 1) / perScenario * perScenario + 1;
+    if (first == step)
+        first -= perScenario;
+    scenario->SetAnimationStep(std::max(1, first));
+}
+
+void TFrmNetworkSimulation::SpeedButtonNextSectionClick() {
+    model::TMorvaneScenario* scenario = CurrentScenario();
+    if (!scenario)
+        return;
+    const std::int32_t perScenario = std::max(1, scenario->NrSteps());
+    scenario->SetAnimationStep(
+        std::min(TotalSteps(), ((scenario->AnimationStep() - 1) / perScenario + 1) * perScenario + 1));
+}
+
+void TFrmNetworkSimulation::SpeedButtonGoHoldClick() {
+    SetAnimationState(animationState_ == 0 ? 2 : 0);
+    RunAnimation();
+}
+
+void TFrmNetworkSimulation::SpeedButtonNextClick() {
+    SetAnimationState(1);
+    RunAnimation();
+}
+
+void TFrmNetworkSimulation::radioGroupUnitClick(int unit) {
+    model::TMorvaneScenario* scenario = CurrentScenario();
+    if (!scenario)
+        return;
+    scenario->anim_discharge_unit = static_cast<std::uint8_t>(unit);
+    ShowStep(scenario->AnimationStep(), false);
+}
+
+} // namespace app

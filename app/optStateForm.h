@@ -1,0 +1,85 @@
+#pragma once
+
+#include "model/run/windowPorts.h"
+#include "ui/common/placedForms.h"
+
+#include <optional>
+#include <vector>
+
+class QChart;
+class QLabel;
+class QLineEdit;
+class QLineSeries;
+class QPushButton;
+class QSlider;
+class QTabWidget;
+class QTimer;
+class QValueAxis;
+
+namespace model {
+class TMorvaneScenario;
+class TOptimisation;
+} // namespace model
+
+namespace ui {
+class TPropertiesDialog;
+}
+
+namespace app {
+
+// The optimisation's progress: the control-variable values and criterion figures of the last
+// candidate, the performance index of every candidate on a graph, and the best so far. Its timer
+// shows it while an optimisation runs or aborts; it stays open afterwards until the user closes it,
+// and it cannot be closed while the run goes on.
+class TOptStateForm : public ui::TLForm, public model::OptStateWindowPort {
+    Q_OBJECT
+
+public:
+    explicit TOptStateForm(QWidget* owner = nullptr);
+    ~TOptStateForm() override;
+    // Becomes the model's optimisation-state window.
+    void FormCreate();
+
+    // After every evaluated candidate.
+    void ShowEvaluation(const model::TOptimisation& optimisation) override;
+    void Timer1Timer();
+    void TrackBar1Change();
+
+    QLineSeries& Series() const { return *series_; }
+    const std::vector<double>& PerformanceIndexes() const { return performance_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    model::TMorvaneScenario* CurrentScenario() const;
+    void DrawGraph();
+    QWidget* CreateGraphPage();
+
+    QTabWidget* PageControl1;
+    QWidget* TabSheetCV;
+    QWidget* TabSheetOFC;
+    QChart* ChartOptim;
+    QLineSeries* series_;
+    QValueAxis* bottomAxis_;
+    QValueAxis* leftAxis_;
+    QSlider* TrackBar1;
+    QLineEdit* EdtNrPeriods;
+    QLineEdit* EditBestPerfIndex;
+    QLineEdit* EdtIndex;
+    QLineEdit* EditNrSim;
+    QLineEdit* EditPerfIndex;
+    QPushButton* BtnCloseAbort;
+    QLabel* PanelAbort;
+    QTimer* Timer1;
+    ui::TPropertiesDialog* PropDlgContrVar;
+    ui::TPropertiesDialog* PropDlgObjFctnCrit;
+    const model::TOptimisation* optimisation_ = nullptr;
+    std::vector<double> performance_;
+    std::optional<model::ScopedWindowPorts> windowPort_;
+};
+
+extern TOptStateForm* OptStateForm;
+
+} // namespace app

@@ -1,0 +1,186 @@
+#include "app/runCommands.h"
+
+#include "app/formControlVar.h"
+#include "app/formMObjFkt.h"
+#include "app/formOptimisation.h"
+#include "app/frmOptions.h"
+#include "app/mvMainForm.h"
+#include "app/programForms.h"
+#include "model/objectives/controlVariables.h"
+#include "model/objectives/objectiveFunction.h"
+#include "model/run/calculation.h"
+#include "model/run/optimisation.h"
+#include "model/run/simulation.h"
+#include "model/session/morvaneScenario.h"
+#include "model/session/morvaneSession.h"
+#include "platform/catalogue.h"
+#include "platform/userPorts.h"
+#include "ui/common/propertiesDialog.h"
+#include "ui/common/slotGuard.h"
+
+#include "ui/editor/rulesSetForm.h"
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QToolBar>
+
+namespace app {
+
+namespace {
+
+model::TMorvaneScenario* currentScenario(const TMvMainForm& window) {
+    return model::GetCurrentScenario(&window.Session());
+}
+
+template <typename Handler> QAction* addCommand(QMenu& menu, const char* name, const char* text, Handler handler) {
+    QAction* action = menu.addAction(QString::fromUtf8(text));
+    action->setObjectName(name);
+    QObject::connect(action, &QAction::triggered, &menu, [handler] { ui::guardSlot(handler); });
+    return action;
+}
+
+// Keeps the main window open while a run uses one of its scenarios: the running loop would go on
+// over a freed scenario.
+class TCloseGuard : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close && MvMainForm && watched == MvMainForm &&
+            !SessionMayClose(MvMainForm->Session())) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A table of the scenario's past runs of one kind, by the properties every calculation has.
+template <typename Run> void showHistory(TMvMainForm& window, const char* caption, model::TListNet<Run>& runs) {
+    static const auto properties = model::InheritProperties<Run>(model::TCalculation::Properties());
+    ui::TPropertiesDialog dialog(&window);
+    dialog.Caption = QString::fromStdString(platform::tr(caption));
+    dialog.ReorderAllowed = false;
+    dialog.execute(properties, runs);
+}
+
+void addRunMenu(TMvMainForm& window, QMenu& run) {
+    const auto current = [&window]() -> model::TMorvaneScenario& {
+        model::TMorvaneScenario* scenario = currentScenario(window);
+        if (!scenario)
+            throw std::logic_error("no current scenario");
+        return *scenario;
+    };
+    addCommand(run, "Design1", "&Options", [current] { TfrmOptions::EditScenarioOptions(current()); });
+    QMenu* simulation = run.addMenu(QStringLiteral("Simulation"));
+    simulation->menuAction()->setObjectName("Simulation1");
+    addCommand(*simulation, "CurrentRules1", "Current Rules", [current] { RunSimulation(current()); });
+    addCommand(*simulation, "SelectRules1", "Select Rules", [current] { ui::RulesSetForm->ShowRulesSets(current()); });
+    addCommand(run, "Optimisation1", "Optimisation", [] { FormOptimisation->exec(); });
+    addCommand(run, "CurrentScenario1", "Animation", [current] { RunSimulation(current(), nullptr, true); });
+    QMenu* history = run.addMenu(QStringLiteral("History"));
+    history->menuAction()->setObjectName("History1");
+    addCommand(*history, "Simulationruns1", "Simulations",
+               [&window, current] { showHistory(window, platform::N_("Simulations"), current().Simulations()); });
+    addCommand(*history, "Optimisations1", "Optimisations",
+               [&window, current] { showHistory(window, platform::N_("Optimisations"), current().Optimisations()); });
+}
+
+// The Properties menu's tables of what an optimisation works with, by id and name.
+template <typename Item>
+void showSetsTable(TMvMainForm& window, const char* caption, model::TListNet<Item>& sets,
+                   std::function<bool(void*&)> newItem, std::function<bool(void*)> editItem) {
+    static const auto properties = model::InheritProperties<Item>(model::TNet::Properties());
+    ui::TPropertiesDialog dialog(&window);
+    dialog.Caption = QString::fromStdString(platform::tr(caption));
+    dialog.ReorderAllowed = true;
+    dialog.NewItemCallback = std::move(newItem);
+    dialog.EditItemCallback = std::move(editItem);
+    dialog.execute(properties, sets);
+}
+
+void addPropertiesTables(TMvMainForm& window, QMenu& properties) {
+    addCommand(properties, "Controlvariables1", "Control variables", [&window] {
+        if (model::TMorvaneScenario* scenario = currentScenario(window))
+            showSetsTable(window, platform::N_("Control Variables Properties"), scenario->ControlVariablesSets(),
+                          NewControlVariablesSetCallback, EditControlVariablesSetCallback);
+    });
+    addCommand(properties, "Objectivefunctions1", "Objective functions", [&window] {
+        if (model::TMorvaneScenario* scenario = currentScenario(window))
+            showSetsTable(window, platform::N_("Multiobjective Function Properties"),
+                          scenario->MultiObjectiveFunctions(), NewObjectiveFunctionCallback,
+                          EditObjectiveFunctionCallback);
+    });
+}
+
+} // namespace
+
+void InstallRunCommands(TMvMainForm& window) {
+    auto* run = window.findChild<QMenu*>("mnuRun");
+    auto* toolbar = window.findChild<QToolBar*>("tlbarStandard");
+    if (!run || !toolbar)
+        throw std::logic_error("the main window has no Run menu or standard toolbar");
+    addRunMenu(window, *run);
+    // A rules set chosen in the rule sets list runs as any simulation from this menu does.
+    ui::RulesSetForm->SimulateWithRules = [](model::TRunScenario& scenario, model::TRulesSet& set) {
+        RunSimulation(dynamic_cast<model::TMorvaneScenario&>(scenario), &set);
+        return true;
+    };
+    if (auto* properties = window.findChild<QMenu*>("mnuScenario"))
+        addPropertiesTables(window, *properties);
+    if (auto* simulate = window.findChild<QAction*>("ToolButton11"))
+        QObject::connect(simulate, &QAction::triggered, &window, [&window] {
+            ui::guardSlot([&] {
+                if (model::TMorvaneScenario* scenario = currentScenario(window))
+                    RunSimulation(*scenario);
+            });
+        });
+    if (auto* optimise = window.findChild<QAction*>("ToolButton7"))
+        QObject::connect(optimise, &QAction::triggered, &window, [] { ui::guardSlot([] { FormOptimisation->exec(); }); });
+    window.installEventFilter(new TCloseGuard(&window));
+}
+
+void RunSimulation(model::TMorvaneScenario& scenario, model::TRulesSet* rules, bool animate) {
+    // The drawn layout goes into the model before the run reads it.
+    model::mainWindowPort().StoreNetworkLayout();
+    auto* simulation = new model::TSimulation(scenario, rules);
+    try {
+        if (animate) {
+            simulation->SetHoldState(model::THoldState::Hold);
+            if (MvMainForm)
+                MvMainForm->ShowPage(MvMainForm->findChild<QWidget*>("TabSheetAnimation"));
+        }
+        simulation->Execute();
+    } catch (...) {
+        platform::showMessage(platform::MessageKind::Information,
+                              platform::tr("Abnormal termination of the simulation"));
+        scenario.SetSystemState(model::TSystemState::Idle);
+        delete simulation;
+        throw;
+    }
+}
+
+bool ScenarioMayClose(model::TMorvaneScenario& scenario) {
+    if (scenario.SystemState() == model::TSystemState::Idle)
+        return true;
+    const auto answer = platform::messageBoxPort().show(
+        platform::MessageKind::Confirmation,
+        platform::tr("A calculation is running on this scenario. Abort it before closing?"), {},
+        platform::MessageButton::Yes | platform::MessageButton::No);
+    if (answer == platform::MessageButton::Yes && scenario.LastCalculation) {
+        if (scenario.SystemState() == model::TSystemState::Optimising)
+            scenario.SetSystemState(model::TSystemState::Aborting);
+        scenario.LastCalculation->SetABORT(true);
+    }
+    return false;
+}
+
+bool SessionMayClose(const model::TMorvaneSession& session) {
+    for (int index = 0; index < session.Count(); ++index)
+        if (auto* scenario = dynamic_cast<model::TMorvaneScenario*>(session.GetScenario(index)))
+            if (!ScenarioMayClose(*scenario))
+                return false;
+    return true;
+}
+
+} // namespace app

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "model/run/windowPorts.h"
+#include "ui/common/placedForms.h"
+
+#include <optional>
+
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace model {
+class TCalculation;
+class TMorvaneScenario;
+} // namespace model
+
+namespace app {
+
+// The small "Simulation" window of a running simulation: elapsed time, progress and, while held, the
+// run's position. Its timer shows it exactly while the current scenario simulates; its buttons only
+// set the hold state or the abort flag, which the run reads between steps.
+class TSimStateForm : public ui::TLForm, public model::SimStateWindowPort {
+    Q_OBJECT
+
+public:
+    static constexpr int kClientWidth = 180;
+    static constexpr int kClientHeight = 60;
+    static constexpr int kHeldClientHeight = 165;
+
+    explicit TSimStateForm(QWidget* owner = nullptr);
+    // Becomes the model's simulation-state window.
+    void FormCreate();
+
+    // The run reshapes the form on every change of its hold state.
+    void SetHoldState(model::THoldState state) override;
+
+    // Every second: hide when nothing simulates, else show the elapsed time, progress and position.
+    void Timer1Timer();
+    void BitBtnGoHoldClick();
+    void BitBtnNextClick();
+    void BitBtnAbortClick();
+
+protected:
+    // Closing asks the run to abort; the next tick shows the form again while it still runs.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    model::TMorvaneScenario* CurrentScenario() const;
+    model::TCalculation* LastCalculation() const;
+
+    QProgressBar* ProgressBar1;
+    QPushButton* BitBtnGoHold;
+    QPushButton* BitBtnAbort;
+    QPushButton* BitBtnNext;
+    QPushButton* BitBtnGo;
+    QPushButton* BitBtnHold;
+    QLineEdit* Edit10;
+    QLineEdit* Edit9;
+    QLineEdit* Edit11;
+    QTimer* Timer1;
+    std::optional<model::ScopedWindowPorts> windowPort_;
+};
+
+extern TSimStateForm* SimStateForm;
+
+} // namespace app

@@ -1,0 +1,173 @@
+#include "app/frmNetworkSimulation.h"
+#include "app/simStateForm.h"
+#include "app/tests/runFixture.h"
+#include "model/network/aqueductStructures.h"
+#include "model/network/pointComponents.h"
+#include "model/run/calculation.h"
+#include "model/network/reservoir.h"
+#include "model/network/target.h"
+#include "model/session/morvaneScenario.h"
+#include "ui/editor/graphicNetwork.h"
+#include "ui/editor/tests/formFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace app_test {
+namespace {
+
+using model::TSystemState;
+
+// A finished run of the example (two hydrologic scenarios of one year) with the window shown.
+class AnimationTest : public RunTest {
+protected:
+    AnimationTest() {
+        window().showNormal();
+        window().resize(1100, 750);
+        QApplication::processEvents();
+    }
+
+    app::TFrmNetworkSimulation& form() const { return *app::FrmNetworkSimulation; }
+    QWidget& animationPage() const { return control<QWidget>("TabSheetAnimation"); }
+    void simulate() { control<QAction>("CurrentRules1").trigger(); }
+    QString edit(const char* name) const { return control<QLineEdit>(name).text(); }
+    void press(const char* name) const { control<QToolButton>(name).click(); }
+};
+
+TEST_F(AnimationTest, AReplayedStepShowsTheStoredResultsOfThatStep) {
+    simulate();
+    ASSERT_TRUE(opened().IsReady());
+    window().ShowPage(&animationPage());
+    ASSERT_GT(form().Canvas().GetElementCount(), 0);
+    EXPECT_EQ(form().Canvas().GetTargetCount(), 0);
+
+    // Step 17 is May of the second hydrologic scenario: 31 days x 0.0864 hm3 per m3/s.
+    opened().anim_discharge_unit = 2;
+    opened().SetAnimationStep(17);
+    EXPECT_EQ(edit("EditHydroScenario"), "2");
+    EXPECT_EQ(edit("EditYear"), "1");
+    EXPECT_EQ(edit("EditMonth"), "5");
+    for (const model::TReservoir* reservoir : opened().Reservoirs()) {
+        EXPECT_EQ(reservoir->AnimStorage, reservoir->StorageResults[16]) << reservoir->NAME();
+        EXPECT_EQ(reservoir->AnimRuleTargetStorage, 0);
+    }
+    for (const model::TAqueductStructure* structure : opened().AqueductStructures())
+        EXPECT_DOUBLE_EQ(structure->AnimDischarge, 2.6784 * structure->DischargeResults[16]) << structure->NAME();
+    for (const model::TTarget* target : opened().Targets()) {
+        const auto* component = dynamic_cast<const model::TNetGentity*>(target->REF);
+        if (target->FailedStepResults[16])
+            EXPECT_TRUE(component->Failed) << target->NAME();
+    }
+
+    // In m3/s the values are the stored ones as they stand.
+    control<QAbstractButton>("radioGroupUnitItem0").click();
+    EXPECT_EQ(opened().anim_discharge_unit, 0);
+    for (const model::TAqueductStructure* structure : opened().AqueductStructures())
+        EXPECT_EQ(structure->AnimDischarge, structure->DischargeResults[16]);
+}
+
+TEST_F(AnimationTest, StepButtonsMoveBetweenStepsAndHydrologicScenarios) {
+    simulate();
+    window().ShowPage(&animationPage());
+    struct Case {
+        int from;
+        const char* button;
+        int to;
+    };
+    const Case cases[] = {
+        {12, "SpeedButtonNextSection", 13}, {20, "SpeedButtonNextSection", 24}, {13, "SpeedButtonPrevSection", 1},
+        {15, "SpeedButtonPrevSection", 13}, {1, "SpeedButtonPrevSection", 1},   {1, "SpeedButtonPrev", 1},
+        {5, "SpeedButtonPrev", 4},          {5, "SpeedButtonNext", 6},
+    };
+    for (const Case& entry : cases) {
+        opened().SetAnimationStep(entry.from);
+        press(entry.button);
+        EXPECT_EQ(opened().AnimationStep(), entry.to) << entry.button << " from " << entry.from;
+        EXPECT_EQ(form().AnimationState(), 0);
+        EXPECT_EQ(opened().SystemState(), TSystemState::Idle);
+    }
+}
+
+TEST_F(AnimationTest, GoReplaysToTheLastStepAndStopsOnTheNetworkPage) {
+    simulate();
+    window().ShowPage(&animationPage());
+    opened().SetAnimationStep(20);
+    press("SpeedButtonGoHold");
+    EXPECT_EQ(opened().AnimationStep(), 24);
+    EXPECT_EQ(form().AnimationState(), 0);
+    EXPECT_EQ(opened().SystemState(), TSystemState::Idle);
+
+    window().ShowPage(&control<QWidget>("TabSheetNetwork"));
+    opened().SetAnimationStep(3);
+    press("SpeedButtonGoHold");
+    EXPECT_EQ(opened().AnimationStep(), 3);
+}
+
+// The drawing pointed into model objects that a later edit could free.
+TEST_F(AnimationTest, TheDrawingGoesWithItsPageAndComesBackFromTheModelAsItIsNow) {
+    simulate();
+    window().ShowPage(&animationPage());
+    const int drawn = form().Canvas().GetElementCount();
+    ASSERT_GT(drawn, 0);
+    window().ShowPage(&control<QWidget>("TabSheetNetwork"));
+    EXPECT_EQ(form().Canvas().GetElementCount(), 0);
+
+    // As the design canvas's delete does it: the element and its model object go together.
+    delete opened().Inflows().Get(0);
+    window().RefreshNetwork();
+    window().ShowPage(&animationPage());
+    EXPECT_EQ(form().Canvas().GetElementCount(), 0);
+    simulate();
+    window().ShowPage(&animationPage());
+    EXPECT_EQ(form().Canvas().GetElementCount(), drawn - 1);
+}
+
+TEST_F(AnimationTest, TheAnimationRunHoldsOnTheAnimationPageAndShowsEachSolvedStep) {
+    std::vector<bool> liveValues;
+    bool pictured = false;
+    betweenSteps([&] {
+        QApplication::processEvents();
+        const auto* run = opened().LastCalculation;
+        if (!run || run->HoldState() != model::THoldState::Hold)
+            return;
+        const model::TReservoir& reservoir = *opened().Reservoirs().Get(0);
+        liveValues.push_back(reservoir.AnimStorage == reservoir.Storage);
+        if (!pictured) {
+            app::SimStateForm->Timer1Timer();
+            ui_test::keepScreenshot(*app::SimStateForm, "simStateForm");
+            pictured = true;
+        }
+        app::SimStateForm->findChild<QPushButton*>(liveValues.size() < 3 ? "BitBtnNext" : "BitBtnGoHold")->click();
+    });
+    control<QAction>("CurrentScenario1").trigger();
+    EXPECT_EQ(window().ActivePage(), &animationPage());
+    ASSERT_EQ(liveValues.size(), 3u);
+    EXPECT_EQ(std::count(liveValues.begin(), liveValues.end(), true), 3);
+    EXPECT_TRUE(opened().IsReady());
+    EXPECT_GT(form().Canvas().GetElementCount(), 0);
+}
+
+TEST_F(AnimationTest, DisplayItemsSetTheirCanvasFlagAndTheirGroupsAllItem) {
+    auto& all = control<QAction>("ShowReservoirs1All");
+    auto& storage = control<QAction>("ShowReservoirs14");
+    EXPECT_TRUE(all.isChecked());
+    storage.trigger();
+    EXPECT_FALSE(form().Canvas().GetShowFlag(ui::TShowFlag::ShowPresentVolumeValue));
+    EXPECT_FALSE(all.isChecked());
+    all.trigger();
+    EXPECT_TRUE(storage.isChecked());
+    EXPECT_TRUE(form().Canvas().GetShowFlag(ui::TShowFlag::ShowPresentVolumeValue));
+    // Hidden items do not hold back the group's "All".
+    auto& aqueducts = control<QAction>("ShowAqueducts1All");
+    control<QAction>("ShowAqueducts16").setChecked(false);
+    control<QAction>("ShowAqueducts10").trigger();
+    control<QAction>("ShowAqueducts10").trigger();
+    EXPECT_TRUE(aqueducts.isChecked());
+}
+
+} // namespace
+} // namespace app_test

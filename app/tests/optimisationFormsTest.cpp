@@ -1,0 +1,154 @@
+#include "app/formOptimisation.h"
+#include "app/optStateForm.h"
+#include "app/tests/runFixture.h"
+#include "model/network/pointComponents.h"
+#include "model/objectives/controlVariables.h"
+#include "model/objectives/objectiveFunction.h"
+#include "model/run/optimisation.h"
+#include "model/session/morvaneScenario.h"
+#include "ui/common/kvStringGrid.h"
+#include "ui/common/propertiesDialog.h"
+#include "ui/editor/tests/formFixture.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+
+namespace app_test {
+namespace {
+
+using model::TSystemState;
+using platform::MessageButton;
+
+// The example cut to one hydrologic scenario of a year, with a set of one borehole threshold and an
+// objective of the energy the network uses.
+class OptimisationFormsTest : public RunTest {
+protected:
+    OptimisationFormsTest() : RunTest(1) {
+        group = opened().BoreholeGroups().Get(0);
+        variables = new model::TControlVariablesSet(opened());
+        auto* variable = new model::TControlVariable(variables);
+        variables->Add(variable);
+        variable->Type = 3;
+        variable->Distribution = 1;
+        variable->Reference = group;
+        variable->Minimum = 0;
+        variable->Maximum = 1;
+        objectives = new model::TMultiObjectiveFunction(opened());
+        objectives->GetObjectiveFunction(0)->AddCriterion(
+            static_cast<std::uint8_t>(model::TCriterionType::TotalEnergyConsumption), nullptr, 1);
+        opened().opt_population = 3;
+        opened().opt_maxn = 6;
+    }
+
+    app::TOptStateForm& state() const { return *app::OptStateForm; }
+    QPushButton& closeAbort() const { return *state().findChild<QPushButton*>("BtnCloseAbort"); }
+    static void selectFirstRow(const char* dialog) {
+        auto* table = app::FormOptimisation->findChild<ui::TPropertiesDialog*>(dialog);
+        table->Form().StrGrdProp().SetSelection({0, 1, 1, 1});
+    }
+
+    model::TBoreholeGroup* group = nullptr;
+    model::TControlVariablesSet* variables = nullptr;
+    model::TMultiObjectiveFunction* objectives = nullptr;
+};
+
+TEST_F(OptimisationFormsTest, RunOptimisationEndsWithTheBestPointInTheModelAndTheStateFormReadingClose) {
+    std::vector<QString> buttonTexts;
+    betweenSteps([&] {
+        state().Timer1Timer();
+        buttonTexts.push_back(closeAbort().text());
+    });
+    bool tablesFilled = false;
+    ui_test::whenShown(*app::FormOptimisation, [&] {
+        tablesFilled = app::FormOptimisation->findChild<ui::TPropertiesDialog*>("PropDlgContrVar")
+                           ->Form()
+                           .StrGrdProp()
+                           .RowCount() == 2;
+        selectFirstRow("PropDlgContrVar");
+        selectFirstRow("PropDlgObjFkt");
+        ui_test::keepScreenshot(*app::FormOptimisation, "formOptimisation");
+        app::FormOptimisation->findChild<QPushButton*>("Button2")->click();
+        // The form stays open after the run.
+        EXPECT_TRUE(app::FormOptimisation->isVisible());
+        app::FormOptimisation->findChild<QPushButton*>("Button3")->click();
+    });
+    control<QAction>("Optimisation1").trigger();
+
+    EXPECT_TRUE(tablesFilled);
+    ASSERT_EQ(opened().Optimisations().Count(), 1);
+    const model::TOptimisation& run = *opened().Optimisations().Get(0);
+    EXPECT_EQ(opened().SystemState(), TSystemState::Idle);
+    ASSERT_EQ(opened().Optimiser.X.size(), 1u);
+    EXPECT_EQ(group->THRESHOLD_LO, opened().Optimiser.X[0]);
+    EXPECT_EQ(state().findChild<QLineEdit*>("EditNrSim")->text().toInt(), run.EvaluationCount());
+    EXPECT_EQ(state().PerformanceIndexes().size(), static_cast<std::size_t>(run.EvaluationCount()));
+    EXPECT_EQ(state().Series().count(), run.EvaluationCount());
+    ASSERT_FALSE(buttonTexts.empty());
+    EXPECT_EQ(buttonTexts.front(), "Abort");
+
+    state().Timer1Timer();
+    EXPECT_EQ(closeAbort().text(), "Close");
+    EXPECT_TRUE(state().isVisible());
+    ui_test::keepScreenshot(state(), "optStateForm");
+    closeAbort().click();
+    EXPECT_FALSE(state().isVisible());
+}
+
+TEST_F(OptimisationFormsTest, AClosedStateFormOnlyAsksToAbortWhileTheOptimisationRuns) {
+    int asked = 0;
+    betweenSteps([&] {
+        state().Timer1Timer();
+        if (++asked == 3) {
+            ports.messageBox.queueAnswer(MessageButton::No);
+            state().close();
+            EXPECT_TRUE(state().isVisible());
+            EXPECT_EQ(opened().SystemState(), TSystemState::Optimising);
+            ports.messageBox.queueAnswer(MessageButton::Yes);
+            state().close();
+            EXPECT_EQ(opened().SystemState(), TSystemState::Aborting);
+            EXPECT_TRUE(state().isVisible());
+            state().Timer1Timer();
+            EXPECT_FALSE(closeAbort().isEnabled());
+            state().close();
+            EXPECT_TRUE(state().isVisible());
+        }
+    });
+    (new model::TOptimisation(opened(), variables, objectives))->Execute();
+    EXPECT_EQ(opened().SystemState(), TSystemState::Idle);
+    EXPECT_TRUE(opened().LastCalculation->ABORT());
+    EXPECT_EQ(ports.messageBox.messages().front().text, "Abort the optimisation?");
+}
+
+TEST_F(OptimisationFormsTest, RunWithoutASelectedRowDoesNothing) {
+    app::FormOptimisation->LoadTables();
+    selectFirstRow("PropDlgContrVar");
+    app::FormOptimisation->Button2Click();
+    EXPECT_EQ(opened().Optimisations().Count(), 0);
+}
+
+TEST_F(OptimisationFormsTest, OneCandidateLeavesTheGraphEmptyAndIndexesEqualToTheFirstAreDrawnJustAbove) {
+    // Between the steps of the second run, the first candidate alone has been shown.
+    std::vector<int> pointsWhileSecondRuns;
+    betweenSteps([&] {
+        if (state().PerformanceIndexes().size() == 1)
+            pointsWhileSecondRuns.push_back(static_cast<int>(state().Series().count()));
+    });
+    (new model::TOptimisation(opened(), variables, objectives))->Execute();
+    ASSERT_FALSE(pointsWhileSecondRuns.empty());
+    EXPECT_EQ(std::count(pointsWhileSecondRuns.begin(), pointsWhileSecondRuns.end(), 0),
+              static_cast<long>(pointsWhileSecondRuns.size()));
+    // Every index equal to the first is drawn 0.0001 above it, the others as they are.
+    const auto& indexes = state().PerformanceIndexes();
+    ASSERT_EQ(state().Series().count(), static_cast<int>(indexes.size()));
+    ASSERT_GE(indexes.size(), 2u);
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        const double lift = indexes[i] == indexes[0] ? 0.0001 : 0;
+        EXPECT_EQ(state().Series().at(static_cast<int>(i)).x(), static_cast<double>(i + 1));
+        EXPECT_DOUBLE_EQ(state().Series().at(static_cast<int>(i)).y(), indexes[i] + lift) << i;
+    }
+}
+
+} // namespace
+} // namespace app_test

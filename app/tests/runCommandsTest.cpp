@@ -1,0 +1,183 @@
+#include "app/runCommands.h"
+#include "app/simStateForm.h"
+#include "app/tests/runFixture.h"
+#include "model/run/simulation.h"
+#include "model/session/morvaneScenario.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <stdexcept>
+
+namespace app_test {
+namespace {
+
+using model::THoldState;
+using model::TSystemState;
+using platform::MessageButton;
+
+QPushButton& stateButton(const char* name) {
+    return *app::SimStateForm->findChild<QPushButton*>(name);
+}
+
+TEST_F(RunTest, RunMenuSimulatesTheCurrentScenarioUntilItIsIdleWithResultsReady) {
+    std::vector<TSystemState> states;
+    betweenSteps([&] { states.push_back(opened().SystemState()); });
+    control<QAction>("CurrentRules1").trigger();
+
+    EXPECT_EQ(opened().SystemState(), TSystemState::Idle);
+    EXPECT_TRUE(opened().IsReady());
+    ASSERT_EQ(opened().Simulations().Count(), 1);
+    EXPECT_EQ(opened().LastCalculation, opened().Simulations().Get(0));
+    EXPECT_EQ(opened().RunStep(), totalSteps());
+    // The window's commands were off during the run and are back after it.
+    EXPECT_EQ(std::count(states.begin(), states.end(), TSystemState::Simulating),
+              static_cast<long>(states.size()));
+    EXPECT_TRUE(control<QAction>("CurrentRules1").isEnabled());
+    ASSERT_EQ(ports.messageBox.messages().size(), 1u);
+    EXPECT_TRUE(ports.messageBox.messages()[0].text.starts_with("Simulation terminated in"));
+    EXPECT_EQ(window().StatusPanel(0).text(), "Idle");
+}
+
+TEST_F(RunTest, TheToolbarButtonRunsTheSameSimulation) {
+    control<QAction>("ToolButton11").trigger();
+    EXPECT_EQ(opened().Simulations().Count(), 1);
+    EXPECT_TRUE(opened().IsReady());
+}
+
+TEST_F(RunTest, HoldThenNextTwiceThenGoStepsOncePerNextAndRunsOn) {
+    std::vector<int> heldAt;
+    int phase = 0;
+    betweenSteps([&] {
+        const auto* run = opened().LastCalculation;
+        const bool held = run && run->HoldState() == THoldState::Hold;
+        if (phase == 0 && opened().RunStep() >= 3) {
+            stateButton("BitBtnGoHold").click();
+            ++phase;
+        } else if (phase >= 1 && phase <= 3 && held) {
+            heldAt.push_back(opened().RunStep());
+            stateButton(phase == 3 ? "BitBtnGoHold" : "BitBtnNext").click();
+            ++phase;
+        }
+    });
+    control<QAction>("CurrentRules1").trigger();
+
+    ASSERT_EQ(heldAt.size(), 3u);
+    EXPECT_EQ(heldAt[1], heldAt[0] + 1);
+    EXPECT_EQ(heldAt[2], heldAt[1] + 1);
+    EXPECT_EQ(opened().RunStep(), totalSteps());
+    EXPECT_TRUE(opened().IsReady());
+}
+
+TEST_F(RunTest, HoldingShowsThePositionAndGoingShrinksTheFormBack) {
+    auto& form = *app::SimStateForm;
+    std::vector<int> heights;
+    std::vector<QString> captions;
+    betweenSteps([&] {
+        const auto* run = opened().LastCalculation;
+        heights.push_back(form.height());
+        captions.push_back(stateButton("BitBtnGoHold").text());
+        if (run->HoldState() == THoldState::Hold)
+            stateButton("BitBtnGoHold").click();
+        else if (opened().RunStep() == 2)
+            stateButton("BitBtnNext").click();
+    });
+    control<QAction>("CurrentRules1").trigger();
+    EXPECT_NE(std::find(heights.begin(), heights.end(), 165), heights.end());
+    EXPECT_NE(std::find(captions.begin(), captions.end(), "Go  "), captions.end());
+    EXPECT_EQ(form.height(), 60);
+    EXPECT_EQ(stateButton("BitBtnGoHold").text(), "Hold");
+}
+
+TEST_F(RunTest, ClosingTheSimulationStateFormAbortsTheRun) {
+    betweenSteps([&] {
+        if (opened().RunStep() == 5)
+            app::SimStateForm->close();
+    });
+    control<QAction>("CurrentRules1").trigger();
+
+    EXPECT_EQ(opened().SystemState(), TSystemState::Idle);
+    ASSERT_NE(opened().LastCalculation, nullptr);
+    EXPECT_TRUE(opened().LastCalculation->ABORT());
+    EXPECT_LT(opened().RunStep(), totalSteps());
+    EXPECT_FALSE(opened().IsReady());
+}
+
+TEST_F(RunTest, TheStateFormShowsOnlyWhileSimulatingAndItsProgressReaches100AtTheLastStepOnly) {
+    auto& form = *app::SimStateForm;
+    auto& progress = *form.findChild<QProgressBar*>("ProgressBar1");
+    std::vector<std::pair<int, int>> seen; // (step, progress)
+    bool shownDuringRun = true;
+    betweenSteps([&] {
+        form.Timer1Timer();
+        shownDuringRun = shownDuringRun && form.isVisible();
+        seen.emplace_back(opened().RunStep(), progress.value());
+    });
+    control<QAction>("CurrentRules1").trigger();
+    EXPECT_TRUE(shownDuringRun);
+    ASSERT_FALSE(seen.empty());
+    for (const auto& [step, percent] : seen) {
+        EXPECT_EQ(percent, step * 100 / totalSteps()) << step;
+        EXPECT_EQ(percent == 100, step == totalSteps()) << step;
+    }
+    EXPECT_EQ(seen.back().second, 100);
+    form.Timer1Timer();
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(RunTest, AFailingRunSaysSoIsFreedAndLeavesTheScenarioIdle) {
+    betweenSteps([&] {
+        if (opened().RunStep() == 4)
+            throw std::runtime_error("solver gone");
+    });
+    EXPECT_THROW(app::RunSimulation(opened()), std::runtime_error);
+    EXPECT_EQ(opened().SystemState(), TSystemState::Idle);
+    EXPECT_EQ(opened().Simulations().Count(), 0);
+    EXPECT_EQ(opened().LastCalculation, nullptr);
+    ASSERT_FALSE(ports.messageBox.messages().empty());
+    EXPECT_EQ(ports.messageBox.messages().back().text, "Abnormal termination of the simulation");
+}
+
+// Closing the window during a run would free the scenario under the running loop.
+TEST_F(RunTest, TheWindowRefusesToCloseWhileARunGoesAndOffersToAbortIt) {
+    bool closed = true;
+    betweenSteps([&] {
+        if (opened().RunStep() == 3) {
+            ports.messageBox.queueAnswer(MessageButton::No);
+            closed = window().close();
+            EXPECT_FALSE(opened().LastCalculation->ABORT());
+        } else if (opened().RunStep() == 6) {
+            ports.messageBox.queueAnswer(MessageButton::Yes);
+            closed = closed || window().close();
+        }
+    });
+    control<QAction>("CurrentRules1").trigger();
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(opened().LastCalculation->ABORT());
+    EXPECT_EQ(opened().RunStep(), 6);
+    EXPECT_EQ(opened().SystemState(), TSystemState::Idle);
+    EXPECT_TRUE(app::ScenarioMayClose(opened()));
+}
+
+TEST_F(RunTest, ASimulationWithAChosenRulesSetAppliesItAndKeepsItAsTheRunsRules) {
+    auto* rules = new model::TRulesSet(opened());
+    app::RunSimulation(opened(), rules);
+    ASSERT_EQ(opened().Simulations().Count(), 1);
+    EXPECT_EQ(opened().Simulations().Get(0)->RulesSet, rules);
+    EXPECT_TRUE(opened().IsReady());
+}
+
+TEST_F(RunTest, HistoryListsTheScenariosSimulationsUnderTheirCaption) {
+    control<QAction>("CurrentRules1").trigger();
+    control<QAction>("CurrentRules1").trigger();
+    const ShownTable shown = tableShownBy("Simulationruns1");
+    EXPECT_EQ(shown.rows, 2);
+    EXPECT_EQ(shown.caption, "Simulations");
+    EXPECT_EQ(opened().Simulations().Count(), 2);
+}
+
+} // namespace
+} // namespace app_test

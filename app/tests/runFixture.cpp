@@ -1,0 +1,45 @@
+#include "app/tests/runFixture.h"
+
+#include "model/session/morvaneScenario.h"
+#include "scenariofile/scenarioFile.h"
+#include "tslib/dates.h"
+#include "ui/common/kvStringGrid.h"
+#include "ui/common/propertiesDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+
+namespace app_test {
+
+RunTest::RunTest(int hydroScenarios) {
+    if (!scenariofile::LoadScenarioFile(window().Session(), MORVANE_SOURCE_DIR "/examples/benchmark.mvs"))
+        throw std::runtime_error("examples/benchmark.mvs did not open");
+    model::TMorvaneScenario& scenario = current();
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    tslib::DecodeDate(scenario.sim_start_date(), year, month, day);
+    scenario.SetEndDate(tslib::EncodeDate(year, 12, 1));
+    scenario.SetHydroScenarioCount(hydroScenarios);
+    ports.messageBox.clear();
+}
+
+RunTest::ShownTable RunTest::tableShownBy(const char* command) {
+    ShownTable shown;
+    QTimer::singleShot(0, [&shown] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* table = qobject_cast<ui::TFrmPropertiesDlg*>(top); table && table->isVisible()) {
+                shown = {table->windowTitle(), table->StrGrdProp().RowCount() - 1};
+                table->reject();
+            }
+    });
+    control<QAction>(command).trigger();
+    return shown;
+}
+
+int RunTest::totalSteps() const {
+    return current().NrSteps() * current().nr_hydr_scenarios();
+}
+
+} // namespace app_test

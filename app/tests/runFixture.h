@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/tests/mainFormFixture.h"
+
+#include <QString>
+#include <functional>
+
+namespace model {
+class TMorvaneScenario;
+}
+
+namespace app_test {
+
+// The main window with examples/benchmark.mvs opened as its current scenario, cut to a short run:
+// `hydroScenarios` hydrologic scenarios of one year of months.
+class RunTest : public MainFormTest {
+protected:
+    explicit RunTest(int hydroScenarios = 2);
+
+    model::TMorvaneScenario& opened() const { return current(); }
+    int totalSteps() const;
+    // The properties table a command shows: its caption and its rows, read while it is open, then
+    // closed without OK.
+    struct ShownTable {
+        QString caption;
+        int rows = -1;
+    };
+    ShownTable tableShownBy(const char* command);
+
+    // Runs `action` between the run's steps and while it is held, as the event loop would.
+    void betweenSteps(std::function<void()> action) { ports.eventPump.onEvents(std::move(action)); }
+};
+
+} // namespace app_test
