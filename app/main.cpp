@@ -9,6 +9,7 @@
 #include "ui/common/helpApplication.h"
 #include "ui/common/helpBinding.h"
 #include "ui/common/helpViewer.h"
+#include "ui/editor/seriesRows.h"
 
 #include <QApplication>
 #include <clocale>
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     ui::THelpKeyFilter helpKey;
     application.installEventFilter(&helpKey);
 
+    ui::SetFormDatabase(&dbModule);
     app::CreateProgramForms();
     QObject::connect(app::MvMainForm, &QDialog::finished, &application, &QApplication::quit);
     app::MvMainForm->show();

@@ -353,6 +353,7 @@ void TFrmMultiTimeseries::StoreSections(tslib::TMultiTimeseries& target) {
 }
 
 void TFrmMultiTimeseries::reject() {
+    UpdateControls();
     if (!modified_) {
         QDialog::reject();
         return;

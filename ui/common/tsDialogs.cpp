@@ -157,4 +157,17 @@ bool TMultiTimeseriesDialog::Execute() {
     return window->exec() == QDialog::Accepted;
 }
 
+int TargetTimestepOf(int scenarioTimeStep) {
+    switch (scenarioTimeStep) {
+    case 0:
+        return 5;
+    case 1:
+        return 4;
+    case 2:
+        return 3;
+    default:
+        throw platform::Exception(platform::tr("Unknown time step"));
+    }
+}
+
 } // namespace ui

@@ -92,4 +92,8 @@ public:
     bool Execute();
 };
 
+// The multi-series editor's time step for a scenario time step: year 5 (annual), month 4 (monthly),
+// day 3 (daily); any other raises "Unknown time step".
+int TargetTimestepOf(int scenarioTimeStep);
+
 } // namespace ui
