@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
 
     ui::SetFormDatabase(&dbModule);
     app::CreateProgramForms();
-    QObject::connect(app::MvMainForm, &QDialog::finished, &application, &QApplication::quit);
+    QObject::connect(app::MvMainForm, &app::TMvMainForm::Closed, &application, &QApplication::quit);
     app::MvMainForm->show();
     const int result = application.exec();
 

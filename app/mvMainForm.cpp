@@ -1,14 +1,6 @@
 #include "app/mvMainForm.h"
 
-#include "app/capacityCurves.h"
-#include "app/elementData.h"
 #include "app/windowMenuItem.h"
-#include "model/network/aqueductStructures.h"
-#include "model/network/conduits.h"
-#include "model/network/nodes.h"
-#include "model/network/pointComponents.h"
-#include "model/network/reservoir.h"
-#include "model/network/target.h"
 #include "model/session/morvaneScenario.h"
 #include "model/session/morvaneSession.h"
 #include "platform/catalogue.h"
@@ -17,19 +9,17 @@
 #include "platform/programPaths.h"
 #include "ui/common/helpApplication.h"
 #include "ui/common/helpRouter.h"
+#include "ui/common/placedForms.h"
 #include "ui/common/slotGuard.h"
-#include "ui/editor/childElements.h"
 #include "ui/editor/graphicNetwork.h"
-#include "ui/editor/nodeElements.h"
-#include "ui/editor/polylineElements.h"
-#include "ui/editor/reservoirElement.h"
+#include "ui/editor/networkDrawing.h"
 #include "ui_mvMainForm.h"
 
 #include <QActionGroup>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -125,10 +115,6 @@ void copyChecksToCanvas(Ui::TMvMainForm& design, ui::TGraphicNetwork& canvas,
         canvas.SetShowFlag(entry.flag, (design.*entry.item)->isChecked());
 }
 
-std::string idOf(const model::TNet* item) {
-    return item ? platform::formatInteger(item->ID()) : std::string();
-}
-
 QString translated(const char* english) {
     return QString::fromStdString(platform::tr(english));
 }
@@ -153,72 +139,12 @@ QActionGroup* commandGroup(QObject* owner, QActionGroup::ExclusionPolicy policy)
     return group;
 }
 
-// What every drawn component takes from its model object.
-void describeElement(ui::TGraphicNetworkElement& element, model::TNetGentity& object) {
-    SetElementData(element, &object);
-    element.SetCaption(object.NAME());
-    element.SetLabelOffset(QPoint(object.LABEL_X, object.LABEL_Y));
-    element.SetShowName(object.vis_show_text_name);
-}
-
-void describeLine(ui::TGraphicPolylineElement& line, model::TConduit& conduit) {
-    describeElement(line, conduit);
-    line.SetVirtual(conduit.vis_virtual_element);
-    for (const model::TCanvasPoint& vertex : conduit.vis_nodes)
-        line.AddVertex(QPoint(vertex.X, vertex.Y));
-    line.SetLabelAnchor(conduit.vis_name_label_segment);
-}
-
-void storeElement(const ui::TGraphicNetworkElement& element, model::TNetGentity& object) {
-    object.LABEL_X = element.LabelOffset().x();
-    object.LABEL_Y = element.LabelOffset().y();
-    object.vis_show_text_name = element.ShowName();
-}
-
-void storePoint(const ui::TGraphicDragElement& element) {
-    auto* point = ElementDataAs<model::TGPoint>(element);
-    if (!point)
-        return;
-    point->SetCanvasX(element.CenterX());
-    point->SetCanvasY(element.CenterY());
-    storeElement(element, *point);
-}
-
-void storeLine(const ui::TGraphicPolylineElement& line) {
-    auto* conduit = ElementDataAs<model::TConduit>(line);
-    if (!conduit)
-        return;
-    storeElement(line, *conduit);
-    conduit->vis_name_label_segment = line.LabelAnchor();
-    conduit->vis_nodes.resize(static_cast<std::size_t>(line.GetVertexCount()));
-    for (int j = 0; j < line.GetVertexCount(); ++j) {
-        const QPoint vertex = line.GetVertex(j);
-        conduit->vis_nodes[static_cast<std::size_t>(j)] = {vertex.x(), vertex.y()};
-    }
-}
-
-void storeTarget(const ui::TGraphicTarget& element) {
-    auto* target = ElementDataAs<model::TTarget>(element);
-    if (!target)
-        return;
-    target->X_CANVAS = element.CenterX();
-    target->Y_CANVAS = element.CenterY();
-    target->LABEL_X = element.LabelOffset().x();
-    target->LABEL_Y = element.LabelOffset().y();
-    target->vis_show_text_name = element.ShowName();
-}
-
-std::string targetCaption(const model::TTarget& target) {
-    return target.NAME() + " (" + platform::formatInteger(target.PRIORITY) + ")";
-}
-
 } // namespace
 
-TMvMainForm::TMvMainForm(QWidget* owner) : TLForm(owner), ui_(std::make_unique<Ui::TMvMainForm>()) {
-    SetupDesign(*ui_);
-    setWindowFlags(Qt::Window);
+TMvMainForm::TMvMainForm(QWidget* owner) : QMainWindow(owner), ui_(std::make_unique<Ui::TMvMainForm>()) {
+    ui_->setupUi(this);
+    ui::placeByClientSize(*this);
     setWindowState(windowState() | Qt::WindowMaximized);
-    SetHelpContext(kHelpContext);
     HelpRouter1 = new ui::THelpRouter(this);
     HelpRouter1->setObjectName("HelpRouter1");
     HelpRouter1->SetHelpType(ui::THelpRouter::THelpType::htHTMLhelp);
@@ -231,9 +157,8 @@ TMvMainForm::TMvMainForm(QWidget* owner) : TLForm(owner), ui_(std::make_unique<U
 }
 
 TMvMainForm::~TMvMainForm() {
-    if (gnDesign)
-        gnDesign->ClearNetwork();
-    capacityCurves_.clear();
+    if (designDrawing_)
+        designDrawing_->Clear();
     // The scenarios go without telling this window any more.
     windowPort_.reset();
     if (session_)
@@ -257,6 +182,7 @@ void TMvMainForm::FormCreate() {
     gnDesign = new ui::TGraphicNetwork(ui_->TabSheetNetwork);
     gnDesign->setObjectName("gnDesign");
     ui_->TabSheetNetworkLayout->addWidget(gnDesign);
+    designDrawing_ = std::make_unique<ui::TNetworkDrawing>(*gnDesign);
     gnDesign->OnElementDragged = [this](ui::TGraphicNetworkElement& element, ui::TNetworkElementType) {
         ui::guardSlot([&] { gnDesignElementDragged(element); });
     };
@@ -495,7 +421,7 @@ void TMvMainForm::ShowSystemState(const model::TMorvaneScenario& scenario) {
         commands.setEnabled(enabled);
     };
     JoinCommandAreas();
-    enableArea(*ui_->Panel2, *standardCommands_, idle);
+    enableArea(*ui_->tlbarStandard, *standardCommands_, idle);
     for (const auto& [menu, group] : menuCommands_)
         group->setEnabled(idle || (state == TSystemState::Simulating && menu == ui_->mnuShowAnimation));
     enableArea(*ui_->tlbDesign, *designCommands_, idle);
@@ -508,7 +434,7 @@ void TMvMainForm::ShowSystemState(const model::TMorvaneScenario& scenario) {
         return;
     const bool network = page == ui_->TabSheetNetwork;
     if (!network) {
-        enableArea(*ui_->Panel2, *standardCommands_, false);
+        enableArea(*ui_->tlbarStandard, *standardCommands_, false);
         enableArea(*ui_->tlbDesign, *designCommands_, false);
     }
     for (QMenu* menu : {ui_->mnuView, ui_->mnuScenario, ui_->mnuRun, ui_->mnuTools})
@@ -532,113 +458,26 @@ void TMvMainForm::RefreshNetwork() {
     RebuildNetwork();
 }
 
-void TMvMainForm::BindCapacityCurves(ui::TGraphicNetworkElement& element,
-                                     const model::TAqueductStructure& structure) {
-    capacityCurves_.push_back(std::make_unique<TConduitCapacityCurves>(structure));
-    static_cast<ui::TGraphicPipe&>(element).BindCapacityCurves(capacityCurves_.back().get());
-}
-
 void TMvMainForm::RebuildNetwork() {
     if (!gnDesign)
         return;
-    gnDesign->ClearNetwork();
-    capacityCurves_.clear();
+    designDrawing_->Clear();
     SetEditMode(0);
     gnDesign->viewport()->update();
-    model::TMorvaneScenario* scenario = CurrentScenario();
-    if (!scenario)
-        return;
-    ui::TGraphicNetwork& canvas = *gnDesign;
-
-    for (model::TJunction* junction : scenario->Junctions())
-        describeElement(*canvas.AddNode(idOf(junction), junction->X_CANVAS, junction->Y_CANVAS), *junction);
-    for (model::TRiverNode* node : scenario->RiverNodes())
-        describeElement(*canvas.AddRiverNode(idOf(node), node->X_CANVAS, node->Y_CANVAS), *node);
-    for (model::TReservoir* reservoir : scenario->Reservoirs()) {
-        auto* element = canvas.AddReservoir(idOf(reservoir), reservoir->X_CANVAS, reservoir->Y_CANVAS);
-        describeElement(*element, *reservoir);
-        element->SetStorageCapacity(reservoir->Capacity());
-    }
-    for (model::TWaterTreatmentPlant* plant : scenario->WaterTreatmentPlants())
-        describeElement(*canvas.AddWaterTreatmentPlant(idOf(plant), plant->X_CANVAS, plant->Y_CANVAS),
-                        *plant);
-    for (model::TBoreholeGroup* group : scenario->BoreholeGroups()) {
-        auto* element = canvas.AddBoreholeByID(idOf(group), idOf(group->NODE));
-        element->SetPosition(group->X_CANVAS, group->Y_CANVAS);
-        describeElement(*element, *group);
-    }
-    for (model::TInflow* inflow : scenario->Inflows()) {
-        auto* element = canvas.AddInflowByID(idOf(inflow), idOf(inflow->NODE));
-        element->SetPosition(inflow->X_CANVAS, inflow->Y_CANVAS);
-        describeElement(*element, *inflow);
-    }
-    for (model::TAqueduct* aqueduct : scenario->Aqueducts()) {
-        auto* line = canvas.AddPipeByID(idOf(aqueduct), idOf(aqueduct->NODE_UP), idOf(aqueduct->NODE_DOWN));
-        describeLine(*line, *aqueduct);
-        BindCapacityCurves(*line, *aqueduct);
-    }
-    for (model::TPump* pump : scenario->Pumps()) {
-        auto* line = canvas.AddPumpByID(idOf(pump), idOf(pump->NODE_UP), idOf(pump->NODE_DOWN));
-        describeLine(*line, *pump);
-        BindCapacityCurves(*line, *pump);
-    }
-    for (model::TTurbine* turbine : scenario->Turbines()) {
-        auto* line = canvas.AddTurbineByID(idOf(turbine), idOf(turbine->NODE_UP), idOf(turbine->NODE_DOWN));
-        describeLine(*line, *turbine);
-        BindCapacityCurves(*line, *turbine);
-    }
-    for (model::TRiver* river : scenario->Rivers())
-        describeLine(*canvas.AddRiverByID(idOf(river), idOf(river->NODE_UP), idOf(river->NODE_DOWN)), *river);
-    // Last: a target may hang on any element, lines included.
-    for (model::TTarget* target : scenario->Targets()) {
-        auto* element = canvas.AddTargetByID(idOf(target), idOf(target->REF));
-        element->SetPosition(target->X_CANVAS, target->Y_CANVAS);
-        SetElementData(*element, target);
-        element->SetCaption(targetCaption(*target));
-        element->SetLabelOffset(QPoint(target->LABEL_X, target->LABEL_Y));
-        element->SetShowName(target->vis_show_text_name);
-    }
-    ShowNetworkTopLeft();
-}
-
-void TMvMainForm::ShowNetworkTopLeft() {
-    // A margin of one scroll aperture stays visible before the first element.
-    gnDesign->UpdateScrollRanges();
-    const int margin = gnDesign->ScrollAperture();
-    gnDesign->horizontalScrollBar()->setValue(std::max(0, gnDesign->GetExtent(2) - margin));
-    gnDesign->verticalScrollBar()->setValue(std::max(0, gnDesign->GetExtent(0) - margin));
+    if (const model::TMorvaneScenario* scenario = CurrentScenario())
+        designDrawing_->Rebuild(*scenario);
+    gnDesign->ShowNetworkTopLeft();
 }
 
 void TMvMainForm::StoreNetworkLayout() {
-    if (!gnDesign)
-        return;
-    const ui::TGraphicNetwork& canvas = *gnDesign;
-    for (int i = 0; i < canvas.GetNodeCount(); ++i)
-        storePoint(*canvas.GetNode(i));
-    for (int i = 0; i < canvas.GetRiverNodeCount(); ++i)
-        storePoint(*canvas.GetRiverNode(i));
-    for (int i = 0; i < canvas.GetReservoirCount(); ++i)
-        storePoint(*canvas.GetReservoir(i));
-    for (int i = 0; i < canvas.GetWaterTreatmentPlantCount(); ++i)
-        storePoint(*canvas.GetWaterTreatmentPlant(i));
-    for (int i = 0; i < canvas.GetBoreholeCount(); ++i)
-        storePoint(*canvas.GetBorehole(i));
-    for (int i = 0; i < canvas.GetInflowCount(); ++i)
-        storePoint(*canvas.GetInflow(i));
-    for (int i = 0; i < canvas.GetTargetCount(); ++i)
-        storeTarget(*canvas.GetTarget(i));
-    for (int i = 0; i < canvas.GetPipeCount(); ++i)
-        storeLine(*canvas.GetPipe(i));
-    for (int i = 0; i < canvas.GetRiverCount(); ++i)
-        storeLine(*canvas.GetRiver(i));
+    if (designDrawing_)
+        designDrawing_->StoreLayout();
 }
 
-void TMvMainForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    TLForm::keyPressEvent(event);
+void TMvMainForm::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit Closed();
 }
 
 void TMvMainForm::gnDesignElementDragged(ui::TGraphicNetworkElement&) {

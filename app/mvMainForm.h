@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/run/windowPorts.h"
-#include "ui/common/placedForms.h"
 #include "ui/editor/networkElementType.h"
 
+#include <QMainWindow>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -20,7 +20,6 @@ class TMvMainForm;
 }
 
 namespace model {
-class TAqueductStructure;
 class TMorvaneSession;
 class TMorvaneScenario;
 class TNet;
@@ -31,17 +30,19 @@ class TGraphicNetwork;
 class TGraphicNetworkElement;
 class TGraphicNodeElement;
 class THelpRouter;
+class TNetworkDrawing;
 } // namespace ui
 
 namespace app {
 
-class TConduitCapacityCurves;
 class TWindowMenuItem;
 
 // The main window: the design canvas of the current scenario, the toolbars, the menus, the status bar
-// and the Window menu of open scenarios. The model reaches it through its main-window port.
-class TMvMainForm : public ui::TLForm, public model::MainWindowPort {
+// and the Window menu of open scenarios. The model reaches it through its main-window port. It is placed
+// and helped as the program's forms are, from its design's values and its help context.
+class TMvMainForm : public QMainWindow, public model::MainWindowPort {
     Q_OBJECT
+    Q_PROPERTY(int HelpContext READ HelpContext CONSTANT)
 
 public:
     static constexpr int kHelpContext = 1100;
@@ -58,6 +59,7 @@ public:
     model::TMorvaneSession& Session() const { return *session_; }
     ui::TGraphicNetwork& DesignCanvas() const { return *gnDesign; }
     ui::THelpRouter& HelpRouter() const { return *HelpRouter1; }
+    int HelpContext() const { return kHelpContext; }
     QLabel& StatusPanel(int panel) const;
     std::uint8_t EditMode() const { return editMode_; }
     bool ConfirmDelete() const { return confirmDelete_; }
@@ -85,9 +87,12 @@ public:
     void RefreshNetwork() override;
     void StoreNetworkLayout() override;
 
+signals:
+    // The window was closed: the program ends.
+    void Closed();
+
 protected:
-    // Escape must not close the main window as it closes a dialog.
-    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateStatusPanels();
@@ -100,9 +105,6 @@ private:
     model::TMorvaneScenario* CurrentScenario() const;
     // Rebuilds the design canvas from the current scenario.
     void RebuildNetwork();
-    // Scrolls the canvas to the network's top-left corner.
-    void ShowNetworkTopLeft();
-    void BindCapacityCurves(ui::TGraphicNetworkElement& element, const model::TAqueductStructure& structure);
 
     // Network editing: what a click, a selection or a double click on the canvas does in each edit mode.
     void gnDesignMouseDown(Qt::MouseButton button, int x, int y);
@@ -131,9 +133,9 @@ private:
     std::optional<model::ScopedWindowPorts> windowPort_;
     std::unique_ptr<model::TMorvaneSession> session_;
     std::vector<std::unique_ptr<TWindowMenuItem>> windowItems_;
-    std::vector<std::unique_ptr<TConduitCapacityCurves>> capacityCurves_;
 
     ui::TGraphicNetwork* gnDesign = nullptr;
+    std::unique_ptr<ui::TNetworkDrawing> designDrawing_;
     bool confirmDelete_ = true;
     std::uint8_t animationAvailable_ = 0;
     ui::TGraphicNodeElement* pendingUpstreamNode_ = nullptr;

@@ -1,6 +1,6 @@
 // The main window's network editing: clicks on the design canvas become model objects of the current
 // scenario, and each drawn element stays in step with its model object.
-#include "app/elementData.h"
+#include "ui/editor/elementData.h"
 #include "app/mvMainForm.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
@@ -74,7 +74,7 @@ public:
     // The element drawn for the object takes it as its Data and its NAME as caption.
     template <typename Element> Element* Drawn(Element* element) {
         element_ = element;
-        SetElementData(*element, object_.get());
+        ui::SetElementData(*element, object_.get());
         element->SetCaption(object_->NAME());
         return element;
     }
@@ -107,8 +107,8 @@ void drawLine(ui::TGraphicNetwork& canvas, model::TNetScenario& scenario,
                                                 ui::TGraphicNodeElement*),
               ui::TGraphicNodeElement& upstream, ui::TGraphicNodeElement& downstream) {
     PendingCreation<Model> created(canvas, scenario);
-    created.Object().NODE_UP = ElementDataAs<model::TNode>(upstream);
-    created.Object().NODE_DOWN = ElementDataAs<model::TNode>(downstream);
+    created.Object().NODE_UP = ui::ElementDataAs<model::TNode>(upstream);
+    created.Object().NODE_DOWN = ui::ElementDataAs<model::TNode>(downstream);
     created.Drawn((canvas.*add)(created.ID(), &upstream, &downstream));
     created.Commit();
 }
@@ -118,7 +118,7 @@ void attachChild(ui::TGraphicNetwork& canvas, model::TNetScenario& scenario,
                  Child* (ui::TGraphicNetwork::*add)(const std::string&, ui::TGraphicNodeElement*),
                  ui::TGraphicNodeElement& node) {
     PendingCreation<Model> created(canvas, scenario);
-    created.Object().NODE = ElementDataAs<model::TNode>(node);
+    created.Object().NODE = ui::ElementDataAs<model::TNode>(node);
     created.Drawn((canvas.*add)(created.ID(), &node));
     created.Commit();
 }
@@ -236,7 +236,7 @@ void TMvMainForm::SelectLineEnd(ui::TGraphicNodeElement& node, TNetworkElementTy
             .setText(QString::fromStdString(platform::tr("Select downstream node")));
         return;
     }
-    if (editMode_ == kRiverMode && ElementData(*pendingUpstreamNode_) == ElementData(node))
+    if (editMode_ == kRiverMode && ui::ElementData(*pendingUpstreamNode_) == ui::ElementData(node))
         return;
     try {
         DrawLine(node);
@@ -293,7 +293,7 @@ void TMvMainForm::AttachChild(ui::TGraphicNetworkElement& element, TNetworkEleme
 
 void TMvMainForm::DeleteComponent(ui::TGraphicNetworkElement& element) {
     if (confirmDelete_) {
-        const model::TNet* shown = ElementData(element);
+        const model::TNet* shown = ui::ElementData(element);
         const std::string name = shown ? shown->NAME() : element.Caption();
         const std::string question =
             platform::formatText(platform::tr("Delete the network component '%s'?"), name);
@@ -305,7 +305,7 @@ void TMvMainForm::DeleteComponent(ui::TGraphicNetworkElement& element) {
         }
     }
     // The canvas forgets the element's Data when it deletes it.
-    model::TNet* object = ElementData(element);
+    model::TNet* object = ui::ElementData(element);
     try {
         if (gnDesign->DeleteElement(&element))
             FreeElementData(object);
@@ -323,7 +323,7 @@ void TMvMainForm::FreeElementData(model::TNet* object) {
 void TMvMainForm::gnDesignElementDoubleClick(ui::TGraphicNetworkElement& element, TNetworkElementType type) {
     if (!EditsAllowed())
         return;
-    auto* object = ElementDataAs<model::TNetGentity>(element);
+    auto* object = ui::ElementDataAs<model::TNetGentity>(element);
     if (!object)
         return;
     if (ui::isNodeType(type)) {

@@ -495,7 +495,8 @@ private:
         }
     }
 
-    // Runs come back with their ids, names and abort marks, for the rule sets that belong to them.
+    // Runs come back with their times, abort marks and stored values; a simulation that an optimisation
+    // kept rejoins it, and an optimisation its objective function and control variables.
     void ReadCalculations() {
         const std::string joins = "INNER JOIN wrm_scenarios ON wrm_scenarios.ID=wrm_calculations.SCENARIO\n"
                                   "WHERE wrm_calculations.SCENARIO= " +
@@ -503,20 +504,85 @@ private:
         const TDBResult simulations = Query("SELECT * FROM wrm_simulations\nINNER JOIN wrm_calculations ON "
                                             "wrm_simulations.ID=wrm_calculations.ID\n" +
                                             joins);
-        for (int r = 0; r < simulations.RecordCount(); ++r)
-            ReadCalculation(simulations.Row(r), *new TSimulation(scenario_));
+        for (int r = 0; r < simulations.RecordCount(); ++r) {
+            auto& simulation = *new TSimulation(scenario_);
+            ReadCalculation(simulations.Row(r), simulation);
+            ReadCriterionData(simulation);
+            ReadControlVarData(simulation);
+        }
         const TDBResult optimisations =
             Query("SELECT * FROM wrm_optimisations\nINNER JOIN wrm_calculations ON "
                   "wrm_optimisations.ID=wrm_calculations.ID\n" +
                   joins);
-        for (int r = 0; r < optimisations.RecordCount(); ++r)
-            ReadCalculation(optimisations.Row(r), *new TOptimisation(scenario_, nullptr, nullptr));
+        for (int r = 0; r < optimisations.RecordCount(); ++r) {
+            const TDBRow row = optimisations.Row(r);
+            auto& optimisation = *new TOptimisation(
+                scenario_, Optional<TControlVariablesSet>(scenario_.ControlVariablesSets(), row, "CTRL_VAR_SET"),
+                Optional<TMultiObjectiveFunction>(scenario_.MultiObjectiveFunctions(), row, "MOBJ_FUNCTION"));
+            ReadCalculation(row, optimisation);
+        }
+        for (int r = 0; r < simulations.RecordCount(); ++r) {
+            const TDBRow row = simulations.Row(r);
+            if (auto* optimisation = Optional<TOptimisation>(scenario_.Optimisations(), row, "OPTIMISATION"))
+                optimisation->AdoptCandidate(*Find<TSimulation>(scenario_.Simulations(), row.AsInteger("ID")));
+        }
+    }
+
+    // The item a nullable column names; none for NULL or an id that is not there.
+    template <typename T, typename U>
+    static T* Optional(const TListNet<U>& list, const TDBRow& row, std::string_view column) {
+        return row.IsNull(column) ? nullptr : Find<T>(list, row.AsInteger(column));
     }
 
     static void ReadCalculation(const TDBRow& row, TCalculation& calculation) {
         calculation.SetID(row.AsInteger("ID"));
         calculation.SetNAME(row.AsString("NAME"));
+        calculation.SetStartCalculation(row.IsNull("START_TIME") ? 0 : row.AsDateTime("START_TIME"));
+        calculation.SetEndCalculation(row.IsNull("END_TIME") ? 0 : row.AsDateTime("END_TIME"));
         calculation.SetABORT(row.AsBoolean("ABORT"));
+    }
+
+    void ReadCriterionData(TSimulation& simulation) {
+        const TDBResult rows = Query("SELECT * FROM wrm_criterion_data\nWHERE SIMULATION= " +
+                                     Number(simulation.ID()) + "\nORDER BY mobj_function, num_obj_fctn, num_crit");
+        for (int r = 0; r < rows.RecordCount(); ++r) {
+            const TDBRow row = rows.Row(r);
+            const auto* function =
+                Find<TMultiObjectiveFunction>(scenario_.MultiObjectiveFunctions(), row.AsInteger("mobj_function"));
+            const std::int32_t objective = row.AsInteger("num_obj_fctn");
+            const TObjFktCriterion* criterion = nullptr;
+            if (function && objective >= 1 && objective <= function->Count()) {
+                const TObjectiveFunction& owner = *function->GetObjectiveFunction(objective - 1);
+                for (int c = 0; c < owner.Count() && !criterion; ++c)
+                    if (owner.GetCriterion(c)->Number == row.AsInteger("num_crit"))
+                        criterion = owner.GetCriterion(c);
+            }
+            if (!criterion)
+                Fail("Multiobjective function data could not connect to criterion object");
+            auto data = std::make_unique<TObjFktCriterionData>(criterion);
+            data->DataValue = row.AsFloat("VALUE");
+            simulation.AddCriterionData(std::move(data));
+        }
+    }
+
+    void ReadControlVarData(TSimulation& simulation) {
+        const TDBResult rows =
+            Query("SELECT * FROM wrm_control_var_data\nWHERE SIMULATION= " + Number(simulation.ID()) +
+                  "\nORDER BY control_var_set, num_contr_var, num");
+        for (int r = 0; r < rows.RecordCount(); ++r) {
+            const TDBRow row = rows.Row(r);
+            const auto* set =
+                Find<TControlVariablesSet>(scenario_.ControlVariablesSets(), row.AsInteger("control_var_set"));
+            const TControlVariable* variable = nullptr;
+            for (int v = 0; set && v < set->Count() && !variable; ++v)
+                if (set->GetItem(v)->Number == row.AsInteger("num_contr_var"))
+                    variable = set->GetItem(v);
+            if (!variable)
+                Fail("Control variable data could not connect to object");
+            auto data = std::make_unique<TControlVarData>(variable, row.AsInteger("num"));
+            data->Value = row.AsFloat("VALUE");
+            simulation.AddControlVarData(std::move(data));
+        }
     }
 
     void ReadRuleSets() {

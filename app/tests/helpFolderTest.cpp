@@ -42,15 +42,17 @@ TEST_F(MainFormTest, EveryHelpContextOfAFormHasAPageAndAPopup) {
     ASSERT_TRUE(project);
     int forms = 0;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
+        // Forms keep their context as the form base holds it; the main window as its property.
         const auto* form = qobject_cast<const ui::TKvForm*>(widget);
-        if (!form || form->HelpContext() == 0)
+        const int context = form ? form->HelpContext() : widget->property("HelpContext").toInt();
+        if (context == 0)
             continue;
         ++forms;
-        EXPECT_TRUE(project->PageOfContext(form->HelpContext())) << form->objectName().toStdString();
-        EXPECT_TRUE(ui::PopupTopicText(project->Folder() / "CSHelp.txt", form->HelpContext()))
-            << form->objectName().toStdString();
+        EXPECT_TRUE(project->PageOfContext(context)) << widget->objectName().toStdString();
+        EXPECT_TRUE(ui::PopupTopicText(project->Folder() / "CSHelp.txt", context))
+            << widget->objectName().toStdString();
     }
-    EXPECT_GE(forms, 1);
+    EXPECT_GE(forms, 2);
 }
 
 TEST_F(MainFormTest, HelpMenuAndF1OpenTheMainWindowPage) {

@@ -9,7 +9,10 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 
 namespace app_test {
@@ -56,6 +59,20 @@ TEST_F(MainFormTest, StartsWithItsFirstEmptyScenario) {
     EXPECT_TRUE(ports.messageBox.messages().empty());
 }
 
+TEST_F(MainFormTest, IsAMainWindowThatEscapeDoesNotClose) {
+    EXPECT_EQ(window().menuBar(), &control<QMenuBar>("MainMenu1"));
+    EXPECT_EQ(window().statusBar(), &control<QStatusBar>("StbrMain"));
+    EXPECT_EQ(window().centralWidget(), &control<QWidget>("Panel1"));
+    EXPECT_EQ(window().toolBarArea(&control<QToolBar>("tlbarStandard")), Qt::TopToolBarArea);
+    EXPECT_EQ(window().toolBarArea(&control<QToolBar>("tlbDesign")), Qt::LeftToolBarArea);
+    EXPECT_EQ(window().property("HelpContext").toInt(), 1100);
+
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    EXPECT_TRUE(window().isVisible());
+}
+
 TEST_F(MainFormTest, CaptionFollowsTheModifiedFlagAndTheCanvasReportsToTheWindow) {
     current().SetModified(true);
     EXPECT_EQ(window().windowTitle(), "Morvane - New scenario 1 *");
@@ -96,7 +113,7 @@ TEST_F(MainFormTest, CommandsFollowTheSystemStateOnBothTabs) {
 
             const bool idle = state == TSystemState::Idle;
             const bool simulating = state == TSystemState::Simulating;
-            EXPECT_EQ(control<QWidget>("Panel2").isEnabled(), idle && network);
+            EXPECT_EQ(control<QWidget>("tlbarStandard").isEnabled(), idle && network);
             EXPECT_EQ(control<QAction>("ToolButton11").isEnabled(), idle && network);
             EXPECT_EQ(control<QWidget>("tlbDesign").isEnabled(), idle && network);
             EXPECT_EQ(control<QAction>("tbnNewNode").isEnabled(), idle && network);

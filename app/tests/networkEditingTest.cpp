@@ -1,4 +1,4 @@
-#include "app/elementData.h"
+#include "ui/editor/elementData.h"
 #include "app/tests/mainFormFixture.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
@@ -102,7 +102,7 @@ TEST_F(NetworkEditingTest, EachPointToolPlacesOneElementAndItsModelObjectThenSel
     ASSERT_EQ(canvas().GetElementCount(), 3);
     for (int i = 0; i < canvas().GetElementCount(); ++i) {
         const ui::TGraphicNetworkElement& element = *canvas().GetElement(i);
-        const auto* object = app::ElementDataAs<model::TNetGentity>(element);
+        const auto* object = ui::ElementDataAs<model::TNetGentity>(element);
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(element.GetID(), std::to_string(object->ID()));
         EXPECT_EQ(element.Caption(), object->NAME());
@@ -316,12 +316,12 @@ TEST_F(NetworkEditingTest, ADrawnNetworkStartsAtItsTopLeftCorner) {
     junction->X_CANVAS = 2000;
     junction->Y_CANVAS = 1500;
     window().RefreshNetwork();
-    // As near the corner as the canvas's scroll range reaches, with the node in sight.
+    // One scroll aperture before the corner, however wide the window is, with the node in sight.
     const ui::TGraphicNode& node = *canvas().GetNode(0);
     const QScrollBar& horizontal = *canvas().horizontalScrollBar();
     const QScrollBar& vertical = *canvas().verticalScrollBar();
-    EXPECT_EQ(horizontal.value(), std::min(node.X() - canvas().ScrollAperture(), horizontal.maximum()));
-    EXPECT_EQ(vertical.value(), std::min(node.Y() - canvas().ScrollAperture(), vertical.maximum()));
+    EXPECT_EQ(horizontal.value(), node.X() - canvas().ScrollAperture());
+    EXPECT_EQ(vertical.value(), node.Y() - canvas().ScrollAperture());
     EXPECT_GT(horizontal.value(), 0);
     EXPECT_TRUE(canvas().viewport()->rect().contains(QPoint(node.CenterX(), node.CenterY()) -
                                                      canvas().ToCanvasPoint(QPoint(0, 0))));

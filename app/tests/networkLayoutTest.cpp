@@ -1,4 +1,4 @@
-#include "app/elementData.h"
+#include "ui/editor/elementData.h"
 #include "app/tests/mainFormFixture.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
@@ -106,7 +106,7 @@ TEST_F(NetworkLayoutTest, TheDrawingShowsTheModel) {
     EXPECT_EQ(canvas().GetTargetCount(), 1);
 
     auto& node = drawn<ui::TGraphicNode>(canvas(), *j1);
-    EXPECT_EQ(app::ElementData(node), j1);
+    EXPECT_EQ(ui::ElementData(node), j1);
     EXPECT_EQ(node.Caption(), j1->NAME());
     EXPECT_EQ(QPoint(node.CenterX(), node.CenterY()), QPoint(50, 60));
 

@@ -12,7 +12,10 @@
 #include "model/network/pointComponents.h"
 #include "model/network/reservoir.h"
 #include "model/network/target.h"
+#include "model/objectives/controlVariables.h"
+#include "model/objectives/objectiveFunction.h"
 #include "model/rules/rulesSet.h"
+#include "model/run/optimisation.h"
 #include "model/run/simulation.h"
 #include "model/testing/modelFixture.h"
 #include "model/testing/realisticNetwork.h"
@@ -20,12 +23,18 @@
 #include "scenariofile/scenarioFile.h"
 #include "scenariofile/scenarioWriter.h"
 #include "tests/support/recordingPorts.h"
+#include "tslib/dates.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -294,6 +303,96 @@ TEST_F(ScenarioStorageTest, SaveAsKeepsBothVersionsCompleteAndAFailedOneRestores
     EXPECT_EQ(Count("SELECT 1 FROM hydro.wrm_rule_sets_reservoirs WHERE b IS NULL"), 2);
 }
 
+TEST_F(ScenarioStorageTest, RunsComeBackWithTheirTimesValuesAndLinks) {
+    TMorvaneScenario& scenario = Realistic("runs", 13);
+    auto& objectives = *new TMultiObjectiveFunction(scenario);
+    objectives.SetNAME("costs");
+    TObjectiveFunction& first = *objectives.GetObjectiveFunction(0);
+    first.AddCriterion(static_cast<std::uint8_t>(TCriterionType::TotalPumpingCost), nullptr, 2);
+    first.AddCriterion(static_cast<std::uint8_t>(TCriterionType::AverageAnnualDeficit), scenario.Targets().Get(0), 1);
+    objectives.AddObjectiveFunction()->AddCriterion(static_cast<std::uint8_t>(TCriterionType::TotalWaterLosses),
+                                                    nullptr, 0.5);
+    auto& variables = *new TControlVariablesSet(scenario);
+    variables.SetNAME("thresholds");
+    for (TBoreholeGroup* group : {scenario.BoreholeGroups().Get(0), scenario.BoreholeGroups().Get(0)}) {
+        auto* variable = new TControlVariable(&variables);
+        variables.Add(variable);
+        variable->Type = 3;
+        variable->Reference = group;
+        variable->Maximum = 10;
+    }
+
+    const auto start = tslib::EncodeDateTime(2024, 5, 6, 7, 8, 9);
+    const auto end = tslib::EncodeDateTime(2024, 5, 6, 7, 9, 30);
+    auto& optimisation = *new TOptimisation(scenario, &variables, &objectives);
+    optimisation.SetStartCalculation(start);
+    optimisation.SetEndCalculation(end);
+    optimisation.SetABORT(true);
+    auto& kept = *new TSimulation(scenario);
+    optimisation.AdoptCandidate(kept);
+    kept.SetStartCalculation(start);
+    kept.SetEndCalculation(end);
+    for (const double value : {1.25, -3.5, 7e-9}) {
+        // One per criterion, in the order of the objective functions.
+        const TObjFktCriterion* criterion = kept.CriterionData().size() < 2
+                                                ? first.GetCriterion(static_cast<int>(kept.CriterionData().size()))
+                                                : objectives.GetObjectiveFunction(1)->GetCriterion(0);
+        auto data = std::make_unique<TObjFktCriterionData>(criterion);
+        data->DataValue = value;
+        kept.AddCriterionData(std::move(data));
+    }
+    for (int v = 0; v < 2; ++v) {
+        auto data = std::make_unique<TControlVarData>(variables.GetItem(v), 0);
+        data->Value = 0.1 * (v + 1);
+        kept.AddControlVarData(std::move(data));
+    }
+    auto& own = *new TSimulation(scenario);
+    own.SetNAME("own run");
+    ASSERT_TRUE(module.ExportScenario(scenario));
+
+    TMorvaneScenario& opened = Open(scenario.id);
+    ASSERT_EQ(opened.Optimisations().Count(), 1);
+    ASSERT_EQ(opened.Simulations().Count(), 2);
+    const TOptimisation& optimisationBack = SameItem(opened.Optimisations(), optimisation);
+    EXPECT_EQ(optimisationBack.NAME(), optimisation.NAME());
+    // Within a millisecond, in days.
+    EXPECT_NEAR(optimisationBack.StartCalculation(), start, 1e-8);
+    EXPECT_NEAR(optimisationBack.EndCalculation(), end, 1e-8);
+    EXPECT_TRUE(optimisationBack.ABORT());
+    ASSERT_NE(optimisationBack.MultiObjectiveFunction, nullptr);
+    EXPECT_EQ(optimisationBack.MultiObjectiveFunction->NAME(), "costs");
+    ASSERT_NE(optimisationBack.ControlVariablesSet, nullptr);
+    EXPECT_EQ(optimisationBack.ControlVariablesSet->NAME(), "thresholds");
+
+    const TSimulation& keptBack = SameItem(opened.Simulations(), kept);
+    EXPECT_EQ(keptBack.ParentOptimisation, &optimisationBack);
+    EXPECT_EQ(optimisationBack.LastSimulation(), &keptBack);
+    EXPECT_NEAR(keptBack.StartCalculation(), start, 1e-8);
+    EXPECT_NEAR(keptBack.EndCalculation(), end, 1e-8);
+    ASSERT_EQ(keptBack.CriterionData().size(), 3u);
+    std::vector<std::string> types;
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(keptBack.CriterionData()[k]->DataValue, kept.CriterionData()[k]->DataValue);
+        EXPECT_EQ(keptBack.CriterionData()[k]->Weight(), kept.CriterionData()[k]->Weight());
+        types.push_back(keptBack.CriterionData()[k]->Crit_Type());
+    }
+    EXPECT_EQ(types, (std::vector<std::string>{"Total pumping cost", "Average annual deficit", "Total water losses"}));
+    EXPECT_EQ(keptBack.CriterionData()[1]->Reference(), scenario.Targets().Get(0)->NAME());
+    EXPECT_EQ(keptBack.ObjectiveValue(), kept.ObjectiveValue());
+    ASSERT_EQ(keptBack.ControlVarData().size(), 2u);
+    for (int v = 0; v < 2; ++v) {
+        EXPECT_EQ(keptBack.ControlVarData()[v]->Variable, optimisationBack.ControlVariablesSet->GetItem(v));
+        EXPECT_EQ(keptBack.ControlVarData()[v]->Value, 0.1 * (v + 1));
+    }
+
+    const TSimulation& ownBack = SameItem(opened.Simulations(), own);
+    EXPECT_EQ(ownBack.NAME(), "own run");
+    EXPECT_EQ(ownBack.ParentOptimisation, nullptr);
+    EXPECT_FALSE(ownBack.ABORT());
+    // Freeing the opened scenario lets go of the adopted run once.
+    delete &opened;
+}
+
 TEST_F(ScenarioStorageTest, AStatementRefusedHalfWayLeavesEveryTableAsItWas) {
     TMorvaneScenario& scenario = Realistic("refused", 7);
     ASSERT_EQ(tryExecute("CREATE FUNCTION hydro.refuse() RETURNS trigger LANGUAGE plpgsql AS "
@@ -306,6 +405,72 @@ TEST_F(ScenarioStorageTest, AStatementRefusedHalfWayLeavesEveryTableAsItWas) {
     EXPECT_EQ(CountEveryTable(), before);
     EXPECT_EQ(scenario.id, -1);
     EXPECT_EQ(scenario.SystemState(), TSystemState::Idle);
+}
+
+// The server's own id of a session of this database other than the test's that waits in pg_sleep; 0
+// when there is none.
+int SleepingBackend(PGconn* connection) {
+    PGresult* result = PQexec(connection, "SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                                          "AND wait_event = 'PgSleep' AND pid <> pg_backend_pid()");
+    const int pid = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0
+                        ? std::atoi(PQgetvalue(result, 0, 0))
+                        : 0;
+    PQclear(result);
+    return pid;
+}
+
+TEST_F(ScenarioStorageTest, AClientKilledInTheMiddleOfASaveLeavesEveryTableAsItWas) {
+    TMorvaneScenario& scenario = Realistic("killed", 17);
+    for (TMvTSeries* series : scenario.TimeSeries())
+        ASSERT_GT(series->SectionCount(), 1);
+    // Each target row waits, so the client can be killed while its earlier rows are written.
+    ASSERT_EQ(tryExecute("CREATE FUNCTION hydro.slow() RETURNS trigger LANGUAGE plpgsql AS "
+                         "$$ BEGIN PERFORM pg_sleep(0.3); RETURN NEW; END $$;"
+                         "CREATE TRIGGER slow BEFORE INSERT ON hydro.wrm_targets "
+                         "FOR EACH ROW EXECUTE FUNCTION hydro.slow()"),
+              "");
+    const TTableCounts before = CountEveryTable();
+    module.ZConnectionMv.Rollback();
+
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // The saving client: a connection of its own; it never returns into the test.
+        try {
+            db::TDBModule saver;
+            configure(saver.ZConnectionMv);
+            saver.ZConnectionMv.Connect();
+            saver.ExportScenario(scenario);
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int backend = 0;
+    for (int wait = 0; wait < 600 && backend == 0; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        backend = SleepingBackend(connection());
+    }
+    const int written = backend == 0 ? 0
+                                     : Count("SELECT 1 FROM pg_locks WHERE pid = " + std::to_string(backend) +
+                                             " AND mode = 'RowExclusiveLock' AND relation IS NOT NULL");
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_NE(backend, 0) << "the save never reached the targets";
+    ASSERT_TRUE(WIFSIGNALED(status));
+    // Series, components and their tables were written when it died.
+    EXPECT_GT(written, 20);
+    // The server ends the orphaned session after the row it is busy with.
+    bool gone = false;
+    for (int wait = 0; wait < 600 && !gone; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        gone = Count("SELECT 1 FROM pg_stat_activity WHERE pid = " + std::to_string(backend)) == 0;
+    }
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(CountEveryTable(), before);
+    ASSERT_EQ(tryExecute("DROP TRIGGER slow ON hydro.wrm_targets"), "");
+    EXPECT_TRUE(module.ExportScenario(scenario));
 }
 
 TEST_F(ScenarioStorageTest, AFailedOpenFreesTheNewScenarioAndRollsBack) {

@@ -35,6 +35,9 @@ public:
 
     TDateTime StartCalculation() const { return start_; }
     TDateTime EndCalculation() const { return end_; }
+    // For a run read back from storage; a run sets its own times.
+    void SetStartCalculation(TDateTime value) { start_ = value; }
+    void SetEndCalculation(TDateTime value) { end_ = value; }
     // The times as date and time text.
     std::string GetStartCalculation() const;
     std::string GetEndCalculation() const;

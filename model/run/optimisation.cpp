@@ -164,6 +164,11 @@ void TOptimisation::RecordCandidate(TSimulation& candidate) const {
         candidate.CollectCriterionData(*MultiObjectiveFunction);
 }
 
+void TOptimisation::AdoptCandidate(TSimulation& candidate) {
+    candidate.ParentOptimisation = this;
+    simulations_.Add(&candidate);
+}
+
 void TOptimisation::ReleaseCandidate(TSimulation& candidate) {
     simulations_.Remove(&candidate);
 }

@@ -59,6 +59,8 @@ public:
     // For the candidate simulations: a candidate whose run ends records the control-variable values
     // and criterion figures of this optimisation; a candidate that is freed leaves the list.
     void RecordCandidate(TSimulation& candidate) const override;
+    // Takes a stored simulation back as its kept candidate, for a run read back from storage.
+    void AdoptCandidate(TSimulation& candidate);
     void ReleaseCandidate(TSimulation& candidate) override;
 
 private:

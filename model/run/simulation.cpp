@@ -186,6 +186,14 @@ void TSimulation::CollectCriterionData(const TMultiObjectiveFunction& objectives
     }
 }
 
+void TSimulation::AddControlVarData(std::unique_ptr<TControlVarData> data) {
+    controlVarData_.push_back(std::move(data));
+}
+
+void TSimulation::AddCriterionData(std::unique_ptr<TObjFktCriterionData> data) {
+    criterionData_.push_back(std::move(data));
+}
+
 void TSimulation::RemoveControlVarData(const TControlVariable* variable) {
     removeDataOf(controlVarData_, variable, &TControlVarData::Variable);
 }

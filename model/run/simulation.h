@@ -75,6 +75,9 @@ public:
     void CollectCriterionData(const TMultiObjectiveFunction& objectives);
     const std::vector<std::unique_ptr<TControlVarData>>& ControlVarData() const { return controlVarData_; }
     const std::vector<std::unique_ptr<TObjFktCriterionData>>& CriterionData() const { return criterionData_; }
+    // Appends one stored value, for a run read back from storage.
+    void AddControlVarData(std::unique_ptr<TControlVarData> data);
+    void AddCriterionData(std::unique_ptr<TObjFktCriterionData> data);
     // Frees the data that refer to a variable or criterion that goes.
     void RemoveControlVarData(const TControlVariable* variable);
     void RemoveCriterionData(const TObjFktCriterion* criterion);

@@ -83,19 +83,17 @@ void TFrmStatistics::BuildMenus() {
     QMenu* file = menuBar_->addMenu(Tr("File"));
     QAction* print = file->addAction(Tr("Print Chart"));
     print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    printer_ = std::make_unique<QPrinter>();
     connect(print, &QAction::triggered, this, [this] {
-        QPrinter printer;
-        if (QPrintDialog(&printer, this).exec() != QDialog::Accepted)
+        if (QPrintDialog(printer_.get(), this).exec() != QDialog::Accepted)
             return;
-        QPainter painter(&printer);
+        QPainter painter(printer_.get());
         QSize size = design_->chrtStatistics->size();
         size.scale(painter.viewport().size(), Qt::KeepAspectRatio);
         design_->chrtStatistics->render(&painter, QRect(painter.viewport().topLeft(), size));
     });
-    connect(file->addAction(Tr("Print Setup")), &QAction::triggered, this, [this] {
-        QPrinter printer;
-        QPageSetupDialog(&printer, this).exec();
-    });
+    connect(file->addAction(Tr("Print Setup")), &QAction::triggered, this,
+            [this] { QPageSetupDialog(printer_.get(), this).exec(); });
     QAction* exit = file->addAction(Tr("Exit"));
     exit->setShortcut(QKeySequence(QStringLiteral("Alt+F4")));
     connect(exit, &QAction::triggered, this, &QDialog::reject);

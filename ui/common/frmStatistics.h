@@ -14,6 +14,7 @@ class QAction;
 class QCheckBox;
 class QMenu;
 class QMenuBar;
+class QPrinter;
 
 namespace tslib {
 class TTimeseries;
@@ -93,6 +94,8 @@ private:
 
     std::unique_ptr<Ui::TFrmStatistics> design_;
     QMenuBar* menuBar_ = nullptr;
+    // Print Setup chooses the page that Print Chart then uses.
+    std::unique_ptr<QPrinter> printer_;
     QAction* unbiasedAction_ = nullptr;
     QAction* truncateAction_ = nullptr;
     std::vector<QAction*> paperActions_;

@@ -3,6 +3,7 @@
 #include "platform/catalogue.h"
 #include "ui/common/bgrColor.h"
 #include "ui/common/formTranslation.h"
+#include "ui/common/helpApplication.h"
 #include "ui/common/slotGuard.h"
 #include "ui_frmTSeriesGraph.h"
 
@@ -11,16 +12,21 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
 namespace ui {
 
 namespace {
+
+// Four frames of a 60 Hz screen.
+constexpr int kZoomAnimationMs = 4 * 1000 / 60;
 
 // The palette in the order colours are handed out, as $BBGGRR.
 constexpr std::uint32_t kPalette[12] = {0x000000, 0x008000, 0xFF0000, 0x0000FF, 0x008080, 0xFFFF00,
@@ -57,7 +63,9 @@ TFrmTSeriesGraph::TFrmTSeriesGraph(QWidget* owner)
     setWindowFlag(Qt::Window);
     auto* chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignTop);
-    chart->setAnimationOptions(QChart::NoAnimation);
+    // The axes glide to a new zoom instead of jumping.
+    chart->setAnimationOptions(QChart::GridAxisAnimations);
+    chart->setAnimationDuration(kZoomAnimationMs);
     dateAxis_ = new QDateTimeAxis;
     dateAxis_->setFormat(QStringLiteral("dd/MM/yyyy"));
     valueAxis_ = new QValueAxis;
@@ -113,17 +121,14 @@ void TFrmTSeriesGraph::BuildMenus() {
     });
     QAction* print = file->addAction(QString::fromStdString(platform::tr("Print")));
     print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    printer_ = std::make_unique<QPrinter>();
     connect(print, &QAction::triggered, this, [this] {
-        QPrinter printer;
-        QPrintDialog dialog(&printer, this);
+        QPrintDialog dialog(printer_.get(), this);
         if (dialog.exec() == QDialog::Accepted)
-            guardSlot([&] { PrintTo(printer); });
+            guardSlot([&] { PrintTo(*printer_); });
     });
     QAction* setup = file->addAction(QString::fromStdString(platform::tr("Print setup")));
-    connect(setup, &QAction::triggered, this, [this] {
-        QPrinter printer;
-        QPrintDialog(&printer, this).exec();
-    });
+    connect(setup, &QAction::triggered, this, [this] { QPageSetupDialog(printer_.get(), this).exec(); });
     add(file, platform::N_("Close window"), QKeySequence(QStringLiteral("Ctrl+F4")), &TFrmTSeriesGraph::hide);
     QMenu* edit = menuBar_->addMenu(QString::fromStdString(platform::tr("Edit")));
     add(edit, platform::N_("Copy Clipboard"), QKeySequence(QStringLiteral("Ctrl+C")),
@@ -140,7 +145,8 @@ void TFrmTSeriesGraph::BuildMenus() {
     add(view, platform::N_("Zoom out"), QKeySequence(Qt::Key_Delete), &TFrmTSeriesGraph::ZoomOut);
     add(view, platform::N_("Arrow keys to pan"), QKeySequence(), nullptr);
     QMenu* help = menuBar_->addMenu(QString::fromStdString(platform::tr("Help")));
-    help->addAction(QString::fromStdString(platform::tr("Time series graph help")));
+    connect(help->addAction(QString::fromStdString(platform::tr("Time series graph help"))),
+            &QAction::triggered, this, [this] { ui::HelpContext(HelpContext()); });
 }
 
 bool TFrmTSeriesGraph::AddSeries(const tslib::TTimeseries* series) {
@@ -254,6 +260,12 @@ void TFrmTSeriesGraph::FitDateAxis() {
         return;
     if (last <= first)
         last = first + increment;
+    // The first and the last bar whole, not cut at the axis ends.
+    double overhang = 0;
+    for (const auto& graph : graphSeries_)
+        overhang = std::max(overhang, graph->Overhang());
+    first -= overhang;
+    last += overhang;
     dateAxis_->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first)),
                         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last)));
     // Labels at whole steps where they fit, never more than about ten.
@@ -311,7 +323,7 @@ void TFrmTSeriesGraph::SetStyle(int style) {
     design_->tbtnStackedBars->setChecked(style == TTimeseriesGraphSeries::stOverlappingBars);
     for (const auto& graph : graphSeries_)
         graph->SetStyle(style);
-    FitValueAxis();
+    FitDateAxis();
 }
 
 void TFrmTSeriesGraph::ZoomIn() {
@@ -388,6 +400,12 @@ void TFrmTSeriesGraph::showEvent(QShowEvent* event) {
     valueAxis_->setTitleText({});
     ShowLegend(true);
     TLForm::showEvent(event);
+    ReleaseTransientParent();
+}
+
+void TFrmTSeriesGraph::ReleaseTransientParent() {
+    if (QWindow* window = windowHandle())
+        window->setTransientParent(nullptr);
 }
 
 void TFrmTSeriesGraph::hideEvent(QHideEvent* event) {

@@ -77,9 +77,13 @@ private:
     void FitValueAxis();
     void ArrangeBars();
     void Pan(double horizontal, double vertical);
+    // Gives the window its own taskbar button: no window of the program is its transient parent.
+    void ReleaseTransientParent();
 
     std::unique_ptr<Ui::TFrmTSeriesGraph> design_;
     QMenuBar* menuBar_ = nullptr;
+    // Print setup chooses the page that Print then uses.
+    std::unique_ptr<QPrinter> printer_;
     QDateTimeAxis* dateAxis_ = nullptr;
     QValueAxis* valueAxis_ = nullptr;
     bool allowDifferentUnits_ = false;

@@ -11,10 +11,15 @@ void TIForm::Loaded() {
     resize(initialWidth_ - frame.width(), initialHeight_ - frame.height());
 }
 
+void placeByClientSize(QWidget& window) {
+    const auto value = [&window](const char* name) { return window.property(name).toInt(); };
+    window.move(value("InitialLeft"), value("InitialTop"));
+    window.resize(value("InitialClientWidth"), value("InitialClientHeight"));
+}
+
 void TLForm::Loaded() {
     TKvForm::Loaded();
-    move(initialLeft_, initialTop_);
-    resize(initialClientWidth_, initialClientHeight_);
+    placeByClientSize(*this);
 }
 
 } // namespace ui

@@ -36,6 +36,11 @@ private:
     int initialHeight_ = 0;
 };
 
+// Puts a window where its design says, by its client size: the design's InitialTop, InitialLeft,
+// InitialClientWidth and InitialClientHeight, read as the window's properties. Windows that are not
+// forms (the main window) are placed by it too.
+void placeByClientSize(QWidget& window);
+
 // A form placed by its client size: InitialTop, InitialLeft, InitialClientWidth, InitialClientHeight.
 class TLForm : public TKvForm {
     Q_OBJECT

@@ -84,6 +84,19 @@ QList<QPointF> TTimeseriesGraphSeries::Points() const {
     return points;
 }
 
+double TTimeseriesGraphSeries::BarSpacing() const {
+    double spacing = 0;
+    for (std::size_t i = 1; i < points_.size(); ++i)
+        if (const double gap = points_[i].x - points_[i - 1].x; gap > 0 && (spacing == 0 || gap < spacing))
+            spacing = gap;
+    return spacing == 0 ? 86400000.0 : spacing; // a lone point gets a day
+}
+
+double TTimeseriesGraphSeries::Overhang() const {
+    // The bars of all slots of a date together take 0.8 of the spacing, centred on the date.
+    return style_ == stLines ? 0 : BarSpacing() * 0.4;
+}
+
 void TTimeseriesGraphSeries::AttachToAxes(QAbstractSeries* series) {
     chart_->addSeries(series);
     for (QAbstractAxis* axis : chart_->axes())
@@ -123,12 +136,7 @@ void TTimeseriesGraphSeries::Redraw() {
         return;
     }
     // Bars: a stepped outline around each date, as wide as the closest spacing of the dates allows.
-    double spacing = 0;
-    for (std::size_t i = 1; i < points_.size(); ++i)
-        if (const double gap = points_[i].x - points_[i - 1].x; gap > 0 && (spacing == 0 || gap < spacing))
-            spacing = gap;
-    if (spacing == 0)
-        spacing = 86400000.0; // a lone point gets a day
+    const double spacing = BarSpacing();
     const int slotCount = style_ == stSideBySideBars ? slotCount_ : 1;
     const double barWidth = spacing * 0.8 / slotCount;
     const double shift = style_ == stSideBySideBars ? (slot_ - (slotCount - 1) / 2.0) * barWidth : 0;

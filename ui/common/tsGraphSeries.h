@@ -44,8 +44,13 @@ public:
     QList<QPointF> Points() const;
     const std::vector<QLineSeries*>& Lines() const { return lines_; }
     QAreaSeries* Bars() const { return bars_; }
+    // How far the drawing reaches beyond the first and the last date: half a bar's span for bars, none for
+    // lines (chart milliseconds).
+    double Overhang() const;
 
 private:
+    // The closest spacing of the dates, which bounds the width of the bars.
+    double BarSpacing() const;
     void AttachToAxes(QAbstractSeries* series);
     void RemoveFromChart();
 

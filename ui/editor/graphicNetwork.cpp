@@ -606,10 +606,25 @@ void TGraphicNetwork::UpdateScrollRange(Qt::Orientation kind, TScrollCode code, 
     if (code != TScrollCode::scEndScroll)
         return;
     const bool horizontal = kind == Qt::Horizontal;
-    const int position = horizontal ? horizontalScrollBar()->value() : verticalScrollBar()->value();
-    (horizontal ? horizontalRange_ : verticalRange_) =
+    SetScrollRange(kind, horizontal ? horizontalScrollBar()->value() : verticalScrollBar()->value(), extent,
+                   clientSize);
+}
+
+void TGraphicNetwork::SetScrollRange(Qt::Orientation kind, int position, int extent, int clientSize) {
+    (kind == Qt::Horizontal ? horizontalRange_ : verticalRange_) =
         std::max(position + clientSize, extent) + scrollAperture_;
     ApplySceneRect();
+}
+
+void TGraphicNetwork::ShowNetworkTopLeft() {
+    // The range is set for the new position before the bar moves there: a range left from an earlier,
+    // wider scroll would give the thumbs a wrong size, a narrower one would stop the bar short.
+    const int left = std::max(0, GetExtent(2) - scrollAperture_);
+    const int top = std::max(0, GetExtent(0) - scrollAperture_);
+    SetScrollRange(Qt::Horizontal, left, GetExtent(3), viewport()->width());
+    SetScrollRange(Qt::Vertical, top, GetExtent(1), viewport()->height());
+    horizontalScrollBar()->setValue(left);
+    verticalScrollBar()->setValue(top);
 }
 
 void TGraphicNetwork::ApplySceneRect() {

@@ -177,6 +177,9 @@ public:
     qreal NextZ() { return ++topZ_; }
 
     void UpdateScrollRanges();
+    // Scrolls to the network's top-left corner less one ScrollAperture (the origin for an empty canvas),
+    // with ranges that reach from there over the whole network.
+    void ShowNetworkTopLeft();
 
     // Marks an element's event handler as running. What the owner deletes meanwhile (it deletes elements
     // from inside their own notifications, and may show a message box there) is freed only after the
@@ -217,6 +220,7 @@ private:
     void FlushRetired();
     void HandleScroll(Qt::Orientation kind, TScrollCode code);
     void UpdateScrollRange(Qt::Orientation kind, TScrollCode code, int extent, int clientSize);
+    void SetScrollRange(Qt::Orientation kind, int position, int extent, int clientSize);
     void ApplySceneRect();
     void CanvasPressed(QMouseEvent& event);
     void FireMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint canvasPoint);

@@ -6,13 +6,25 @@
 #include "ui/common/frmProcessingDialog.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/statisticsChart.h"
+#include "ui/common/tests/dialogDriver.h"
+#include "tests/support/catalogueTest.h"
+#include "tests/support/recordingPorts.h"
+#include "tests/support/tempFolder.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QValueAxis>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +32,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,6 +58,19 @@ void Shoot(QWidget& widget, const char* name) {
     if (const QByteArray shots = qgetenv("MORVANE_SCREENSHOTS"); !shots.isEmpty())
         widget.grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QString::fromLatin1(name)));
 }
+
+using ui_test::Action;
+using ui_test::Answer;
+
+// Types `text` into the input box that the menu item opens; OK, or Cancel when `confirm` is false.
+void Type(QWidget& form, const QString& item, const QString& text, bool confirm = true) {
+    Answer<QInputDialog>(form, item, [&](QInputDialog& box) {
+        box.setTextValue(text);
+        confirm ? box.accept() : box.reject();
+    });
+}
+
+const std::vector<double> kAnnual{112, 87, 143, 95, 160, 78, 121, 99, 134, 105, 88, 176, 116, 92, 128};
 
 TEST(FrmStatistics, AnnualSeriesFillsTwoColumnTable) {
     TFrmStatistics form;
@@ -221,8 +248,15 @@ TEST(FrmStatistics, ConfidenceLimitsOfTheChosenCurve) {
         form.SettingsDialog().accept();
     });
     form.EditConfidenceSettings();
-    form.DrawConfidenceLimits(8); // Gumbel Max
     TStatisticsChart& chart = form.Chart();
+    auto* values = qobject_cast<QValueAxis*>(chart.axes(Qt::Vertical).value(0));
+    ASSERT_NE(values, nullptr);
+    const double top = values->max();
+    form.DrawConfidenceLimits(8); // Gumbel Max
+    // At 99.9 % from 15 values the upper limits of the rarer quantiles lie far above the sample; the
+    // plot keeps its scale and cuts the lines at its edge rather than shrink the sample to a corner.
+    EXPECT_EQ(values->max(), top);
+    EXPECT_GT(chart.Limit(TStatisticsChart::HighConfidenceLimit)->at(4).y(), top);
     EXPECT_TRUE(chart.Curve(9)->isVisible());
     EXPECT_FALSE(chart.Curve(0)->isVisible());
     for (int limit = 0; limit < 4; ++limit) {
@@ -290,6 +324,120 @@ TEST(FrmStatistics, StopEndsALongConfidenceRun) {
     }
     form.ShowForecasts(ui::statistics::TForecastKind::Probability, 90); // still usable
     EXPECT_EQ(form.findChild<TKvStringGrid*>("sgrdData")->Cells(1, 1), "151.96");
+}
+
+TEST(FrmStatistics, InputBoxesOfForecastsTestsAndOptions) {
+    testing_support::RecordingUserPorts ports;
+    TFrmStatistics form;
+    form.show();
+    const auto series = Series(TTimeStep::Annual, kAnnual);
+    form.LoadTimeseries(*series);
+    auto* grid = form.findChild<TKvStringGrid*>("sgrdData");
+    QString prompt;
+    Answer<QInputDialog>(form, "To a return period (Max)", [&](QInputDialog& box) {
+        prompt = box.labelText();
+        EXPECT_EQ(box.windowTitle(), prompt);
+        EXPECT_EQ(box.textValue(), "100");
+        box.setTextValue("10");
+        box.accept();
+    });
+    EXPECT_EQ(prompt, "Enter return period (Max) in years");
+    EXPECT_EQ(grid->Cells(0, 0), "All data - T(Max)= 10 y");
+    EXPECT_EQ(grid->Cells(1, 1), "151.96"); // the same quantile as F = 90 %
+    Type(form, "To a value", "150", false); // cancelled: the table stays
+    EXPECT_EQ(grid->ColCount(), 2);
+
+    // 15 values allow 4 classes only; at 4 classes a 3-parameter fit leaves no degree of freedom.
+    Type(form, "X-Square test", "5");
+    ASSERT_EQ(ports.messageBox.messages().size(), 1u);
+    EXPECT_EQ(ports.messageBox.messages()[0].text, "Number of classes shold be between 4 and n/5=4");
+    Answer<QInputDialog>(form, "X-Square test", [](QInputDialog& box) {
+        EXPECT_EQ(box.textValue(), "4");
+        box.accept();
+    });
+    EXPECT_EQ(grid->Cells(0, 0), "X-Square test for All data");
+    EXPECT_EQ(grid->Cells(0, 1), "Normal");
+    EXPECT_FALSE(grid->Cells(5, 1).isEmpty());
+    int galton = 1;
+    while (galton < 27 && grid->Cells(0, galton) != "Galton")
+        ++galton;
+    ASSERT_LT(galton, 27);
+    for (int column = 1; column <= 5; ++column)
+        EXPECT_TRUE(grid->Cells(column, galton).isEmpty()) << column;
+
+    // "Set Max X Value" widens the value axis; a GEV shape outside its range is clamped.
+    Type(form, "Set Max X Value", "400");
+    auto* values = qobject_cast<QValueAxis*>(form.Chart().axes(Qt::Vertical).value(0));
+    ASSERT_NE(values, nullptr);
+    EXPECT_GE(values->max(), 400);
+    Type(form, "Specify K (GEV shape parm.)", "0.9");
+    EXPECT_DOUBLE_EQ(form.GEVShape(), 0.5);
+}
+
+TEST(FrmStatistics, TruncatedToZeroCountsNegativeValuesAsZero) {
+    TFrmStatistics form;
+    form.show();
+    const auto series = Series(TTimeStep::Annual, {-20, 10, 30, 40, 60});
+    form.LoadTimeseries(*series);
+    auto* grid = form.findChild<TKvStringGrid*>("sgrdData");
+    ASSERT_EQ(grid->Cells(0, 2), "Mean value");
+    EXPECT_EQ(grid->Cells(1, 2), "28"); // (0 + 10 + 30 + 40 + 60) / 5
+    Action(form, "Truncated to 0")->trigger();
+    EXPECT_EQ(grid->Cells(1, 2), "24"); // (-20 + 10 + 30 + 40 + 60) / 5
+    Action(form, "Truncated to 0")->trigger();
+    EXPECT_EQ(grid->Cells(1, 2), "28");
+}
+
+TEST(FrmStatistics, PrintUsesThePageChosenInPrintSetup) {
+    testing_support::TempFolder folder;
+    const QString pdf = QString::fromStdString((folder.path() / "chart.pdf").string());
+    TFrmStatistics form;
+    form.show();
+    form.resize(900, 560);
+    const auto series = Series(TTimeStep::Annual, kAnnual);
+    form.LoadTimeseries(*series);
+    Answer<QPageSetupDialog>(form, "Print Setup", [](QPageSetupDialog& dialog) {
+        dialog.findChild<QRadioButton*>("landscape")->click();
+        dialog.accept();
+    });
+    QPageLayout::Orientation printed = QPageLayout::Portrait;
+    Answer<QPrintDialog>(form, "Print Chart", [&](QPrintDialog& dialog) {
+        printed = dialog.printer()->pageLayout().orientation();
+        auto* printers = dialog.findChild<QComboBox*>("printers");
+        printers->setCurrentIndex(printers->count() - 1); // print to a PDF file
+        dialog.findChild<QLineEdit*>("filename")->setText(pdf);
+        dialog.accept();
+    });
+    EXPECT_EQ(printed, QPageLayout::Landscape);
+    std::ifstream file(pdf.toStdString(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.substr(0, 5), "%PDF-");
+    EXPECT_GT(text.size(), 5000u);
+}
+
+class FrmStatisticsTranslation : public testing_support::GreekCatalogueTest {};
+
+TEST_F(FrmStatisticsTranslation, TheWindowAndItsDialogsAreTranslatedAsWholeForms) {
+    useGreekCatalogue({{"Distribution plots", "Διαγράμματα κατανομών"},
+                       {"Forecasts", "Προβλέψεις"},
+                       {"Reset", "Επαναφορά"},
+                       {"Processing", "Επεξεργασία"},
+                       {"Stop", "Διακοπή"},
+                       {"Confidence interval settings", "Ρυθμίσεις διαστήματος εμπιστοσύνης"},
+                       {"Cancel", "Άκυρο"}});
+    TFrmStatistics form;
+    auto* tabs = form.findChild<QTabWidget*>("pgctrlMain");
+    EXPECT_EQ(tabs->tabText(0), "Διαγράμματα κατανομών");
+    EXPECT_EQ(tabs->tabText(1), "Parameter evaluation - Forecasts"); // not in the catalogue
+    bool menu = false;
+    for (QAction* action : form.findChild<QMenuBar*>()->actions())
+        menu = menu || action->text() == "Προβλέψεις";
+    EXPECT_TRUE(menu);
+    EXPECT_EQ(form.findChild<QPushButton*>("btnReset")->text(), "Επαναφορά");
+    EXPECT_EQ(form.ProcessingDialog().windowTitle(), "Επεξεργασία");
+    EXPECT_EQ(form.ProcessingDialog().findChild<QPushButton*>("bntStop")->text(), "Διακοπή");
+    EXPECT_EQ(form.SettingsDialog().windowTitle(), "Ρυθμίσεις διαστήματος εμπιστοσύνης");
+    EXPECT_EQ(form.SettingsDialog().findChild<QPushButton*>("btnCancel")->text(), "Άκυρο");
 }
 
 TEST(FrmStatistics, GEVShapeIsClamped) {

@@ -3,8 +3,16 @@
 #include "tests/support/recordingPorts.h"
 #include "tslib/timeseries.h"
 #include "ui/common/bgrColor.h"
+#include "ui/common/helpApplication.h"
+#include "ui/common/tests/dialogDriver.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QRadioButton>
+#include <QWindow>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -214,6 +222,80 @@ TEST_F(FrmTSeriesGraphTest, SavedBitmapAndPrintedPdfAreNotBlank) {
         QFile::copy(folder.filePath("graph.pdf"),
                     QDir(QString::fromLocal8Bit(shots)).filePath("tsGraph.pdf"));
     }
+}
+
+TEST_F(FrmTSeriesGraphTest, TheFirstAndLastBarsAreWhole) {
+    const auto series = Monthly({3, 5, 4, 2, 8, 1, 6, 7}, "hm3");
+    const auto second = Monthly({1, 2, 3, 4, 5, 6, 7, 8}, "hm3", "Demand");
+    form.AddSeries(series.get());
+    form.AddSeries(second.get());
+    const qint64 first = static_cast<qint64>(ChartMsecs(EncodeDate(2001, 1, 1)));
+    const qint64 last = static_cast<qint64>(ChartMsecs(EncodeDate(2001, 8, 1)));
+    for (const char* button : {"tbtnSideBars", "tbtnStackedBars"}) {
+        form.findChild<QToolButton*>(button)->click();
+        double left = 0, right = 0;
+        for (int i = 0; i < form.Count(); ++i)
+            for (const QPointF& point : form.GraphSeries(i).Bars()->upperSeries()->points()) {
+                left = i == 0 && left == 0 ? point.x() : std::min(left, point.x());
+                right = std::max(right, point.x());
+            }
+        EXPECT_LT(left, first) << button;
+        EXPECT_LE(form.DateAxis()->min().toMSecsSinceEpoch(), static_cast<qint64>(left)) << button;
+        EXPECT_GE(form.DateAxis()->max().toMSecsSinceEpoch(), static_cast<qint64>(right)) << button;
+        form.UndoZoom(); // the same range again
+        EXPECT_LE(form.DateAxis()->min().toMSecsSinceEpoch(), static_cast<qint64>(left)) << button;
+    }
+    form.findChild<QToolButton*>("tbtnLineSeries")->click();
+    EXPECT_EQ(form.DateAxis()->min().toMSecsSinceEpoch(), first);
+    EXPECT_EQ(form.DateAxis()->max().toMSecsSinceEpoch(), last);
+    EXPECT_TRUE(form.Chart()->animationOptions().testFlag(QChart::GridAxisAnimations));
+    form.findChild<QToolButton*>("tbtnSideBars")->click();
+    QTest::qWait(300); // the axes glide to their range
+    if (const QByteArray shots = qgetenv("MORVANE_SCREENSHOTS"); !shots.isEmpty())
+        form.grab().save(QDir(QString::fromLocal8Bit(shots)).filePath("tsGraphWholeBars.png"));
+}
+
+TEST(FrmTSeriesGraph, OwnTaskbarButtonAndHelp) {
+    QWidget owner;
+    owner.show();
+    TFrmTSeriesGraph graph(&owner);
+    graph.show();
+    ASSERT_NE(graph.windowHandle(), nullptr);
+    EXPECT_EQ(graph.windowHandle()->transientParent(), nullptr);
+
+    std::vector<std::pair<std::uint16_t, std::intptr_t>> requests;
+    SetApplicationHelpHandler([&](std::uint16_t command, std::intptr_t data, bool& callHelp) {
+        requests.emplace_back(command, data);
+        callHelp = false;
+        return true;
+    });
+    ui_test::Action(graph, "Time series graph help")->trigger();
+    SetApplicationHelpHandler({});
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].first, HELP_CONTEXT);
+    EXPECT_EQ(requests[0].second, 195);
+}
+
+TEST_F(FrmTSeriesGraphTest, PrintUsesThePageChosenInPrintSetup) {
+    const auto series = Monthly({3, 5, 4, 2, 8, 1, 6, 7}, "hm3");
+    form.AddSeries(series.get());
+    QTemporaryDir folder;
+    ui_test::Answer<QPageSetupDialog>(form, "Print setup", [](QPageSetupDialog& dialog) {
+        dialog.findChild<QRadioButton*>("landscape")->click();
+        dialog.accept();
+    });
+    QPageLayout::Orientation printed = QPageLayout::Portrait;
+    ui_test::Answer<QPrintDialog>(form, "Print", [&](QPrintDialog& dialog) {
+        printed = dialog.printer()->pageLayout().orientation();
+        auto* printers = dialog.findChild<QComboBox*>("printers");
+        printers->setCurrentIndex(printers->count() - 1); // print to a PDF file
+        dialog.findChild<QLineEdit*>("filename")->setText(folder.filePath("graph.pdf"));
+        dialog.accept();
+    });
+    EXPECT_EQ(printed, QPageLayout::Landscape);
+    QFile pdf(folder.filePath("graph.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
 }
 
 TEST_F(FrmTSeriesGraphTest, HidingClearsTheGraph) {

@@ -6,10 +6,10 @@ namespace model {
 class TAqueductStructure;
 }
 
-namespace app {
+namespace ui {
 
 // A drawn aqueduct, pump or turbine reads its design capacities from its model structure through this.
-class TConduitCapacityCurves : public ui::TCapacityCurves {
+class TConduitCapacityCurves : public TCapacityCurves {
 public:
     explicit TConduitCapacityCurves(const model::TAqueductStructure& structure) : structure_(structure) {}
 
@@ -20,4 +20,4 @@ private:
     const model::TAqueductStructure& structure_;
 };
 
-} // namespace app
+} // namespace ui

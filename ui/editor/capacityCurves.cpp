@@ -1,8 +1,8 @@
-#include "app/capacityCurves.h"
+#include "ui/editor/capacityCurves.h"
 
 #include "model/network/aqueductStructures.h"
 
-namespace app {
+namespace ui {
 
 int TConduitCapacityCurves::CurveCount() const {
     return static_cast<int>(structure_.discharge_capacity.size());
@@ -12,4 +12,4 @@ std::vector<double> TConduitCapacityCurves::Capacities(int curve) const {
     return structure_.discharge_capacity.at(static_cast<std::size_t>(curve)).VAL;
 }
 
-} // namespace app
+} // namespace ui
