@@ -1,4 +1,5 @@
 #include "app/mvMainForm.h"
+#include "app/timeSeriesCommands.h"
 
 #include "app/windowMenuItem.h"
 #include "model/session/morvaneScenario.h"
@@ -204,6 +205,7 @@ void TMvMainForm::FormCreate() {
     SetEditMode(0);
     ShowPage(ui_->TabSheetNetwork);
     RefreshNetwork();
+    InstallTimeSeriesCommands(*this);
 }
 
 QLabel& TMvMainForm::StatusPanel(int panel) const {
