@@ -3,6 +3,7 @@
 #include "tests/support/recordingPorts.h"
 #include "tests/support/tempFolder.h"
 #include "tslib/multiTimeseries.h"
+#include "ui/common/frmStatistics.h"
 #include "ui/common/frmTimeseriesProperties.h"
 #include "ui/common/sectionStatistics.h"
 #include "ui/common/tsDialogs.h"
@@ -272,6 +273,32 @@ TEST_F(MultiSeriesTest, ExecuteWithoutSeriesStops) {
     EXPECT_THROW(statistics.Execute(), platform::Exception);
     TTimeSeriesGraphForm graph;
     EXPECT_FALSE(graph.Add(multi->Sections(1)));
+}
+
+} // namespace
+
+namespace {
+
+// The statistics columns describe the sections; as data of a date they would count them twice.
+TEST_F(MultiSeriesTest, StatisticsOnADateTakeTheSectionsOnly) {
+    ui::TFrmMultiTimeseries window;
+    window.MultiTimeseries = multi.get();
+    window.show();
+    QApplication::processEvents();
+    window.findChild<QAction*>("mnuShowStatistics")->trigger();
+    ASSERT_EQ(window.TimeseriesGrid->Count(), 16);
+    window.TimeseriesGrid->SetCell(1, 3); // March 2010
+    int sampleSize = -1;
+    double largest = 0;
+    WhenModal<ui::TFrmStatistics>([&](ui::TFrmStatistics& statistics) {
+        sampleSize = statistics.CurrentSample().GetCount();
+        largest = statistics.CurrentSample().GetFirst().Value;
+        statistics.reject();
+    });
+    window.findChild<QAction*>("mnuDateStatistics")->trigger();
+    EXPECT_EQ(sampleSize, 2);
+    EXPECT_DOUBLE_EQ(largest, 203);
+    window.hide();
 }
 
 } // namespace
