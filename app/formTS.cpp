@@ -119,7 +119,7 @@ TFormTS::TFormTS(QWidget* owner) : QDialog(owner) {
     gridTS->SetEditing(true);
     gridTS->SetRangeSelect(true);
     gridTS->SetgoPasteNonEditable(true);
-    gridTS->viewport()->installEventFilter(this);
+    gridTS->SetDefaultColWidth(96);
     center->addWidget(gridTS, 1);
     auto* apply = new QGroupBox(platform::N_("Apply to selected cells"));
     auto* applyLayout = new QHBoxLayout(apply);
@@ -236,7 +236,13 @@ void TFormTS::Load() {
     gridTS->SetCells(0, 1, Tr("Month"));
     for (int column = 1; column < columns; ++column) {
         model::TReservoir* reservoir = ReservoirOfColumn(column);
-        gridTS->SetCells(column, 0, HistoricOfColumn(column) ? "    HISTORIC" : QString());
+        const bool historic = HistoricOfColumn(column) != nullptr;
+        gridTS->SetCells(column, 0, historic ? "    HISTORIC" : QString());
+        // A column with a historic series stands out: white on blue.
+        if (QTableWidgetItem* title = gridTS->item(0, column)) {
+            title->setBackground(historic ? QBrush(Qt::blue) : QBrush());
+            title->setForeground(historic ? QBrush(Qt::white) : QBrush());
+        }
         gridTS->SetCells(column, 1,
                          QString(kKindTitles[KindOfColumn(column)]) + QString::fromStdString(reservoir->NAME()));
     }

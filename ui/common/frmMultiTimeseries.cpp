@@ -271,7 +271,7 @@ QToolButton* TFrmMultiTimeseries::AddButton(const char* name, const char* text, 
     auto* button = new QToolButton(this);
     button->setObjectName(name);
     button->setText(QString::fromUtf8(text));
-    button->setFixedSize(52, 36);
+    button->setMinimumSize(52, 36);
     if (hint)
         button->setToolTip(QString::fromUtf8(hint));
     return button;

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -79,6 +80,10 @@ TEST_F(SeriesRowsDbTest, RunoffPickedFromTheBrowserIsTheStoredSeries) {
         form.findChild<QPushButton*>("BtnOpen")->click();
         EXPECT_EQ(grid->Cells(1, 1), QString::number(id));
         EXPECT_EQ(grid->Cells(5, 1), "2");
+        auto* sheet = form.findChild<QWidget*>("TabSheet5");
+        for (QTabWidget* tabs : form.findChildren<QTabWidget*>())
+            if (tabs->indexOf(sheet) >= 0)
+                tabs->setCurrentWidget(sheet);
         ui_test::keepScreenshot(form, "reservoir-series-rows");
         form.findChild<QPushButton*>("BitBtnOK")->click();
     });
