@@ -13,6 +13,7 @@
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/slotGuard.h"
 #include "ui/common/tsDialogs.h"
+#include "ui/common/waitCursor.h"
 #include "ui/editor/componentForm.h"
 
 #include <QDate>
@@ -370,8 +371,7 @@ void TFormTS::ImportHistoric() {
     if (!reservoir)
         return;
     const int kind = KindOfColumn(column);
-    platform::cursorPort().setCursor(platform::CursorShape::Wait);
-    const auto restore = qScopeGuard([] { platform::cursorPort().setCursor(platform::CursorShape::Default); });
+    ui::TWaitCursor wait;
     auto series = std::make_unique<model::TMvTSeries>(Scenario(), Flags, nullptr);
     series->LoadFromFile(fileName.toStdString());
     series->Sections(1).SetName(QFileInfo(fileName).fileName().toStdString());

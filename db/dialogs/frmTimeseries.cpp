@@ -14,6 +14,7 @@
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/slotGuard.h"
 #include "ui/common/tsDialogs.h"
+#include "ui/common/waitCursor.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -433,9 +434,8 @@ void TFrmTimeseries::Post() {
     std::string offset = "NULL";
     if (!DbedtDateOffset->text().trimmed().isEmpty())
         offset = std::to_string(ui::StrToInt(DbedtDateOffset->text()));
-    platform::cursorPort().setCursor(platform::CursorShape::Wait);
-    const auto restore = [] { platform::cursorPort().setCursor(platform::CursorShape::Default); };
     try {
+        ui::TWaitCursor wait;
         TRollbackOnFailure rollback(*Connection);
         if (row.tstep.value_or(0) != step) {
             bool noRecords = false;
@@ -457,10 +457,8 @@ void TFrmTimeseries::Post() {
         // The connection does not commit by itself: an edit that is not committed here is lost.
         Connection->Commit();
     } catch (const std::exception& error) {
-        restore();
         RethrowEditError(error);
     }
-    restore();
     OpenQuery();
 }
 
@@ -473,16 +471,14 @@ void TFrmTimeseries::Delete() {
             {}, platform::MessageButton::Yes | platform::MessageButton::No) != platform::MessageButton::Yes)
         return;
     const std::int32_t id = rows_[current_].id;
-    platform::cursorPort().setCursor(platform::CursorShape::Wait);
     try {
+        ui::TWaitCursor wait;
         TRollbackOnFailure rollback(*Connection);
         Connection->Execute("DELETE FROM timeseries\nWHERE id= " + Id(id));
         Connection->Commit();
     } catch (const std::exception& error) {
-        platform::cursorPort().setCursor(platform::CursorShape::Default);
         RethrowEditError(error);
     }
-    platform::cursorPort().setCursor(platform::CursorShape::Default);
     current_ = -1;
     OpenQuery();
 }
@@ -532,15 +528,11 @@ void TFrmTimeseries::Plot() {
     if (!ok)
         return;
     plotted_ = std::make_unique<tslib::TTimeseries>(tslib::TBuiltInFlags());
-    platform::cursorPort().setCursor(platform::CursorShape::Wait);
-    try {
+    {
+        ui::TWaitCursor wait;
         ReadOrdinaryTimeseriesFromDb(*Connection, id, *plotted_);
         Connection->Commit();
-    } catch (...) {
-        platform::cursorPort().setCursor(platform::CursorShape::Default);
-        throw;
     }
-    platform::cursorPort().setCursor(platform::CursorShape::Default);
     StatusBar->clearMessage();
     if (!GraphForm->Visible())
         GraphForm->Show();

@@ -7,10 +7,12 @@
 #include "tslib/multiTimeseries.h"
 #include "ui/common/formTranslation.h"
 #include "ui/common/frmTSeriesGraph.h"
+#include "ui/common/frmTimeseriesProperties.h"
 #include "ui/common/sectionStatistics.h"
 #include "ui/common/slotGuard.h"
 #include "ui/common/tsDialogs.h"
 #include "ui/common/tsgrid.h"
+#include "ui/common/waitCursor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,18 +36,6 @@ constexpr int kStatisticsSeries = 14;
 QString Tr(const char* english) {
     return QString::fromStdString(platform::tr(english));
 }
-
-// The hourglass for the scope of a long command.
-class WaitCursor {
-public:
-    WaitCursor() : previous_(platform::cursorPort().cursor()) {
-        platform::cursorPort().setCursor(platform::CursorShape::Wait);
-    }
-    ~WaitCursor() { platform::cursorPort().setCursor(previous_); }
-
-private:
-    platform::CursorShape previous_;
-};
 
 tslib::TDateTime StepFrom(const tslib::TTimeseries& series, tslib::TDateTime date, int steps) {
     using tslib::TTimeStep;
@@ -453,7 +443,7 @@ void TFrmMultiTimeseries::ShowSectionStatistics(bool wanted) {
 }
 
 void TFrmMultiTimeseries::UpdateSectionStatistics() {
-    WaitCursor wait;
+    TWaitCursor wait;
     if (statsWanted_) {
         AddSectionStatistics();
         statsShown_ = true;
@@ -519,14 +509,10 @@ void TFrmMultiTimeseries::AddRecords(bool afterEnd) {
     const int n = TimeseriesGrid->Count();
     if (n == 0)
         return;
-    const QString prompt = Tr("Enter the number of the new records");
-    const QString answer = AskText(prompt, "1");
+    const QString answer = AskText(Tr("Enter the number of the new records"), "1");
     if (answer.isEmpty())
         return;
-    bool ok = false;
-    const int count = answer.trimmed().toInt(&ok);
-    if (!ok)
-        throw platform::Exception("'" + answer.toStdString() + "' " + platform::tr("is not a valid integer value"));
+    const int count = StrToInt(answer);
     const tslib::TTimeseries& first = TimeseriesGrid->Timeseries(0);
     const int direction = afterEnd ? 1 : -1;
     tslib::TDateTime date = 0;
@@ -550,15 +536,25 @@ void TFrmMultiTimeseries::AddRecords(bool afterEnd) {
     for (int i = 1; i < count; ++i)
         dates.push_back(StepFrom(first, dates.back(), direction));
     const auto [earliest, latest] = std::minmax(dates.front(), dates.back());
+    RecordsCommand("Insert records", earliest, latest, [&](tslib::TTimeseries& series) {
+        for (tslib::TDateTime newDate : dates)
+            series.Insert({.Date = newDate, .IsNull = true});
+    });
+    modified_ = true;
+}
+
+// One undo group over every grid series; on failure every entry is cancelled and the error passes on.
+void TFrmMultiTimeseries::RecordsCommand(const std::string& description, tslib::TDateTime first,
+                                         tslib::TDateTime last, const std::function<void(tslib::TTimeseries&)>& change) {
+    const int n = TimeseriesGrid->Count();
     const int group = TimeseriesGrid->NextUndoID();
     try {
         for (int index = 0; index < n; ++index)
-            TimeseriesGrid->BeginUndoEntry(index, "Insert records", group, earliest, latest);
+            TimeseriesGrid->BeginUndoEntry(index, description, group, first, last);
         for (int index = 0; index < n; ++index) {
             tslib::TTimeseries& series = TimeseriesGrid->Timeseries(index);
             tslib::TTimeseries::TUpdateScope scope(series);
-            for (tslib::TDateTime newDate : dates)
-                series.Insert({.Date = newDate, .IsNull = true});
+            change(series);
         }
         for (int index = 0; index < n; ++index)
             TimeseriesGrid->CommitUndoEntry(index);
@@ -567,7 +563,6 @@ void TFrmMultiTimeseries::AddRecords(bool afterEnd) {
             TimeseriesGrid->CancelUndoEntry(index);
         throw;
     }
-    modified_ = true;
 }
 
 void TFrmMultiTimeseries::DeleteSelectedRecords() {
@@ -577,36 +572,19 @@ void TFrmMultiTimeseries::DeleteSelectedRecords() {
     const TGridRect selection = TimeseriesGrid->Selection();
     const tslib::TDateTime firstDate = TimeseriesGrid->RecordDateAtRow(selection.Top);
     const tslib::TDateTime lastDate = TimeseriesGrid->RecordDateAtRow(selection.Bottom);
-    const int group = TimeseriesGrid->NextUndoID();
-    try {
-        for (int index = 0; index < n; ++index)
-            TimeseriesGrid->BeginUndoEntry(index, "Delete records", group, firstDate, lastDate);
-        for (int index = 0; index < n; ++index) {
-            tslib::TTimeseries& series = TimeseriesGrid->Timeseries(index);
-            tslib::TTimeseries::TUpdateScope scope(series);
-            for (int position = series.LastIndexOnOrBefore(lastDate);
-                 position >= 0 && series.Items(position).Date() >= firstDate - 1.0 / 86400; --position)
-                series.Delete(position);
-        }
-        for (int index = 0; index < n; ++index)
-            TimeseriesGrid->CommitUndoEntry(index);
-    } catch (...) {
-        for (int index = 0; index < n; ++index)
-            TimeseriesGrid->CancelUndoEntry(index);
-        throw;
-    }
+    RecordsCommand("Delete records", firstDate, lastDate, [&](tslib::TTimeseries& series) {
+        for (int position = series.LastIndexOnOrBefore(lastDate);
+             position >= 0 && series.Items(position).Date() >= firstDate - 1.0 / 86400; --position)
+            series.Delete(position);
+    });
     modified_ = true;
 }
 
 void TFrmMultiTimeseries::AddSections(bool insert) {
-    const QString prompt = Tr("Enter the number of new sections");
-    const QString answer = AskText(prompt, "1");
+    const QString answer = AskText(Tr("Enter the number of new sections"), "1");
     if (answer.isEmpty())
         return;
-    bool ok = false;
-    const int count = answer.trimmed().toInt(&ok);
-    if (!ok)
-        throw platform::Exception("'" + answer.toStdString() + "' " + platform::tr("is not a valid integer value"));
+    const int count = StrToInt(answer);
     for (int i = 0; i < count; ++i) {
         std::unique_ptr<tslib::TTimeseries> series;
         if (TimeseriesGrid->Count() > 0) {
@@ -689,7 +667,7 @@ void TFrmMultiTimeseries::LoadFromFile() {
     const QString fileName = AskOpenFileName();
     if (fileName.isEmpty())
         return;
-    WaitCursor wait;
+    TWaitCursor wait;
     tslib::TMultiTimeseries read(Flags);
     read.LoadFromFile(fileName.toStdString());
     LoadSections(read);
@@ -706,7 +684,7 @@ void TFrmMultiTimeseries::WriteToFile() {
                                         {}, platform::MessageButton::Ok | platform::MessageButton::Cancel) !=
             platform::MessageButton::Ok)
         return;
-    WaitCursor wait;
+    TWaitCursor wait;
     tslib::TMultiTimeseries written(Flags);
     StoreSections(written);
     written.WriteToFile(fileName.toStdString());
@@ -789,7 +767,7 @@ void TFrmMultiTimeseries::UndoGroup(bool redo) {
     const int current = TimeseriesGrid->ActiveIndex();
     if (current < 0 || !(redo ? TimeseriesGrid->CanRedo(current) : TimeseriesGrid->CanUndo(current)))
         return;
-    WaitCursor wait;
+    TWaitCursor wait;
     const int group = redo ? TimeseriesGrid->RedoID(current) : TimeseriesGrid->UndoID(current);
     for (int index = 0; index < TimeseriesGrid->Count(); ++index) {
         if (redo && TimeseriesGrid->CanRedo(index) && TimeseriesGrid->RedoID(index) == group)

@@ -87,6 +87,8 @@ private:
                        std::function<void()> handler);
     QToolButton* AddButton(const char* name, const char* text, const char* hint);
     void RemoveGridSeries(int index);
+    void RecordsCommand(const std::string& description, double first, double last,
+                        const std::function<void(tslib::TTimeseries&)>& change);
     void AddSectionStatistics();
     void RemoveSectionStatistics();
     void UpdateSectionStatistics();

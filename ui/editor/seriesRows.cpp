@@ -13,6 +13,7 @@
 #include "platform/userPorts.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/tsDialogs.h"
+#include "ui/common/waitCursor.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -27,18 +28,6 @@ db::TDBModule* formDatabase = nullptr;
 QString Tr(const char* english) {
     return QString::fromStdString(platform::tr(english));
 }
-
-// The hourglass for the scope of a command, restored also when it fails.
-class WaitCursor {
-public:
-    WaitCursor() : previous_(platform::cursorPort().cursor()) {
-        platform::cursorPort().setCursor(platform::CursorShape::Wait);
-    }
-    ~WaitCursor() { platform::cursorPort().setCursor(previous_); }
-
-private:
-    platform::CursorShape previous_;
-};
 
 QString FileFilter() {
     return Tr("Time series files (*.txt)") + ";;" + Tr("All files (*)");
@@ -200,7 +189,7 @@ void TSeriesRows::OpenSeriesBrowser(int row, bool readOnly) {
 void TSeriesRows::SelectFromDatabase(int row, std::int32_t id) {
     if (row < 0 || row >= Count())
         return;
-    WaitCursor wait;
+    TWaitCursor wait;
     auto series = std::make_unique<model::TMvTSeries>(*scenario_, Flags, nullptr);
     db::TDBConnection& connection = FormDatabase()->ZConnectionMv;
     try {
@@ -219,7 +208,7 @@ void TSeriesRows::Import(int row) {
     const QString fileName = AskOpenFileName();
     if (fileName.isEmpty())
         return;
-    WaitCursor wait;
+    TWaitCursor wait;
     auto series = std::make_unique<model::TMvTSeries>(*scenario_, Flags, nullptr);
     series->LoadFromFile(fileName.toStdString());
     series->Sections(1).SetName(QFileInfo(fileName).fileName().toStdString());
@@ -236,7 +225,7 @@ void TSeriesRows::Export(int row) {
     const QString fileName = AskSaveFileName();
     if (fileName.isEmpty())
         return;
-    WaitCursor wait;
+    TWaitCursor wait;
     series->WriteToFile(fileName.toStdString());
 }
 
