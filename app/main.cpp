@@ -1,10 +1,12 @@
 // The program's entry: the application, its ports, the long-lived forms, the message loop.
+#include "app/fileCommands.h"
 #include "app/mvMainForm.h"
 #include "app/programForms.h"
 #include "app/qtUserPorts.h"
 #include "db/dbModule.h"
 #include "model/network/ports.h"
 #include "platform/catalogue.h"
+#include "platform/textFormat.h"
 #include "ui/common/frmMessageDlg.h"
 #include "ui/common/helpApplication.h"
 #include "ui/common/helpBinding.h"
@@ -22,6 +24,12 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Morvane");
     application.setQuitOnLastWindowClosed(false);
     platform::initCatalogue(platform::defaultLocaleFolder());
+    // The program opens files through its File menu only; a file named on the command line is not
+    // ignored silently.
+    if (const QStringList arguments = QCoreApplication::arguments().mid(1); !arguments.isEmpty())
+        std::cerr << platform::formatText(platform::tr("Command-line arguments are not supported; not opened: %s"),
+                                          arguments.join(' ').toStdString())
+                  << '\n';
 
     app::TQtMessageBox messageBox;
     app::TQtCursor cursor;
@@ -46,6 +54,7 @@ int main(int argc, char** argv) {
 
     ui::SetFormDatabase(&dbModule);
     app::CreateProgramForms();
+    app::FileCommandsOf(*app::MvMainForm).SetDatabaseModule(&dbModule, userOptions.get());
     QObject::connect(app::MvMainForm, &app::TMvMainForm::Closed, &application, &QApplication::quit);
     app::MvMainForm->show();
     const int result = application.exec();

@@ -90,6 +90,10 @@ public:
 signals:
     // The window was closed: the program ends.
     void Closed();
+    // Elements were deleted from the design canvas and their model objects freed. Every other canvas
+    // that draws the current scenario (the animation's) must rebuild its drawing before it paints again:
+    // its elements still point at the freed objects.
+    void NetworkElementsDeleted();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

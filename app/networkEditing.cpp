@@ -307,8 +307,10 @@ void TMvMainForm::DeleteComponent(ui::TGraphicNetworkElement& element) {
     // The canvas forgets the element's Data when it deletes it.
     model::TNet* object = ui::ElementData(element);
     try {
-        if (gnDesign->DeleteElement(&element))
+        if (gnDesign->DeleteElement(&element)) {
             FreeElementData(object);
+            emit NetworkElementsDeleted();
+        }
     } catch (const std::exception& error) {
         showError(error.what());
     }

@@ -1,5 +1,6 @@
 #include "app/programForms.h"
 
+#include "app/fileCommands.h"
 #include "app/mvMainForm.h"
 #include "model/network/modelUtils.h"
 #include "ui/editor/componentForm.h"
@@ -37,6 +38,7 @@ template <typename Form> Form& CreateForm(Form*& instance) {
 
 void CreateProgramForms() {
     CreateForm(MvMainForm);
+    new TFileCommands(*MvMainForm);
     ui::CreateComponentForms(MvMainForm);
     ui::SetFormSession(&MvMainForm->Session());
     // What the database module shows of its connection when it starts.

@@ -328,7 +328,7 @@ TAKBaseArchiver::WriteResult TAKBaseArchiver::CompressEntry(TDirItem& item, TStr
 bool TAKBaseArchiver::WriteBlock(TStream& target, const char* data, std::int64_t count,
                                  std::int64_t restartAt) {
     while (target.Write(data, count) != count) {
-        if (DoDiskFull(fileName_))
+        if (DoDiskFull(-1, fileName_))
             return false;
         target.SetPosition(restartAt);
     }

@@ -42,6 +42,7 @@ inline constexpr int NoLocalHeader = 35;
 inline constexpr int NoZip64EndRecord = 40;
 inline constexpr int Zip64DisabledCompressed = 41;
 inline constexpr int Zip64DisabledHeader = 43;
+inline constexpr int DamagedMultiVolume = 44;
 inline constexpr int VolumeCancelled = 45;
 inline constexpr int WriteToStream = 46;
 inline constexpr int StubBeyondVolume = 47;

@@ -127,6 +127,7 @@ void TAKBaseArchiver::Discard() noexcept {
     open_ = false;
     updateCount_ = 0;
     volumeCount_ = 1;
+    stubNaming_ = false;
     dirManager_.reset();
     stream_.reset();
     if (!stagingName_.empty()) {
@@ -261,11 +262,14 @@ bool TAKBaseArchiver::DoPassword(const WideString& fileName) {
     return changed;
 }
 
-bool TAKBaseArchiver::DoDiskFull(const WideString& volumeFileName) {
-    if (!Events.OnDiskFull)
+bool TAKBaseArchiver::DoDiskFull(int volume, const WideString& volumeFileName) {
+    if (!Events.OnDiskFull) {
+        if (spanningMode_ == TAKSpanningMode::smSpanning && volume >= 0)
+            return true;
         Raise(native::DiskFull);
+    }
     bool cancel = false;
-    Events.OnDiskFull(*this, 0, volumeFileName, cancel);
+    Events.OnDiskFull(*this, volume + 1, volumeFileName, cancel);
     return cancel;
 }
 

@@ -58,9 +58,10 @@ struct TAKArchiveItem {
 // The events through which a host follows and steers the archiver. Without a handler the archiver
 // answers without asking anyone: go on for progress and confirmations of processing, decline an
 // overwrite, skip an entry whose password does not fit, abort on a failure, raise "Disk is full"
-// when a write comes up short, take a split volume when its file is there and give up when it is not,
-// and give up on every spanned volume but the last (nobody is there to change the disk). Volume
-// numbers count from 1.
+// when a write comes up short or a split volume's disk has no room, take a split volume when its file
+// is there and give up when it is not, and give up on every spanned volume but the last and on a
+// spanned disk without room (nobody is there to change or clean the disk). Volume numbers count from
+// 1; the disk-full event of a single-file archive reports 0.
 struct TAKEvents {
     std::function<void(TAKBaseArchiver& sender, const WideString& fileName, double progress,
                        TAKProcessOperation operation, TAKProgressPhase phase, bool& cancel)>
@@ -143,7 +144,8 @@ public:
     // Opening an existing archive finds its mode itself; a new archive is written in the mode set.
     TAKSpanningMode SpanningMode() const { return spanningMode_; }
     void SetSpanningMode(TAKSpanningMode mode);
-    // The file name of a volume (counted from 0) of a split or spanned archive.
+    // The file name of a volume (counted from 0) of a split or spanned archive; a split self-extracting
+    // archive (SFXStub set, or a name with ".exe") is base.exe, base.Z02, ... base.ZIP.
     WideString VolumeFileName(int volume, bool last) const;
     // The archive lives in memory and is only ever created there. Switching it off while open writes
     // the archive to FileName and reopens it from there; switching it on while open starts a new, empty
@@ -205,6 +207,10 @@ public:
     void UpdateEntries(WideStringView fileMask, std::int32_t searchAttr, WideStringView exclusionMask);
     // Gives the entry at a directory index a new name; its data is moved, not recompressed.
     void RenameEntry(int index, WideStringView newName);
+    // Give the entry at a directory index a new comment (at most 65,535 bytes) or new external
+    // attributes; its data is moved, not recompressed.
+    void ChangeEntryComment(int index, const std::string& comment);
+    void ChangeEntryAttributes(int index, std::uint32_t attributes);
 
 protected:
     virtual void UpdateCompressionMethod();
@@ -218,8 +224,10 @@ protected:
     virtual bool DoPassword(const WideString& fileName);
     virtual TAKFailureAction DoProcessFileFailure(const WideString& fileName, TAKProcessOperation operation,
                                                   const class EAKException& error);
-    // True when the handler asked to cancel; raises native code 65 without a handler.
-    virtual bool DoDiskFull(const WideString& volumeFileName);
+    // True when the handler asked to cancel. Without a handler a spanned volume is given up (nobody is
+    // there to clean the disk) and anything else raises native code 65. `volume` counts from 0; -1
+    // stands for a single-file archive.
+    virtual bool DoDiskFull(int volume, const WideString& volumeFileName);
     virtual void DoStoreFile(WideString& fileName, std::int32_t& fileAttr, std::string& comment,
                              const WideString& originalFileName);
     virtual void DoExtractFile(WideString& fileName, std::uint32_t& fileAttr, const std::string& comment);
@@ -260,6 +268,10 @@ private:
     void CopyRenamedEntry(TDirItem& item, TLocalFileHeader local, TStream& tail, std::int64_t length);
     void RollBack(std::int64_t truncateAt, TStream* tail);
 
+    // Marks the entry at a directory index for a change that moves its data, and applies the change to
+    // it in an update transaction.
+    void RunEntryChange(int index, TAKProcessOperation operation,
+                        const std::function<void(TDirItem&)>& change);
     // Runs a change in an update transaction; a failure cancels what the change registered.
     void RunInTransaction(const std::function<void()>& change);
     // The directory index where an entry of this stored name goes, or -1 when an existing entry of
@@ -295,6 +307,12 @@ private:
     void StageVolumes();
     // Spreads a new or changed archive, written whole into its temporary file, over its volumes.
     void WriteVolumes();
+    class VolumeWriter;
+    // Asks for volume n of a multi-volume archive being written until one with room is given, and
+    // creates it under a temporary name beside `name`, the name it is to take.
+    std::unique_ptr<TTntFileStream> OpenBlankVolume(int volume, WideString& name);
+    // Whether volume names are those of a self-extracting archive.
+    bool HasStub() const;
 
     // Finding and extracting.
     bool SearchEntries(TAKArchiveItem& item);
@@ -328,6 +346,8 @@ private:
     TAKSpanningMode spanningMode_ = TAKSpanningMode::smNone;
     // The number of volumes of an opened multi-volume archive (1 for a single file).
     int volumeCount_ = 1;
+    // An opened split archive's volumes were found under the names of a self-extracting archive.
+    bool stubNaming_ = false;
     // A transaction was written since the archive was opened.
     bool committedOnce_ = false;
     // The archive file, or the memory stream of an in-memory archive.

@@ -49,9 +49,25 @@ void TDirItem::SetHeaderOffset(std::uint64_t offset, bool forceZip64) {
     store(Header.LocalHeaderOffset, Zip64HeaderOffset, HasZip64, offset, forceZip64);
 }
 
+void TDirItem::SetDiskStart(std::uint32_t volume) {
+    if (volume > 65534) {
+        Header.DiskNumberStart = kSaturated16;
+        Zip64DiskStart = volume;
+        HasZip64 = true;
+    } else {
+        Header.DiskNumberStart = static_cast<std::uint16_t>(volume);
+    }
+}
+
 bool TDirItem::IsDirectory() const {
     return (Header.ExternalAttributes & faDirectory) != 0 ||
            (!StoredName.empty() && StoredName.back() == u'/');
+}
+
+bool TDirItem::WrittenAnew() const {
+    return Pending && Operation != TAKProcessOperation::poRename &&
+           Operation != TAKProcessOperation::poChangeComment &&
+           Operation != TAKProcessOperation::poChangeAttr;
 }
 
 void TDirItem::ReleaseSource() {

@@ -63,7 +63,12 @@ struct TDirItem {
     void SetUncompressedSize(std::uint64_t size, bool forceZip64);
     void SetCompressedSize(std::uint64_t size, bool forceZip64);
     void SetHeaderOffset(std::uint64_t offset, bool forceZip64);
+    // The volume of the local header; above 65534 only the Zip64 field holds it.
+    void SetDiskStart(std::uint32_t volume);
     bool IsDirectory() const;
+    // A pending entry whose data the commit writes anew; the other pending changes (name, comment,
+    // attributes) move its old bytes.
+    bool WrittenAnew() const;
     // Frees an owned source and forgets a borrowed one.
     void ReleaseSource();
 };

@@ -122,8 +122,9 @@ void TAKDirManager::ReadCentralDirectory() {
             Zip64Locator = TZip64Locator::Unpack(bytesOf(locator));
             // Where the locator points, or right before it when a stub moved the file on.
             const std::int64_t locatorAt = endPosition - static_cast<std::int64_t>(TZip64Locator::kSize);
+            const std::int64_t located = PositionIn(Zip64Locator.Zip64Disk, Zip64Locator.Zip64Offset);
             const std::uint64_t candidates[] = {
-                Zip64Locator.Zip64Offset,
+                static_cast<std::uint64_t>(located < 0 ? locatorAt : located),
                 static_cast<std::uint64_t>(std::max<std::int64_t>(
                     locatorAt - static_cast<std::int64_t>(TZip64EndOfCentralDir::kSize), 0))};
             recordPosition = -1;
@@ -148,9 +149,20 @@ void TAKDirManager::ReadCentralDirectory() {
     }
     const std::uint64_t count = IsZip64 ? Zip64EndRecord.TotalEntries : record.TotalEntries;
     const std::uint64_t dirSize = IsZip64 ? Zip64EndRecord.DirectorySize : record.DirectorySize;
-    const std::int64_t dirStart = dirSize <= static_cast<std::uint64_t>(recordPosition)
-                                      ? recordPosition - static_cast<std::int64_t>(dirSize)
-                                      : -1;
+    std::int64_t dirStart = dirSize <= static_cast<std::uint64_t>(recordPosition)
+                                ? recordPosition - static_cast<std::int64_t>(dirSize)
+                                : -1;
+    if (MultiVolume()) {
+        // Only the volumes' own records say where the directory starts.
+        const std::uint32_t startDisk = record.StartDisk != kSaturated16 ? record.StartDisk
+                                        : IsZip64                        ? Zip64EndRecord.StartDisk
+                                                                         : 0;
+        const std::int64_t stored =
+            PositionIn(startDisk, IsZip64 ? Zip64EndRecord.DirectoryOffset : record.DirectoryOffset);
+        dirStart = stored >= 0 && fitsBefore(static_cast<std::uint64_t>(stored), dirSize, recordPosition)
+                       ? stored
+                       : -1;
+    }
     CentralDirOffset = std::max<std::int64_t>(dirStart, 0);
     try {
         if (dirStart < 0 || count > dirSize / TCentralHeader::kSize ||
@@ -179,8 +191,14 @@ void TAKDirManager::ReadCentralDirectory() {
             Directory.Rename(i, DecodeStoredName(item.RawName, item.Header.Flags, options_.OEMFileNames));
             ReadExtraFields(
                 i, std::string_view(dir).substr(take(item.Header.ExtraLength), item.Header.ExtraLength));
-            Directory.ItemPtr(i).EntryComment =
-                dir.substr(take(item.Header.CommentLength), item.Header.CommentLength);
+            TDirItem& read = Directory.ItemPtr(i);
+            read.EntryComment = dir.substr(take(item.Header.CommentLength), item.Header.CommentLength);
+            if (MultiVolume()) {
+                const std::int64_t at = PositionIn(read.DiskStart(), read.HeaderOffset());
+                if (at < 0)
+                    throw EAKException(native::ArchiveDamaged, ownerName_);
+                read.SetHeaderOffset(static_cast<std::uint64_t>(at), false);
+            }
         }
     } catch (const std::exception&) {
         RebuildFromLocalHeaders();
@@ -214,7 +232,10 @@ void TAKDirManager::ReadExtraFields(int index, std::string_view area) {
             take64(item.Header.UncompressedSize, item.Zip64UncompressedSize);
             take64(item.Header.CompressedSize, item.Zip64CompressedSize);
             take64(item.Header.LocalHeaderOffset, item.Zip64HeaderOffset);
-            if (item.Header.DiskNumberStart == kSaturated16 && field.Data.size() - cursor >= 2)
+            // Four bytes as written; two from writers that took the classic field's width.
+            if (item.Header.DiskNumberStart == kSaturated16 && field.Data.size() - cursor >= 4)
+                item.Zip64DiskStart = ReadU32(data + cursor);
+            else if (item.Header.DiskNumberStart == kSaturated16 && field.Data.size() - cursor >= 2)
                 item.Zip64DiskStart = ReadU16(data + cursor);
             item.HasZip64 = true;
             continue;
@@ -235,6 +256,9 @@ void TAKDirManager::ReadExtraFields(int index, std::string_view area) {
 
 void TAKDirManager::RebuildFromLocalHeaders() {
     Directory.Clear();
+    // Offsets of local headers found by a scan cannot be told apart from volume to volume.
+    if (MultiVolume())
+        throw EAKException(native::DamagedMultiVolume, ownerName_);
     const std::int64_t size = stream_.Size();
     // One forward pass for headers and one for descriptors: the headers come in file order, so
     // neither scan goes back.
@@ -356,10 +380,48 @@ void TAKDirManager::ShiftOffsetsByStub() {
     }
 }
 
+std::int64_t TAKDirManager::PositionIn(std::uint32_t volume, std::uint64_t offset) const {
+    if (!MultiVolume())
+        return volume == 0 && offset <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                   ? static_cast<std::int64_t>(offset)
+                   : -1;
+    if (volume + 1 >= VolumeStarts.size())
+        return -1;
+    const std::int64_t start = VolumeStarts[volume];
+    const std::int64_t length = VolumeStarts[volume + 1] - start;
+    return offset <= static_cast<std::uint64_t>(length) ? start + static_cast<std::int64_t>(offset) : -1;
+}
+
+std::uint32_t TAKDirManager::LastVolume(const TEndOfCentralDir& record, std::int64_t position) {
+    if (record.DiskNumber != kSaturated16)
+        return record.DiskNumber;
+    if (position < static_cast<std::int64_t>(TZip64Locator::kSize))
+        return 0;
+    const std::string bytes =
+        readAt(stream_, position - TZip64Locator::kSize, TZip64Locator::kSize, ownerName_);
+    const auto locator = TZip64Locator::Unpack(bytesOf(bytes));
+    return locator.Signature == kZip64LocatorSignature && locator.TotalDisks > 0 ? locator.TotalDisks - 1 : 0;
+}
+
 void TAKDirManager::WriteCentralDirectory() {
     const std::int64_t d = stream_.Seek(0, SeekOrigin::End);
     CentralDirOffset = d;
     std::string out;
+    for (const auto& header : CentralHeaders())
+        out += header;
+    TDirectoryPlace place;
+    place.StartOffset = static_cast<std::uint64_t>(d);
+    place.EndOffset = static_cast<std::uint64_t>(d) + out.size();
+    place.EntriesOnEndDisk = static_cast<std::uint64_t>(Directory.Count());
+    out += EndRecords(out.size(), place);
+    stream_.SetPosition(d);
+    if (stream_.Write(out.data(), static_cast<std::int64_t>(out.size())) !=
+        static_cast<std::int64_t>(out.size()))
+        throw EAKException(native::WriteToStream, ownerName_);
+}
+
+std::vector<std::string> TAKDirManager::CentralHeaders() {
+    std::vector<std::string> headers;
     for (int i = 0; i < Directory.Count(); ++i) {
         TDirItem& item = Directory.ItemPtr(i);
         auto& h = item.Header;
@@ -384,28 +446,46 @@ void TAKDirManager::WriteCentralDirectory() {
         h.ExtraLength = static_cast<std::uint16_t>(extra.size());
         h.CommentLength = static_cast<std::uint16_t>(item.EntryComment.size());
         const auto image = h.Pack();
-        out.append(reinterpret_cast<const char*>(image.data()), image.size());
-        out += name;
-        out += extra;
-        out += item.EntryComment;
+        std::string header(reinterpret_cast<const char*>(image.data()), image.size());
+        header += name;
+        header += extra;
+        header += item.EntryComment;
+        headers.push_back(std::move(header));
     }
-    const std::int64_t position = d + static_cast<std::int64_t>(out.size());
-    const std::uint64_t count = static_cast<std::uint64_t>(Directory.Count());
-    const auto size = static_cast<std::uint64_t>(out.size());
+    return headers;
+}
+
+std::string TAKDirManager::EndRecords(std::uint64_t size, const TDirectoryPlace& place) {
+    const auto count = static_cast<std::uint64_t>(Directory.Count());
+    const auto field16 = [](std::uint64_t v) {
+        return static_cast<std::uint16_t>(v > 65534 ? kSaturated16 : v);
+    };
+    const auto field32 = [](std::uint64_t v) {
+        return static_cast<std::uint32_t>(std::min<std::uint64_t>(v, kSaturated32));
+    };
     EndRecord = TEndOfCentralDir{};
-    EndRecord.EntriesOnDisk = EndRecord.TotalEntries =
-        static_cast<std::uint16_t>(count > 65534 ? kSaturated16 : count);
-    EndRecord.DirectorySize = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, kSaturated32));
-    EndRecord.DirectoryOffset = static_cast<std::uint32_t>(std::min<std::int64_t>(d, kSaturated32));
+    EndRecord.DiskNumber = field16(place.EndDisk);
+    EndRecord.StartDisk = field16(place.StartDisk);
+    EndRecord.EntriesOnDisk = field16(place.EntriesOnEndDisk);
+    EndRecord.TotalEntries = field16(count);
+    EndRecord.DirectorySize = field32(size);
+    EndRecord.DirectoryOffset = field32(place.StartOffset);
     EndRecord.CommentLength = static_cast<std::uint16_t>(ArchiveComment.size());
-    IsZip64 = position >= kSaturated32 || count >= 65535;
+    IsZip64 = place.EndOffset >= kSaturated32 || count >= 65535 || place.StartDisk > 65534 ||
+              place.EndDisk > 65534 || place.StartOffset >= kSaturated32 || size >= kSaturated32;
+    std::string out;
     if (IsZip64) {
         Zip64EndRecord = TZip64EndOfCentralDir{};
-        Zip64EndRecord.EntriesOnDisk = Zip64EndRecord.TotalEntries = count;
+        Zip64EndRecord.DiskNumber = place.EndDisk;
+        Zip64EndRecord.StartDisk = place.StartDisk;
+        Zip64EndRecord.EntriesOnDisk = place.EntriesOnEndDisk;
+        Zip64EndRecord.TotalEntries = count;
         Zip64EndRecord.DirectorySize = size;
-        Zip64EndRecord.DirectoryOffset = static_cast<std::uint64_t>(d);
+        Zip64EndRecord.DirectoryOffset = place.StartOffset;
         Zip64Locator = TZip64Locator{};
-        Zip64Locator.Zip64Offset = static_cast<std::uint64_t>(position);
+        Zip64Locator.Zip64Disk = place.EndDisk;
+        Zip64Locator.Zip64Offset = place.EndOffset;
+        Zip64Locator.TotalDisks = place.EndDisk + 1;
         const auto record = Zip64EndRecord.Pack();
         const auto locator = Zip64Locator.Pack();
         out.append(reinterpret_cast<const char*>(record.data()), record.size());
@@ -414,10 +494,7 @@ void TAKDirManager::WriteCentralDirectory() {
     const auto end = EndRecord.Pack();
     out.append(reinterpret_cast<const char*>(end.data()), end.size());
     out += ArchiveComment;
-    stream_.SetPosition(d);
-    if (stream_.Write(out.data(), static_cast<std::int64_t>(out.size())) !=
-        static_cast<std::int64_t>(out.size()))
-        throw EAKException(native::WriteToStream, ownerName_);
+    return out;
 }
 
 } // namespace archive

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Reads the central directory of an open archive (rebuilding it from the local headers when it is
 // damaged or missing), finds a stub put in front of the archive, and writes the directory back.
@@ -15,6 +16,16 @@ namespace archive {
 std::string EncodeStoredName(const WideString& name, bool oemNames, const std::string& ownerName, bool& utf8);
 // The text of stored name bytes under the entry's flags.
 WideString DecodeStoredName(const std::string& bytes, std::uint16_t flags, bool oemNames);
+
+// Where a directory goes in a multi-volume archive: the volume and offset of its first header, and of
+// the end records behind it. A single file has everything in volume 0.
+struct TDirectoryPlace {
+    std::uint32_t StartDisk = 0;
+    std::uint64_t StartOffset = 0;
+    std::uint32_t EndDisk = 0;
+    std::uint64_t EndOffset = 0;
+    std::uint64_t EntriesOnEndDisk = 0;
+};
 
 class TAKDirManager {
 public:
@@ -30,6 +41,13 @@ public:
     void ShiftOffsetsByStub();
     // Writes the directory and the end records at the end of the stream.
     void WriteCentralDirectory();
+    // The central header of every entry, with its name, extra fields and comment.
+    std::vector<std::string> CentralHeaders();
+    // The end records of a directory of `size` bytes placed as `place` says, the Zip64 ones when a
+    // count, size, offset or volume number does not fit the classic record; then the comment.
+    std::string EndRecords(std::uint64_t size, const TDirectoryPlace& place);
+    // The last volume of an archive whose end record was found at `position` (0 for a single file).
+    std::uint32_t LastVolume(const TEndOfCentralDir& record, std::int64_t position);
 
     TAKDirArray Directory;
     TAKDirArray Rollback;
@@ -41,11 +59,17 @@ public:
     bool IsZip64 = false;
     // Where the directory was last read or written.
     std::int64_t CentralDirOffset = 0;
+    // Where each volume starts in the stream of a multi-volume archive read as one; empty for a single
+    // file. Offsets read from the directory count within their volume and are made stream positions.
+    std::vector<std::int64_t> VolumeStarts;
 
 private:
     // Reads the extra area of an item: Zip64 values, the Unicode name and the AES field.
     void ReadExtraFields(int index, std::string_view area);
     bool LocalHeaderMatches(std::int64_t position, const TDirItem& entry);
+    bool MultiVolume() const { return VolumeStarts.size() > 1; }
+    // The stream position of an offset within a volume; -1 when there is no such volume.
+    std::int64_t PositionIn(std::uint32_t volume, std::uint64_t offset) const;
 
     TStream& stream_;
     bool endRecordFound_ = false;

@@ -30,26 +30,48 @@ void TAKBaseArchiver::TestEntries(WideStringView fileMask, std::int32_t searchAt
 }
 
 void TAKBaseArchiver::RenameEntry(int index, WideStringView newName) {
-    CheckOpen();
-    if (index < 0 || index >= Directory().Count())
-        Raise(native::ExtractIndex);
-    RunInTransaction([&] {
+    RunEntryChange(index, TAKProcessOperation::poRename, [&](TDirItem&) {
         // Stored like a stream entry's name: no trailing separator, "/" between folders.
         WideString stored = WithSlashes(WideString(newName));
         while (!stored.empty() && stored.back() == u'/')
             stored.pop_back();
         bool utf8 = false;
         EncodeStoredName(stored, Options.OEMFileNames, Name, utf8);
-        TDirItem& item = Directory().ItemPtr(index);
-        // An entry that is written anew anyway just takes the new name; one in the file is moved.
-        if (!item.Pending) {
-            item.Pending = true;
-            item.Operation = TAKProcessOperation::poRename;
-            item.SourceFileName = item.StoredName;
-        }
-        if (item.IsDirectory())
+        if (Directory().ItemPtr(index).IsDirectory())
             stored += u'/';
         Directory().Rename(index, stored);
+    });
+}
+
+void TAKBaseArchiver::ChangeEntryComment(int index, const std::string& comment) {
+    if (comment.size() > kMaxEntryCommentBytes)
+        throw platform::Exception("Entry comment is longer than 65535 bytes");
+    RunEntryChange(index, TAKProcessOperation::poChangeComment,
+                   [&](TDirItem& item) { item.EntryComment = comment; });
+}
+
+void TAKBaseArchiver::ChangeEntryAttributes(int index, std::uint32_t attributes) {
+    RunEntryChange(index, TAKProcessOperation::poChangeAttr,
+                   [&](TDirItem& item) { item.Header.ExternalAttributes = attributes; });
+}
+
+void TAKBaseArchiver::RunEntryChange(int index, TAKProcessOperation operation,
+                                     const std::function<void(TDirItem&)>& change) {
+    CheckOpen();
+    if (index < 0 || index >= Directory().Count())
+        Raise(native::ExtractIndex);
+    RunInTransaction([&] {
+        TDirItem& item = Directory().ItemPtr(index);
+        // An entry that is written anew anyway takes the change along; one in the file is moved by the
+        // commit, and a rename outranks the other changes because it rewrites the local header.
+        if (!item.Pending) {
+            item.Pending = true;
+            item.Operation = operation;
+            item.SourceFileName = item.StoredName;
+        } else if (operation == TAKProcessOperation::poRename && !item.WrittenAnew()) {
+            item.Operation = operation;
+        }
+        change(item);
     });
 }
 

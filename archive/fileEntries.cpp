@@ -10,6 +10,9 @@ namespace archive {
 
 namespace {
 
+// The longest source path the file layer of the archive's home platform takes without its long-path prefix.
+constexpr std::size_t kMaxSourcePath = 259;
+
 constexpr std::int32_t kAnyFile = faReadOnly | faHidden | faSysFile | faDirectory | faArchive;
 
 // The file's modification time, or now when it cannot be read.
@@ -125,6 +128,9 @@ void TAKBaseArchiver::InitFileItem(TDirItem& item, const WideString& path) {
 std::shared_ptr<TStream> TAKBaseArchiver::OpenEntrySource(const TDirItem& item) {
     if (item.IsDirectory())
         return std::make_shared<TMemoryStream>();
+    if (item.SourceFileName.size() > kMaxSourcePath &&
+        item.SourceFileName.find(u"\\\\?\\") == WideString::npos)
+        throw EAKException::CreateFmt(native::NameTooLong, Name, Utf8Encode(item.SourceFileName));
     try {
         return std::make_shared<TTntFileStream>(item.SourceFileName, fmOpenRead | fmShareDenyNone);
     } catch (const EStreamError&) {

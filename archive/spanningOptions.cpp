@@ -43,4 +43,9 @@ std::int64_t TAKSpanningOptions::VolumeLimit(int volume) const {
     return -1;
 }
 
+std::string SpannedVolumeLabel(int volume) {
+    const std::string number = std::to_string(volume + 1);
+    return "pkback# " + std::string(number.size() < 3 ? 3 - number.size() : 0, '0') + number;
+}
+
 } // namespace archive

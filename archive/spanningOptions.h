@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // How an archive is spread over volumes: one per removable disk (spanning) or numbered files side by
 // side (splitting), and how large each volume may grow.
@@ -39,5 +40,8 @@ public:
 private:
     std::int64_t customVolumeSize_ = 0;
 };
+
+// The label of the disk that holds spanned volume `volume` (counted from 0): "pkback# 001" for the first.
+std::string SpannedVolumeLabel(int volume);
 
 } // namespace archive

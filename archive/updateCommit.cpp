@@ -88,7 +88,7 @@ void TAKBaseArchiver::CommitUpdate() {
     try {
         int i = first;
         while (i < dir.Count() && !cancel_ && !aborted) {
-            if (dir.ItemPtr(i).Pending && dir.ItemPtr(i).Operation != TAKProcessOperation::poRename) {
+            if (dir.ItemPtr(i).WrittenAnew()) {
                 bool written = false;
                 const std::int64_t entryStart = stream_->Position();
                 for (;;) {
@@ -159,7 +159,7 @@ void TAKBaseArchiver::CopyUnchangedEntry(int index, TStream& tail, std::int64_t 
     if (old < 0 || old >= rollback.Count())
         Raise(native::CopyEntryMissing);
     // An entry whose new data was not written keeps its old data and its old directory record.
-    if (dir.ItemPtr(index).Pending && dir.ItemPtr(index).Operation != TAKProcessOperation::poRename)
+    if (dir.ItemPtr(index).WrittenAnew())
         dir.PutItem(index, rollback.GetItem(old));
     const TDirItem& original = rollback.ItemPtr(old);
 
@@ -196,12 +196,11 @@ void TAKBaseArchiver::CopyUnchangedEntry(int index, TStream& tail, std::int64_t 
     TDirItem& item = dir.ItemPtr(index);
     item.SetHeaderOffset(static_cast<std::uint64_t>(stream_->Position()), false);
     tail.SetPosition(at);
-    if (item.Pending && item.Operation == TAKProcessOperation::poRename) {
+    if (item.Pending && item.Operation == TAKProcessOperation::poRename)
         CopyRenamedEntry(item, local, tail, length);
-        item.Pending = false;
-        return;
-    }
-    stream_->CopyFrom(tail, length);
+    else
+        stream_->CopyFrom(tail, length);
+    item.Pending = false;
 }
 
 void TAKBaseArchiver::CopyRenamedEntry(TDirItem& item, TLocalFileHeader local, TStream& tail,

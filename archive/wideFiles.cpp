@@ -301,6 +301,18 @@ WideString UniFullPath(WideStringView name) {
     return FromNativePath(path.lexically_normal().string());
 }
 
+std::int64_t UniDiskFree(WideStringView folder) {
+    std::error_code error;
+    const auto space = std::filesystem::space(NativePath(folder), error);
+    return error ? -1 : static_cast<std::int64_t>(space.available);
+}
+
+bool UniSetVolumeLabel(WideStringView, std::string_view) {
+    // A mounted POSIX file system takes its label from its own tools, with the device unmounted:
+    // a program writing files on it has no say.
+    return false;
+}
+
 WideString UniTempDir() {
     std::error_code error;
     const auto path = std::filesystem::temp_directory_path(error);

@@ -120,6 +120,10 @@ WideString UniCurrentDir();
 // The absolute, normalised form of a name (relative names start at the current directory).
 WideString UniFullPath(WideStringView name);
 WideString UniTempDir();
+// The bytes free for this user on the disk of a folder; -1 when it cannot be told.
+std::int64_t UniDiskFree(WideStringView folder);
+// Labels the disk that holds `path`; false when the platform refuses.
+bool UniSetVolumeLabel(WideStringView path, std::string_view label);
 
 WideString UniPathPart(WideStringView name);
 WideString UniNamePart(WideStringView name);

@@ -41,6 +41,7 @@ inline constexpr std::uint16_t kAesExtraId = 0x9901;
 
 inline constexpr std::uint32_t kSaturated32 = 0xFFFFFFFF;
 inline constexpr std::uint16_t kSaturated16 = 0xFFFF;
+inline constexpr std::size_t kMaxEntryCommentBytes = 0xFFFF;
 // The Zip64 field that a local header reserves: id, size 16, two 64-bit sizes.
 inline constexpr std::uint16_t kLocalZip64FieldSize = 20;
 

@@ -269,9 +269,9 @@ void allocate(LinearWorkspace& w) {
     }
     w.senses.assign(rows, RowSense{});
     w.values.assign(rows, 0.0);
-    w.stride = columns;
+    w.stride = columns + 1;
     // +0.0 is all zero bits.
-    w.tableau.resize((rows + 1) * columns);
+    w.tableau.resize((rows + 1) * w.stride);
     std::memset(w.tableau.data(), 0, w.tableau.size() * sizeof(double));
     w.colVar.assign(columns, 0);
     w.rowVar.assign(rows, 0);
@@ -282,6 +282,7 @@ void allocate(LinearWorkspace& w) {
     w.enteringColumn.assign(rows + 1, 0.0);
     w.enteringRows.assign(rows + 1, 0);
     w.pivotColumns.assign(columns, 0);
+    w.pivotValues.assign(columns, 0.0);
 }
 
 // The set-up of linearinit after the workspace exists; the run result of a failure, or -1.
@@ -327,7 +328,7 @@ void LinearWorkspace::reset() {
     pivotTolerance = 1e-6;
     // The tableau keeps its size as well: allocate clears it in one pass.
     for (auto* v : {&lower, &upper, &start, &x, &cost, &rowLower, &rowUpper, &b, &values, &point,
-                    &probeAtZero, &probeAtEight, &gainSign, &enteringColumn, &backupTableau}) {
+                    &probeAtZero, &probeAtEight, &gainSign, &enteringColumn, &pivotValues, &backupTableau}) {
         v->clear();
     }
     for (auto* v :

@@ -90,7 +90,7 @@ void lpsetup(LinearWorkspace& w) {
     }
     for (int i = 1; i <= m; ++i) {
         w.rowVar[i] = n + i;
-        w.columnOf[n + i] = 0;
+        w.columnOf[n + i] = w.zeroColumn();
     }
     w.iterations = 0;
     w.activeColumns = n;
@@ -160,9 +160,9 @@ int lptiebreak(const LinearWorkspace& w, int r1, int r2, int q, bool increasing)
     const int limit = std::min(v1, v2);
     for (int variable = 1; variable < limit; ++variable) {
         const int k = columnOf[variable];
-        // A basic variable has no column; two negligible entries both count as zero: equal, whatever
-        // they divide by.
-        if (k == 0 || k == q || (negligible(row1[k]) && negligible(row2[k]))) {
+        // A basic variable reads the zero column. Two negligible entries both count as zero: equal,
+        // whatever they divide by.
+        if ((negligible(row1[k]) && negligible(row2[k])) || k == q) {
             continue;
         }
         const double s1 = (negligible(row1[k]) ? 0.0 : row1[k]) / row1[q];
@@ -296,33 +296,67 @@ void lppivot(LinearWorkspace& w, int r, int q, int lastRow) {
     double* pivotRow = w.row(r);
     const double e = 1.0 / column[r];
     int* pivotColumns = w.pivotColumns.data();
+    double* pivotValues = w.pivotValues.data();
+    // Entry q is scaled with the others and set to e last. The entries the pivot does not skip are few:
+    // four negligible ones are passed at once.
     int count = 0;
-    const auto scaleAndList = [&](int from, int to) {
-        for (int k = from; k < to; ++k) {
-            const double entry = pivotRow[k] * e;
-            pivotRow[k] = entry;
-            pivotColumns[count] = k;
-            count += std::fabs(entry) > NegligibleEntry ? 1 : 0;
-        }
+    const auto keep = [&](int k) {
+        pivotColumns[count] = k;
+        pivotValues[count] = pivotRow[k];
+        count += k != q && !negligible(pivotRow[k]) ? 1 : 0;
     };
-    scaleAndList(0, q);
-    scaleAndList(q + 1, n + 1);
+    int k = 0;
+    for (; k + 4 <= n + 1; k += 4) {
+        const double a0 = pivotRow[k] * e;
+        const double a1 = pivotRow[k + 1] * e;
+        const double a2 = pivotRow[k + 2] * e;
+        const double a3 = pivotRow[k + 3] * e;
+        pivotRow[k] = a0;
+        pivotRow[k + 1] = a1;
+        pivotRow[k + 2] = a2;
+        pivotRow[k + 3] = a3;
+        if (!negligible(std::max(std::max(std::fabs(a0), std::fabs(a1)), std::max(std::fabs(a2), std::fabs(a3))))) {
+            for (int j = k; j < k + 4; ++j) {
+                keep(j);
+            }
+        }
+    }
+    for (; k <= n; ++k) {
+        pivotRow[k] *= e;
+        keep(k);
+    }
     for (const int i : w.enteringNonzeros()) {
         if (i == r) {
             continue;
         }
         double* row = w.row(i);
         const double factor = column[i];
-        for (int c = 0; c < count; ++c) {
-            const int k = pivotColumns[c];
-            row[k] -= factor * pivotRow[k];
+        // Four entries at a time, all read before any is written: the columns differ, so the result
+        // is the one of the plain loop.
+        int c = 0;
+        for (; c + 4 <= count; c += 4) {
+            const int k0 = pivotColumns[c];
+            const int k1 = pivotColumns[c + 1];
+            const int k2 = pivotColumns[c + 2];
+            const int k3 = pivotColumns[c + 3];
+            const double v0 = row[k0] - factor * pivotValues[c];
+            const double v1 = row[k1] - factor * pivotValues[c + 1];
+            const double v2 = row[k2] - factor * pivotValues[c + 2];
+            const double v3 = row[k3] - factor * pivotValues[c + 3];
+            row[k0] = v0;
+            row[k1] = v1;
+            row[k2] = v2;
+            row[k3] = v3;
+        }
+        for (; c < count; ++c) {
+            row[pivotColumns[c]] -= factor * pivotValues[c];
         }
         row[q] = -e * factor;
     }
     pivotRow[q] = e;
     std::swap(w.colVar[q], w.rowVar[r]);
     w.columnOf[w.colVar[q]] = q;
-    w.columnOf[w.rowVar[r]] = 0;
+    w.columnOf[w.rowVar[r]] = w.zeroColumn();
     w.setStatus(q, leavingStatus);
 }
 

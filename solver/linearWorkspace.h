@@ -83,9 +83,11 @@ struct LinearWorkspace : EngineState {
     std::vector<double> probeAtZero;
     std::vector<double> probeAtEight;
 
-    // The tableau: rows 0 (objective), 1..m (constraints), m + 1 (phase 1); columns 0 (values), 1..n.
+    // The tableau: rows 0 (objective), 1..m (constraints), m + 1 (phase 1); columns 0 (values), 1..n, and
+    // n + 1, which stays zero: what a basic variable reads where a nonbasic one reads its column.
     std::vector<double> tableau;
     std::size_t stride = 0;
+    int zeroColumn() const { return n + 1; }
     double& t(int row, int column) { return tableau[row * stride + column]; }
     double t(int row, int column) const { return tableau[row * stride + column]; }
     double* row(int r) { return tableau.data() + r * stride; }
@@ -102,7 +104,7 @@ struct LinearWorkspace : EngineState {
 
     std::vector<int> colVar;
     std::vector<int> rowVar;
-    // The inverse of colVar: per variable (n + m + 1) its tableau column, 0 while it is basic.
+    // The inverse of colVar: per variable (n + m + 1) its tableau column, the zero column while it is basic.
     std::vector<int> columnOf;
     // 'F' fixed, 'L' at lower, 'U' at upper, 'X' free at 0; set through setStatus, which keeps gainSign.
     std::vector<char> colStatus;
@@ -128,8 +130,9 @@ struct LinearWorkspace : EngineState {
     std::span<const int> enteringNonzeros() const {
         return {enteringRows.data(), static_cast<std::size_t>(enteringCount)};
     }
-    // The columns of the pivot row whose entry the pivot does not skip.
+    // The columns of the pivot row whose entry the pivot does not skip, and those entries.
     std::vector<int> pivotColumns;
+    std::vector<double> pivotValues;
 
     // Power-of-two exponents; empty when all of a table's exponents are 0. rowScale holds the
     // objective's exponent at 0 and m + 1.

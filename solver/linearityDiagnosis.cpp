@@ -44,8 +44,8 @@ public:
           numcols_(problem.numcols), numrows_(problem.numrows), values_(numrows_ + 1), base_(numrows_ + 1),
           steps_(numcols_) {}
 
-    // False when an evaluation failed.
-    bool measureSlopes();
+    enum class Slopes { Measured, EvaluationFailed, NotFinite };
+    Slopes measureSlopes();
     bool test(const double* point);
     bool nonlinear() const { return nonlinear_; }
     double step(int j) const { return steps_[j]; }
@@ -79,17 +79,25 @@ private:
     bool nonlinear_ = false;
 };
 
-bool LinearityDiagnosis::measureSlopes() {
+LinearityDiagnosis::Slopes LinearityDiagnosis::measureSlopes() {
     const std::vector<double> origin(numcols_, 0.0);
     if (evalfuncs(control_, base_.data(), origin.data()) == 0) {
-        return false;
+        return Slopes::EvaluationFailed;
     }
     std::vector<double> reference = base_;
     for (int j = 0; j < numcols_; ++j) {
         double d = 1.0;
         for (; d < 1e6; d *= 10.0) {
             if (evalfuncs1(control_, values_.data(), j, d) == 0) {
-                return false;
+                return Slopes::EvaluationFailed;
+            }
+            // A value that is not finite makes no slope: nothing of it reaches the caller's arrays.
+            bool finite = std::isfinite(values_[numrows_] - reference[numrows_]);
+            forEntries(j, [&](int row, std::ptrdiff_t) {
+                finite = finite && std::isfinite(values_[row] - reference[row]);
+            });
+            if (!finite) {
+                return Slopes::NotFinite;
             }
             bool moved = false;
             forEntries(j, [&](int row, std::ptrdiff_t position) {
@@ -117,7 +125,7 @@ bool LinearityDiagnosis::measureSlopes() {
     if (matvaltype_ != nullptr) {
         std::fill(matvaltype_, matvaltype_ + problem_.nzspace, 'L');
     }
-    return true;
+    return Slopes::Measured;
 }
 
 // Marks the entries whose one-column prediction fails; false when an evaluation failed.
@@ -216,8 +224,13 @@ int testnltype(HPROBLEM lp, int numtests, double* testvals, int* nonlinear_p, ch
         problem->x.assign(numcols, 0.0);
     }
     LinearityDiagnosis diagnosis(*problem, objtype, matvaltype);
-    if (!diagnosis.measureSlopes()) {
+    switch (diagnosis.measureSlopes()) {
+    case LinearityDiagnosis::Slopes::EvaluationFailed:
         return fail(caption, 1, "unable to diagnose linearity");
+    case LinearityDiagnosis::Slopes::NotFinite:
+        return fail(caption, 1, "funceval returned a value that is not finite");
+    case LinearityDiagnosis::Slopes::Measured:
+        break;
     }
     const bool random = testvals == nullptr || testvals[0] == -1.0;
     TestPointGenerator generator(random ? tickCount() : 1u);

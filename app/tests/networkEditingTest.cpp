@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
@@ -193,6 +194,7 @@ TEST_F(NetworkEditingTest, APumpFromANodeToItselfLeavesNothing) {
 }
 
 TEST_F(NetworkEditingTest, EveryKindCanBeDeletedFromDrawingAndModel) {
+    QSignalSpy deletions(&window(), &app::TMvMainForm::NetworkElementsDeleted);
     control<QAction>("MnuConfirmDelete").trigger(); // off
     ASSERT_FALSE(window().ConfirmDelete());
     tool("tbnNewPipe");
@@ -206,9 +208,11 @@ TEST_F(NetworkEditingTest, EveryKindCanBeDeletedFromDrawingAndModel) {
     EXPECT_EQ(current().BoreholeGroups().Count(), 0);
     EXPECT_EQ(canvas().GetBoreholeCount(), 0);
     EXPECT_EQ(window().EditMode(), 11);
+    EXPECT_EQ(deletions.count(), 1);
     // A node something hangs on is refused while recursive deletion is off.
     click(at(360, 160));
     EXPECT_EQ(errorCount(), 1u);
+    EXPECT_EQ(deletions.count(), 1);
     EXPECT_EQ(current().Junctions().Count(), 2);
     control<QAction>("MnuRecursiveDelete").trigger();
     click(at(360, 160));
@@ -216,6 +220,7 @@ TEST_F(NetworkEditingTest, EveryKindCanBeDeletedFromDrawingAndModel) {
     EXPECT_EQ(current().Aqueducts().Count(), 0);
     EXPECT_EQ(canvas().GetPipeCount(), 0);
     EXPECT_EQ(canvas().GetNodeCount(), 1);
+    EXPECT_EQ(deletions.count(), 2);
 }
 
 TEST_F(NetworkEditingTest, NoInTheConfirmationReturnsToSelectMode) {
@@ -229,6 +234,18 @@ TEST_F(NetworkEditingTest, NoInTheConfirmationReturnsToSelectMode) {
     EXPECT_EQ(ports.messageBox.messages().back().text, "Delete the network component 'J1'?");
     EXPECT_EQ(current().Junctions().Count(), 1);
     EXPECT_EQ(window().EditMode(), 0);
+}
+
+TEST_F(NetworkEditingTest, ARunTakesTheCanvasBackToSelectMode) {
+    tool("tbnNewPipe");
+    click(at(60, 60));
+    current().SetSystemState(model::TSystemState::Simulating);
+    EXPECT_EQ(window().EditMode(), 0);
+    EXPECT_TRUE(control<QAction>("tbnSelect").isChecked());
+    current().SetSystemState(model::TSystemState::Idle);
+    click(at(300, 60));
+    EXPECT_EQ(current().Junctions().Count(), 1);
+    EXPECT_EQ(current().Aqueducts().Count(), 0);
 }
 
 TEST_F(NetworkEditingTest, DoubleClickOpensTheFormOnlyWhileIdle) {
@@ -331,6 +348,8 @@ TEST_F(NetworkEditingTest, LayoutInTheViewMenuShowsTheCanvasLayoutDialog) {
     control<QAction>("MnuLayout").trigger();
     EXPECT_TRUE(canvas().LayoutForm().isVisible());
     EXPECT_EQ(canvas().LayoutForm().windowTitle(), "Layout network");
+    if (const QByteArray folder = qgetenv("MORVANE_SCREENSHOTS"); !folder.isEmpty())
+        canvas().LayoutForm().grab().save(QString::fromLocal8Bit(folder) + "/layoutDialog.png");
 }
 
 TEST_F(NetworkEditingTest, CopyPutsTheWindowsImageOnTheClipboard) {

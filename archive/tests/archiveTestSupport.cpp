@@ -1,10 +1,12 @@
 #include "archive/tests/archiveTestSupport.h"
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 namespace archive_test {
@@ -112,6 +114,22 @@ void writeArchive(const std::filesystem::path& path,
         archiver.AddEntryFromStream(wide(name), stream, 0, faArchive, 0, 0, true);
     }
     archiver.CloseArchiveFile();
+}
+
+FileSizeLimit::FileSizeLimit(std::uintmax_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    savedSoft_ = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = savedSoft_;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 } // namespace archive_test

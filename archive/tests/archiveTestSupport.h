@@ -41,6 +41,19 @@ std::string extract(archive::TArkivo& archiver, const archive::WideString& name)
 void writeArchive(const std::filesystem::path& path,
                   const std::vector<std::pair<std::string, std::string>>& entries);
 
+// While it lives, no file of this process may grow beyond `bytes`: writes past them fail as on a full
+// disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uintmax_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    std::uintmax_t savedSoft_ = 0;
+};
+
 } // namespace archive_test
 
 namespace archive_test {

@@ -2,7 +2,9 @@
 #include "archive/tests/archiveTestSupport.h"
 #include "tests/support/tempFolder.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace archive {
 namespace {
@@ -165,6 +167,36 @@ TEST_F(EntryOperations, RenamingRewritesOnlyTheName) {
     }
 }
 
+TEST_F(EntryOperations, CommentsAndAttributesChangeWithoutTouchingTheData) {
+    const auto path = threeEntries();
+    const auto before = entryBytes(path);
+    open(path);
+    archiver_.BeginUpdate();
+    archiver_.ChangeEntryComment(1, "second entry");
+    // A rename after a comment change still rewrites the local header.
+    archiver_.RenameEntry(1, u"renamed.txt");
+    archiver_.ChangeEntryAttributes(2, faArchive | faReadOnly);
+    archiver_.EndUpdate();
+    EXPECT_ANY_THROW(archiver_.ChangeEntryComment(0, std::string(65536, 'x')));
+    EXPECT_ANY_THROW(archiver_.ChangeEntryAttributes(3, 0));
+    archiver_.CloseArchiveFile();
+    expectUnzipAccepts(path);
+    std::string output;
+    ASSERT_EQ(runCommand("/usr/bin/python3 -c \"import sys, zipfile; "
+                         "[print(i.filename, repr(i.comment), hex(i.external_attr)) "
+                         "for i in zipfile.ZipFile(sys.argv[1]).infolist()]\" " +
+                             quoted(path),
+                         &output),
+              0);
+    EXPECT_EQ(output, "one.txt b'' 0x20\n"
+                      "renamed.txt b'second entry' 0x20\n"
+                      "three.bin b'' 0x21\n");
+    EXPECT_EQ(pythonRead(path, "renamed.txt"), archive_test::textContent());
+    const auto after = entryBytes(path);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[2], before[2]);
+}
+
 TEST_F(EntryOperations, AFailedOrCancelledChangeLeavesTheFileByteIdentical) {
     struct Huge : TMemoryStream {
         std::int64_t Size() override { return 0x100000000LL; }
@@ -190,6 +222,45 @@ TEST_F(EntryOperations, AFailedOrCancelledChangeLeavesTheFileByteIdentical) {
              a.Events.OnOverallProgress = [](TAKBaseArchiver&, double, TAKProcessOperation, TAKProgressPhase,
                                              bool& cancel) { cancel = true; };
              a.RenameEntry(0, u"renamed.txt");
+         }},
+        {"add from a source path longer than 259 characters",
+         {61},
+         [](TArkivo& a, const std::filesystem::path& folder) {
+             const std::string deep = std::string(120, 'd') + "/" + std::string(120, 'e');
+             std::filesystem::create_directories(folder / deep);
+             writeBytes(folder / deep / "long.txt", "far down");
+             ASSERT_GT(wide(folder / deep / "long.txt").size(), 259u);
+             a.SetBaseDir(wide(folder));
+             a.AddFiles(wide(deep + "/long.txt"), 10431, u"");
+         }},
+        {"a rename whose write fails",
+         {},
+         [](TArkivo& a, const std::filesystem::path& folder) {
+             archive_test::FileSizeLimit limit(std::filesystem::file_size(folder / "three.zip"));
+             a.RenameEntry(0, u"a much longer name than before.txt");
+         }},
+        {"a comment change whose directory write fails",
+         {},
+         [](TArkivo& a, const std::filesystem::path& folder) {
+             archive_test::FileSizeLimit limit(std::filesystem::file_size(folder / "three.zip"));
+             a.ChangeEntryComment(2, "a comment that needs room");
+         }},
+        {"an add whose data write fails",
+         {65},
+         [](TArkivo& a, const std::filesystem::path& folder) {
+             archive_test::FileSizeLimit limit(std::filesystem::file_size(folder / "three.zip"));
+             TMemoryStream data;
+             const std::string bytes = archive_test::binaryContent(20000);
+             data.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+             a.AddEntryFromStream(u"four.txt", data, 0, faArchive, 0, 0, true);
+         }},
+        {"an update whose data write fails",
+         {65},
+         [](TArkivo& a, const std::filesystem::path& folder) {
+             writeBytes(folder / "one.txt", archive_test::binaryContent(20000));
+             a.SetBaseDir(wide(folder));
+             archive_test::FileSizeLimit limit(std::filesystem::file_size(folder / "three.zip"));
+             a.UpdateEntries(u"one.txt", 10431, u"");
          }},
         {"update from a file that is gone when the commit reads it",
          {33},
@@ -218,7 +289,7 @@ TEST_F(EntryOperations, AFailedOrCancelledChangeLeavesTheFileByteIdentical) {
         };
         try {
             change(archiver, folder_.path());
-        } catch (const EAKException&) {
+        } catch (const platform::Exception&) {
         }
         EXPECT_EQ(readBytes(path), before);
         EXPECT_EQ(failures, expectedFailures);
@@ -349,8 +420,14 @@ TEST_F(FileEntries, MovingDeletesTheSourcesOnlyOnceTheArchiveHoldsThem) {
     EXPECT_TRUE(std::filesystem::exists(source_ / "sub" / "b.bin"));
     EXPECT_EQ(archive_test::entryNames(archiver_), std::vector<WideString>{u"a.txt"});
     archiver_.Events.OnOverallProgress = nullptr;
+    archiver_.CloseArchiveFile();
+    const auto before = entryBytes(path);
+    open(path);
+    archiver_.SetBaseDir(wide(source_));
     archiver_.MoveFiles(u"*", 10431, u"*.tmp");
     archiver_.CloseArchiveFile();
+    expectUnzipAccepts(path);
+    EXPECT_EQ(entryBytes(path).at(0), before.at(0));
     EXPECT_EQ(pythonListing(path), "a.txt sub/ sub/b.bin sub/deeper/ sub/deeper/c.txt\n");
     EXPECT_EQ(pythonRead(path, "sub/b.bin"), archive_test::binaryContent());
     EXPECT_EQ(pythonRead(path, "a.txt"), archive_test::textContent());

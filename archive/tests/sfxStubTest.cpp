@@ -101,6 +101,31 @@ TEST_F(SfxStubs, AnEmptyArchiveIsTheStubAndAnEndRecord) {
     EXPECT_EQ(stubSize, static_cast<std::int64_t>(stub_.size()));
 }
 
+TEST_F(SfxStubs, InfoZipArchivesBehindAStubAreReadAdjustedOrNot) {
+    std::filesystem::create_directory(folder_ / "in");
+    archive_test::writeBytes(folder_ / "in" / "a.txt", archive_test::textContent());
+    archive_test::writeBytes(folder_ / "in" / "b.bin", archive_test::binaryContent());
+    std::string output;
+    ASSERT_EQ(
+        runCommand("cd " + quoted(folder_ / "in") +
+                       " && zip -q ../plain.zip a.txt b.bin && cd .. && cat stub.bin plain.zip > "
+                       "unadjusted.zip && cp unadjusted.zip adjusted.zip && zip -q -A adjusted.zip 2>&1",
+                   &output),
+        0)
+        << output;
+    ASSERT_NE(readBytes(folder_ / "adjusted.zip"), readBytes(folder_ / "unadjusted.zip"));
+    for (const char* name : {"unadjusted.zip", "adjusted.zip"}) {
+        SCOPED_TRACE(name);
+        TArkivo reader;
+        reader.SetFileName(wide(folder_ / name));
+        reader.OpenArchiveFile(fmOpenRead);
+        for (const char* entry : {"a.txt", "b.bin"}) {
+            ASSERT_EQ(runCommand("unzip -p " + quoted(folder_ / "adjusted.zip") + " " + entry, &output), 0);
+            EXPECT_EQ(archive_test::extract(reader, wide(std::string(entry))), output) << entry;
+        }
+    }
+}
+
 TEST_F(SfxStubs, AMissingStubFailsTheCreationAndLeavesNoFile) {
     TArkivo archiver;
     archiver.SetFileName(wide(folder_ / "never.zip"));

@@ -47,18 +47,27 @@ protected:
         for (int i = 0; i < 4; ++i)
             writeBytes(folder_ / "in" / kParts[static_cast<std::size_t>(i)], part(i));
     }
-    // Writes our split archive of the two files with 64 KiB volumes.
-    void writeSplit(const std::filesystem::path& path, bool advancedNaming) {
+    // Writes our split archive of the files with 64 KiB volumes, set up further by `configure`.
+    void writeSplit(const std::filesystem::path& path,
+                    const std::function<void(TArkivo&)>& configure = nullptr) {
         TArkivo archiver;
         archiver.SetFileName(wide(path));
         archiver.SetSpanningMode(TAKSpanningMode::smSplitting);
         archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
         archiver.SpanningOptions.SetCustomVolumeSize(65536);
-        archiver.SpanningOptions.AdvancedNaming = advancedNaming;
+        if (configure)
+            configure(archiver);
         archiver.OpenArchiveFile(fmCreate);
         archiver.SetBaseDir(wide(folder_ / "in"));
         archiver.AddFiles(u"*", 10431, u"");
         archiver.CloseArchiveFile();
+    }
+    // Opens a split archive for a change written again in 64 KiB volumes.
+    void openForChange(TArkivo& archiver, const std::filesystem::path& path) {
+        archiver.SetFileName(wide(path));
+        archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
+        archiver.SpanningOptions.SetCustomVolumeSize(65536);
+        archiver.OpenArchiveFile(fmOpenReadWrite);
     }
     TempFolder folder_;
 };
@@ -92,7 +101,7 @@ TEST_F(SplitArchives, VolumesAreNamedAfterTheArchive) {
 
 TEST_F(SplitArchives, OursAreReadBySevenZipAndByInfoZip) {
     const auto path = folder_ / "data.zip";
-    writeSplit(path, false);
+    writeSplit(path);
     EXPECT_EQ(filesIn(folder_.path()),
               (std::vector<std::string>{"data.z01", "data.z02", "data.z03", "data.zip", "in"}));
     for (const auto& volume : filesIn(folder_.path())) {
@@ -122,7 +131,7 @@ TEST_F(SplitArchives, OursAreReadBySevenZipAndByInfoZip) {
 
 TEST_F(SplitArchives, AdvancedNamingIsFoundWhenOpening) {
     const auto path = folder_ / "data.zip";
-    writeSplit(path, true);
+    writeSplit(path, [](TArkivo& a) { a.SpanningOptions.AdvancedNaming = true; });
     EXPECT_TRUE(std::filesystem::exists(folder_ / "data_001.zip"));
     TArkivo reader;
     reader.SetFileName(wide(path));
@@ -151,6 +160,17 @@ TEST_F(SplitArchives, InfoZipSplitArchivesAreReadAndExtracted) {
     reader.SetBaseDir(wide(folder_ / "out"));
     reader.ExtractMatchingEntries(u"*", 10431, u"");
     EXPECT_EQ(readBytes(folder_ / "out" / "b2.bin"), part(1));
+    reader.CloseArchiveFile();
+    // Changed, it keeps its volume names.
+    TArkivo archiver;
+    openForChange(archiver, folder_ / "iz.zip");
+    archiver.BeginUpdate();
+    archiver.DeleteEntries(u"b1.bin", 10431, u"");
+    archiver.EndUpdate();
+    archiver.CloseArchiveFile();
+    EXPECT_EQ(filesIn(folder_.path()),
+              (std::vector<std::string>{"in", "iz.z01", "iz.z02", "iz.zip", "iz_joined.zip", "out"}));
+    EXPECT_EQ(runCommand("cd " + quoted(folder_.path()) + " && 7z t iz.zip 2>&1", &output), 0) << output;
 }
 
 TEST_F(SplitArchives, AnArchiveMadeInMemoryIsWrittenInVolumes) {
@@ -175,12 +195,9 @@ TEST_F(SplitArchives, AnArchiveMadeInMemoryIsWrittenInVolumes) {
 
 TEST_F(SplitArchives, AChangeWritesTheVolumesAgainOnce) {
     const auto path = folder_ / "data.zip";
-    writeSplit(path, false);
+    writeSplit(path);
     TArkivo archiver;
-    archiver.SetFileName(wide(path));
-    archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
-    archiver.SpanningOptions.SetCustomVolumeSize(65536);
-    archiver.OpenArchiveFile(fmOpenReadWrite);
+    openForChange(archiver, path);
     // Changes are gathered in one transaction.
     EXPECT_EQ(nativeErrorOf([&] { archiver.DeleteEntries(u"b2.bin", 10431, u""); }), 52);
     archiver.BeginUpdate();
@@ -204,9 +221,33 @@ TEST_F(SplitArchives, AChangeWritesTheVolumesAgainOnce) {
     EXPECT_EQ(archive_test::extract(reader, u"renamed.bin"), part(2));
 }
 
+TEST_F(SplitArchives, AVolumeThatCannotBeWrittenLeavesTheOldVolumes) {
+    const auto path = folder_ / "data.zip";
+    writeSplit(path);
+    std::vector<std::string> before;
+    for (const char* volume : {"data.z01", "data.z02", "data.z03", "data.zip"})
+        before.push_back(readBytes(folder_ / volume));
+    TArkivo archiver;
+    openForChange(archiver, path);
+    archiver.BeginUpdate();
+    archiver.DeleteEntries(u"b2.bin", 10431, u"");
+    archiver.EndUpdate();
+    {
+        // The volumes are written at the close: the first of them fails half-way.
+        archive_test::FileSizeLimit limit(30000);
+        EXPECT_ANY_THROW(archiver.CloseArchiveFile());
+    }
+    std::vector<std::string> after;
+    for (const char* volume : {"data.z01", "data.z02", "data.z03", "data.zip"})
+        after.push_back(readBytes(folder_ / volume));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(filesIn(folder_.path()),
+              (std::vector<std::string>{"data.z01", "data.z02", "data.z03", "data.zip", "in"}));
+}
+
 TEST_F(SplitArchives, AMissingVolumeIsAskedForAndEndsTheOpening) {
     const auto path = folder_ / "data.zip";
-    writeSplit(path, false);
+    writeSplit(path);
     std::filesystem::rename(folder_ / "data.z02", folder_ / "elsewhere.bin");
     TArkivo reader;
     reader.SetFileName(wide(path));
@@ -229,7 +270,7 @@ TEST_F(SplitArchives, AMissingVolumeIsAskedForAndEndsTheOpening) {
 TEST_F(SplitArchives, ASpannedArchiveNeedsSomeoneToChangeDisks) {
     // Volumes that no split naming finds: the archive is taken for one spanned over disks.
     const auto path = folder_ / "data.zip";
-    writeSplit(path, false);
+    writeSplit(path);
     for (const char* volume : {"data.z01", "data.z02", "data.z03"})
         std::filesystem::rename(folder_ / volume, folder_ / (std::string("disk_") + volume));
     TArkivo reader;
@@ -273,6 +314,12 @@ TEST_F(SplitArchives, SpannedVolumesAreWrittenWhereTheHostPutsThem) {
     archiver.Events.OnRequestBlankVolume = [&](TAKBaseArchiver&, int volumeNumber, WideString& name,
                                                bool& cancel) {
         disks.push_back(volumeNumber);
+        // The disk before is complete, under its name, before it is changed for the next.
+        if (volumeNumber > 1) {
+            const auto previous = folder_ / ("disk" + std::to_string(volumeNumber - 1));
+            EXPECT_TRUE(std::filesystem::exists(previous) && std::filesystem::file_size(previous) > 60000)
+                << volumeNumber;
+        }
         if (volumeNumber < 4)
             name = wide(folder_ / ("disk" + std::to_string(volumeNumber)));
         cancel = false;
@@ -328,6 +375,252 @@ TEST_F(SplitArchives, ACancelledVolumeLeavesNoVolumes) {
         EXPECT_EQ(nativeErrorOf([&] { archiver.CloseArchiveFile(); }), 45);
         EXPECT_EQ(filesIn(folder_.path()), std::vector<std::string>{"in"});
     }
+}
+
+} // namespace
+} // namespace archive
+
+namespace archive {
+namespace {
+
+class SelfExtractingSplits : public SplitArchives {
+protected:
+    void SetUp() override {
+        SplitArchives::SetUp();
+        stub_ = "MZ" + archive_test::binaryContent(5000).substr(0, 5000);
+        writeBytes(folder_ / "stub.bin", stub_);
+    }
+    void writeSfx(const std::filesystem::path& path, std::int64_t firstVolume = 0) {
+        writeSplit(path, [&](TArkivo& a) {
+            a.SFXStub = wide(folder_ / "stub.bin");
+            a.SpanningOptions.FirstVolumeSize = firstVolume;
+        });
+    }
+    std::string stub_;
+};
+
+TEST_F(SelfExtractingSplits, VolumesStartWithTheProgramAndEndWithTheDirectory) {
+    const auto path = folder_ / "setup.zip";
+    writeSfx(path);
+    EXPECT_EQ(filesIn(folder_.path()), (std::vector<std::string>{"in", "setup.Z02", "setup.Z03", "setup.ZIP",
+                                                                 "setup.exe", "stub.bin"}));
+    EXPECT_EQ(readBytes(folder_ / "setup.exe").substr(0, stub_.size()), stub_);
+    // Under the names other tools look for, the volumes are an ordinary split archive.
+    std::filesystem::create_directory(folder_ / "renamed");
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"setup.exe", "x.z01"}, {"setup.Z02", "x.z02"}, {"setup.Z03", "x.z03"}, {"setup.ZIP", "x.zip"}})
+        std::filesystem::copy_file(folder_ / from, folder_ / "renamed" / to);
+    std::string output;
+    EXPECT_EQ(runCommand("cd " + quoted(folder_ / "renamed") + " && 7z t x.zip 2>&1", &output), 0) << output;
+    EXPECT_EQ(runCommand("cd " + quoted(folder_ / "renamed") +
+                             " && zip -q -s 0 x.zip --out joined.zip 2>&1 && unzip -t joined.zip 2>&1",
+                         &output),
+              0)
+        << output;
+    // Opened from its program or from its directory.
+    for (const char* name : {"setup.exe", "setup.ZIP"}) {
+        SCOPED_TRACE(name);
+        TArkivo reader;
+        reader.SetFileName(wide(folder_ / name));
+        reader.OpenArchiveFile(fmOpenRead);
+        EXPECT_EQ(reader.SpanningMode(), TAKSpanningMode::smSplitting);
+        EXPECT_EQ(archive_test::extract(reader, u"b4.bin"), part(3));
+        EXPECT_EQ(archive_test::extract(reader, u"a.txt"), archive_test::textContent());
+    }
+}
+
+TEST_F(SelfExtractingSplits, AStubThatDoesNotFitTheFirstVolumeIsRefused) {
+    EXPECT_EQ(nativeErrorOf([&] { writeSfx(folder_ / "setup.zip", 4000); }), 47);
+    EXPECT_EQ(filesIn(folder_.path()), (std::vector<std::string>{"in", "stub.bin"}));
+}
+
+TEST_F(SplitArchives, Zip64RecordsInVolumesAreReadBothWays) {
+    // Ours with every entry in Zip64 form, read by 7-Zip and by Info-ZIP.
+    const auto path = folder_ / "ours.zip";
+    writeSplit(path, [](TArkivo& a) { a.Zip64Mode = TZip64Mode::zmAlways; });
+    std::string output;
+    EXPECT_EQ(runCommand("cd " + quoted(folder_.path()) + " && 7z t ours.zip 2>&1", &output), 0) << output;
+    EXPECT_EQ(runCommand("cd " + quoted(folder_.path()) +
+                             " && zip -q -s 0 ours.zip --out joined.zip 2>&1 && unzip -t joined.zip 2>&1 && "
+                             "unzip -p joined.zip b2.bin",
+                         &output),
+              0);
+    EXPECT_NE(output.find(part(1)), std::string::npos);
+    // Info-ZIP's, forced into Zip64 form.
+    ASSERT_EQ(
+        runCommand("cd " + quoted(folder_ / "in") + " && zip -q -fz -s 64k ../iz64.zip * 2>&1", &output), 0)
+        << output;
+    TArkivo reader;
+    reader.SetFileName(wide(folder_ / "iz64.zip"));
+    reader.OpenArchiveFile(fmOpenRead);
+    EXPECT_EQ(reader.SpanningMode(), TAKSpanningMode::smSplitting);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(archive_test::extract(reader, wide(kParts[static_cast<std::size_t>(i)])), part(i));
+}
+
+TEST_F(SplitArchives, SixtyFiveThousandEntriesTakeZip64EndRecordsInTheLastVolume) {
+    const auto path = folder_ / "many.zip";
+    constexpr int kEntries = 65600;
+    {
+        TArkivo archiver;
+        archiver.SetFileName(wide(path));
+        archiver.SetSpanningMode(TAKSpanningMode::smSplitting);
+        archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
+        archiver.SpanningOptions.SetCustomVolumeSize(1 << 20);
+        archiver.OpenArchiveFile(fmCreate);
+        archiver.BeginUpdate();
+        for (int i = 0; i < kEntries; ++i) {
+            TMemoryStream data;
+            const std::string text = std::to_string(i);
+            data.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+            archiver.AddEntryFromStream(wide("e" + text), data, 0, faArchive, 0, 0, true);
+        }
+        archiver.EndUpdate();
+        archiver.CloseArchiveFile();
+    }
+    ASSERT_TRUE(std::filesystem::exists(folder_ / "many.z02"));
+    std::string output;
+    EXPECT_EQ(
+        runCommand("cd " + quoted(folder_.path()) + " && 7z t many.zip 2>&1 | grep -E '^(Files|Everything)'",
+                   &output),
+        0);
+    EXPECT_EQ(output, "Everything is Ok\nFiles: " + std::to_string(kEntries) + "\n");
+    TArkivo reader;
+    reader.SetFileName(wide(path));
+    reader.OpenArchiveFile(fmOpenRead);
+    EXPECT_EQ(archive_test::entryNames(reader).size(), static_cast<std::size_t>(kEntries));
+    EXPECT_EQ(archive_test::extract(reader, u"e65599"), "65599");
+}
+
+TEST_F(SplitArchives, VolumeNumbersBeyondTheClassicFieldsComeFromZip64Records) {
+    // Two volumes whose every volume number stands at 0xFFFF in the classic fields, built by hand.
+    std::string output;
+    ASSERT_EQ(runCommand("cd " + quoted(folder_.path()) + R"( && /usr/bin/python3 -c "
+import struct, zlib
+def local(name, data):
+    return struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, 0, 0, 0x21, zlib.crc32(data), len(data), len(data),
+                       len(name), 0) + name + data
+def central(name, data, disk, offset):
+    extra = struct.pack('<HHI', 1, 4, disk)
+    return struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 45, 45, 0, 0, 0, 0x21, zlib.crc32(data), len(data),
+                       len(data), len(name), len(extra), 0, 0xFFFF, 0, 0x20, offset) + name + extra
+a, b = b'first volume data', b'second volume data'
+first = local(b'a.txt', a)
+second = local(b'b.txt', b)
+directory = central(b'a.txt', a, 0, 0) + central(b'b.txt', b, 1, 0)
+start = len(second)
+zip64 = struct.pack('<IQHHIIQQQQ', 0x06064b50, 44, 45, 45, 1, 1, 2, 2, len(directory), start)
+locator = struct.pack('<IIQI', 0x07064b50, 1, start + len(directory), 2)
+end = struct.pack('<IHHHHIIH', 0x06054b50, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, len(directory), start, 0)
+open('hand.z01', 'wb').write(first)
+open('hand.zip', 'wb').write(second + directory + zip64 + locator + end)
+" 2>&1)",
+                         &output),
+              0)
+        << output;
+    EXPECT_EQ(runCommand("cd " + quoted(folder_.path()) + " && 7z t hand.zip 2>&1", &output), 0) << output;
+    TArkivo reader;
+    reader.SetFileName(wide(folder_ / "hand.zip"));
+    reader.OpenArchiveFile(fmOpenRead);
+    EXPECT_EQ(reader.SpanningMode(), TAKSpanningMode::smSplitting);
+    EXPECT_EQ(archive_test::extract(reader, u"a.txt"), "first volume data");
+    EXPECT_EQ(archive_test::extract(reader, u"b.txt"), "second volume data");
+}
+
+TEST(VolumeRecords, NumbersAbove65534OnlyTheZip64RecordsHold) {
+    TMemoryStream stream;
+    const std::string owner;
+    const TAKOptions options;
+    TAKDirManager manager(stream, owner, options);
+    TDirItem item;
+    item.SetDiskStart(70000);
+    manager.Directory.Append(item);
+    manager.Directory.Rename(0, u"a");
+    const auto headers = manager.CentralHeaders();
+    ASSERT_EQ(headers.size(), 1u);
+    // Disk number start 0xFFFF, and a Zip64 field holding only the four bytes of 70000 (0x11170).
+    EXPECT_EQ(archive_test::toHex(headers[0].substr(34, 2)), "ffff");
+    EXPECT_EQ(archive_test::toHex(headers[0].substr(47)), "0100040070110100");
+    TDirectoryPlace place;
+    place.StartDisk = 70000;
+    place.StartOffset = 10;
+    place.EndDisk = 70001;
+    place.EndOffset = 500;
+    place.EntriesOnEndDisk = 0;
+    const std::string records = manager.EndRecords(headers[0].size(), place);
+    ASSERT_EQ(records.size(), 56u + 20u + 22u);
+    EXPECT_EQ(archive_test::toHex(records.substr(0, 56)), "504b0606"
+                                                          "2c00000000000000"
+                                                          "2d00"
+                                                          "2d00"
+                                                          "71110100"
+                                                          "70110100"
+                                                          "0000000000000000"
+                                                          "0100000000000000"
+                                                          "3700000000000000"
+                                                          "0a00000000000000");
+    EXPECT_EQ(archive_test::toHex(records.substr(56, 20)), "504b0607"
+                                                           "71110100"
+                                                           "f401000000000000"
+                                                           "72110100");
+    EXPECT_EQ(archive_test::toHex(records.substr(76)), "504b0506"
+                                                       "ffff"
+                                                       "ffff"
+                                                       "0000"
+                                                       "0100"
+                                                       "37000000"
+                                                       "0a000000"
+                                                       "0000");
+    EXPECT_EQ(SpannedVolumeLabel(0), "pkback# 001");
+    EXPECT_EQ(SpannedVolumeLabel(41), "pkback# 042");
+}
+
+TEST_F(SplitArchives, ADamagedDirectoryInVolumesFailsWithCode44) {
+    const auto path = folder_ / "data.zip";
+    writeSplit(path);
+    std::string last = readBytes(path);
+    const auto central = last.find(std::string("PK\x01\x02", 4));
+    ASSERT_NE(central, std::string::npos);
+    last[central] = 'X';
+    writeBytes(path, last);
+    TArkivo reader;
+    reader.SetFileName(wide(path));
+    EXPECT_EQ(nativeErrorOf([&] { reader.OpenArchiveFile(fmOpenRead); }), 44);
+    EXPECT_FALSE(reader.Active());
+}
+
+TEST_F(SplitArchives, ASpannedDiskWithoutRoomGoesThroughTheDiskFullEvent) {
+    TArkivo archiver;
+    archiver.SetFileName(wide(folder_ / "data.zip"));
+    archiver.SetSpanningMode(TAKSpanningMode::smSpanning);
+    // More than any disk here holds: every disk offered is too small.
+    archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
+    archiver.SpanningOptions.SetCustomVolumeSize(std::int64_t{1} << 60);
+    std::vector<std::string> events;
+    archiver.Events.OnRequestBlankVolume = [&](TAKBaseArchiver&, int volumeNumber, WideString& name,
+                                               bool& cancel) {
+        events.push_back("blank" + std::to_string(volumeNumber));
+        name = wide(folder_ / "disk1");
+        cancel = false;
+    };
+    archiver.OpenArchiveFile(fmCreate);
+    archiver.SetBaseDir(wide(folder_ / "in"));
+    archiver.AddFiles(u"a.txt", 10431, u"");
+    // Without a handler nobody is there to clean the disk: the volume is given up.
+    EXPECT_EQ(nativeErrorOf([&] { archiver.CloseArchiveFile(); }), 45);
+    EXPECT_EQ(events, std::vector<std::string>{"blank1"});
+    events.clear();
+    archiver.Events.OnDiskFull = [&](TAKBaseArchiver&, int volumeNumber, const WideString& name,
+                                     bool& cancel) {
+        events.push_back("full" + std::to_string(volumeNumber) + " " + Utf8Encode(UniNamePart(name)));
+        cancel = events.size() > 2;
+    };
+    archiver.OpenArchiveFile(fmCreate);
+    archiver.SetBaseDir(wide(folder_ / "in"));
+    archiver.AddFiles(u"a.txt", 10431, u"");
+    EXPECT_EQ(nativeErrorOf([&] { archiver.CloseArchiveFile(); }), 45);
+    EXPECT_EQ(events, (std::vector<std::string>{"blank1", "full1 disk1", "blank1", "full1 disk1"}));
+    EXPECT_EQ(filesIn(folder_.path()), std::vector<std::string>{"in"});
 }
 
 } // namespace

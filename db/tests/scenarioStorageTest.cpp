@@ -194,8 +194,10 @@ TEST_F(ScenarioStorageTest, BenchmarkFileThroughTheDatabaseComesBackTheSame) {
     EXPECT_FALSE(original.NeedsNewIds);
     EXPECT_EQ(Count("SELECT 1 FROM hydro.scenarios"), 1);
     // The save drew fresh ids, so the document is taken after it; targets come back in ascending
-    // priority.
+    // priority. The tables keep no bends of drawn lines: the example's bends are not expected back.
     original.SortTargetsByPriority();
+    for (TConduit* conduit : original.Conduits())
+        conduit->vis_nodes.clear();
     const std::string saved = Document(original);
 
     TMorvaneScenario& opened = Open(original.id);

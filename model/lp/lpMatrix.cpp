@@ -10,6 +10,8 @@
 #include "platform/exception.h"
 #include "tslib/errors.h"
 
+#include <array>
+
 namespace model {
 
 namespace {
@@ -187,10 +189,13 @@ double deliveredRatio(double fraction) {
     return fraction / (1 - fraction);
 }
 
+// Per column, the conduit of a target's flow band; null for every other column.
+using TTargetConduits = std::array<const TGentity*, kLpMaxColumns>;
+
 // A conduit's leakage row: its own flow column and the flow bands of the targets on it get the ratio
 // of leakage to delivered flow, its leakage column -1.
 void fillLeakageRow(TLpFormulation& lp, int row, const TConduit* conduit, TLpColumnKind flowKind,
-                    TLpColumnKind leakageKind, double fraction) {
+                    TLpColumnKind leakageKind, double fraction, const TTargetConduits& targetConduits) {
     const double ratio = deliveredRatio(fraction);
     for (int j = 0; j < lp.ColumnCount(); ++j) {
         const TLpColumn& column = lp.LpColumns[static_cast<std::size_t>(j)];
@@ -199,8 +204,7 @@ void fillLeakageRow(TLpFormulation& lp, int row, const TConduit* conduit, TLpCol
             value = ratio;
         else if (column.Kind == leakageKind && column.Element == conduit)
             value = -1;
-        else if ((column.Kind == lcTargetMinFlow || column.Kind == lcTargetExcessFlow) &&
-                 ElementAs<TTarget>(column.Element).REF == conduit)
+        else if (targetConduits[static_cast<std::size_t>(j)] == conduit)
             value = ratio;
         lp.LpLeakageMatrix(row, j) = value;
     }
@@ -238,14 +242,22 @@ void BuildLpMatrix(TLpFormulation& lp) {
 }
 
 void BuildLeakageRows(const TNetScenario& scenario, TLpFormulation& lp) {
+    // Each target's element is looked up once, not once per leakage row.
+    TTargetConduits targetConduits{};
+    for (int j = 0; j < lp.ColumnCount(); ++j) {
+        const TLpColumn& column = lp.LpColumns[static_cast<std::size_t>(j)];
+        if (column.Kind == lcTargetMinFlow || column.Kind == lcTargetExcessFlow)
+            targetConduits[static_cast<std::size_t>(j)] = ElementAs<TTarget>(column.Element).REF;
+    }
     int row = 0;
     for (const TRiver* river : scenario.Rivers())
         if (river->HasLeakage())
-            fillLeakageRow(lp, row++, river, lcRiverFlow, lcRiverLeakage, river->LeakageCoefficient);
+            fillLeakageRow(lp, row++, river, lcRiverFlow, lcRiverLeakage, river->LeakageCoefficient,
+                           targetConduits);
     for (const TAqueduct* aqueduct : scenario.Aqueducts())
         if (aqueduct->hasLeakage())
             fillLeakageRow(lp, row++, aqueduct, lcAqueductFlow, lcAqueductLeakage,
-                           AqueductStepLeakage(*aqueduct, scenario.PeriodStep()));
+                           AqueductStepLeakage(*aqueduct, scenario.PeriodStep()), targetConduits);
 }
 
 void BuildReturnFlowRows(const TNetScenario& scenario, TLpFormulation& lp) {

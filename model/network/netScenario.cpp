@@ -7,6 +7,7 @@
 #include "model/network/nodes.h"
 #include "model/network/pointComponents.h"
 #include "model/network/reservoir.h"
+#include "model/network/stepCalendar.h"
 #include "model/network/target.h"
 #include "platform/catalogue.h"
 #include "platform/exception.h"
@@ -195,6 +196,7 @@ void TNetScenario::SetHydroScenarioCount(std::int32_t count) {
 void TNetScenario::SetStartDate(TDateTime date) {
     checkRunSize(hydroScenarios_, yearsBetween(date, endDate_), stepsPerYear_);
     startDate_ = date;
+    startMonth_ = MonthAfter(0, date);
     UpdatePeriodCounts();
 }
 

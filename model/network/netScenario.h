@@ -78,6 +78,8 @@ public:
     std::int32_t nr_hydr_scenarios() const { return hydroScenarios_; }
     std::int32_t NoiseYears() const { return noiseYears_; }
     TDateTime sim_start_date() const { return startDate_; }
+    // The month of the start date, decoded once when the date is set.
+    int StartMonth() const { return startMonth_; }
     TDateTime sim_end_date() const { return endDate_; }
     std::int32_t StartPeriod = 1;
     std::int32_t NrYears() const { return years_; }
@@ -182,6 +184,7 @@ private:
     std::int32_t hydroScenarios_ = 1;
     std::int32_t noiseYears_ = 100;
     TDateTime startDate_ = 0;
+    int startMonth_ = 12; // of date 0, 30 December 1899
     TDateTime endDate_ = 0;
     std::int32_t years_ = 0;
     std::int32_t steps_ = 0;

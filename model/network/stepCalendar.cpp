@@ -19,6 +19,11 @@ std::size_t monthIndex(int month) {
     return static_cast<std::size_t>(month - 1);
 }
 
+int monthsAfter(int month, std::int32_t months) {
+    const std::int64_t index = (static_cast<std::int64_t>(month) - 1 + months) % 12;
+    return static_cast<int>(index < 0 ? index + 12 : index) + 1;
+}
+
 } // namespace
 
 // Month arithmetic, not a date: the step index of a long run lies thousands of years after its start,
@@ -26,12 +31,11 @@ std::size_t monthIndex(int month) {
 int MonthAfter(std::int32_t months, TDateTime date) {
     int year = 0, month = 0, day = 0;
     tslib::DecodeDate(date, year, month, day);
-    const std::int64_t index = (static_cast<std::int64_t>(month) - 1 + months) % 12;
-    return static_cast<int>(index < 0 ? index + 12 : index) + 1;
+    return monthsAfter(month, months);
 }
 
-int StepMonth(TDateTime start, std::int32_t step) {
-    return MonthAfter(step - 1, start);
+int StepMonth(const TNetScenario& scenario, std::int32_t step) {
+    return monthsAfter(scenario.StartMonth(), step - 1);
 }
 
 double MonthFactor(int month) {
@@ -41,7 +45,7 @@ double MonthFactor(int month) {
 }
 
 double StepMonthFactor(const TNetScenario& scenario) {
-    return MonthFactor(StepMonth(scenario.sim_start_date(), scenario.CurrentStep()));
+    return MonthFactor(StepMonth(scenario, scenario.CurrentStep()));
 }
 
 int MonthDays(int month) {

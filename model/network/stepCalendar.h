@@ -13,8 +13,9 @@ class TNetScenario;
 // The month number 1..12 of the date moved on by n calendar months.
 int MonthAfter(std::int32_t months, TDateTime date);
 
-// The month of the 1-based step of a run that starts at the date.
-int StepMonth(TDateTime start, std::int32_t step);
+// The month of the 1-based step of the scenario's run, from the start month the scenario keeps: no
+// date is decoded step by step.
+int StepMonth(const TNetScenario& scenario, std::int32_t step);
 
 // Seconds of the month divided by 1,000,000, February always of 28 days; a month outside 1..12 is a
 // range error.

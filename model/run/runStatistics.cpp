@@ -42,7 +42,7 @@ PumpingFigures pumpingFigures(const TRunScenario& scenario, const std::vector<do
         if (!(discharges[j] > kInUse))
             continue;
         const double factor =
-            MonthFactor(StepMonth(scenario.sim_start_date(), static_cast<std::int32_t>(j) + 1));
+            MonthFactor(StepMonth(scenario, static_cast<std::int32_t>(j) + 1));
         costs[j] = unitCost * discharges[j] * factor * 1e6 + activationCost;
         costSum += costs[j];
         energySum += energies[j];

@@ -136,7 +136,7 @@ double reservoirLeakage(const TReservoir& reservoir, const TNetScenario& scenari
 }
 
 void computeReservoirInputs(TRunScenario& scenario) {
-    const double f = MonthFactor(StepMonth(scenario.sim_start_date(), scenario.PeriodStep()));
+    const double f = MonthFactor(StepMonth(scenario, scenario.PeriodStep()));
     for (TReservoir* reservoir : scenario.Reservoirs()) {
         TReservoir& r = *reservoir;
         r.StartStorage = r.Storage;
@@ -312,7 +312,7 @@ void ComputeStepInputs(TRunScenario& scenario) {
     resetStepFields(scenario);
     addInflows(scenario);
     computeReservoirInputs(scenario);
-    const double hours = 24.0 * MonthDays(StepMonth(scenario.sim_start_date(), scenario.CurrentStep()));
+    const double hours = 24.0 * MonthDays(StepMonth(scenario, scenario.CurrentStep()));
     for (TTarget* target : scenario.Targets())
         applyTarget(*target, scenario, hours);
     computeAvailableStorage(scenario);

@@ -4,6 +4,7 @@
 #include "model/session/morvaneSession.h"
 #include "model/testing/realisticNetwork.h"
 #include "scenariofile/scenarioFile.h"
+#include "scenariofile/tests/exampleLayout.h"
 
 #include <exception>
 #include <iostream>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         auto* scenario = new model::TMorvaneScenario(session);
         session.SetCurrentScenario(scenario);
         model_testing::BuildRealisticNetwork(*scenario, {}, 1);
+        scenariofile_test::LayOutExampleNetwork(*scenario);
         scenariofile::SaveScenarioFile(session, argv[1]);
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';

@@ -1,5 +1,8 @@
 #include "solver/tests/lindralTest.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 bool productFails = false;
@@ -64,6 +67,45 @@ TEST_F(LinearityDiagnosis, Refusals) {
     LoadedProblem linear(arrays.load());
     EXPECT_EQ(testnltype(linear.get(), 1, nullptr, nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(lastMessage(), (Message{"testnltype", "testnltype is valid only for NLP problems"}));
+}
+
+// Functions whose values stop being finite somewhere along the slope measurement.
+enum class Blowup { RowNanWhenX2Moves, ObjectiveInfiniteEverywhere, RowInfiniteAtTheThirdStep };
+Blowup blowup = Blowup::RowNanWhenX2Moves;
+
+int blowingUp(HPROBLEM, int, int, double* objval, double* lhs, double* x, int, int) {
+    const double inf = std::numeric_limits<double>::infinity();
+    lhs[0] = blowup == Blowup::RowNanWhenX2Moves && x[1] != 0.0 ? std::nan("") : x[1];
+    // x1 moves nothing else, and this row below the 0.01 of a measurable slope at steps 1 and 10, so the
+    // step 100 is tried.
+    lhs[1] = blowup == Blowup::RowInfiniteAtTheThirdStep && x[0] >= 100.0 ? -inf : 1e-4 * x[0];
+    *objval = blowup == Blowup::ObjectiveInfiniteEverywhere ? inf : 2.0 * x[1];
+    return 0;
+}
+
+TEST_F(LindralTest, LinearityDiagnosisRefusesSlopesThatAreNotFinite) {
+    for (const Blowup kind :
+         {Blowup::RowNanWhenX2Moves, Blowup::ObjectiveInfiniteEverywhere, Blowup::RowInfiniteAtTheThirdStep}) {
+        blowup = kind;
+        std::vector<double> obj{0.0, 0.0}, rhs{10.0, 10.0}, matval{0.0, 0.0, 0.0, 0.0}, var{0.0, 0.0};
+        std::vector<double> lb{0.0, 0.0}, ub{5.0, 5.0};
+        std::vector<char> sense{'L', 'L'};
+        int marker = -1;
+        HPROBLEM lp = loadnlp("blowup", 2, 2, 1, obj.data(), rhs.data(), sense.data(), &marker, &marker, &marker,
+                              matval.data(), var.data(), lb.data(), ub.data(), nullptr, 4, &blowingUp, nullptr);
+        ASSERT_NE(lp, nullptr);
+        int nonlinear = -1;
+        EXPECT_EQ(testnltype(lp, 1, nullptr, &nonlinear, nullptr, nullptr), 1) << static_cast<int>(kind);
+        EXPECT_EQ(lastMessage(), (Message{"testnltype", "funceval returned a value that is not finite"}));
+        EXPECT_EQ(nonlinear, -1);
+        for (const double v : obj) {
+            EXPECT_TRUE(std::isfinite(v));
+        }
+        for (const double v : matval) {
+            EXPECT_TRUE(std::isfinite(v));
+        }
+        unloadprob(&lp);
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -45,7 +47,10 @@ THelpWindow::THelpWindow(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);
-    resize(820, 560);
+    FitScreen();
+    // A reader closes help as other viewers close: Escape, or the desktop's close-window keys.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
 
     connect(keywordEdit_, &QLineEdit::textEdited, this, [this](const QString& text) { KeywordEdited(text); });
     connect(indexList_, &QListWidget::currentRowChanged, this, [this](int row) { IndexEntryChosen(row); });
@@ -106,6 +111,13 @@ void THelpWindow::IndexEntryChosen(int row) {
 void THelpWindow::ContentsEntryChosen(int row) {
     if (row >= 0 && row < static_cast<int>(project_.Contents().size()))
         ShowPage(project_.Contents()[static_cast<std::size_t>(row)].page);
+}
+
+void THelpWindow::FitScreen() {
+    // The screen's size in device-independent pixels: at 2x scaling a large window would not fit.
+    const QRect available = screen()->availableGeometry();
+    resize(std::min(820, available.width() * 9 / 10), std::min(560, available.height() * 9 / 10));
+    move(available.center() - rect().center());
 }
 
 void THelpWindow::Present() {

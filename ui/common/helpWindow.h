@@ -41,6 +41,8 @@ private:
     void IndexEntryChosen(int row);
     void ContentsEntryChosen(int row);
     void Present();
+    // Its design size, made smaller where the screen is smaller, centred on the screen.
+    void FitScreen();
 
     THelpProject project_;
     QTabWidget* tabs_;

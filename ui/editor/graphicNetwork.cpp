@@ -8,6 +8,7 @@
 #include "ui/editor/childElements.h"
 #include "ui/editor/elementLists.h"
 #include "ui/editor/graphicNetworkErrors.h"
+#include "ui/editor/legendForm.h"
 #include "ui/editor/networkAlignForm.h"
 #include "ui/editor/nodeElements.h"
 #include "ui/editor/polylineElements.h"
@@ -456,6 +457,8 @@ void TGraphicNetwork::SetDisplayMode(bool on) {
     displayMode_ = on;
     if (on)
         ClearSelection();
+    else if (legendForm_)
+        legendForm_->hide();
     for (const auto& element : elements_)
         element->SetDisplayMode(on);
 }
@@ -595,6 +598,18 @@ TFrmNetworkAlign& TGraphicNetwork::LayoutForm() {
 
 void TGraphicNetwork::SetLayoutFormVisible(bool visible) {
     LayoutForm().setVisible(visible);
+}
+
+void TGraphicNetwork::SetLegendVisible(bool visible) {
+    if (!displayMode_)
+        return;
+    if (!legendForm_)
+        legendForm_ = std::make_unique<TFrmLegend>(this);
+    legendForm_->setVisible(visible);
+}
+
+bool TGraphicNetwork::GetLegendVisible() const {
+    return legendForm_ && legendForm_->isVisible();
 }
 
 void TGraphicNetwork::UpdateScrollRanges() {

@@ -27,6 +27,7 @@ class TGraphicRiver;
 class TGraphicBorehole;
 class TGraphicInflow;
 class TGraphicTarget;
+class TFrmLegend;
 class TFrmNetworkAlign;
 
 // The scroll codes a scroll bar reports, in the order the design numbers them.
@@ -151,6 +152,9 @@ public:
     // The canvas's layout dialog, made when first asked for; it keeps its settings between showings.
     TFrmNetworkAlign& LayoutForm();
     void SetLayoutFormVisible(bool visible);
+    // The legend explains display mode: it is shown only in display mode and hidden on leaving it.
+    void SetLegendVisible(bool visible);
+    bool GetLegendVisible() const;
 
     // Client point plus the scroll positions.
     QPoint ToCanvasPoint(QPoint clientPoint) const;
@@ -226,6 +230,8 @@ private:
     void FireMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint canvasPoint);
 
     std::unique_ptr<TFrmNetworkAlign> layoutForm_;
+    // Made when first shown: it draws its symbols on a canvas of its own.
+    std::unique_ptr<TFrmLegend> legendForm_;
     std::vector<std::unique_ptr<TGraphicNetworkElement>> elements_;
     std::unordered_map<std::string, TGraphicNetworkElement*> byId_;
     // Deleted elements wait here, detached and off the canvas, until no element handler runs.

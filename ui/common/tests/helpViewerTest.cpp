@@ -6,6 +6,8 @@
 #include "ui/common/helpWindow.h"
 
 #include <QLineEdit>
+#include <QScreen>
+#include <QTest>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -96,6 +98,18 @@ TEST_F(HelpViewerTest, ContextsContentsAndIndexOpenTheirPages) {
     ui::HelpCommand(ui::HELP_QUIT, 0);
     EXPECT_FALSE(window().isVisible());
     EXPECT_TRUE(ports.messageBox.messages().empty());
+}
+
+TEST_F(HelpViewerTest, OpensInsideTheScreenAndClosesWithEscapeOrCtrlW) {
+    for (const QKeySequence keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        SCOPED_TRACE(keys.toString().toStdString());
+        ASSERT_TRUE(ui::HelpContext(120));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+        EXPECT_TRUE(window().screen()->availableGeometry().contains(window().geometry()));
+        window().activateWindow();
+        QTest::keySequence(&window(), keys);
+        EXPECT_FALSE(window().isVisible());
+    }
 }
 
 TEST_F(HelpViewerTest, TextPopupsComeFromTheTopicFile) {
