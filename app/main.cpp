@@ -11,6 +11,7 @@
 #include "ui/common/helpApplication.h"
 #include "ui/common/helpBinding.h"
 #include "ui/common/helpViewer.h"
+#include "ui/editor/seriesRows.h"
 
 #include <QApplication>
 #include <clocale>
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     ui::THelpKeyFilter helpKey;
     application.installEventFilter(&helpKey);
 
+    ui::SetFormDatabase(&dbModule);
     app::CreateProgramForms();
     app::FileCommandsOf(*app::MvMainForm).SetDatabaseModule(&dbModule, userOptions.get());
     QObject::connect(app::MvMainForm, &app::TMvMainForm::Closed, &application, &QApplication::quit);

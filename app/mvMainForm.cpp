@@ -1,7 +1,8 @@
 #include "app/mvMainForm.h"
-#include "app/ruleCommands.h"
 
 #include "app/helpToolsCommands.h"
+#include "app/ruleCommands.h"
+#include "app/timeSeriesCommands.h"
 #include "app/windowMenuItem.h"
 #include "model/session/morvaneScenario.h"
 #include "model/session/morvaneSession.h"
@@ -208,6 +209,7 @@ void TMvMainForm::FormCreate() {
     RefreshNetwork();
     InstallTablesResultsAndAbout(*this);
     InstallRuleCommands(*this);
+    InstallTimeSeriesCommands(*this);
 }
 
 QLabel& TMvMainForm::StatusPanel(int panel) const {

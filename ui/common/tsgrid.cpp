@@ -591,6 +591,9 @@ QVariant TTimeseriesGrid::CellData(int column, int row, int role) const {
             return {};
         }
     }
+    // The multi-series window marks the series of computed statistics beside its sections.
+    if (role == Qt::BackgroundRole && series_[SeriesOfColumn(column)]->Series->Calculated())
+        return bgColorForStatistics_;
     const TTsRecord* record = RecordAt(column, row);
     if (role == kNoRecordRole)
         return record == nullptr;

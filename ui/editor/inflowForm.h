@@ -14,6 +14,8 @@ class TInflow;
 
 namespace ui {
 
+class TSeriesRows;
+
 // The inflow form: the name of an inflow point, its node, and the row of its inflow series.
 class TInflowForm : public TComponentForm {
     Q_OBJECT
@@ -29,12 +31,14 @@ public:
     void FormToObject(model::TInflow& inflow) const;
 
     Ui::TInflowForm& Design() const { return *ui_; }
+    TSeriesRows& SeriesRows() const { return *seriesRows_; }
 
 protected:
     void CollectErrors(model::TMessageDialog& messages) override;
 
 private:
     std::unique_ptr<Ui::TInflowForm> ui_;
+    TSeriesRows* seriesRows_;
 };
 
 extern TInflowForm* InflowForm;

@@ -1,6 +1,7 @@
 #include "ui/editor/reservoirForm.h"
 
 #include "model/network/interpolation.h"
+#include "model/network/mvTSeries.h"
 #include "model/network/messageDialog.h"
 #include "model/network/netScenario.h"
 #include "model/network/nodes.h"
@@ -15,9 +16,11 @@
 #include "ui/editor/curveChart.h"
 #include "ui/editor/reservoirDataForm.h"
 #include "ui/editor/ruleRowForms.h"
+#include "ui/editor/seriesRows.h"
 #include "ui_reservoirForm.h"
 
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <algorithm>
 
@@ -52,6 +55,9 @@ TReservoirForm::TReservoirForm(QWidget* owner)
     : TComponentForm(owner), ui_(std::make_unique<Ui::TReservoirForm>()),
       recordForm_(new TFormReservoirHSVBData(this)) {
     SetupDesign(*ui_);
+    seriesRows_ = new TSeriesRows(*this, *ui_->TSStrGrid,
+                                  {.FirstRow = 1, .FirstColumn = 1, .Columns = 5, .Variables = {24, 1, 7},
+                                   .SectionLimit = 500});
     SetHelpContext(170);
     const auto guarded = [this](auto action) {
         return [this, action] { guardSlot([this, action] { action(this); }); };
@@ -81,9 +87,55 @@ TReservoirForm::TReservoirForm(QWidget* owner)
     ui_->StrGrdOptResults->SetCells(1, 0, translated("Season"));
     ui_->StrGrdOptResults->SetCells(2, 0, translated("A"));
     ui_->StrGrdOptResults->SetCells(3, 0, translated("B"));
+    const char* seriesHeaders[] = {platform::N_("Code"), platform::N_("Name"), platform::N_("Start date"),
+                                   platform::N_("End date"), platform::N_("Hydr.scenarios")};
+    for (int column = 1; column <= 5; ++column)
+        ui_->TSStrGrid->SetCells(column, 0, translated(seriesHeaders[column - 1]));
+    const char* seriesKinds[] = {platform::N_("Runoff [mm]"), platform::N_("Rainfall [mm]"),
+                                 platform::N_("Evaporation [mm]")};
+    for (int row = 1; row <= 3; ++row)
+        ui_->TSStrGrid->SetCells(0, row, translated(seriesKinds[row - 1]));
+    const auto onRow = [this](auto action) {
+        return [this, action] {
+            guardSlot([this, action] {
+                const int row = SelectedSeriesRow();
+                if (row >= 0)
+                    action(*seriesRows_, row);
+            });
+        };
+    };
+    connect(ui_->BtnNew, &QPushButton::clicked, this, onRow([](TSeriesRows& rows, int row) { rows.NewSeries(row); }));
+    connect(ui_->BtnEdit, &QPushButton::clicked, this,
+            onRow([](TSeriesRows& rows, int row) { rows.EditRowSeries(row); }));
+    connect(ui_->BtnDelete, &QPushButton::clicked, this, onRow([](TSeriesRows& rows, int row) { rows.Delete(row); }));
+    connect(ui_->BtnOpen, &QPushButton::clicked, this,
+            onRow([](TSeriesRows& rows, int row) { rows.OpenSeriesBrowser(row, true); }));
+    connect(ui_->BtnImport, &QPushButton::clicked, this, onRow([](TSeriesRows& rows, int row) { rows.Import(row); }));
+    connect(ui_->BtnExport, &QPushButton::clicked, this, onRow([](TSeriesRows& rows, int row) { rows.Export(row); }));
+    connect(ui_->Button1, &QPushButton::clicked, this, onRow([this](TSeriesRows& rows, int row) {
+                rows.Rearrange(row, ui_->edtScenLength->text());
+            }));
+    connect(ui_->TSStrGrid, &QTableWidget::cellClicked, this, [this] { ShowSeriesLength(); });
+    connect(ui_->TSStrGrid, &QTableWidget::cellDoubleClicked, this, onRow([](TSeriesRows& rows, int row) {
+                if (rows.Shown(row))
+                    rows.EditRowSeries(row);
+                else
+                    rows.NewSeries(row);
+            }));
     SetRuleType(1);
     SetCurveMode(0);
     FinishCreation(*ui_->BitBtnOK, *ui_->BitBtnCancel);
+}
+
+int TReservoirForm::SelectedSeriesRow() const {
+    const int row = ui_->TSStrGrid->currentRow();
+    return row >= 1 && row <= 3 ? row - 1 : -1;
+}
+
+void TReservoirForm::ShowSeriesLength() {
+    const int row = SelectedSeriesRow();
+    if (row >= 0 && seriesRows_->Shown(row))
+        ui_->edtScenLength->setText(QString::number(seriesRows_->Shown(row)->Sections(1).Count()));
 }
 
 TReservoirForm::~TReservoirForm() {
@@ -96,6 +148,7 @@ bool TReservoirForm::NewReservoir(model::TReservoir*& reservoir) {
     model::TMorvaneScenario* scenario = FormScenario();
     if (!scenario)
         return false;
+    const auto freeFormSeries = qScopeGuard([this] { seriesRows_->FreeFormSeries(); });
     ResetForm(nullptr);
     if (!ShowModal())
         return false;
@@ -108,6 +161,7 @@ bool TReservoirForm::NewReservoir(model::TReservoir*& reservoir) {
 }
 
 bool TReservoirForm::EditReservoir(model::TReservoir& reservoir) {
+    const auto freeFormSeries = qScopeGuard([this] { seriesRows_->FreeFormSeries(); });
     ObjectToForm(reservoir);
     if (!ShowModal())
         return false;
@@ -124,6 +178,7 @@ void TReservoirForm::ResetForm(const model::TReservoir* reservoir) {
     SetRuleType(1);
     FillSpillNodes(scenario);
     ResetLeakageGrid(scenario);
+    seriesRows_->Load(reservoir ? reservoir->Scenario() : *FormScenario(), {});
     TKvStringGrid& curve = *ui_->StrGrdHSV;
     curve.SetRowCount(2);
     for (int column = 0; column < 3; ++column)
@@ -185,6 +240,8 @@ void TReservoirForm::ShowSeasons(const model::TNetScenario& scenario) {
 void TReservoirForm::ObjectToForm(const model::TReservoir& reservoir) {
     ResetForm(&reservoir);
     ShowNameOf(reservoir);
+    seriesRows_->Load(reservoir.Scenario(),
+                      {reservoir.runoff(), reservoir.rain(), reservoir.evaporation()});
     ui_->chkBoxAllowFlow->setChecked(reservoir.ALLOW_DOWNSTREAM_FLOW);
     const int spill = ui_->CmbBoxSpillNode->findData(QVariant::fromValue<void*>(reservoir.SPILL_NODE));
     ui_->CmbBoxSpillNode->setCurrentIndex(std::max(spill, 0));
@@ -248,6 +305,14 @@ void TReservoirForm::FormToObject(model::TReservoir& reservoir) const {
     hsv.V = RecordColumn(1);
     hsv.S = RecordColumn(2);
     StoreNameInto(reservoir);
+    using Getter = model::TMvTSeries* (model::TReservoir::*)() const;
+    using Setter = void (model::TReservoir::*)(model::TMvTSeries*);
+    static constexpr Getter getters[] = {&model::TReservoir::runoff, &model::TReservoir::rain,
+                                         &model::TReservoir::evaporation};
+    static constexpr Setter setters[] = {&model::TReservoir::SetRunoffTS, &model::TReservoir::SetRainTS,
+                                         &model::TReservoir::SetEvaporationTS};
+    seriesRows_->HandOver([&](int row) { return (reservoir.*getters[row])(); },
+                          [&](int row, model::TMvTSeries* series) { (reservoir.*setters[row])(series); });
     reservoir.ALLOW_DOWNSTREAM_FLOW = ui_->chkBoxAllowFlow->isChecked();
     reservoir.SPILL_NODE =
         static_cast<model::TRiverNode*>(ui_->CmbBoxSpillNode->currentData().value<void*>());

@@ -17,11 +17,12 @@ namespace ui {
 
 class TFormReservoirHSVBData;
 class TKvStringGrid;
+class TSeriesRows;
 
 // The reservoir form: name and flags, spill node, catchment area, the characteristic levels, the
 // level-volume-surface curve with its chart and the volumes it implies, the leakage coefficients per
-// step of the year, the operating-rule parameters and the optimisation results. The "Time series"
-// tab is the place of the reservoir's series rows.
+// step of the year, the operating-rule parameters and the optimisation results, and the rows of its
+// runoff, rainfall and evaporation series.
 class TReservoirForm : public TComponentForm {
     Q_OBJECT
 
@@ -50,6 +51,11 @@ public:
 
     Ui::TReservoirForm& Design() const { return *ui_; }
     TFormReservoirHSVBData& RecordForm() const { return *recordForm_; }
+    TSeriesRows& SeriesRows() const { return *seriesRows_; }
+    // The series row of the grid's selection (0 runoff, 1 rainfall, 2 evaporation), -1 for none.
+    int SelectedSeriesRow() const;
+    // The record count of the row's first section, into the rearrange edit.
+    void ShowSeriesLength();
 
 protected:
     void CollectErrors(model::TMessageDialog& messages) override;
@@ -74,6 +80,7 @@ private:
 
     std::unique_ptr<Ui::TReservoirForm> ui_;
     TFormReservoirHSVBData* recordForm_;
+    TSeriesRows* seriesRows_;
     int ruleType_ = 1;
     int curveMode_ = 0;
 };

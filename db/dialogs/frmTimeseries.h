@@ -1,0 +1,139 @@
+#pragma once
+
+#include "ui/common/placedForms.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+
+namespace ui {
+class TKvStringGrid;
+class TTimeSeriesGraphForm;
+} // namespace ui
+
+namespace tslib {
+class TTimeseries;
+}
+
+namespace db {
+
+class TDBConnection;
+
+// Which series the browser lists: those of one entity, all of them, or those of one instrument. Only
+// the generic listing has a master-free query in this program.
+enum class TTimeseriesFormOwnerType : std::uint8_t { tfotGentities = 0, tfotGeneric = 1, tfotInstruments = 2 };
+
+// The browser over the stored series' header rows: a synoptic table to pick, sort and filter, and a
+// data entry page that edits the current row. Every post and delete is committed at once.
+class TFrmTimeseries : public ui::TLForm {
+    Q_OBJECT
+
+public:
+    explicit TFrmTimeseries(QWidget* owner = nullptr);
+    ~TFrmTimeseries() override;
+
+    TDBConnection* Connection = nullptr;
+    std::int32_t InitialID = 0;
+    // False: the rows are shown but not edited.
+    bool Live = true;
+
+    void Initialize();
+    // Reads the rows again and keeps the current id when it is still there.
+    void OpenQuery();
+    // Moves to the row of an id; false when there is none.
+    bool Locate(std::int32_t id);
+    std::int32_t CurrentID() const;
+    int RecordCount() const { return static_cast<int>(rows_.size()); }
+    void SetControlStatus();
+
+    // Commands.
+    void Post();
+    void Delete();
+    void SortByColumn(int column);
+    // 0 all, 1 real, 2 synthetic.
+    void SetFilter(int filter);
+    void GoTo();
+    void Plot();
+    void CopySynopticTable();
+
+    // The SQL the rows come from, the ORDER line last and the synth condition before it.
+    const std::vector<std::string>& Sql() const { return sql_; }
+
+    std::function<QString(const QString& prompt)> AskText;
+
+    QTabWidget* PageControl;
+    ui::TKvStringGrid* DBGrid1;
+    QPushButton* BtnData;
+    QPushButton* BtnGraph;
+    QPushButton* BtnPost;
+    QPushButton* BtnDelete;
+    QPushButton* BtnCancel;
+    QLineEdit* DBEdit1;
+    QComboBox* DblcboType;
+    QLineEdit* DBEdit2;
+    QComboBox* DBLookupComboBox3;
+    QComboBox* DBLookupComboBox5;
+    QComboBox* DblcboTimeStep;
+    QCheckBox* DbchkTimeStepStrict;
+    QCheckBox* DbchkHydrologicalYear;
+    QLineEdit* DbedtDateOffset;
+    QComboBox* DBLookupComboBox1;
+    QLineEdit* DBEdit7;
+    QCheckBox* chkSynthetic;
+    QLineEdit* DBEdit3;
+    QLineEdit* DBEdit4;
+    QLineEdit* DBEdit5;
+    QStatusBar* StatusBar;
+    ui::TTimeSeriesGraphForm* GraphForm;
+
+signals:
+    void DataClicked();
+    void GridDoubleClicked();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    struct TRow {
+        std::int32_t id = 0;
+        std::string name, startDate, endDate, gentityName, gentityClass;
+        std::int32_t gentity = 0;
+        std::optional<std::int32_t> ttype, tstep, var, varType, unit, precision;
+        std::optional<double> toffset;
+        std::optional<bool> tstepStrict, hydrologicalYear;
+        bool synth = false;
+    };
+    struct TSortField {
+        std::string name;
+        bool descending = false;
+    };
+
+    void FillLookups();
+    void ShowRows();
+    void ShowCurrent();
+    void AddLookup(QComboBox& box, const std::string& sql, const char* text);
+
+    std::vector<std::string> sql_;
+    std::array<TSortField, 3> sortKeys_;
+    std::vector<TRow> rows_;
+    int current_ = -1;
+    std::unique_ptr<tslib::TTimeseries> plotted_;
+};
+
+// Combo box helpers: the key of the chosen item, or nothing.
+std::optional<std::int32_t> ComboKey(const QComboBox& box);
+
+} // namespace db

@@ -1,0 +1,100 @@
+// A reservoir's runoff picked from the database browser after storing it, over a real server.
+#include "db/dbModule.h"
+#include "db/dialogs/dbTimeseriesForm.h"
+#include "db/tests/storageTest.h"
+#include "db/tsDatabase.h"
+#include "model/network/mvTSeries.h"
+#include "model/network/reservoir.h"
+#include "model/session/morvaneScenario.h"
+#include "model/testing/recordingWindows.h"
+#include "tests/support/recordingPorts.h"
+#include "ui/common/kvStringGrid.h"
+#include "ui/editor/componentForm.h"
+#include "ui/editor/reservoirForm.h"
+#include "ui/editor/seriesRows.h"
+#include "ui/editor/tests/formFixture.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SeriesRowsDbTest : public db_testing::StorageTest {
+protected:
+    void SetUp() override {
+        StorageTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        scenario = new model::TMorvaneScenario(session);
+        session.SetCurrentScenario(scenario);
+        ui::SetFormSession(&session);
+        configure(database.ZConnectionMv);
+        database.ZConnectionMv.Connect();
+        ui::SetFormDatabase(&database);
+        db::TDBConnection& connection = database.ZConnectionMv;
+        connection.Execute("INSERT INTO gentities (id, name, terminal_subtable) VALUES (700, 'Dam', 'gentities')");
+        tslib::TMultiTimeseries stored(database.Flags);
+        stored.SetTimeStep(tslib::TTimeStep::Monthly);
+        stored.SetSectionCount(2);
+        for (int section = 1; section <= 2; ++section)
+            for (int month = 1; month <= 24; ++month)
+                stored.Sections(section).Add({.Date = tslib::IncMonth(tslib::EncodeDate(2001, 1, 1), month - 1),
+                                              .Value = section * 10.0 + month * 0.25});
+        stored.Sections(1).SetName("Stored runoff");
+        id = db::InsertTimeseriesRow(connection, 700, stored);
+        db::WriteMultiTimeseriesToDb(connection, id, stored, db::kTsNoCommit);
+        connection.Commit();
+    }
+    void TearDown() override {
+        ui::SetFormDatabase(nullptr);
+        ui::SetFormSession(nullptr);
+        database.ZConnectionMv.Disconnect();
+        StorageTest::TearDown();
+    }
+
+    model::TMorvaneSession session;
+    model_testing::RecordingWindows windows{session};
+    model::ScopedWindowPorts windowScope{&windows, &windows, nullptr, nullptr};
+    testing_support::RecordingUserPorts ports;
+    db::TDBModule database;
+    model::TMorvaneScenario* scenario = nullptr;
+    std::int32_t id = 0;
+};
+
+TEST_F(SeriesRowsDbTest, RunoffPickedFromTheBrowserIsTheStoredSeries) {
+    auto* reservoir = new model::TReservoir(*scenario);
+    ui::TReservoirForm form;
+    auto* grid = form.findChild<ui::TKvStringGrid*>("TSStrGrid");
+    ui_test::whenShown(form, [&] {
+        grid->setCurrentCell(1, 1);
+        QTimer::singleShot(0, [&] {
+            auto* browser = qobject_cast<db::TFrmTimeseries*>(QApplication::activeModalWidget());
+            ASSERT_NE(browser, nullptr);
+            ASSERT_TRUE(browser->Locate(id));
+            EXPECT_FALSE(browser->Live); // "Open" browses read-only
+            browser->BtnData->click();
+        });
+        form.findChild<QPushButton*>("BtnOpen")->click();
+        EXPECT_EQ(grid->Cells(1, 1), QString::number(id));
+        EXPECT_EQ(grid->Cells(5, 1), "2");
+        auto* sheet = form.findChild<QWidget*>("TabSheet5");
+        for (QTabWidget* tabs : form.findChildren<QTabWidget*>())
+            if (tabs->indexOf(sheet) >= 0)
+                tabs->setCurrentWidget(sheet);
+        ui_test::keepScreenshot(form, "reservoir-series-rows");
+        form.findChild<QPushButton*>("BitBtnOK")->click();
+    });
+    ASSERT_TRUE(form.EditReservoir(*reservoir));
+    const model::TMvTSeries* runoff = reservoir->runoff();
+    ASSERT_NE(runoff, nullptr);
+    EXPECT_EQ(runoff->ID(), id);
+    ASSERT_EQ(runoff->SectionCount(), 2);
+    ASSERT_EQ(runoff->Sections(2).Count(), 24);
+    EXPECT_DOUBLE_EQ(runoff->Sections(2).Items(23).AsFloat(), 26.0);
+    EXPECT_DOUBLE_EQ(runoff->Sections(1).Items(0).AsFloat(), 10.25);
+}
+
+} // namespace
