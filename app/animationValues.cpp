@@ -145,6 +145,9 @@ void FillDisplayFields(model::TMorvaneScenario& scenario, std::int32_t step, boo
         clearTargetMarks(*junction, live ? liveDeficit(*junction) : 0);
     for (model::TRiverNode* node : scenario.RiverNodes())
         clearTargetMarks(*node, live ? liveDeficit(*node) : 0);
+    // The targets below add to every node's aggregate, so a plant's must start from zero each step too.
+    for (model::TWaterTreatmentPlant* plant : scenario.WaterTreatmentPlants())
+        clearTargetMarks(*plant);
     for (model::TBoreholeGroup* group : scenario.BoreholeGroups()) {
         group->AnimPumpCapacity = d * group->PUMP_CAPACITY;
         group->AnimDischarge = d * (live ? group->PumpedDischarge : stored(group->PumpedDischargeResults, step));

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <map>
 #include <set>
 
 namespace app_test {
@@ -259,6 +260,28 @@ TEST_F(AnimationTest, BuildingTheDrawingClearsStaleTargetAndConsumptionMarks) {
     for (const model::TNetGentity* component : withTarget)
         if (component)
             EXPECT_TRUE(component->HasTarget) << component->NAME();
+}
+
+// The plants' aggregated target was never cleared between steps and grew with every step shown.
+TEST_F(AnimationTest, EveryNodesAggregatedTargetIsThatOfTheShownStepAlone) {
+    simulate();
+    window().ShowPage(&animationPage());
+    for (int step : {5, 6, 5, 5})
+        opened().SetAnimationStep(step);
+    std::map<const model::TNetGentity*, double> expected;
+    for (const model::TTarget* target : opened().Targets())
+        if (dynamic_cast<const model::TNode*>(target->REF) &&
+            (target->CATEGORY == model::TTargetCategory::Irrigation ||
+             target->CATEGORY == model::TTargetCategory::WaterSupply))
+            expected[dynamic_cast<const model::TNetGentity*>(target->REF)] += target->StepValues[4];
+    int plants = 0;
+    for (const model::TWaterTreatmentPlant* plant : opened().WaterTreatmentPlants()) {
+        plants += expected.count(plant) ? 1 : 0;
+        EXPECT_DOUBLE_EQ(plant->TargetValue, expected[plant]) << plant->NAME();
+    }
+    for (const model::TJunction* junction : opened().Junctions())
+        EXPECT_DOUBLE_EQ(junction->TargetValue, expected[junction]) << junction->NAME();
+    EXPECT_GT(plants, 0) << "the example has no plant with a consumption target";
 }
 
 TEST_F(AnimationTest, TheSimulationStateFormKeepsItsPlaceBesideTheMainWindow) {
