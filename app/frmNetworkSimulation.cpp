@@ -200,6 +200,7 @@ struct TFrmNetworkSimulation::MenuGroup {
 TFrmNetworkSimulation::TFrmNetworkSimulation(QWidget* owner) : TIForm(owner) {
     setObjectName("FrmNetworkSimulation");
     setWindowTitle("Animation");
+    SetHelpContext(kHelpContext);
     CreateControls();
     CreateOwnMenu();
 }

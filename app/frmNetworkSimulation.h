@@ -35,6 +35,8 @@ class TFrmNetworkSimulation : public ui::TIForm, public model::AnimationFormPort
     Q_OBJECT
 
 public:
+    static constexpr int kHelpContext = 530;
+
     explicit TFrmNetworkSimulation(QWidget* owner = nullptr);
     ~TFrmNetworkSimulation() override;
     // Moves the panel into the main window's Animation page and the display items into its Animation
