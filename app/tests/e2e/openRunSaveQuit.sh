@@ -11,9 +11,9 @@ e2e_start "$1"
 
 # Opens the menu bar's menu that stands <right> visible titles after File (Animation shows only on its
 # page), its first item lit; the keys then walk it.
-# Without a window manager the keyboard reaches the program only through its focused window.
+# The pointer leaves the title first: a move to where it already stands is never seen to end.
 menu() {
-  xdotool windowfocus --sync "$e2e_window"
+  xdotool mousemove_relative -- 5 40
   e2e_click 18 9
   sleep 0.3
   local k
@@ -76,14 +76,20 @@ xdotool search --onlyvisible --name 'Simulation|Elapsed time' >/dev/null &&
 sleep 0.5
 e2e_shot simulated >/dev/null
 
-# Each form of the Results menu by the keys that reach it, the title it shows, and its screenshot.
+# Each form of the Results menu by the title it shows, a point of it to click before the screenshot
+# ("x y" or -), and the keys that reach it; its screenshot is checked not to be blank.
 result_form() {
-  local shot="$1" title="$2" window
-  shift 2
+  local shot="$1" title="$2" press="$3" window
+  shift 3
   menu 4 "$@"
   window="$(wait_window "$title")"
   echo "$SECONDS s: $shot"
   sleep 1
+  if [ "$press" != - ]; then
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove --sync $((X + ${press% *})) $((Y + ${press#* })) click 1
+    sleep 2
+  fi
   import -window "$window" "$e2e_work/$shot.png"
   local drawn
   drawn="$(e2e_pixels drawn "$e2e_work/$shot.png")"
@@ -93,14 +99,16 @@ result_form() {
   for _ in $(seq 20); do xdotool search --onlyvisible --name "$title" >/dev/null || return 0; sleep 0.25; done
   e2e_fail "the '$title' window did not close on Escape"
 }
-result_form failure-probability '^Target failure probability$' Return
-result_form failure-curves '^Failure (curves|distribution for target)' Down Return
-result_form balance-reservoirs '^Balance sheets' Down Down Right Return
-result_form balance-nodes '^Balance sheets' Down Down Right Down Return
-result_form balance-conduits '^Balance sheets' Down Down Right Down Down Return
-result_form balance-energy '^Balance sheets' Down Down Right Down Down Down Return
-result_form storage-prediction '^Equal-probability curves' Down Down Down Return
-result_form energy-transformation '^Energy production' Down Down Down Down Return
+# The balance sheets fill on Calculate, the button at the top of their right column.
+calculate="878 119"
+result_form failure-probability '^Target failure probability$' - Return
+result_form failure-curves '^Failure (curves|distribution for target)' - Down Return
+result_form balance-reservoirs '^Balance sheets' "$calculate" Down Down Right Return
+result_form balance-nodes '^Balance sheets' "$calculate" Down Down Right Down Return
+result_form balance-conduits '^Balance sheets' "$calculate" Down Down Right Down Down Return
+result_form balance-energy '^Balance sheets' "$calculate" Down Down Right Down Down Down Return
+result_form storage-prediction '^Equal-probability curves' - Down Down Down Return
+result_form energy-transformation '^Energy production' - Down Down Down Down Return
 
 echo "$SECONDS s: results seen"
 menu 0 s
