@@ -96,16 +96,33 @@ double DischargeUnitFactor(const model::TMorvaneScenario& scenario, std::int32_t
 void ResetDisplayFields(model::TMorvaneScenario& scenario) {
     for (model::TReservoir* reservoir : scenario.Reservoirs())
         reservoir->AnimDeadStorage = reservoir->DeadVolume();
+    // Every component's marks start clear, so a target deleted since the last drawing leaves none.
     const auto clear = [](model::TNetGentity& component) {
         component.HasTarget = false;
         component.Failed = false;
         component.TargetValue = 0;
         component.MissingVolume = 0;
     };
+    const auto clearNode = [&clear](model::TNode& node) {
+        clear(node);
+        node.ConsumptionFlag = false;
+    };
+    for (model::TReservoir* reservoir : scenario.Reservoirs())
+        clearNode(*reservoir);
+    for (model::TJunction* junction : scenario.Junctions())
+        clearNode(*junction);
+    for (model::TWaterTreatmentPlant* plant : scenario.WaterTreatmentPlants())
+        clearNode(*plant);
+    for (model::TRiverNode* node : scenario.RiverNodes())
+        clearNode(*node);
     for (model::TBoreholeGroup* group : scenario.BoreholeGroups())
         clear(*group);
     for (model::TInflow* inflow : scenario.Inflows())
         clear(*inflow);
+    for (model::TAqueductStructure* structure : scenario.AqueductStructures())
+        clear(*structure);
+    for (model::TRiver* river : scenario.Rivers())
+        clear(*river);
     for (model::TTarget* target : scenario.Targets()) {
         auto* component = dynamic_cast<model::TNetGentity*>(target->REF);
         if (!component)
@@ -128,6 +145,9 @@ void FillDisplayFields(model::TMorvaneScenario& scenario, std::int32_t step, boo
         clearTargetMarks(*junction, live ? liveDeficit(*junction) : 0);
     for (model::TRiverNode* node : scenario.RiverNodes())
         clearTargetMarks(*node, live ? liveDeficit(*node) : 0);
+    // The targets below add to every node's aggregate, so a plant's must start from zero each step too.
+    for (model::TWaterTreatmentPlant* plant : scenario.WaterTreatmentPlants())
+        clearTargetMarks(*plant);
     for (model::TBoreholeGroup* group : scenario.BoreholeGroups()) {
         group->AnimPumpCapacity = d * group->PUMP_CAPACITY;
         group->AnimDischarge = d * (live ? group->PumpedDischarge : stored(group->PumpedDischargeResults, step));

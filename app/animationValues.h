@@ -12,8 +12,8 @@ namespace app {
 // 10.000 m3/day, and for hm3/month the days of the step's calendar month x 0.0864, February at 28 days.
 double DischargeUnitFactor(const model::TMorvaneScenario& scenario, std::int32_t step, std::uint8_t unit);
 
-// Before a drawing is built: dead storages, the target marks of boreholes and inflows cleared, and the
-// marks of every component a target hangs on set.
+// Before a drawing is built: dead storages, the target and consumption marks of every component
+// cleared, and those of every component a target hangs on set.
 void ResetDisplayFields(model::TMorvaneScenario& scenario);
 
 // Fills the display fields of every component for one run step (1-based over the hydrologic scenarios

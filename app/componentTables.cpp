@@ -1,5 +1,6 @@
 #include "app/componentTables.h"
 
+#include "app/menuCommands.h"
 #include "app/mvMainForm.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
@@ -28,38 +29,25 @@ namespace {
 using NewCallback = std::function<bool(void*& item)>;
 using EditCallback = std::function<bool(void* item)>;
 
-// The window's one properties table, shared by every Properties command.
-ui::TPropertiesDialog& propDlg(TMvMainForm& window) {
-    if (auto* dialog = window.findChild<ui::TPropertiesDialog*>(QStringLiteral("PropDlg")))
-        return *dialog;
-    auto* dialog = new ui::TPropertiesDialog(&window);
-    dialog->setObjectName(QStringLiteral("PropDlg"));
-    dialog->ReorderAllowed = true;
-    return *dialog;
-}
-
 template <typename T, typename ListOf>
 void addTable(TMvMainForm& window, QMenu& menu, const char* name, const char* item, const char* caption,
               ListOf list, NewCallback newItem, EditCallback editItem) {
-    QAction* action = menu.addAction(QString::fromStdString(platform::tr(item)));
-    action->setObjectName(QString::fromLatin1(name));
-    QObject::connect(action, &QAction::triggered, &window, [&window, caption, list, newItem, editItem] {
-        model::TMorvaneScenario* scenario = window.Session().GetCurrentScenario();
-        if (!scenario)
-            return;
-        ui::TPropertiesDialog& dialog = propDlg(window);
-        dialog.Caption = QString::fromStdString(platform::tr(caption));
-        dialog.NewItemCallback = newItem;
-        dialog.EditItemCallback = editItem;
-        // The layout goes into the model before the table may delete components, so no drawn element
-        // of a deleted component is written to; the drawing is rebuilt from the model afterwards.
-        window.StoreNetworkLayout();
-        struct Refresh {
-            TMvMainForm& window;
-            ~Refresh() { window.RefreshNetwork(); }
-        } refresh{window};
-        dialog.execute(T::Properties(), list(*scenario));
-    });
+    AddScenarioCommand(window, menu, name, item,
+                       [&window, caption, list, newItem, editItem](model::TMorvaneScenario& scenario) {
+                           ui::TPropertiesDialog& dialog = PropDlg(window);
+                           dialog.Caption = QString::fromStdString(platform::tr(caption));
+                           dialog.NewItemCallback = newItem;
+                           dialog.EditItemCallback = editItem;
+                           // The layout goes into the model before the table may delete components, so
+                           // no drawn element of a deleted component is written to; the drawing is
+                           // rebuilt from the model afterwards.
+                           window.StoreNetworkLayout();
+                           struct Refresh {
+                               TMvMainForm& window;
+                               ~Refresh() { window.RefreshNetwork(); }
+                           } refresh{window};
+                           dialog.execute(T::Properties(), list(scenario));
+                       });
 }
 
 } // namespace

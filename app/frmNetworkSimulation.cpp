@@ -3,6 +3,7 @@
 #include "app/animationValues.h"
 #include "app/mvMainForm.h"
 #include "app/programForms.h"
+#include "app/results/resultText.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
 #include "model/network/nodes.h"
@@ -12,6 +13,7 @@
 #include "model/session/morvaneSession.h"
 #include "platform/catalogue.h"
 #include "platform/numberText.h"
+#include "platform/userPorts.h"
 #include "ui/common/slotGuard.h"
 #include "ui/editor/childElements.h"
 #include "ui/editor/elementData.h"
@@ -23,13 +25,16 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -58,9 +63,12 @@ struct DisplayGroup {
     const char* name;
     const char* caption;
     std::vector<DisplayItem> items;
+    // Groups outside the main window's Animation menu stay in the form's own display menu.
+    bool inAnimationMenu = true;
+    bool visible = true;
 };
 
-// The display items of the Animation menu, group by group; every item starts checked.
+// The display items, group by group in the order of the Animation menu; every item starts checked.
 const std::vector<DisplayGroup>& displayGroups() {
     static const std::vector<DisplayGroup> groups{
         {"ShowJunctions1", "Junctions",
@@ -97,12 +105,20 @@ const std::vector<DisplayGroup>& displayGroups() {
           {"Ελλείμμα κάλυψης στόχου", TShowFlag::ShowBoreholeTargetMissingVolume, false}}},
         {"ShowInflows1", "Inflows",
          {{"Name", TShowFlag::ShowInflowName}, {"Actual discharge", std::nullopt}, {"Μέγ. παροχή", std::nullopt, false}}},
+        {"ShowEnergyunits1", "Energy units",
+         {{"Όνομα", std::nullopt},
+          {"Ισχύς", std::nullopt},
+          {"Παραγόμενη ενέργεια", std::nullopt},
+          {"Ενέργεια άντλησης", std::nullopt}},
+         true,
+         false},
         {"ShowRiversegments1", "River segments",
          {{"Name", TShowFlag::ShowRiverName},
           {"Actual discharge", TShowFlag::ShowRiverCurrentFlowValue},
           {"Actual infiltration", TShowFlag::ShowCurrentInfiltrationValue},
           {"Flow direction", TShowFlag::ShowRiverDirection},
           {"Target failure indicator", TShowFlag::ShowRiverFailure}}},
+        {"ShowWaterTreatmentPlants1", "Water Treatment Plants", {{"Name", TShowFlag::ShowWaterTreatmentPlantName}}, false},
     };
     return groups;
 }
@@ -185,6 +201,7 @@ TFrmNetworkSimulation::TFrmNetworkSimulation(QWidget* owner) : TIForm(owner) {
     setObjectName("FrmNetworkSimulation");
     setWindowTitle("Animation");
     CreateControls();
+    CreateOwnMenu();
 }
 
 TFrmNetworkSimulation::~TFrmNetworkSimulation() {
@@ -252,6 +269,26 @@ void TFrmNetworkSimulation::CreateControls() {
     PanelControl->hide();
 }
 
+void TFrmNetworkSimulation::CreateOwnMenu() {
+    auto* bar = new QMenuBar(this);
+    QMenu* file = bar->addMenu("&File");
+    const auto command = [this](QMenu& menu, const char* name, const char* caption, auto click) {
+        QAction* action = menu.addAction(QString::fromUtf8(caption));
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, [this, click] { ui::guardSlot([&] { click(); }); });
+    };
+    command(*file, "Copy1", "Αντιγραφή", [this] { CopyClick(); });
+    command(*file, "Print1", "Εκτύπωση", [this] { PrintClick(); });
+    command(*file, "Exit1", "Έ&ξοδος", [this] { close(); });
+    mnuDisplay = bar->addMenu(QString::fromUtf8("Εμ&φάνιση"));
+    mnuDisplay->setObjectName("mnuDisplay");
+    Legend1 = mnuDisplay->addAction("Legend");
+    Legend1->setObjectName("Legend1");
+    Legend1->setCheckable(true);
+    connect(Legend1, &QAction::triggered, this, [this](bool checked) { ui::guardSlot([&] { Legend1Click(checked); }); });
+    connect(mnuDisplay, &QMenu::aboutToShow, this, [this] { ui::guardSlot([&] { DisplayMenuClick(); }); });
+}
+
 void TFrmNetworkSimulation::FormCreate() {
     auto* page = MvMainForm->findChild<QWidget*>("TabSheetAnimation");
     auto* animationMenu = MvMainForm->findChild<QMenu*>("mnuShowAnimation");
@@ -274,9 +311,12 @@ bool TFrmNetworkSimulation::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrmNetworkSimulation::CreateMenus(QMenu& animationMenu) {
+    animationMenu.addAction(Legend1);
+    connect(&animationMenu, &QMenu::aboutToShow, this, [this] { ui::guardSlot([&] { DisplayMenuClick(); }); });
     for (const DisplayGroup& group : displayGroups()) {
-        QMenu* menu = animationMenu.addMenu(group.caption);
+        QMenu* menu = (group.inAnimationMenu ? &animationMenu : mnuDisplay)->addMenu(group.caption);
         menu->menuAction()->setObjectName(group.name);
+        menu->menuAction()->setVisible(group.visible);
         auto entry = std::make_unique<MenuGroup>();
         entry->group = &group;
         entry->all = menu->addAction("All");
@@ -292,6 +332,9 @@ void TFrmNetworkSimulation::CreateMenus(QMenu& animationMenu) {
             entry->items.push_back(action);
         }
         MenuGroup* held = entry.get();
+        menuGroups_.push_back(std::move(entry));
+        if (!group.visible)
+            continue;
         for (std::size_t i = 0; i < held->items.size(); ++i)
             connect(held->items[i], &QAction::triggered, this, [this, held, i](bool checked) {
                 if (const auto flag = held->group->items[i].flag)
@@ -303,8 +346,29 @@ void TFrmNetworkSimulation::CreateMenus(QMenu& animationMenu) {
                 item->setChecked(checked);
             held->PushFlags(*network_);
         });
-        menuGroups_.push_back(std::move(entry));
     }
+}
+
+void TFrmNetworkSimulation::DisplayMenuClick() {
+    Legend1->setChecked(network_->GetLegendVisible());
+}
+
+void TFrmNetworkSimulation::Legend1Click(bool checked) {
+    network_->SetLegendVisible(checked);
+    Legend1->setChecked(network_->GetLegendVisible());
+}
+
+void TFrmNetworkSimulation::CopyClick() {
+    QGuiApplication::clipboard()->setPixmap(PanelAnim->grab());
+}
+
+void TFrmNetworkSimulation::PrintClick() {
+    const QString application = QGuiApplication::applicationDisplayName();
+    if (!PrintForm(*PanelAnim, application + QStringLiteral(" - ") + windowTitle()))
+        return;
+    platform::showMessage(platform::MessageKind::Information,
+                          "Εκτυπώνεται η φόρμα \"" + windowTitle().toStdString() + "\" της εγαρμογής \"" +
+                              application.toStdString() + "\"");
 }
 
 void TFrmNetworkSimulation::CopyMenuChecksToCanvas() {

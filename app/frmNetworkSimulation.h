@@ -62,6 +62,12 @@ public:
     void SpeedButtonPrevSectionClick();
     void SpeedButtonNextSectionClick();
     void SpeedButtonGoHoldClick();
+    // The display menus set the "Legend" check from the canvas before they open.
+    void DisplayMenuClick();
+    void Legend1Click(bool checked);
+    // The animation's image to the clipboard, or to a printer.
+    void CopyClick();
+    void PrintClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,6 +76,7 @@ private:
     struct MenuGroup;
 
     void CreateControls();
+    void CreateOwnMenu();
     void CreateMenus(QMenu& animationMenu);
     void CopyMenuChecksToCanvas();
     bool AnimationPageShown() const;
@@ -85,6 +92,8 @@ private:
     QLineEdit* EditYear;
     QLineEdit* EditMonth;
     QButtonGroup* radioGroupUnit;
+    QMenu* mnuDisplay;
+    QAction* Legend1;
     ui::TGraphicNetwork* network_ = nullptr;
     std::unique_ptr<ui::TNetworkDrawing> drawing_;
     std::vector<std::unique_ptr<MenuGroup>> menuGroups_;

@@ -1,6 +1,7 @@
 #include "app/helpToolsCommands.h"
 
 #include "app/componentTables.h"
+#include "app/menuCommands.h"
 #include "app/mvMainForm.h"
 #include "app/results/resultForms.h"
 #include "model/network/messageDialog.h"
@@ -21,16 +22,6 @@ static void initAboutResources() {
 
 namespace app {
 
-namespace {
-
-QAction* addCommand(QMenu& menu, const char* name, const char* caption) {
-    QAction* action = menu.addAction(QString::fromStdString(platform::tr(caption)));
-    action->setObjectName(QString::fromLatin1(name));
-    return action;
-}
-
-} // namespace
-
 void InstallTablesResultsAndAbout(TMvMainForm& window) {
     InstallComponentTables(window);
     InstallValidateCommand(window);
@@ -39,23 +30,17 @@ void InstallTablesResultsAndAbout(TMvMainForm& window) {
 }
 
 void InstallValidateCommand(TMvMainForm& window) {
-    auto* menu = window.findChild<QMenu*>(QStringLiteral("mnuTools"));
-    if (!menu)
-        return;
-    QObject::connect(addCommand(*menu, "validate1", platform::N_("&Validate scenario")), &QAction::triggered,
-                     &window, [&window] {
-                         model::TMorvaneScenario* scenario = window.Session().GetCurrentScenario();
-                         if (!scenario)
-                             return;
-                         model::TMessageDialog messages;
-                         messages.Clear();
-                         scenario->Validate(messages);
-                         if (messages.GetCount() > 0)
-                             messages.Show();
-                         else
-                             platform::showMessage(platform::MessageKind::Information,
-                                                   platform::tr("The validation check passed"));
-                     });
+    AddScenarioCommand(window, WindowMenu(window, "mnuTools"), "validate1",
+                       platform::N_("&Validate scenario"), [](model::TMorvaneScenario& scenario) {
+                           model::TMessageDialog messages;
+                           messages.Clear();
+                           scenario.Validate(messages);
+                           if (messages.GetCount() > 0)
+                               messages.Show();
+                           else
+                               platform::showMessage(platform::MessageKind::Information,
+                                                     platform::tr("The validation check passed"));
+                       });
 }
 
 void InstallAboutCommand(TMvMainForm& window) {
@@ -85,8 +70,7 @@ void InstallAboutCommand(TMvMainForm& window) {
                       QStringLiteral("Scenario files and database"),
                       QString(),
                       QStringLiteral("Built with Qt, lp_solve, pugixml, PostgreSQL and zlib")};
-    QObject::connect(addCommand(*menu, "About1", platform::N_("About...")), &QAction::triggered, about,
-                     [about] { about->Execute(); });
+    AddMenuCommand(*menu, "About1", platform::N_("About..."), [about] { about->Execute(); });
 }
 
 ui::TKvAboutInfo* AboutInfo(const TMvMainForm& window) {

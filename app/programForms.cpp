@@ -4,9 +4,10 @@
 #include "app/formControlVar.h"
 #include "app/formMObjFkt.h"
 #include "app/formOptimisation.h"
-#include "app/frmObjFktCriterion.h"
 #include "app/frmNetworkSimulation.h"
+#include "app/frmObjFktCriterion.h"
 #include "app/frmOptions.h"
+#include "app/menuCommands.h"
 #include "app/mvMainForm.h"
 #include "app/optStateForm.h"
 #include "app/runCommands.h"
@@ -59,6 +60,7 @@ void CreateProgramForms() {
     CreateForm(frmOptions);
     CreateForm(FrmNetworkSimulation);
     InstallRunCommands(*MvMainForm);
+    ArrangeMenus(*MvMainForm);
     // What the database module shows of its connection when it starts.
     MvMainForm->SetStatusText(model::kFileNamePanel, model::DatabaseStatusText());
 }

@@ -4,6 +4,7 @@
 #include "app/formMObjFkt.h"
 #include "app/formOptimisation.h"
 #include "app/frmOptions.h"
+#include "app/menuCommands.h"
 #include "app/mvMainForm.h"
 #include "app/programForms.h"
 #include "model/objectives/controlVariables.h"
@@ -17,8 +18,8 @@
 #include "platform/userPorts.h"
 #include "ui/common/propertiesDialog.h"
 #include "ui/common/slotGuard.h"
-
 #include "ui/editor/rulesSetForm.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
@@ -30,13 +31,6 @@ namespace {
 
 model::TMorvaneScenario* currentScenario(const TMvMainForm& window) {
     return model::GetCurrentScenario(&window.Session());
-}
-
-template <typename Handler> QAction* addCommand(QMenu& menu, const char* name, const char* text, Handler handler) {
-    QAction* action = menu.addAction(QString::fromUtf8(text));
-    action->setObjectName(name);
-    QObject::connect(action, &QAction::triggered, &menu, [handler] { ui::guardSlot(handler); });
-    return action;
 }
 
 // Keeps the main window open while a run uses one of its scenarios: the running loop would go on
@@ -56,11 +50,14 @@ public:
 };
 
 // A table of the scenario's past runs of one kind, by the properties every calculation has.
-template <typename Run> void showHistory(TMvMainForm& window, const char* caption, model::TListNet<Run>& runs) {
+template <typename Run>
+void showHistory(TMvMainForm& window, const char* caption, model::TListNet<Run>& runs) {
     static const auto properties = model::InheritProperties<Run>(model::TCalculation::Properties());
-    ui::TPropertiesDialog dialog(&window);
+    ui::TPropertiesDialog& dialog = PropDlg(window);
     dialog.Caption = QString::fromStdString(platform::tr(caption));
     dialog.ReorderAllowed = false;
+    dialog.NewItemCallback = nullptr;
+    dialog.EditItemCallback = nullptr;
     dialog.execute(properties, runs);
 }
 
@@ -71,19 +68,25 @@ void addRunMenu(TMvMainForm& window, QMenu& run) {
             throw std::logic_error("no current scenario");
         return *scenario;
     };
-    addCommand(run, "Design1", "&Options", [current] { TfrmOptions::EditScenarioOptions(current()); });
+    AddMenuCommand(run, "Design1", platform::N_("&Options"),
+                   [current] { TfrmOptions::EditScenarioOptions(current()); });
     QMenu* simulation = run.addMenu(QStringLiteral("Simulation"));
     simulation->menuAction()->setObjectName("Simulation1");
-    addCommand(*simulation, "CurrentRules1", "Current Rules", [current] { RunSimulation(current()); });
-    addCommand(*simulation, "SelectRules1", "Select Rules", [current] { ui::RulesSetForm->ShowRulesSets(current()); });
-    addCommand(run, "Optimisation1", "Optimisation", [] { FormOptimisation->exec(); });
-    addCommand(run, "CurrentScenario1", "Animation", [current] { RunSimulation(current(), nullptr, true); });
+    AddMenuCommand(*simulation, "CurrentRules1", platform::N_("Current Rules"),
+                   [current] { RunSimulation(current()); });
+    AddMenuCommand(*simulation, "SelectRules1", platform::N_("Select Rules"),
+                   [current] { ui::RulesSetForm->ShowRulesSets(current()); });
+    AddMenuCommand(run, "Optimisation1", platform::N_("Optimisation"), [] { FormOptimisation->exec(); });
+    AddMenuCommand(run, "CurrentScenario1", platform::N_("Animation"),
+                   [current] { RunSimulation(current(), nullptr, true); });
     QMenu* history = run.addMenu(QStringLiteral("History"));
     history->menuAction()->setObjectName("History1");
-    addCommand(*history, "Simulationruns1", "Simulations",
-               [&window, current] { showHistory(window, platform::N_("Simulations"), current().Simulations()); });
-    addCommand(*history, "Optimisations1", "Optimisations",
-               [&window, current] { showHistory(window, platform::N_("Optimisations"), current().Optimisations()); });
+    AddMenuCommand(*history, "Simulationruns1", platform::N_("Simulations"), [&window, current] {
+        showHistory(window, platform::N_("Simulations"), current().Simulations());
+    });
+    AddMenuCommand(*history, "Optimisations1", platform::N_("Optimisations"), [&window, current] {
+        showHistory(window, platform::N_("Optimisations"), current().Optimisations());
+    });
 }
 
 // The Properties menu's tables of what an optimisation works with, by id and name.
@@ -91,7 +94,7 @@ template <typename Item>
 void showSetsTable(TMvMainForm& window, const char* caption, model::TListNet<Item>& sets,
                    std::function<bool(void*&)> newItem, std::function<bool(void*)> editItem) {
     static const auto properties = model::InheritProperties<Item>(model::TNet::Properties());
-    ui::TPropertiesDialog dialog(&window);
+    ui::TPropertiesDialog& dialog = PropDlg(window);
     dialog.Caption = QString::fromStdString(platform::tr(caption));
     dialog.ReorderAllowed = true;
     dialog.NewItemCallback = std::move(newItem);
@@ -100,12 +103,13 @@ void showSetsTable(TMvMainForm& window, const char* caption, model::TListNet<Ite
 }
 
 void addPropertiesTables(TMvMainForm& window, QMenu& properties) {
-    addCommand(properties, "Controlvariables1", "Control variables", [&window] {
+    AddMenuCommand(properties, "Controlvariables1", platform::N_("Control variables"), [&window] {
         if (model::TMorvaneScenario* scenario = currentScenario(window))
-            showSetsTable(window, platform::N_("Control Variables Properties"), scenario->ControlVariablesSets(),
-                          NewControlVariablesSetCallback, EditControlVariablesSetCallback);
+            showSetsTable(window, platform::N_("Control Variables Properties"),
+                          scenario->ControlVariablesSets(), NewControlVariablesSetCallback,
+                          EditControlVariablesSetCallback);
     });
-    addCommand(properties, "Objectivefunctions1", "Objective functions", [&window] {
+    AddMenuCommand(properties, "Objectivefunctions1", platform::N_("Objective functions"), [&window] {
         if (model::TMorvaneScenario* scenario = currentScenario(window))
             showSetsTable(window, platform::N_("Multiobjective Function Properties"),
                           scenario->MultiObjectiveFunctions(), NewObjectiveFunctionCallback,
@@ -136,7 +140,8 @@ void InstallRunCommands(TMvMainForm& window) {
             });
         });
     if (auto* optimise = window.findChild<QAction*>("ToolButton7"))
-        QObject::connect(optimise, &QAction::triggered, &window, [] { ui::guardSlot([] { FormOptimisation->exec(); }); });
+        QObject::connect(optimise, &QAction::triggered, &window,
+                         [] { ui::guardSlot([] { FormOptimisation->exec(); }); });
     window.installEventFilter(new TCloseGuard(&window));
 }
 

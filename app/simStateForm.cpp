@@ -82,7 +82,22 @@ TSimStateForm::TSimStateForm(QWidget* owner) : TLForm(owner) {
 
 void TSimStateForm::FormCreate() {
     windowPort_.emplace(nullptr, nullptr, this, nullptr);
+    if (MvMainForm)
+        MvMainForm->installEventFilter(this);
     Timer1->start();
+}
+
+void TSimStateForm::PlaceSimStateForm(const QWidget& mainWindow) {
+    const QRect main = mainWindow.frameGeometry();
+    move(main.left() + main.width() - frameGeometry().width() - 25, main.top() + 80);
+}
+
+bool TSimStateForm::eventFilter(QObject* watched, QEvent* event) {
+    // Whenever the main window paints, moves or resizes, the form keeps its place beside it.
+    const QEvent::Type type = event->type();
+    if (watched == MvMainForm && (type == QEvent::Paint || type == QEvent::Move || type == QEvent::Resize))
+        PlaceSimStateForm(*MvMainForm);
+    return TLForm::eventFilter(watched, event);
 }
 
 model::TMorvaneScenario* TSimStateForm::CurrentScenario() const {

@@ -29,8 +29,10 @@ public:
     static constexpr int kHeldClientHeight = 165;
 
     explicit TSimStateForm(QWidget* owner = nullptr);
-    // Becomes the model's simulation-state window.
+    // Becomes the model's simulation-state window and follows the main window.
     void FormCreate();
+    // Near the main window's top right corner: 25 pixels in from its right edge, 80 below its top.
+    void PlaceSimStateForm(const QWidget& mainWindow);
 
     // The run reshapes the form on every change of its hold state.
     void SetHoldState(model::THoldState state) override;
@@ -42,6 +44,7 @@ public:
     void BitBtnAbortClick();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Closing asks the run to abort; the next tick shows the form again while it still runs.
     void closeEvent(QCloseEvent* event) override;
 

@@ -593,6 +593,10 @@ private:
             auto& set = *new TRulesSet(scenario_);
             set.SetID(row.AsInteger("ID"));
             set.SetNAME(row.AsString("NAME"));
+            set.NAME_EN = row.AsString("NAME_EN");
+            set.DESCR = row.AsString("DESCR");
+            set.DESCR_EN = row.AsString("DESCR_EN");
+            set.PERF_INDEX = row.AsFloat("PERF_INDEX");
             if (!row.IsNull("SIMULATION")) {
                 auto* simulation = Find<TSimulation>(scenario_.Simulations(), row.AsInteger("SIMULATION"));
                 if (!simulation)

@@ -536,6 +536,10 @@ private:
             row.SetInteger("scenario", scenario_.id);
             row.SetInteger("simulation", IdOf(dynamic_cast<const TSimulation*>(set->Simulation)));
             row.SetString("name", set->NAME());
+            row.SetString("name_en", set->NAME_EN);
+            row.SetString("descr", set->DESCR);
+            row.SetString("descr_en", set->DESCR_EN);
+            row.SetFloat("perf_index", set->PERF_INDEX);
             row.Insert(db_, "wrm_rule_sets");
             for (const TReservoirRulePair& pair : set->ReservoirRules)
                 for (int season = 0; season < 2; ++season) {

@@ -51,18 +51,19 @@ void PressPanel(QPushButton& panel, bool down) {
              : QString());
 }
 
-void PrintForm(QWidget& form, const QString& title) {
+bool PrintForm(QWidget& form, const QString& title) {
     QPrinter printer;
     const QPixmap image = form.grab();
     printer.setPageOrientation(image.width() > image.height() ? QPageLayout::Landscape
                                                               : QPageLayout::Portrait);
     QPrintDialog dialog(&printer, &form);
     if (dialog.exec() != QDialog::Accepted)
-        return;
+        return false;
     printer.setDocName(title);
     QPainter painter(&printer);
     painter.drawPixmap(
         0, 0, image.scaled(painter.viewport().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return true;
 }
 
 } // namespace app

@@ -30,7 +30,7 @@ void ClearChart(QChart& chart);
 void PressPanel(QPushButton& panel, bool down);
 
 // Asks for a printer and prints the window's image scaled to the page, landscape when it is wider
-// than high, under the given title.
-void PrintForm(QWidget& form, const QString& title);
+// than high, under the given title. False when the user cancelled.
+bool PrintForm(QWidget& form, const QString& title);
 
 } // namespace app

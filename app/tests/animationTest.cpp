@@ -2,6 +2,7 @@
 #include "app/simStateForm.h"
 #include "app/tests/runFixture.h"
 #include "model/network/aqueductStructures.h"
+#include "model/network/nodes.h"
 #include "model/network/pointComponents.h"
 #include "model/run/calculation.h"
 #include "model/network/reservoir.h"
@@ -12,10 +13,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <map>
+#include <set>
 
 namespace app_test {
 namespace {
@@ -36,6 +40,13 @@ protected:
     void simulate() { control<QAction>("CurrentRules1").trigger(); }
     QString edit(const char* name) const { return control<QLineEdit>(name).text(); }
     void press(const char* name) const { control<QToolButton>(name).click(); }
+    // The form's own menu stays with the form, which never shows.
+    QAction& ownItem(const char* name) const {
+        auto* item = form().findChild<QAction*>(name);
+        if (!item)
+            throw std::runtime_error(std::string("no item ") + name);
+        return *item;
+    }
 };
 
 TEST_F(AnimationTest, AReplayedStepShowsTheStoredResultsOfThatStep) {
@@ -167,6 +178,119 @@ TEST_F(AnimationTest, DisplayItemsSetTheirCanvasFlagAndTheirGroupsAllItem) {
     control<QAction>("ShowAqueducts10").trigger();
     control<QAction>("ShowAqueducts10").trigger();
     EXPECT_TRUE(aqueducts.isChecked());
+}
+
+TEST_F(AnimationTest, TheAnimationMenuHoldsTheLegendAndTheGroupsInTheirOrder) {
+    QStringList names;
+    for (const QAction* action : control<QMenu>("mnuShowAnimation").actions())
+        names << action->objectName();
+    EXPECT_EQ(names, QStringList({"Legend1", "ShowJunctions1", "ShowReservoirs1", "ShowAqueducts1", "ShowBoreholes1",
+                                  "ShowInflows1", "ShowEnergyunits1", "ShowRiversegments1"}));
+    EXPECT_FALSE(control<QAction>("ShowEnergyunits1").isVisible());
+
+    // The water-treatment plants stay in the form's own display menu and still drive the canvas.
+    auto& plants = *form().findChild<QMenu*>("mnuDisplay");
+    EXPECT_TRUE(plants.actions().contains(&ownItem("ShowWaterTreatmentPlants1")));
+    auto& plantNames = ownItem("ShowWaterTreatmentPlants10");
+    plantNames.trigger();
+    EXPECT_FALSE(form().Canvas().GetShowFlag(ui::TShowFlag::ShowWaterTreatmentPlantName));
+    EXPECT_FALSE(ownItem("ShowWaterTreatmentPlants1All").isChecked());
+    plantNames.trigger();
+    EXPECT_TRUE(ownItem("ShowWaterTreatmentPlants1All").isChecked());
+}
+
+TEST_F(AnimationTest, TheLegendItemTogglesTheCanvasLegendAndFollowsIt) {
+    simulate();
+    window().ShowPage(&animationPage());
+    auto& legend = ownItem("Legend1");
+    legend.trigger();
+    EXPECT_TRUE(legend.isChecked());
+    EXPECT_TRUE(form().Canvas().GetLegendVisible());
+    ui_test::keepScreenshot(window(), "animationPage");
+    legend.trigger();
+    EXPECT_FALSE(form().Canvas().GetLegendVisible());
+
+    // Shown from elsewhere: the menu picks up the canvas's state as it opens.
+    form().Canvas().SetLegendVisible(true);
+    emit control<QMenu>("mnuShowAnimation").aboutToShow();
+    EXPECT_TRUE(legend.isChecked());
+    form().Canvas().SetLegendVisible(false);
+}
+
+// The tab switch that builds the drawing holds its page's updates; the drawing stayed black after it.
+TEST_F(AnimationTest, TheDrawingBuiltOnATabSwitchIsPaintedAfterIt) {
+    simulate();
+    window().ShowPage(&animationPage());
+    ASSERT_GT(form().Canvas().GetElementCount(), 0);
+    EXPECT_TRUE(form().Canvas().updatesEnabled());
+    EXPECT_TRUE(form().Canvas().viewport()->updatesEnabled());
+}
+
+TEST_F(AnimationTest, CopyPutsTheAnimationsImageOnTheClipboard) {
+    simulate();
+    window().ShowPage(&animationPage());
+    QGuiApplication::clipboard()->clear();
+    ownItem("Copy1").trigger();
+    const QPixmap copied = QGuiApplication::clipboard()->pixmap();
+    EXPECT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.size() / copied.devicePixelRatio(), control<QWidget>("PanelAnim").size());
+}
+
+// Marks left from an earlier drawing once showed on components whose target was deleted since.
+TEST_F(AnimationTest, BuildingTheDrawingClearsStaleTargetAndConsumptionMarks) {
+    simulate();
+    std::set<const model::TNetGentity*> withTarget;
+    for (const model::TTarget* target : opened().Targets())
+        withTarget.insert(dynamic_cast<const model::TNetGentity*>(target->REF));
+    model::TJunction* stale = nullptr;
+    for (model::TJunction* junction : opened().Junctions())
+        if (!withTarget.count(junction))
+            stale = junction;
+    ASSERT_NE(stale, nullptr);
+    stale->HasTarget = true;
+    stale->Failed = true;
+    stale->ConsumptionFlag = true;
+    stale->TargetValue = 5;
+
+    window().ShowPage(&animationPage());
+    EXPECT_FALSE(stale->HasTarget);
+    EXPECT_FALSE(stale->Failed);
+    EXPECT_FALSE(stale->ConsumptionFlag);
+    EXPECT_EQ(stale->TargetValue, 0);
+    for (const model::TNetGentity* component : withTarget)
+        if (component)
+            EXPECT_TRUE(component->HasTarget) << component->NAME();
+}
+
+// The plants' aggregated target was never cleared between steps and grew with every step shown.
+TEST_F(AnimationTest, EveryNodesAggregatedTargetIsThatOfTheShownStepAlone) {
+    simulate();
+    window().ShowPage(&animationPage());
+    for (int step : {5, 6, 5, 5})
+        opened().SetAnimationStep(step);
+    std::map<const model::TNetGentity*, double> expected;
+    for (const model::TTarget* target : opened().Targets())
+        if (dynamic_cast<const model::TNode*>(target->REF) &&
+            (target->CATEGORY == model::TTargetCategory::Irrigation ||
+             target->CATEGORY == model::TTargetCategory::WaterSupply))
+            expected[dynamic_cast<const model::TNetGentity*>(target->REF)] += target->StepValues[4];
+    int plants = 0;
+    for (const model::TWaterTreatmentPlant* plant : opened().WaterTreatmentPlants()) {
+        plants += expected.count(plant) ? 1 : 0;
+        EXPECT_DOUBLE_EQ(plant->TargetValue, expected[plant]) << plant->NAME();
+    }
+    for (const model::TJunction* junction : opened().Junctions())
+        EXPECT_DOUBLE_EQ(junction->TargetValue, expected[junction]) << junction->NAME();
+    EXPECT_GT(plants, 0) << "the example has no plant with a consumption target";
+}
+
+TEST_F(AnimationTest, TheSimulationStateFormKeepsItsPlaceBesideTheMainWindow) {
+    window().move(120, 60);
+    window().resize(900, 700);
+    QApplication::processEvents();
+    const QRect main = window().frameGeometry();
+    const QWidget& state = *app::SimStateForm;
+    EXPECT_EQ(state.pos(), QPoint(main.left() + main.width() - state.frameGeometry().width() - 25, main.top() + 80));
 }
 
 } // namespace

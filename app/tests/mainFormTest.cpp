@@ -17,6 +17,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace app_test {
 namespace {
@@ -80,6 +82,24 @@ TEST_F(MainFormTest, EveryNamedCommandHasANameOfItsOwn) {
             ++uses[action->objectName()];
     for (const auto& [name, count] : uses)
         EXPECT_EQ(count, 1) << name.toStdString();
+}
+
+// The Properties and Tools menus are filled by several units; the user finds their items in one order.
+TEST_F(MainFormTest, PropertiesAndToolsItemsComeInTheirOrder) {
+    const auto names = [this](const char* menu) {
+        std::vector<std::string> found;
+        for (const QAction* action : control<QMenu>(menu).actions())
+            if (!action->isSeparator())
+                found.push_back(action->objectName().toStdString());
+        return found;
+    };
+    EXPECT_EQ(names("mnuScenario"),
+              (std::vector<std::string>{"Junctions1", "Reservoirs1", "Aqueducts1", "Pumps1", "Turbines1",
+                                        "Boreholes1", "Inflows1", "Riversegments1", "Rivernodes1",
+                                        "WaterTreatmentPlants1", "Targets1", "Timeseries1", "Controlvariables1",
+                                        "Objectivefunctions1", "Rules1"}));
+    EXPECT_EQ(names("mnuTools"),
+              (std::vector<std::string>{"Maketimeseries1", "validate1", "Makerules1", "Reservoirrules1"}));
 }
 
 TEST_F(MainFormTest, IsAMainWindowThatEscapeDoesNotClose) {

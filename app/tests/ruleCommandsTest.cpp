@@ -1,3 +1,4 @@
+#include "app/menuCommands.h"
 #include "app/tests/mainFormFixture.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/nodes.h"
@@ -165,8 +166,8 @@ TEST_F(RuleCommandsTest, RulesShowsTheListOfRulesSets) {
 TEST_F(RuleCommandsTest, TheTargetsTableListsTheTargetsAndRedrawsAfterwards) {
     auto* target = new model::TTarget(current());
     target->REF = junction;
-    auto* table = window().findChild<ui::TPropertiesDialog*>("TargetsTable");
-    ASSERT_NE(table, nullptr);
+    // The window's one properties table.
+    ui::TPropertiesDialog* table = &app::PropDlg(window());
     // A target removed in the table vanishes from the drawing.
     whenShown(table->Form(), [&] {
         EXPECT_EQ(table->Form().windowTitle(), "Target Properties");

@@ -395,6 +395,64 @@ TEST_F(ScenarioStorageTest, RunsComeBackWithTheirTimesValuesAndLinks) {
     delete &opened;
 }
 
+TEST_F(ScenarioStorageTest, RulesSetsComeBackWithTheirTextsIndexRulesAndSimulation) {
+    TMorvaneScenario& scenario = Realistic("rules sets", 17);
+    auto& run = *new TSimulation(scenario);
+    run.SetNAME("run with rules");
+    TRulesSet& described = *RulesSetFromScenario(scenario);
+    described.SetNAME("Règle d'été");
+    described.NAME_EN = "Summer rule";
+    // Quotes, a backslash, a line break and letters outside ASCII must come back byte for byte.
+    described.DESCR = "Règle d'été — Ωμέγα ≥ 2 m³\nzweite Zeile: \"größer\" \\ 水";
+    described.DESCR_EN = "Summer's rule";
+    described.PERF_INDEX = 0.1;
+    described.Simulation = &run;
+    run.RulesSet = &described;
+    auto& bare = *new TRulesSet(scenario);
+    bare.PERF_INDEX = -2.5e-7;
+    ASSERT_FALSE(described.ReservoirRules.empty());
+    ASSERT_FALSE(described.BHGroupRules.empty());
+    described.ReservoirRules[0][1].B = "";
+    ASSERT_TRUE(module.ExportScenario(scenario));
+
+    TMorvaneScenario& opened = Open(scenario.id);
+    ASSERT_EQ(opened.RulesSets().Count(), 2);
+    for (const TRulesSet* original : {&described, &bare}) {
+        const TRulesSet& back = SameItem(opened.RulesSets(), *original);
+        EXPECT_EQ(back.NAME(), original->NAME());
+        EXPECT_EQ(back.NAME_EN, original->NAME_EN);
+        EXPECT_EQ(back.DESCR, original->DESCR);
+        EXPECT_EQ(back.DESCR_EN, original->DESCR_EN);
+        EXPECT_EQ(back.PERF_INDEX, original->PERF_INDEX);
+        ASSERT_EQ(back.ReservoirRules.size(), original->ReservoirRules.size());
+        for (std::size_t i = 0; i < back.ReservoirRules.size(); ++i)
+            for (std::size_t season = 0; season < 2; ++season) {
+                const TReservoirRule& rule = back.ReservoirRules[i][season];
+                const TReservoirRule& was = original->ReservoirRules[i][season];
+                ASSERT_NE(rule.Reservoir, nullptr);
+                EXPECT_EQ(rule.Reservoir->ID(), was.Reservoir->ID());
+                EXPECT_EQ(rule.Parametric, was.Parametric);
+                EXPECT_EQ(rule.A, was.A);
+                EXPECT_EQ(rule.B, was.B);
+                EXPECT_EQ(rule.TargetVolume, was.TargetVolume);
+            }
+        ASSERT_EQ(back.BHGroupRules.size(), original->BHGroupRules.size());
+        for (std::size_t i = 0; i < back.BHGroupRules.size(); ++i) {
+            ASSERT_NE(back.BHGroupRules[i].BoreholeGroup, nullptr);
+            EXPECT_EQ(back.BHGroupRules[i].BoreholeGroup->ID(), original->BHGroupRules[i].BoreholeGroup->ID());
+            EXPECT_EQ(back.BHGroupRules[i].UpperThreshold, original->BHGroupRules[i].UpperThreshold);
+            EXPECT_EQ(back.BHGroupRules[i].LowerThreshold, original->BHGroupRules[i].LowerThreshold);
+        }
+    }
+    EXPECT_EQ(Count("SELECT 1 FROM hydro.wrm_rule_sets WHERE descr = '' AND simulation IS NULL"), 1);
+    const TRulesSet& describedBack = SameItem(opened.RulesSets(), described);
+    const TSimulation& runBack = SameItem(opened.Simulations(), run);
+    EXPECT_EQ(describedBack.Simulation, &runBack);
+    EXPECT_EQ(runBack.RulesSet, &describedBack);
+    EXPECT_TRUE(describedBack.HasCompletedSimulation());
+    EXPECT_EQ(SameItem(opened.RulesSets(), bare).Simulation, nullptr);
+}
+
 TEST_F(ScenarioStorageTest, AStatementRefusedHalfWayLeavesEveryTableAsItWas) {
     TMorvaneScenario& scenario = Realistic("refused", 7);
     ASSERT_EQ(tryExecute("CREATE FUNCTION hydro.refuse() RETURNS trigger LANGUAGE plpgsql AS "

@@ -48,7 +48,10 @@ public:
     explicit TRulesSet(TNetScenario& scenario);
     ~TRulesSet() override;
 
+    std::string NAME_EN;
     std::string DESCR;
+    std::string DESCR_EN;
+    double PERF_INDEX = 0;
     std::vector<TReservoirRulePair> ReservoirRules; // in the order of the reservoirs at snapshot time
     std::vector<TBHGroupRule> BHGroupRules;
     // The simulation that used the set last; not owned.

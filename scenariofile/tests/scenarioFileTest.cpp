@@ -7,6 +7,7 @@
 #include "model/network/nodes.h"
 #include "model/network/pointComponents.h"
 #include "model/network/reservoir.h"
+#include "model/rules/rulesSet.h"
 #include "scenariofile/scenarioFileErrors.h"
 #include "scenariofile/tests/allElements.h"
 #include "scenariofile/tests/scenarioFileFixture.h"
@@ -118,6 +119,22 @@ TEST_F(ScenarioFileSaveOpenTest, OpenGivesANewCurrentScenarioWithTheFilesIdsAndS
     EXPECT_NE(std::find(calls.begin(), calls.end(), "SetStatusText(0, Loading...)"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "RefreshNetwork"), calls.end());
     EXPECT_TRUE(messageWindow.shown.empty());
+}
+
+// Rules sets, like runs, are kept only by the database: the file neither writes nor brings back one.
+TEST_F(ScenarioFileSaveOpenTest, RulesSetsAreNotPartOfTheFile) {
+    TMorvaneScenario& original = Current();
+    TRulesSet& rules = *RulesSetFromScenario(original);
+    rules.DESCR = "Règle d'été — Ωμέγα";
+    rules.PERF_INDEX = 0.5;
+    const std::filesystem::path path = Saved(original, "rules.mvs");
+    delete &rules;
+    EXPECT_EQ(Unzip("-p", path, " scenario.xml"), Write(original));
+
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, path.string()));
+    TMorvaneScenario& opened = *session.GetCurrentScenario();
+    ASSERT_NE(&opened, &original);
+    EXPECT_EQ(opened.RulesSets().Count(), 0);
 }
 
 TEST_F(ScenarioFileSaveOpenTest, OpeningTheSameFileTwiceGivesTwoScenariosWithTheSameIds) {

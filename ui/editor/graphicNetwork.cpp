@@ -47,10 +47,13 @@ TScrollCode scrollCodeOf(int action, bool sliderDown) {
     }
 }
 
-// Lets the canvas redraw again on every way out of a bulk change.
+// Lets the canvas redraw again on every way out of a bulk change. It restores the canvas's own
+// setting, not the inherited one: a tab switch disables its parent's updates while the new page shows,
+// and keeping that would leave the canvas blank for good.
 class UpdatesSuspended {
 public:
-    explicit UpdatesSuspended(QWidget& widget) : widget_(widget), enabled_(widget.updatesEnabled()) {
+    explicit UpdatesSuspended(QWidget& widget)
+        : widget_(widget), enabled_(!widget.testAttribute(Qt::WA_ForceUpdatesDisabled)) {
         widget_.setUpdatesEnabled(false);
     }
     ~UpdatesSuspended() { widget_.setUpdatesEnabled(enabled_); }

@@ -114,6 +114,11 @@ void TGraphicNodeElement::UpdateSize() {
     lastSize_ = size;
 }
 
+void TGraphicNodeElement::UpdateValueLabels() {
+    PlaceCommonLabels(X() + 1, Y() + Height() + 1);
+    TGraphicNetworkElement::UpdateValueLabels();
+}
+
 void TGraphicNodeElement::UpdateBounds() {
     SetCanvasTop(CenterY() - HalfSize());
     SetCanvasLeft(CenterX() - HalfSize());
@@ -231,10 +236,6 @@ void TConsumerNodeElement::CollectShownValues(std::vector<double>& values) const
         values.push_back(*consumption_);
 }
 
-void TConsumerNodeElement::UpdateValueLabels() {
-    PlaceCommonLabels(X() + 1, Y() + Height() + 1);
-    TGraphicNodeElement::UpdateValueLabels();
-}
 
 TGraphicNode::TGraphicNode(TGraphicNetwork& canvas, const std::string& id)
     : TConsumerNodeElement(canvas, id, gnNode, Qt::white) {

@@ -38,6 +38,8 @@ public:
     void SetCenterX(int x) override;
     void SetCenterY(int y) override;
     void SetPosition(int x, int y) override;
+    // Every node kind keeps the two common target labels below its symbol.
+    void UpdateValueLabels() override;
     void UpdateSize() override;
     void UpdateBounds() override;
     void UpdateLabelPosition() override;
@@ -75,14 +77,12 @@ private:
     bool highlighted_ = false;
 };
 
-// Junctions and river nodes: drawn maroon in display mode while their bound consumption flag is on, with
-// the two common target labels below the symbol.
+// Junctions and river nodes: drawn maroon in display mode while their bound consumption flag is on.
 class TConsumerNodeElement : public TGraphicNodeElement {
 public:
     void BindConsumptionFlag(const bool* consumption);
     void SetShowConsumption(bool show);
     bool ShowConsumption() const { return showConsumption_; }
-    void UpdateValueLabels() override;
 
 protected:
     TConsumerNodeElement(TGraphicNetwork& canvas, const std::string& id, TNetworkElementType type,

@@ -156,7 +156,6 @@ void TGraphicReservoir::UpdateValueLabels() {
         }
         ApplyLabelVisibility();
     }
-    PlaceCommonLabels(X() + 1, Y() + Height() + 1);
     TGraphicNodeElement::UpdateValueLabels();
 }
 
