@@ -4,7 +4,10 @@
     pixels.py coloured <shot.png> x y r   how many pixels of the square of half side r at (x, y) are not
                                           white, grey or black (the canvas draws its symbols in colour)
     pixels.py marked <shot.png> x y r     how many pixels of that square are not white
+    pixels.py drawn <shot.png>            the percentage of the picture that differs from its commonest
+                                          colour (a window that drew nothing is near 0)
 """
+import collections
 import subprocess
 import sys
 
@@ -53,12 +56,20 @@ def count(path, x, y, r, test):
               if test(pixel(image, xx, yy))))
 
 
+def drawn(path):
+    width, height, raw = read(path)
+    colours = collections.Counter(raw[k:k + 3] for k in range(0, len(raw), 3))
+    print(100 * (width * height - colours.most_common(1)[0][1]) // (width * height))
+
+
 if __name__ == "__main__":
     command = sys.argv[1]
     if command == "buttons":
         buttons(sys.argv[2])
     elif command == "coloured":
         count(sys.argv[2], *map(int, sys.argv[3:6]), lambda rgb: max(rgb) - min(rgb) > 60)
+    elif command == "drawn":
+        drawn(sys.argv[2])
     elif command == "marked":
         count(sys.argv[2], *map(int, sys.argv[3:6]), lambda rgb: min(rgb) < 200)
     else:

@@ -11,8 +11,12 @@ e2e_window=""
 e2e_stop() {
   if [ -n "$e2e_program_pid" ]; then kill "$e2e_program_pid" 2>/dev/null || true; wait "$e2e_program_pid" 2>/dev/null || true; fi
   if [ -n "$e2e_xvfb_pid" ]; then kill "$e2e_xvfb_pid" 2>/dev/null || true; wait "$e2e_xvfb_pid" 2>/dev/null || true; fi
-  # Screenshots are kept where MORVANE_SCREENSHOTS says; the rest goes.
-  if [ -n "${MORVANE_SCREENSHOTS:-}" ]; then cp "$e2e_work"/*.png "$MORVANE_SCREENSHOTS"/ 2>/dev/null || true; fi
+  # Screenshots are kept where MORVANE_SCREENSHOTS says, in place of the last run's; the rest goes.
+  if [ -n "${MORVANE_SCREENSHOTS:-}" ]; then
+    mkdir -p "$MORVANE_SCREENSHOTS"
+    rm -f "$MORVANE_SCREENSHOTS"/*.png
+    cp "$e2e_work"/*.png "$MORVANE_SCREENSHOTS"/ 2>/dev/null || true
+  fi
   rm -rf "$e2e_work"
 }
 trap e2e_stop EXIT
