@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
 
 namespace app {
 
@@ -160,6 +161,7 @@ void TFormFailureCurves::DrawFailureCurves(model::TMorvaneScenario& scenario, mo
         auto* bars = new QBarSet(QString());
         bars->setColor(Qt::red);
         QStringList months;
+        double largest = 0;
         const QDate start = QDate(1899, 12, 30).addDays(static_cast<qint64>(scenario.sim_start_date()));
         for (int i = 1; i <= shown; ++i) {
             const int year = (i - 1) / perYear;
@@ -170,6 +172,7 @@ void TFormFailureCurves::DrawFailureCurves(model::TMorvaneScenario& scenario, mo
                     ? static_cast<double>(failures) / hydro * 100
                     : (failures >= 1 ? target.StepDeficits.at(year).at(month) / failures : 0.0);
             bars->append(value);
+            largest = std::max(largest, value);
             months << start.addMonths(i - 1).toString(QStringLiteral("MM/yy"));
         }
         auto* series = new QBarSeries;
@@ -186,6 +189,9 @@ void TFormFailureCurves::DrawFailureCurves(model::TMorvaneScenario& scenario, mo
         xAxis->setLabelsAngle(-90);
         auto* yAxis = new QValueAxis;
         yAxis->setTitleText(charts_[page]->property("leftTitle").toString());
+        // A target that never failed still shows its scale, from 0.
+        yAxis->setRange(0, largest > 0 ? largest : (page == FailurePage ? 100 : 1));
+        yAxis->applyNiceNumbers();
         chart.addAxis(xAxis, Qt::AlignBottom);
         chart.addAxis(yAxis, Qt::AlignLeft);
         series->attachAxis(xAxis);

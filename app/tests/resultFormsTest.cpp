@@ -21,6 +21,8 @@
 #include <QScrollBar>
 #include <QStackedBarSeries>
 #include <QTabWidget>
+#include <QValueAxis>
+#include <algorithm>
 
 namespace app_test {
 namespace {
@@ -89,6 +91,25 @@ TEST_F(FailureFormTest, TableMatchesTheFailuresCountedFromTheStepFlags) {
     form.resize(400, 500);
     EXPECT_EQ(form.width(), 1000);
     keepScreenshot(form, "failure-probability");
+}
+
+// A target that never failed opens on an empty chart that still shows its percent scale.
+TEST_F(SimulatedScenarioTest, AFailureCurveOfATargetThatNeverFailedKeepsItsScale) {
+    app::TFormFailureCurves form;
+    ASSERT_TRUE(form.PrepareFailureCurves(*scenario));
+    model::TTarget& target = *scenario->Targets()[0];
+    for (auto& year : target.StepFailures)
+        std::fill(year.begin(), year.end(), 0);
+    target.FailedStepCount = 0;
+    form.DrawFailureCurves(*scenario, target, false, 24, app::TFormFailureCurves::FailurePage);
+    const auto axes = form.Bars(app::TFormFailureCurves::FailurePage)->attachedAxes();
+    const auto found = std::find_if(axes.begin(), axes.end(), [](const QAbstractAxis* axis) {
+        return qobject_cast<const QValueAxis*>(axis);
+    });
+    ASSERT_NE(found, axes.end());
+    const auto* values = qobject_cast<const QValueAxis*>(*found);
+    EXPECT_EQ(values->min(), 0.0);
+    EXPECT_EQ(values->max(), 100.0);
 }
 
 TEST_F(SimulatedScenarioTest, FailureCurvesShowTheShareOfHydrologicScenariosAndTheMeanDeficit) {
