@@ -38,15 +38,8 @@ void addTable(TMvMainForm& window, QMenu& menu, const char* name, const char* it
                            dialog.Caption = QString::fromStdString(platform::tr(caption));
                            dialog.NewItemCallback = newItem;
                            dialog.EditItemCallback = editItem;
-                           // The layout goes into the model before the table may delete components, so
-                           // no drawn element of a deleted component is written to; the drawing is
-                           // rebuilt from the model afterwards.
-                           window.StoreNetworkLayout();
-                           struct Refresh {
-                               TMvMainForm& window;
-                               ~Refresh() { window.RefreshNetwork(); }
-                           } refresh{window};
-                           dialog.execute(T::Properties(), list(scenario));
+                           ExecuteNetworkTable(window,
+                                               [&] { dialog.execute(T::Properties(), list(scenario)); });
                        });
 }
 

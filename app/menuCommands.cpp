@@ -63,6 +63,15 @@ ui::TPropertiesDialog& PropDlg(TMvMainForm& window) {
     return *dialog;
 }
 
+void ExecuteNetworkTable(TMvMainForm& window, const std::function<void()>& execute) {
+    window.StoreNetworkLayout();
+    struct Refresh {
+        TMvMainForm& window;
+        ~Refresh() { window.RefreshNetwork(); }
+    } refresh{window};
+    execute();
+}
+
 void ArrangeMenus(TMvMainForm& window) {
     for (const auto& [menuName, items] : menuOrder()) {
         QMenu& menu = WindowMenu(window, menuName);

@@ -31,6 +31,11 @@ QMenu& WindowMenu(TMvMainForm& window, const char* name);
 // sets its caption and hooks before it shows, and `ReorderAllowed` stays as the last table left it.
 ui::TPropertiesDialog& PropDlg(TMvMainForm& window);
 
+// Runs a table that may add, change or delete network components: the layout goes into the model
+// before, while every drawn element's object still exists, and the drawing is rebuilt from the model
+// afterwards, also when the table fails.
+void ExecuteNetworkTable(TMvMainForm& window, const std::function<void()>& execute);
+
 // Puts the items that several units added to the Properties and Tools menus into the menus' order.
 void ArrangeMenus(TMvMainForm& window);
 

@@ -32,17 +32,13 @@ void showReservoirRules(model::TMorvaneScenario& scenario) {
     ui::RulesReservoirChartForm->ShowRulesChart(scenario, set.get());
 }
 
-// The table may add, change or delete targets: the layout is stored before, while every drawn
-// element's object still exists, and the drawing rebuilt after.
 void showTargets(TMvMainForm& window, model::TMorvaneScenario& scenario) {
     ui::TPropertiesDialog& table = PropDlg(window);
     table.Caption = QString::fromStdString(platform::tr("Target Properties"));
     table.NewItemCallback = ui::NewTargetCallback;
     table.EditItemCallback = ui::EditTargetCallback;
     table.ReorderAllowed = false;
-    window.StoreNetworkLayout();
-    table.execute(model::TTarget::Properties(), scenario.Targets());
-    window.RefreshNetwork();
+    ExecuteNetworkTable(window, [&] { table.execute(model::TTarget::Properties(), scenario.Targets()); });
 }
 
 } // namespace
