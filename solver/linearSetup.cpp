@@ -44,18 +44,26 @@ int lpprobe(EngineRun& run) {
     return 1;
 }
 
-bool boundsCross(const LinearWorkspace& w) {
+bool columnBoundsCross(const LinearWorkspace& w) {
     for (int j = 1; j <= w.n; ++j) {
         if (w.lower[j] > w.upper[j]) {
             return true;
         }
     }
+    return false;
+}
+
+bool rowBoundsCross(const LinearWorkspace& w) {
     for (int i = 1; i <= w.m; ++i) {
         if (w.rowLower[i] > w.rowUpper[i]) {
             return true;
         }
     }
     return false;
+}
+
+bool boundsCross(const LinearWorkspace& w) {
+    return columnBoundsCross(w) || rowBoundsCross(w);
 }
 
 // The sense that makes each row's finite bound binding; false for a row with two different finite
@@ -179,6 +187,34 @@ void dropIfAllZero(std::vector<int>& exponents) {
     }
 }
 
+// The factors of scaleColumns, when every exponent gives a normal power of two both ways.
+void setColumnFactors(LinearWorkspace& w) {
+    w.scaledColumns.clear();
+    w.columnShrink.clear();
+    w.columnGrow.clear();
+    const bool normal = std::all_of(w.columnScale.begin(), w.columnScale.end(),
+                                    [](int e) { return e >= -1022 && e <= 1022; });
+    if (w.columnScale.empty() || !normal) {
+        return;
+    }
+    w.columnShrink.resize(w.n + 1);
+    w.columnGrow.resize(w.n + 1);
+    for (int j = 1; j <= w.n; ++j) {
+        if (w.columnScale[j] != 0) {
+            w.scaledColumns.push_back(j);
+            w.columnShrink[j] = timesPowerOfTwo(1.0, -w.columnScale[j]);
+            w.columnGrow[j] = timesPowerOfTwo(1.0, w.columnScale[j]);
+        }
+    }
+}
+
+// scaled() with the power of two at hand: the same single rounded product.
+void multiplyFinite(double& value, double factor) {
+    if (!(std::fabs(value) >= Infinity)) {
+        value *= factor;
+    }
+}
+
 // Power-of-two scaling of rows and columns toward unit magnitudes.
 void lpscale(LinearWorkspace& w) {
     const int n = w.n;
@@ -245,6 +281,7 @@ void lpscale(LinearWorkspace& w) {
     }
     dropIfAllZero(columnScale);
     dropIfAllZero(rowScale);
+    setColumnFactors(w);
     const int os = w.objectiveExponent();
     for (int j = 1; j <= n; ++j) {
         w.start[j] = scaled(w.start[j], -w.columnExponent(j));
@@ -312,6 +349,8 @@ int setUp(EngineRun& run) {
     if (getprobinfo(control, 8) != 0) {
         lpscale(w);
     }
+    // The rows are checked as the solves see them, scaled.
+    w.rowBoundsCross = rowBoundsCross(w);
     return w.kind == 1 ? -1 : ResultNotLinear;
 }
 
@@ -328,12 +367,13 @@ void LinearWorkspace::reset() {
     pivotTolerance = 1e-6;
     // The tableau keeps its size as well: allocate clears it in one pass.
     for (auto* v : {&lower, &upper, &start, &x, &cost, &rowLower, &rowUpper, &b, &values, &point,
-                    &probeAtZero, &probeAtEight, &gainSign, &enteringColumn, &pivotValues, &backupTableau}) {
+                    &probeAtZero, &probeAtEight, &gainSign, &enteringColumn, &pivotValues, &backupTableau,
+                    &columnShrink, &columnGrow}) {
         v->clear();
     }
     for (auto* v :
          {&patternStart, &patternColumns, &colVar, &rowVar, &columnOf, &enteringRows, &pivotColumns, &columnScale,
-          &rowScale, &cellRows, &cellColumns, &rowScratch, &lowestExponent, &highestExponent}) {
+          &rowScale, &cellRows, &cellColumns, &rowScratch, &lowestExponent, &highestExponent, &scaledColumns}) {
         v->clear();
     }
     senses.clear();
@@ -347,6 +387,7 @@ void LinearWorkspace::reset() {
     enteringCount = 0;
     leavingBound = 'L';
     iterations = 0;
+    rowBoundsCross = false;
 }
 
 LinearWorkspace& workspaceOf(EngineRun& run) {
@@ -376,6 +417,14 @@ bool evaluateAt(EngineRun& run, const std::vector<double>& point) {
 
 void scaleColumns(LinearWorkspace& w, int direction) {
     if (w.columnScale.empty()) {
+        return;
+    }
+    if (const std::vector<double>& factors = direction < 0 ? w.columnShrink : w.columnGrow; !factors.empty()) {
+        for (const int j : w.scaledColumns) {
+            multiplyFinite(w.x[j], factors[j]);
+            multiplyFinite(w.lower[j], factors[j]);
+            multiplyFinite(w.upper[j], factors[j]);
+        }
         return;
     }
     for (int j = 1; j <= w.n; ++j) {
@@ -421,7 +470,7 @@ int linearinit(EngineRun& run) {
 
 int linearsolve(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
-    if (boundsCross(w)) {
+    if (w.rowBoundsCross || columnBoundsCross(w)) {
         run.result = ResultInfeasible;
         return 1;
     }
