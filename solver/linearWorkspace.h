@@ -167,6 +167,8 @@ struct LinearWorkspace : EngineState {
     std::vector<double> columnGrow;
     // The row bounds as scaled cross somewhere; they do not change between solves.
     bool rowBoundsCross = false;
+    // The values hold the evaluation at the last solve's point: the check of that solve evaluated there.
+    bool valuesAtSolution = false;
 };
 
 // value x 2^exponent, bit for bit what std::ldexp gives: a product with a power of two that is itself a
