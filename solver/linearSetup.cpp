@@ -177,6 +177,8 @@ int lpbuildtableau(EngineRun& run) {
 // Exponents of no entry: the midpoint of an empty range is 0.
 inline constexpr int NoLowExponent = INT_MAX;
 inline constexpr int NoHighExponent = INT_MIN;
+// What an insignificant entry has in place of an exponent.
+inline constexpr int NoExponent = INT_MIN;
 
 // Midpoint of an exponent range, truncated toward zero; 0 when the range is empty.
 int middle(int low, int high) {
@@ -235,21 +237,32 @@ void lpscale(LinearWorkspace& w) {
     std::vector<int>& columnHigh = w.highestExponent;
     columnLow.assign(n + 1, NoLowExponent);
     columnHigh.assign(n + 1, NoHighExponent);
+    // Each entry's exponent is read once, for the row's range and then the column ranges.
+    const int* columns = w.patternColumns.data();
+    std::vector<int>& exponents = w.patternExponents;
+    exponents.resize(w.patternColumns.size());
     for (int i = 1; i <= m; ++i) {
         const double* row = w.row(i);
+        const int begin = w.patternStart[i];
+        const int end = w.patternStart[i + 1];
         int low = NoLowExponent;
         int high = NoHighExponent;
-        for (const int j : w.patternOf(i)) {
-            if (significant(row[j])) {
-                const int e = binaryExponent(row[j]);
+        for (int p = begin; p < end; ++p) {
+            const double entry = row[columns[p]];
+            if (significant(entry)) {
+                const int e = binaryExponent(entry);
+                exponents[p] = e;
                 low = std::min(low, e);
                 high = std::max(high, e);
+            } else {
+                exponents[p] = NoExponent;
             }
         }
         rowScale[i] = middle(low, high);
-        for (const int j : w.patternOf(i)) {
-            if (significant(row[j])) {
-                const int e = binaryExponent(row[j]) - rowScale[i];
+        for (int p = begin; p < end; ++p) {
+            if (exponents[p] != NoExponent) {
+                const int j = columns[p];
+                const int e = exponents[p] - rowScale[i];
                 columnLow[j] = std::min(columnLow[j], e);
                 columnHigh[j] = std::max(columnHigh[j], e);
             }
@@ -381,7 +394,8 @@ void LinearWorkspace::reset() {
     }
     for (auto* v :
          {&patternStart, &patternColumns, &colVar, &rowVar, &columnOf, &enteringRows, &pivotColumns, &columnScale,
-          &rowScale, &cellRows, &cellColumns, &rowScratch, &lowestExponent, &highestExponent, &scaledColumns}) {
+          &rowScale, &cellRows, &cellColumns, &rowScratch, &lowestExponent, &highestExponent, &scaledColumns,
+          &patternExponents}) {
         v->clear();
     }
     senses.clear();

@@ -169,6 +169,9 @@ struct LinearWorkspace : EngineState {
     bool rowBoundsCross = false;
     // The values hold the evaluation at the last solve's point: the check of that solve evaluated there.
     bool valuesAtSolution = false;
+    // Scratch of the scaling: the exponent of each pattern entry (as patternColumns), or INT_MIN for an entry
+    // too small to count.
+    std::vector<int> patternExponents;
 };
 
 // value x 2^exponent, bit for bit what std::ldexp gives: a product with a power of two that is itself a
