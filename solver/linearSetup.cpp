@@ -197,14 +197,11 @@ void dropIfAllZero(std::vector<int>& exponents) {
     }
 }
 
-// The factors of scaleColumns, when every exponent gives a normal power of two both ways.
+// The factors of scaleColumns. Every one is a normal power of two: an entry's exponent differs from its row's
+// midpoint by less than 550 (only entries above 1e-20 have one), and so does a column's midpoint from 0.
 void setColumnFactors(LinearWorkspace& w) {
     w.scaledColumns.clear();
-    w.columnShrink.clear();
-    w.columnGrow.clear();
-    const bool normal = std::all_of(w.columnScale.begin(), w.columnScale.end(),
-                                    [](int e) { return e >= -1022 && e <= 1022; });
-    if (w.columnScale.empty() || !normal) {
+    if (w.columnScale.empty()) {
         return;
     }
     w.columnShrink.resize(w.n + 1);
@@ -439,22 +436,11 @@ bool evaluateAt(EngineRun& run, const std::vector<double>& point) {
 }
 
 void scaleColumns(LinearWorkspace& w, int direction) {
-    if (w.columnScale.empty()) {
-        return;
-    }
-    if (const std::vector<double>& factors = direction < 0 ? w.columnShrink : w.columnGrow; !factors.empty()) {
-        for (const int j : w.scaledColumns) {
-            multiplyFinite(w.x[j], factors[j]);
-            multiplyFinite(w.lower[j], factors[j]);
-            multiplyFinite(w.upper[j], factors[j]);
-        }
-        return;
-    }
-    for (int j = 1; j <= w.n; ++j) {
-        const int e = direction * w.columnScale[j];
-        w.x[j] = scaled(w.x[j], e);
-        w.lower[j] = scaled(w.lower[j], e);
-        w.upper[j] = scaled(w.upper[j], e);
+    const std::vector<double>& factors = direction < 0 ? w.columnShrink : w.columnGrow;
+    for (const int j : w.scaledColumns) {
+        multiplyFinite(w.x[j], factors[j]);
+        multiplyFinite(w.lower[j], factors[j]);
+        multiplyFinite(w.upper[j], factors[j]);
     }
 }
 

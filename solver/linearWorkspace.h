@@ -160,8 +160,7 @@ struct LinearWorkspace : EngineState {
     int objectiveExponent() const { return rowExponent(0); }
 
     // The columns whose scale exponent is not 0, with their factors 2^-exponent (into the tableau's units)
-    // and 2^exponent (back), set with the scale; empty when the scale is empty or an exponent leaves the
-    // range of normal doubles.
+    // and 2^exponent (back), set with the scale.
     std::vector<int> scaledColumns;
     std::vector<double> columnShrink;
     std::vector<double> columnGrow;
