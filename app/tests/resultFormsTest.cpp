@@ -14,6 +14,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,6 +90,12 @@ TEST_F(FailureFormTest, TableMatchesTheFailuresCountedFromTheStepFlags) {
     EXPECT_EQ(RunOracle("failures", data), "");
     const model::TTarget& first = *scenario->Targets()[0];
     EXPECT_EQ(grid.Cells(0, 1).toStdString(), " 1) " + first.REF->NAME() + " - " + first.CategoryName());
+    // Every header shows whole (they were cut at the start widths); no column narrower than at start.
+    const QFontMetrics metrics(grid.font());
+    for (int col = 0; col < 7; ++col) {
+        EXPECT_GE(grid.columnWidth(col), metrics.horizontalAdvance(grid.Cells(col, 0)) + 3) << col;
+        EXPECT_GE(grid.columnWidth(col), col == 0 ? 226 : 130) << col;
+    }
     form.resize(400, 500);
     EXPECT_EQ(form.width(), 1000);
     keepScreenshot(form, "failure-probability");
