@@ -318,6 +318,25 @@ int lpcheck(EngineRun& run, int result) {
     return result;
 }
 
+namespace {
+
+// The plain read-back: the point and row values with zero reduced costs and duals, or the linearity
+// diagnosis when the solve found the problem not linear.
+void lpreadback(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    Readback& out = w.readback;
+    out.reducedCosts.assign(w.n + 1, 0.0);
+    out.duals.assign(w.m + 1, 0.0);
+    if (run.result == ResultNotLinear) {
+        lpdiagnose(run, out);
+    }
+    unscaleRows(w, w.rowLower);
+    unscaleRows(w, w.rowUpper);
+    storeresults(*run.control, resultsOf(w), nullptr);
+}
+
+} // namespace
+
 int linearend(EngineRun& run) {
     if (!run.engine) {
         return 1;
@@ -329,18 +348,10 @@ int linearend(EngineRun& run) {
         if (!((run.flags & RunSingleSolve) && w.valuesAtSolution)) {
             evaluateAt(run, w.x);
         }
-        Readback& out = w.readback;
-        out.activities.assign(w.values.begin(), w.values.begin() + w.m);
+        w.readback.activities.assign(w.values.begin(), w.values.begin() + w.m);
         reportprogress(*run.control, 0, 0, 0.0);
         try {
-            out.reducedCosts.assign(w.n + 1, 0.0);
-            out.duals.assign(w.m + 1, 0.0);
-            if (run.result == ResultNotLinear) {
-                lpdiagnose(run, out);
-            }
-            unscaleRows(w, w.rowLower);
-            unscaleRows(w, w.rowUpper);
-            storeresults(*run.control, resultsOf(w), nullptr);
+            lpreadback(run);
             if (run.result == ResultSolved && (run.flags & RunSingleSolve)) {
                 if (w.tableau.size() > DeferredTableauLimit) {
                     storeSensitivity(*run.control, w);
