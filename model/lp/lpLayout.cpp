@@ -35,6 +35,7 @@ void BuildLpStructure(const TNetScenario& scenario, TLpFormulation& lp) {
     BuildLpRows(scenario, lp);
     BuildLpMatrix(lp);
     SizeLpExtraBlocks(scenario, lp);
+    BuildStepRowPatterns(scenario, lp);
 }
 
 void CheckLpColumnCount(const TLpFormulation& lp) {

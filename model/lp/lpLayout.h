@@ -98,6 +98,14 @@ struct TLpFormulation {
     TLpDenseMatrix LpLeakageMatrix;
     std::int32_t LpReturnRowCount = 0;
     TLpDenseMatrix LpReturnMatrix;
+    // Per run, the only entries of the leakage and return-flow rows that a step writes: per row, in
+    // column order, the columns that take the row's ratio or -1. Every other entry stays 0.
+    struct TStepEntry {
+        std::int32_t Column;
+        bool Ratio;
+    };
+    std::vector<std::vector<TStepEntry>> LpLeakagePattern;
+    std::vector<std::vector<TStepEntry>> LpReturnPattern;
     std::int32_t LpPairRowCount = 0;
     TLpDenseMatrix LpPairMatrix; // never written: its rows are 0 <= 1
 
@@ -112,8 +120,9 @@ struct TLpFormulation {
     double Coefficient(int row, int column) const;
 };
 
-// Once per run: the columns, the continuity rows, their matrix and the extra blocks. A network of more
-// than kLpMaxColumns columns is refused here, before anything is solved.
+// Once per run: the columns, the continuity rows, their matrix, the extra blocks and the pattern of
+// their step rows. A network of more than kLpMaxColumns columns is refused here, before anything is
+// solved.
 void BuildLpStructure(const TNetScenario& scenario, TLpFormulation& lp);
 void BuildLpColumns(const TNetScenario& scenario, TLpFormulation& lp);
 void BuildLpRows(const TNetScenario& scenario, TLpFormulation& lp);

@@ -10,7 +10,7 @@
 #include "platform/exception.h"
 #include "tslib/errors.h"
 
-#include <array>
+#include <vector>
 
 namespace model {
 
@@ -189,25 +189,42 @@ double deliveredRatio(double fraction) {
     return fraction / (1 - fraction);
 }
 
-// Per column, the conduit of a target's flow band; null for every other column.
-using TTargetConduits = std::array<const TGentity*, kLpMaxColumns>;
+using TStepEntry = TLpFormulation::TStepEntry;
+using TStepPattern = std::vector<TStepEntry>;
 
-// A conduit's leakage row: its own flow column and the flow bands of the targets on it get the ratio
+// A conduit's leakage row: its own flow column and the flow bands of the targets on it take the ratio
 // of leakage to delivered flow, its leakage column -1.
-void fillLeakageRow(TLpFormulation& lp, int row, const TConduit* conduit, TLpColumnKind flowKind,
-                    TLpColumnKind leakageKind, double fraction, const TTargetConduits& targetConduits) {
-    const double ratio = deliveredRatio(fraction);
+TStepPattern leakagePattern(const TLpFormulation& lp, const TConduit* conduit, TLpColumnKind flowKind,
+                            TLpColumnKind leakageKind, const std::vector<const TGentity*>& targetConduits) {
+    TStepPattern entries;
     for (int j = 0; j < lp.ColumnCount(); ++j) {
         const TLpColumn& column = lp.LpColumns[static_cast<std::size_t>(j)];
-        double value = 0;
         if (column.Kind == flowKind && column.Element == conduit)
-            value = ratio;
+            entries.push_back({j, true});
         else if (column.Kind == leakageKind && column.Element == conduit)
-            value = -1;
+            entries.push_back({j, false});
         else if (targetConduits[static_cast<std::size_t>(j)] == conduit)
-            value = ratio;
-        lp.LpLeakageMatrix(row, j) = value;
+            entries.push_back({j, true});
     }
+    return entries;
+}
+
+// A target's return-flow row: its consumption takes the ratio, its return -1.
+TStepPattern returnPattern(const TLpFormulation& lp, const TTarget* target) {
+    TStepPattern entries;
+    for (int j = 0; j < lp.ColumnCount(); ++j) {
+        const TLpColumn& column = lp.LpColumns[static_cast<std::size_t>(j)];
+        if (column.Element == target && column.Kind == lcTargetConsumption)
+            entries.push_back({j, true});
+        else if (column.Element == target && column.Kind == lcTargetReturn)
+            entries.push_back({j, false});
+    }
+    return entries;
+}
+
+void fillStepRow(TLpDenseMatrix& block, const std::vector<TStepPattern>& pattern, int row, double ratio) {
+    for (const TStepEntry& entry : pattern.at(static_cast<std::size_t>(row)))
+        block(row, entry.Column) = entry.Ratio ? ratio : -1;
 }
 
 } // namespace
@@ -241,42 +258,45 @@ void BuildLpMatrix(TLpFormulation& lp) {
                                                       lp.LpColumns[static_cast<std::size_t>(j)]);
 }
 
-void BuildLeakageRows(const TNetScenario& scenario, TLpFormulation& lp) {
-    // Each target's element is looked up once, not once per leakage row.
-    TTargetConduits targetConduits{};
+void BuildStepRowPatterns(const TNetScenario& scenario, TLpFormulation& lp) {
+    // Per column, the conduit of a target's flow band; null for every other column.
+    std::vector<const TGentity*> targetConduits(static_cast<std::size_t>(lp.ColumnCount()), nullptr);
     for (int j = 0; j < lp.ColumnCount(); ++j) {
         const TLpColumn& column = lp.LpColumns[static_cast<std::size_t>(j)];
         if (column.Kind == lcTargetMinFlow || column.Kind == lcTargetExcessFlow)
             targetConduits[static_cast<std::size_t>(j)] = ElementAs<TTarget>(column.Element).REF;
     }
+    lp.LpLeakagePattern.clear();
+    for (const TRiver* river : scenario.Rivers())
+        if (river->HasLeakage())
+            lp.LpLeakagePattern.push_back(
+                leakagePattern(lp, river, lcRiverFlow, lcRiverLeakage, targetConduits));
+    for (const TAqueduct* aqueduct : scenario.Aqueducts())
+        if (aqueduct->hasLeakage())
+            lp.LpLeakagePattern.push_back(
+                leakagePattern(lp, aqueduct, lcAqueductFlow, lcAqueductLeakage, targetConduits));
+    lp.LpReturnPattern.clear();
+    for (const TTarget* target : scenario.Targets())
+        if (target->RETURN_NODE)
+            lp.LpReturnPattern.push_back(returnPattern(lp, target));
+}
+
+void BuildLeakageRows(const TNetScenario& scenario, TLpFormulation& lp) {
     int row = 0;
     for (const TRiver* river : scenario.Rivers())
         if (river->HasLeakage())
-            fillLeakageRow(lp, row++, river, lcRiverFlow, lcRiverLeakage, river->LeakageCoefficient,
-                           targetConduits);
+            fillStepRow(lp.LpLeakageMatrix, lp.LpLeakagePattern, row++, deliveredRatio(river->LeakageCoefficient));
     for (const TAqueduct* aqueduct : scenario.Aqueducts())
         if (aqueduct->hasLeakage())
-            fillLeakageRow(lp, row++, aqueduct, lcAqueductFlow, lcAqueductLeakage,
-                           AqueductStepLeakage(*aqueduct, scenario.PeriodStep()), targetConduits);
+            fillStepRow(lp.LpLeakageMatrix, lp.LpLeakagePattern, row++,
+                        deliveredRatio(AqueductStepLeakage(*aqueduct, scenario.PeriodStep())));
 }
 
 void BuildReturnFlowRows(const TNetScenario& scenario, TLpFormulation& lp) {
     int row = 0;
-    for (const TTarget* target : scenario.Targets()) {
-        if (!target->RETURN_NODE)
-            continue;
-        const double ratio = deliveredRatio(target->RETURN_RATIO);
-        for (int j = 0; j < lp.ColumnCount(); ++j) {
-            const TLpColumn& column = lp.LpColumns[static_cast<std::size_t>(j)];
-            double value = 0;
-            if (column.Element == target && column.Kind == lcTargetConsumption)
-                value = ratio;
-            else if (column.Element == target && column.Kind == lcTargetReturn)
-                value = -1;
-            lp.LpReturnMatrix(row, j) = value;
-        }
-        ++row;
-    }
+    for (const TTarget* target : scenario.Targets())
+        if (target->RETURN_NODE)
+            fillStepRow(lp.LpReturnMatrix, lp.LpReturnPattern, row++, deliveredRatio(target->RETURN_RATIO));
 }
 
 } // namespace model
