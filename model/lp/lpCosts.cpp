@@ -54,25 +54,25 @@ void priceRealCosts(CostBuilder& b) {
               [&b](const TLpColumn& column, double& cost) {
                   switch (column.Kind) {
                   case lcAqueductFlow:
-                      cost = ElementAs<TAqueduct>(column.Element).UNIT_WATER_COST + e;
+                      cost = column.Aqueduct->UNIT_WATER_COST + e;
                       b.S += std::fabs(cost);
                       break;
                   case lcAqueductLeakage:
-                      cost = std::max(0.0, ElementAs<TAqueduct>(column.Element).UNIT_WATER_COST) + e;
+                      cost = std::max(0.0, column.Aqueduct->UNIT_WATER_COST) + e;
                       b.S += cost;
                       break;
                   case lcBoreholePumping:
-                      cost = ElementAs<TBoreholeGroup>(column.Element).SPEC_ENERGY + e;
+                      cost = column.Group->SPEC_ENERGY + e;
                       b.S += cost;
                       break;
                   case lcPumpFlow: {
-                      const auto& pump = ElementAs<TPump>(column.Element);
+                      const TPump& pump = *column.Pump;
                       cost = pump.StepEnergyCoefficient * pump.Head / 100 + e;
                       b.S += cost;
                       break;
                   }
                   case lcTurbineFlow: {
-                      const auto& turbine = ElementAs<TTurbine>(column.Element);
+                      const TTurbine& turbine = *column.Turbine;
                       cost = -(turbine.StepEnergyCoefficient * turbine.Head * turbine.SECOND_PROFIT) + e;
                       b.S += std::fabs(cost);
                       break;
@@ -100,7 +100,7 @@ void priceBoreholeLayer(CostBuilder& b, double totalUsefulStorage, double availa
     const double V = b.S + e;
     const double q = availableStorageParametric / totalUsefulStorage;
     b.forEach({lcBoreholePumping}, [&b, V, q](const TLpColumn& column, double& cost) {
-        const auto& group = ElementAs<TBoreholeGroup>(column.Element);
+        const TBoreholeGroup& group = *column.Group;
         if (q > group.THRESHOLD_UP) {
             cost = V;
             b.S += V;
@@ -131,7 +131,7 @@ void priceTargetLayers(CostBuilder& b) {
     b.forEach({lcTargetConsumption, lcTargetReturn, lcTargetMinFlow, lcTargetExcessFlow, lcTargetMinVolume,
                lcTargetExcessVolume, lcTargetFirmPower},
               [&columns](const TLpColumn& column, double& cost) {
-                  columns.push_back({column.Kind, ElementAs<TTarget>(column.Element).PRIORITY, &cost});
+                  columns.push_back({column.Kind, column.Target->PRIORITY, &cost});
               });
     double V = b.S + e;
     for (int level = 8; level >= 1; --level) {
