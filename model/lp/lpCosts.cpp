@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace model {
@@ -30,9 +31,13 @@ public:
 
     // Every column of the given kinds, in column order.
     template <typename Visit> void forEach(std::initializer_list<TLpColumnKind> kinds, Visit visit) {
+        // One bit per kind: the test runs for every column of every layer, every step.
+        std::uint32_t wanted = 0;
+        for (const TLpColumnKind kind : kinds)
+            wanted |= bit(kind);
         for (int j = 0; j < lp_.ColumnCount(); ++j) {
             const TLpColumn& column = lp_.LpColumns[static_cast<std::size_t>(j)];
-            if (std::find(kinds.begin(), kinds.end(), column.Kind) != kinds.end())
+            if (wanted & bit(column.Kind))
                 visit(column, cost(j));
         }
     }
@@ -46,6 +51,11 @@ public:
     double S = 0;
 
 private:
+    static std::uint32_t bit(TLpColumnKind kind) {
+        static_assert(static_cast<int>(lcNodeOutflow) < 32);
+        return std::uint32_t{1} << static_cast<int>(kind);
+    }
+
     TLpFormulation& lp_;
 };
 
