@@ -9,6 +9,7 @@
 #include "model/run/runResults.h"
 #include "model/run/simulation.h"
 #include "model/run/simulationStep.h"
+#include "model/run/stepLinks.h"
 #include "model/session/morvaneScenario.h"
 #include "model/session/morvaneSession.h"
 #include "model/testing/realisticNetwork.h"
@@ -95,6 +96,7 @@ void timedRun(TMorvaneScenario& scenario, PhaseTimes& times) {
     scenario.UpdateStorageTotals();
     BuildRuleTables(scenario);
     BuildLpStructure(scenario, scenario.LpFormulation);
+    LinkStepComponents(scenario);
     TimedDriver driver(scenario, run->Driver(), times);
     driver.Initialize();
     for (std::int32_t i = 1; i <= scenario.NrScenarioYears(); ++i) {
