@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <lindral.h>
+#include <utility>
 
 namespace model {
 

@@ -192,34 +192,43 @@ double deliveredRatio(double fraction) {
 using TStepEntry = TLpFormulation::TStepEntry;
 using TStepPattern = std::vector<TStepEntry>;
 
-// A conduit's leakage row: its own flow column and the flow bands of the targets on it take the ratio
-// of leakage to delivered flow, its leakage column -1.
-TStepPattern leakagePattern(const TLpFormulation& lp, const TConduit* conduit, TLpColumnKind flowKind,
-                            TLpColumnKind leakageKind, const std::vector<const TGentity*>& targetConduits) {
+// The entries of a step row: the columns `ratio` picks take the row's ratio, those `minusOne` picks -1.
+template <typename Ratio, typename MinusOne>
+TStepPattern stepPattern(const TLpFormulation& lp, Ratio ratio, MinusOne minusOne) {
     TStepPattern entries;
     for (int j = 0; j < lp.ColumnCount(); ++j) {
         const TLpColumn& column = lp.LpColumns[static_cast<std::size_t>(j)];
-        if (column.Kind == flowKind && column.Element == conduit)
+        if (ratio(column, j))
             entries.push_back({j, true});
-        else if (column.Kind == leakageKind && column.Element == conduit)
+        else if (minusOne(column))
             entries.push_back({j, false});
-        else if (targetConduits[static_cast<std::size_t>(j)] == conduit)
-            entries.push_back({j, true});
     }
     return entries;
 }
 
+// A conduit's leakage row: its own flow column and the flow bands of the targets on it take the ratio
+// of leakage to delivered flow, its leakage column -1.
+TStepPattern leakagePattern(const TLpFormulation& lp, const TConduit* conduit, TLpColumnKind flowKind,
+                            TLpColumnKind leakageKind, const std::vector<const TGentity*>& targetConduits) {
+    return stepPattern(
+        lp,
+        [&](const TLpColumn& column, int j) {
+            return (column.Kind == flowKind && column.Element == conduit) ||
+                   targetConduits[static_cast<std::size_t>(j)] == conduit;
+        },
+        [&](const TLpColumn& column) { return column.Kind == leakageKind && column.Element == conduit; });
+}
+
 // A target's return-flow row: its consumption takes the ratio, its return -1.
 TStepPattern returnPattern(const TLpFormulation& lp, const TTarget* target) {
-    TStepPattern entries;
-    for (int j = 0; j < lp.ColumnCount(); ++j) {
-        const TLpColumn& column = lp.LpColumns[static_cast<std::size_t>(j)];
-        if (column.Element == target && column.Kind == lcTargetConsumption)
-            entries.push_back({j, true});
-        else if (column.Element == target && column.Kind == lcTargetReturn)
-            entries.push_back({j, false});
-    }
-    return entries;
+    return stepPattern(
+        lp,
+        [target](const TLpColumn& column, int) {
+            return column.Element == target && column.Kind == lcTargetConsumption;
+        },
+        [target](const TLpColumn& column) {
+            return column.Element == target && column.Kind == lcTargetReturn;
+        });
 }
 
 void fillStepRow(TLpDenseMatrix& block, const std::vector<TStepPattern>& pattern, int row, double ratio) {
@@ -285,7 +294,8 @@ void BuildLeakageRows(const TNetScenario& scenario, TLpFormulation& lp) {
     int row = 0;
     for (const TRiver* river : scenario.Rivers())
         if (river->HasLeakage())
-            fillStepRow(lp.LpLeakageMatrix, lp.LpLeakagePattern, row++, deliveredRatio(river->LeakageCoefficient));
+            fillStepRow(lp.LpLeakageMatrix, lp.LpLeakagePattern, row++,
+                        deliveredRatio(river->LeakageCoefficient));
     for (const TAqueduct* aqueduct : scenario.Aqueducts())
         if (aqueduct->hasLeakage())
             fillStepRow(lp.LpLeakageMatrix, lp.LpLeakagePattern, row++,

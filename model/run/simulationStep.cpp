@@ -358,7 +358,8 @@ void StoreStepResults(TRunScenario& scenario) {
     for (const TStepLinks::TStructureLinks& link : links.Structures) {
         const TAqueductStructure* structure = link.Structure;
         if (structure->NODE_UP)
-            structure->NODE_UP->StructureOutflow += structure->Discharge + (link.Aqueduct ? link.Aqueduct->Leakage : 0);
+            structure->NODE_UP->StructureOutflow +=
+                structure->Discharge + (link.Aqueduct ? link.Aqueduct->Leakage : 0);
         if (structure->NODE_DOWN)
             structure->NODE_DOWN->StructureInflow += structure->Discharge;
     }

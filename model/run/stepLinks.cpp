@@ -11,20 +11,19 @@ namespace model {
 
 namespace {
 
-double* riverInflowOf(TNode* node) {
-    if (auto* riverNode = dynamic_cast<TRiverNode*>(node))
-        return &riverNode->RiverInflow;
-    if (auto* reservoir = dynamic_cast<TReservoir*>(node))
-        return &reservoir->RiverInflow;
-    return nullptr;
-}
+// The fields of a point that river segments fill; none at a node that is neither a river node nor a
+// reservoir.
+struct RiverFlows {
+    double* Inflow = nullptr;
+    double* Outflow = nullptr;
+};
 
-double* riverOutflowOf(TNode* node) {
+RiverFlows riverFlowsOf(TNode* node) {
     if (auto* riverNode = dynamic_cast<TRiverNode*>(node))
-        return &riverNode->RiverOutflow;
+        return {&riverNode->RiverInflow, &riverNode->RiverOutflow};
     if (auto* reservoir = dynamic_cast<TReservoir*>(node))
-        return &reservoir->RiverOutflow;
-    return nullptr;
+        return {&reservoir->RiverInflow, &reservoir->RiverOutflow};
+    return {};
 }
 
 } // namespace
@@ -41,7 +40,8 @@ void LinkStepComponents(TRunScenario& scenario) {
     }
     links.Rivers.clear();
     for (TRiver* river : scenario.Rivers())
-        links.Rivers.push_back({river, riverOutflowOf(river->NODE_UP), riverInflowOf(river->NODE_DOWN)});
+        links.Rivers.push_back(
+            {river, riverFlowsOf(river->NODE_UP).Outflow, riverFlowsOf(river->NODE_DOWN).Inflow});
     links.Structures.clear();
     for (TAqueductStructure* structure : scenario.AqueductStructures())
         links.Structures.push_back({structure, dynamic_cast<const TAqueduct*>(structure),

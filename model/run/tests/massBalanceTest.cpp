@@ -63,7 +63,8 @@ protected:
             auto* run = new TSimulation(*scenario);
             ASSERT_TRUE(run->Execute()) << testing::PrintToString(collector.shown);
 
-            const auto steps = static_cast<std::size_t>(scenario->NrScenarioYears() * scenario->StepsPerYear());
+            const auto steps =
+                static_cast<std::size_t>(scenario->NrScenarioYears() * scenario->StepsPerYear());
             const auto perHydroScenario = static_cast<std::size_t>(scenario->NrSteps());
             for (std::size_t r = 0; r < steps; ++r) {
                 const StepBalance b = stepBalance(*scenario, r, r % perHydroScenario == 0);
@@ -81,8 +82,8 @@ TEST_P(GeneratedNetworkBalance, EveryStepBalancesWithEitherSolver) {
 
 // The benchmark network enlarged by sub-basins to the largest program a step allows.
 TEST_P(GeneratedNetworkBalance, TheLargestNetworkBalancesWithEitherSolver) {
-    model_testing::BuildRealisticNetwork(*scenario, {.HydroScenarios = 2, .Years = 2, .Columns = kLpMaxColumns},
-                                         GetParam());
+    model_testing::BuildRealisticNetwork(
+        *scenario, {.HydroScenarios = 2, .Years = 2, .Columns = kLpMaxColumns}, GetParam());
     TLpFormulation lp;
     BuildLpColumns(*scenario, lp);
     ASSERT_EQ(lp.ColumnCount(), kLpMaxColumns);
