@@ -2,35 +2,39 @@
 // aqueducts, 4 borehole groups, 3 pumps, 2 turbines, 40 targets in three priority levels; 100
 // hydrologic scenarios of 10 years of months) through each solver driver: steps per second of the
 // run, and, with both drivers taking turns in one benchmark, their ratio and where the time of a step
-// goes.
+// goes, also on the network enlarged by sub-basins of its kind to the most columns a step allows.
 #include "model/lp/lpLayout.h"
 #include "model/lp/solverDriver.h"
 #include "model/rules/simRules.h"
 #include "model/run/runResults.h"
 #include "model/run/simulation.h"
 #include "model/run/simulationStep.h"
+#include "model/run/stepLinks.h"
 #include "model/session/morvaneScenario.h"
 #include "model/session/morvaneSession.h"
 #include "model/testing/realisticNetwork.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
 using namespace model;
 using Clock = std::chrono::steady_clock;
 
-// One scenario per solver, built once: its series alone hold 400,000 records.
-TMorvaneScenario& realisticScenario(bool solverLibrary) {
+// One scenario per solver and size, built once: the series of the benchmark network alone hold
+// 400,000 records. Columns 0: the benchmark network; more: enlarged to that many columns.
+TMorvaneScenario& realisticScenario(bool solverLibrary, int columns = 0) {
     static TMorvaneSession session;
-    static TMorvaneScenario* scenarios[2] = {};
-    TMorvaneScenario*& scenario = scenarios[solverLibrary ? 1 : 0];
+    static std::map<std::pair<bool, int>, TMorvaneScenario*> scenarios;
+    TMorvaneScenario*& scenario = scenarios[{solverLibrary, columns}];
     if (!scenario) {
         scenario = new TMorvaneScenario(session);
-        model_testing::BuildRealisticNetwork(*scenario, {}, 11);
+        model_testing::BuildRealisticNetwork(*scenario, {.Columns = columns}, 11);
         scenario->UseSolverLibrary = solverLibrary;
     }
     return *scenario;
@@ -92,6 +96,7 @@ void timedRun(TMorvaneScenario& scenario, PhaseTimes& times) {
     scenario.UpdateStorageTotals();
     BuildRuleTables(scenario);
     BuildLpStructure(scenario, scenario.LpFormulation);
+    LinkStepComponents(scenario);
     TimedDriver driver(scenario, run->Driver(), times);
     driver.Initialize();
     for (std::int32_t i = 1; i <= scenario.NrScenarioYears(); ++i) {
@@ -133,22 +138,25 @@ void reportPhases(benchmark::State& state, const std::string& driver, const Phas
 
 // Both drivers run the same network in turns, so that the load of the machine falls on both alike:
 // steps per second of each, the library's over lp_solve's, and the share of each phase per driver.
+// Argument 0: the benchmark network; otherwise the network enlarged to that many columns.
 void BM_DriversCompared(benchmark::State& state) {
+    const int columns = static_cast<int>(state.range(0));
     PhaseTimes library, lpSolve;
     for (auto _ : state) {
-        timedRun(realisticScenario(true), library);
-        timedRun(realisticScenario(false), lpSolve);
+        timedRun(realisticScenario(true, columns), library);
+        timedRun(realisticScenario(false, columns), lpSolve);
     }
     reportPhases(state, "library", library);
     reportPhases(state, "lp_solve", lpSolve);
     state.counters["ratio"] = (library.steps / library.total()) / (lpSolve.steps / lpSolve.total());
-    state.counters["columns"] = realisticScenario(true).LpFormulation.ColumnCount();
-    state.counters["rows"] = realisticScenario(true).LpFormulation.RowCount();
+    state.counters["columns"] = realisticScenario(true, columns).LpFormulation.ColumnCount();
+    state.counters["rows"] = realisticScenario(true, columns).LpFormulation.RowCount();
 }
 
 // Argument 1: the solver library; 0: lp_solve.
 BENCHMARK(BM_SimulationRun)->ArgName("solver_library")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DriversCompared)->Unit(benchmark::kMillisecond);
+// The benchmark network, and the largest the step program allows.
+BENCHMARK(BM_DriversCompared)->ArgName("columns")->Arg(0)->Arg(kLpMaxColumns)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

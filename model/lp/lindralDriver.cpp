@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <lindral.h>
+#include <utility>
 
 namespace model {
 
@@ -70,6 +71,26 @@ void TNetworkSimulationLpSolverBellwyn::Initialize() {
 
     continuity_.Gather(lp_.LpMatrix, 0, ColumnCount());
     pairs_.Gather(lp_.LpPairMatrix, n - lp_.LpPairRowCount, ColumnCount());
+    GatherStepCoefficients();
+    listed_ = false;
+}
+
+void TNetworkSimulationLpSolverBellwyn::GatherStepCoefficients() {
+    std::vector<std::vector<TStepCoefficient>> perColumn(static_cast<std::size_t>(ColumnCount()));
+    int row = static_cast<int>(lp_.LpRows.size());
+    for (const auto& [block, pattern] : {std::pair{&lp_.LpLeakageMatrix, &lp_.LpLeakagePattern},
+                                         std::pair{&lp_.LpReturnMatrix, &lp_.LpReturnPattern}})
+        for (std::size_t i = 0; i < pattern->size(); ++i, ++row)
+            for (const TLpFormulation::TStepEntry& entry : (*pattern)[i])
+                perColumn.at(static_cast<std::size_t>(entry.Column))
+                    .push_back({block, static_cast<std::int32_t>(i), entry.Column, row});
+    changing_.clear();
+    changingBegin_.clear();
+    for (const auto& column : perColumn) {
+        changingBegin_.push_back(changing_.size());
+        changing_.insert(changing_.end(), column.begin(), column.end());
+    }
+    changingBegin_.push_back(changing_.size());
 }
 
 void TNetworkSimulationLpSolverBellwyn::Prepare() {
@@ -95,40 +116,51 @@ void TNetworkSimulationLpSolverBellwyn::TColumnEntries::Gather(const TLpDenseMat
     Begin[static_cast<std::size_t>(columns)] = Entries.size();
 }
 
-// Only the leakage and return-flow rows are read again: the rest of the matrix is the same every step.
+// Only the coefficients the steps write are read again, and written into the place the column list
+// holds them in; the library reads the list without changing it.
 bool TNetworkSimulationLpSolverBellwyn::PrepareMatrix() {
-    // The layout must be the one Initialize gathered the constant rows of.
-    tslib::Assert(continuity_.Begin.size() == static_cast<std::size_t>(ColumnCount()) + 1);
+    // The layout must be the one Initialize gathered the rows of.
+    tslib::Assert(changingBegin_.size() == static_cast<std::size_t>(ColumnCount()) + 1);
     bool finite = true;
-    const TLpDenseMatrix* changing[] = {&lp_.LpLeakageMatrix, &lp_.LpReturnMatrix};
+    bool sameList = listed_;
+    for (const TStepCoefficient& c : changing_) {
+        const double value = (*c.Block)(c.BlockRow, c.Column);
+        finite = finite && std::isfinite(value);
+        if ((value != 0) != (c.Slot != TStepCoefficient::kNotListed))
+            sameList = false;
+        else if (value != 0)
+            w_.LpMatVal[c.Slot] = value;
+    }
+    if (!sameList)
+        ListColumns();
+    return finite;
+}
+
+void TNetworkSimulationLpSolverBellwyn::ListColumns() {
     std::size_t k = 0;
     const auto add = [this, &k](std::int32_t row, double value) {
         if (k >= w_.LpMatVal.size())
             throw platform::ERangeError();
         w_.LpMatVal[k] = value;
         w_.LpMatInd[k] = row;
-        ++k;
+        return k++;
     };
-    const auto addConstant = [&add](const TColumnEntries& rows, int column) {
-        const auto j = static_cast<std::size_t>(column);
+    const auto addConstant = [&add](const TColumnEntries& rows, std::size_t j) {
         for (std::size_t e = rows.Begin[j]; e < rows.Begin[j + 1]; ++e)
             add(rows.Entries[e].Row, rows.Entries[e].Value);
     };
-    for (int j = 0; j < ColumnCount(); ++j) {
-        w_.LpMatBeg[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(k);
+    for (std::size_t j = 0; j < static_cast<std::size_t>(ColumnCount()); ++j) {
+        w_.LpMatBeg[j] = static_cast<std::int32_t>(k);
         addConstant(continuity_, j);
-        int row = lp_.LpMatrix.Rows();
-        for (const TLpDenseMatrix* block : changing)
-            for (int i = 0; i < block->Rows(); ++i, ++row)
-                if (const double value = (*block)(i, j); value != 0) {
-                    finite = finite && std::isfinite(value);
-                    add(row, value);
-                }
+        for (std::size_t e = changingBegin_[j]; e < changingBegin_[j + 1]; ++e) {
+            TStepCoefficient& c = changing_[e];
+            const double value = (*c.Block)(c.BlockRow, c.Column);
+            c.Slot = value != 0 ? add(c.Row, value) : TStepCoefficient::kNotListed;
+        }
         addConstant(pairs_, j);
-        w_.LpMatCnt[static_cast<std::size_t>(j)] =
-            static_cast<std::int32_t>(k) - w_.LpMatBeg[static_cast<std::size_t>(j)];
+        w_.LpMatCnt[j] = static_cast<std::int32_t>(k) - w_.LpMatBeg[j];
     }
-    return finite;
+    listed_ = true;
 }
 
 void TNetworkSimulationLpSolverBellwyn::PrepareRhsAndBounds() {

@@ -38,8 +38,23 @@ private:
         std::vector<std::size_t> Begin; // per column, and one past the last
     };
 
+    // A coefficient of the leakage and return-flow rows that the steps write, and where the column
+    // list holds it: nowhere while it is 0, since the list holds only non-zero coefficients.
+    struct TStepCoefficient {
+        static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
+        const TLpDenseMatrix* Block;
+        std::int32_t BlockRow;
+        std::int32_t Column;
+        std::int32_t Row; // in solver order
+        std::size_t Slot = kNotListed;
+    };
+
+    void GatherStepCoefficients();
     // False when a changing coefficient is not a finite number.
     bool PrepareMatrix();
+    // The whole column list, for the first step and whenever a changing coefficient becomes 0 or
+    // stops being 0.
+    void ListColumns();
     void PrepareRhsAndBounds();
 
     TLpWorkingArrays& w_;
@@ -47,6 +62,10 @@ private:
     // change every step.
     TColumnEntries continuity_;
     TColumnEntries pairs_;
+    // Column by column, in row order.
+    std::vector<TStepCoefficient> changing_;
+    std::vector<std::size_t> changingBegin_; // per column, and one past the last
+    bool listed_ = false;
 };
 
 } // namespace model

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace model {
@@ -30,9 +31,13 @@ public:
 
     // Every column of the given kinds, in column order.
     template <typename Visit> void forEach(std::initializer_list<TLpColumnKind> kinds, Visit visit) {
+        // One bit per kind: the test runs for every column of every layer, every step.
+        std::uint32_t wanted = 0;
+        for (const TLpColumnKind kind : kinds)
+            wanted |= bit(kind);
         for (int j = 0; j < lp_.ColumnCount(); ++j) {
             const TLpColumn& column = lp_.LpColumns[static_cast<std::size_t>(j)];
-            if (std::find(kinds.begin(), kinds.end(), column.Kind) != kinds.end())
+            if (wanted & bit(column.Kind))
                 visit(column, cost(j));
         }
     }
@@ -46,6 +51,11 @@ public:
     double S = 0;
 
 private:
+    static std::uint32_t bit(TLpColumnKind kind) {
+        static_assert(static_cast<int>(lcNodeOutflow) < 32);
+        return std::uint32_t{1} << static_cast<int>(kind);
+    }
+
     TLpFormulation& lp_;
 };
 
@@ -54,25 +64,25 @@ void priceRealCosts(CostBuilder& b) {
               [&b](const TLpColumn& column, double& cost) {
                   switch (column.Kind) {
                   case lcAqueductFlow:
-                      cost = ElementAs<TAqueduct>(column.Element).UNIT_WATER_COST + e;
+                      cost = column.Aqueduct->UNIT_WATER_COST + e;
                       b.S += std::fabs(cost);
                       break;
                   case lcAqueductLeakage:
-                      cost = std::max(0.0, ElementAs<TAqueduct>(column.Element).UNIT_WATER_COST) + e;
+                      cost = std::max(0.0, column.Aqueduct->UNIT_WATER_COST) + e;
                       b.S += cost;
                       break;
                   case lcBoreholePumping:
-                      cost = ElementAs<TBoreholeGroup>(column.Element).SPEC_ENERGY + e;
+                      cost = column.Group->SPEC_ENERGY + e;
                       b.S += cost;
                       break;
                   case lcPumpFlow: {
-                      const auto& pump = ElementAs<TPump>(column.Element);
+                      const TPump& pump = *column.Pump;
                       cost = pump.StepEnergyCoefficient * pump.Head / 100 + e;
                       b.S += cost;
                       break;
                   }
                   case lcTurbineFlow: {
-                      const auto& turbine = ElementAs<TTurbine>(column.Element);
+                      const TTurbine& turbine = *column.Turbine;
                       cost = -(turbine.StepEnergyCoefficient * turbine.Head * turbine.SECOND_PROFIT) + e;
                       b.S += std::fabs(cost);
                       break;
@@ -100,7 +110,7 @@ void priceBoreholeLayer(CostBuilder& b, double totalUsefulStorage, double availa
     const double V = b.S + e;
     const double q = availableStorageParametric / totalUsefulStorage;
     b.forEach({lcBoreholePumping}, [&b, V, q](const TLpColumn& column, double& cost) {
-        const auto& group = ElementAs<TBoreholeGroup>(column.Element);
+        const TBoreholeGroup& group = *column.Group;
         if (q > group.THRESHOLD_UP) {
             cost = V;
             b.S += V;
@@ -131,7 +141,7 @@ void priceTargetLayers(CostBuilder& b) {
     b.forEach({lcTargetConsumption, lcTargetReturn, lcTargetMinFlow, lcTargetExcessFlow, lcTargetMinVolume,
                lcTargetExcessVolume, lcTargetFirmPower},
               [&columns](const TLpColumn& column, double& cost) {
-                  columns.push_back({column.Kind, ElementAs<TTarget>(column.Element).PRIORITY, &cost});
+                  columns.push_back({column.Kind, column.Target->PRIORITY, &cost});
               });
     double V = b.S + e;
     for (int level = 8; level >= 1; --level) {

@@ -11,6 +11,7 @@
 #include "platform/exception.h"
 #include "platform/numberText.h"
 #include "platform/textFormat.h"
+#include "tslib/errors.h"
 
 namespace model {
 
@@ -35,6 +36,7 @@ void BuildLpStructure(const TNetScenario& scenario, TLpFormulation& lp) {
     BuildLpRows(scenario, lp);
     BuildLpMatrix(lp);
     SizeLpExtraBlocks(scenario, lp);
+    BuildStepRowPatterns(scenario, lp);
 }
 
 void CheckLpColumnCount(const TLpFormulation& lp) {
@@ -49,7 +51,9 @@ void BuildLpColumns(const TNetScenario& scenario, TLpFormulation& lp) {
     using enum TLpColumnKind;
     auto& columns = lp.LpColumns;
     columns.clear();
-    const auto add = [&columns](TNet* element, TLpColumnKind kind) { columns.push_back({element, kind}); };
+    const auto add = [&columns](TNet* element, TLpColumnKind kind) {
+        columns.push_back({.Element = element, .Kind = kind});
+    };
 
     for (TRiver* river : scenario.Rivers()) {
         add(river, lcRiverFlow);
@@ -107,28 +111,101 @@ void BuildLpColumns(const TNetScenario& scenario, TLpFormulation& lp) {
     for (TNode* node : scenario.Nodes())
         if (node->IsSinkNode() && node->ALLOW_DOWNSTREAM_FLOW)
             add(node, lcNodeOutflow);
+    for (TLpColumn& column : columns)
+        ResolveLpColumn(column);
+}
+
+void ResolveLpColumn(TLpColumn& column) {
+    using enum TLpColumnKind;
+    TLpColumn& c = column;
+    // A flow band's conduit is a river segment or an aqueduct.
+    const auto bandConduit = [&c](TGentity* conduit) {
+        c.Conduit = &ElementAs<TConduit>(conduit);
+        c.Aqueduct = dynamic_cast<TAqueduct*>(c.Conduit);
+        if (!c.Aqueduct)
+            c.River = &ElementAs<TRiver>(c.Conduit);
+    };
+    switch (c.Kind) {
+    case lcRiverFlow:
+    case lcRiverLeakage:
+        c.River = &ElementAs<TRiver>(c.Element);
+        c.Conduit = c.River;
+        return;
+    case lcAqueductFlow:
+    case lcAqueductLeakage:
+        c.Aqueduct = &ElementAs<TAqueduct>(c.Element);
+        c.Conduit = c.Aqueduct;
+        return;
+    case lcPumpFlow:
+        c.Pump = &ElementAs<TPump>(c.Element);
+        c.Conduit = c.Pump;
+        return;
+    case lcTurbineFlow:
+        c.Turbine = &ElementAs<TTurbine>(c.Element);
+        c.Conduit = c.Turbine;
+        return;
+    case lcReservoirRuleRelease:
+    case lcReservoirToStorage:
+    case lcReservoirStorageRelease:
+    case lcReservoirDeadStorage:
+    case lcReservoirStorage:
+    case lcReservoirSpill:
+        c.Reservoir = &ElementAs<TReservoir>(c.Element);
+        return;
+    case lcBoreholePumping:
+        c.Group = &ElementAs<TBoreholeGroup>(c.Element);
+        c.Node = &ElementAs<TNode>(c.Group->NODE);
+        return;
+    case lcBoreholeSpare:
+        c.Group = &ElementAs<TBoreholeGroup>(c.Element);
+        return;
+    case lcNodeOutflow:
+        c.Node = &ElementAs<TNode>(c.Element);
+        return;
+    default:
+        break;
+    }
+    c.Target = &ElementAs<TTarget>(c.Element);
+    switch (c.Kind) {
+    case lcTargetReturn:
+        c.ReturnNode = &ElementAs<TNode>(c.Target->RETURN_NODE);
+        [[fallthrough]];
+    case lcTargetConsumption:
+        c.Node = &ElementAs<TNode>(c.Target->REF);
+        return;
+    case lcTargetMinFlow:
+    case lcTargetExcessFlow:
+        bandConduit(c.Target->REF);
+        return;
+    case lcTargetFirmPower:
+        c.Turbine = &ElementAs<TTurbine>(c.Target->REF);
+        c.Conduit = c.Turbine;
+        return;
+    case lcTargetMinVolume:
+    case lcTargetExcessVolume:
+        c.Reservoir = &ElementAs<TReservoir>(c.Target->REF);
+        return;
+    default:
+        tslib::AssertionFailure();
+    }
 }
 
 void BuildLpRows(const TNetScenario& scenario, TLpFormulation& lp) {
     using enum TLpRowKind;
     auto& rows = lp.LpRows;
     rows.clear();
-    const auto add = [&rows](TNet* element, TLpRowKind kind) { rows.push_back({element, kind}); };
-
     for (TRiverNode* node : scenario.RiverNodes())
-        add(node, lrRiverNode);
+        rows.push_back({.Element = node, .Kind = lrRiverNode, .Node = node});
     for (TJunction* junction : scenario.Junctions())
-        add(junction, lrJunction);
+        rows.push_back({.Element = junction, .Kind = lrJunction, .Node = junction});
     for (TWaterTreatmentPlant* plant : scenario.WaterTreatmentPlants())
-        add(plant, lrJunction);
+        rows.push_back({.Element = plant, .Kind = lrJunction, .Node = plant});
     for (TBoreholeGroup* group : scenario.BoreholeGroups())
-        add(group, lrBorehole);
-    for (TReservoir* reservoir : scenario.Reservoirs()) {
-        add(reservoir, lrReservoirInflow);
-        add(reservoir, lrReservoirStorage);
-        add(reservoir, lrReservoirOutflow);
-    }
-    add(nullptr, lrSystemBalance);
+        rows.push_back({.Element = group, .Kind = lrBorehole, .Group = group});
+    for (TReservoir* reservoir : scenario.Reservoirs())
+        for (const TLpRowKind kind : {lrReservoirInflow, lrReservoirStorage, lrReservoirOutflow})
+            rows.push_back({.Element = reservoir, .Kind = kind, .Reservoir = reservoir});
+    rows.push_back({.Element = nullptr, .Kind = lrSystemBalance});
 }
 
 void SizeLpExtraBlocks(const TNetScenario& scenario, TLpFormulation& lp) {

@@ -48,17 +48,45 @@ enum class TLpRowKind : std::int32_t {
     lrSystemBalance = 6,
 };
 
+class TAqueduct;
+class TBoreholeGroup;
+class TConduit;
+class TNode;
+class TPump;
+class TReservoir;
+class TRiver;
+class TTarget;
+class TTurbine;
+
 // A variable and the network object it belongs to (a river, aqueduct, reservoir, borehole group,
 // target, pump, turbine or node).
 struct TLpColumn {
     TNet* Element = nullptr;
     TLpColumnKind Kind{};
+
+    // The objects a step reads and writes for the column, as the classes its kind requires: looked up
+    // once per run by ResolveLpColumn, so that the steps need no type tests. Null where the kind has
+    // none.
+    TConduit* Conduit = nullptr;     // whose discharge the column carries: its own, or its target's
+    TRiver* River = nullptr;         // that conduit when it is a river segment, for its flow bands
+    TAqueduct* Aqueduct = nullptr;   // that conduit when it is an aqueduct, for its flow bands
+    TReservoir* Reservoir = nullptr; // its own, or its volume target's
+    TBoreholeGroup* Group = nullptr;
+    TTarget* Target = nullptr;
+    TNode* Node = nullptr;       // the node of an outflow, of a group's pumping, of a target's consumption
+    TNode* ReturnNode = nullptr; // a target's return column
+    TPump* Pump = nullptr;
+    TTurbine* Turbine = nullptr; // its own, or its firm-power target's
 };
 
-// A continuity row and its node or borehole group; no element for the system-balance row.
+// A continuity row and its node or borehole group; no element for the system-balance row. The typed
+// pointers are the element's own, set by BuildLpRows.
 struct TLpRow {
     TNet* Element = nullptr;
     TLpRowKind Kind{};
+    TNode* Node = nullptr; // river nodes, junctions and treatment plants
+    TReservoir* Reservoir = nullptr;
+    TBoreholeGroup* Group = nullptr;
 };
 
 // A zero-filled row-major matrix of reals.
@@ -98,6 +126,14 @@ struct TLpFormulation {
     TLpDenseMatrix LpLeakageMatrix;
     std::int32_t LpReturnRowCount = 0;
     TLpDenseMatrix LpReturnMatrix;
+    // Per run, the only entries of the leakage and return-flow rows that a step writes: per row, in
+    // column order, the columns that take the row's ratio or -1. Every other entry stays 0.
+    struct TStepEntry {
+        std::int32_t Column;
+        bool Ratio;
+    };
+    std::vector<std::vector<TStepEntry>> LpLeakagePattern;
+    std::vector<std::vector<TStepEntry>> LpReturnPattern;
     std::int32_t LpPairRowCount = 0;
     TLpDenseMatrix LpPairMatrix; // never written: its rows are 0 <= 1
 
@@ -112,12 +148,17 @@ struct TLpFormulation {
     double Coefficient(int row, int column) const;
 };
 
-// Once per run: the columns, the continuity rows, their matrix and the extra blocks. A network of more
-// than kLpMaxColumns columns is refused here, before anything is solved.
+// Once per run: the columns, the continuity rows, their matrix, the extra blocks and the pattern of
+// their step rows. A network of more than kLpMaxColumns columns is refused here, before anything is
+// solved.
 void BuildLpStructure(const TNetScenario& scenario, TLpFormulation& lp);
 void BuildLpColumns(const TNetScenario& scenario, TLpFormulation& lp);
 void BuildLpRows(const TNetScenario& scenario, TLpFormulation& lp);
 void SizeLpExtraBlocks(const TNetScenario& scenario, TLpFormulation& lp);
+
+// Looks up the typed objects of a column; EInvalidCast when the element, or a target's reference, is
+// not of the class the kind requires.
+void ResolveLpColumn(TLpColumn& column);
 
 // Refuses a program of more than kLpMaxColumns columns, with a message that says so.
 void CheckLpColumnCount(const TLpFormulation& lp);

@@ -10,7 +10,7 @@
 #include "platform/exception.h"
 #include "tslib/errors.h"
 
-#include <array>
+#include <vector>
 
 namespace model {
 
@@ -189,25 +189,51 @@ double deliveredRatio(double fraction) {
     return fraction / (1 - fraction);
 }
 
-// Per column, the conduit of a target's flow band; null for every other column.
-using TTargetConduits = std::array<const TGentity*, kLpMaxColumns>;
+using TStepEntry = TLpFormulation::TStepEntry;
+using TStepPattern = std::vector<TStepEntry>;
 
-// A conduit's leakage row: its own flow column and the flow bands of the targets on it get the ratio
-// of leakage to delivered flow, its leakage column -1.
-void fillLeakageRow(TLpFormulation& lp, int row, const TConduit* conduit, TLpColumnKind flowKind,
-                    TLpColumnKind leakageKind, double fraction, const TTargetConduits& targetConduits) {
-    const double ratio = deliveredRatio(fraction);
+// The entries of a step row: the columns `ratio` picks take the row's ratio, those `minusOne` picks -1.
+template <typename Ratio, typename MinusOne>
+TStepPattern stepPattern(const TLpFormulation& lp, Ratio ratio, MinusOne minusOne) {
+    TStepPattern entries;
     for (int j = 0; j < lp.ColumnCount(); ++j) {
         const TLpColumn& column = lp.LpColumns[static_cast<std::size_t>(j)];
-        double value = 0;
-        if (column.Kind == flowKind && column.Element == conduit)
-            value = ratio;
-        else if (column.Kind == leakageKind && column.Element == conduit)
-            value = -1;
-        else if (targetConduits[static_cast<std::size_t>(j)] == conduit)
-            value = ratio;
-        lp.LpLeakageMatrix(row, j) = value;
+        if (ratio(column, j))
+            entries.push_back({j, true});
+        else if (minusOne(column))
+            entries.push_back({j, false});
     }
+    return entries;
+}
+
+// A conduit's leakage row: its own flow column and the flow bands of the targets on it take the ratio
+// of leakage to delivered flow, its leakage column -1.
+TStepPattern leakagePattern(const TLpFormulation& lp, const TConduit* conduit, TLpColumnKind flowKind,
+                            TLpColumnKind leakageKind, const std::vector<const TGentity*>& targetConduits) {
+    return stepPattern(
+        lp,
+        [&](const TLpColumn& column, int j) {
+            return (column.Kind == flowKind && column.Element == conduit) ||
+                   targetConduits[static_cast<std::size_t>(j)] == conduit;
+        },
+        [&](const TLpColumn& column) { return column.Kind == leakageKind && column.Element == conduit; });
+}
+
+// A target's return-flow row: its consumption takes the ratio, its return -1.
+TStepPattern returnPattern(const TLpFormulation& lp, const TTarget* target) {
+    return stepPattern(
+        lp,
+        [target](const TLpColumn& column, int) {
+            return column.Element == target && column.Kind == lcTargetConsumption;
+        },
+        [target](const TLpColumn& column) {
+            return column.Element == target && column.Kind == lcTargetReturn;
+        });
+}
+
+void fillStepRow(TLpDenseMatrix& block, const std::vector<TStepPattern>& pattern, int row, double ratio) {
+    for (const TStepEntry& entry : pattern.at(static_cast<std::size_t>(row)))
+        block(row, entry.Column) = entry.Ratio ? ratio : -1;
 }
 
 } // namespace
@@ -241,42 +267,46 @@ void BuildLpMatrix(TLpFormulation& lp) {
                                                       lp.LpColumns[static_cast<std::size_t>(j)]);
 }
 
-void BuildLeakageRows(const TNetScenario& scenario, TLpFormulation& lp) {
-    // Each target's element is looked up once, not once per leakage row.
-    TTargetConduits targetConduits{};
+void BuildStepRowPatterns(const TNetScenario& scenario, TLpFormulation& lp) {
+    // Per column, the conduit of a target's flow band; null for every other column.
+    std::vector<const TGentity*> targetConduits(static_cast<std::size_t>(lp.ColumnCount()), nullptr);
     for (int j = 0; j < lp.ColumnCount(); ++j) {
         const TLpColumn& column = lp.LpColumns[static_cast<std::size_t>(j)];
         if (column.Kind == lcTargetMinFlow || column.Kind == lcTargetExcessFlow)
             targetConduits[static_cast<std::size_t>(j)] = ElementAs<TTarget>(column.Element).REF;
     }
+    lp.LpLeakagePattern.clear();
+    for (const TRiver* river : scenario.Rivers())
+        if (river->HasLeakage())
+            lp.LpLeakagePattern.push_back(
+                leakagePattern(lp, river, lcRiverFlow, lcRiverLeakage, targetConduits));
+    for (const TAqueduct* aqueduct : scenario.Aqueducts())
+        if (aqueduct->hasLeakage())
+            lp.LpLeakagePattern.push_back(
+                leakagePattern(lp, aqueduct, lcAqueductFlow, lcAqueductLeakage, targetConduits));
+    lp.LpReturnPattern.clear();
+    for (const TTarget* target : scenario.Targets())
+        if (target->RETURN_NODE)
+            lp.LpReturnPattern.push_back(returnPattern(lp, target));
+}
+
+void BuildLeakageRows(const TNetScenario& scenario, TLpFormulation& lp) {
     int row = 0;
     for (const TRiver* river : scenario.Rivers())
         if (river->HasLeakage())
-            fillLeakageRow(lp, row++, river, lcRiverFlow, lcRiverLeakage, river->LeakageCoefficient,
-                           targetConduits);
+            fillStepRow(lp.LpLeakageMatrix, lp.LpLeakagePattern, row++,
+                        deliveredRatio(river->LeakageCoefficient));
     for (const TAqueduct* aqueduct : scenario.Aqueducts())
         if (aqueduct->hasLeakage())
-            fillLeakageRow(lp, row++, aqueduct, lcAqueductFlow, lcAqueductLeakage,
-                           AqueductStepLeakage(*aqueduct, scenario.PeriodStep()), targetConduits);
+            fillStepRow(lp.LpLeakageMatrix, lp.LpLeakagePattern, row++,
+                        deliveredRatio(AqueductStepLeakage(*aqueduct, scenario.PeriodStep())));
 }
 
 void BuildReturnFlowRows(const TNetScenario& scenario, TLpFormulation& lp) {
     int row = 0;
-    for (const TTarget* target : scenario.Targets()) {
-        if (!target->RETURN_NODE)
-            continue;
-        const double ratio = deliveredRatio(target->RETURN_RATIO);
-        for (int j = 0; j < lp.ColumnCount(); ++j) {
-            const TLpColumn& column = lp.LpColumns[static_cast<std::size_t>(j)];
-            double value = 0;
-            if (column.Element == target && column.Kind == lcTargetConsumption)
-                value = ratio;
-            else if (column.Element == target && column.Kind == lcTargetReturn)
-                value = -1;
-            lp.LpReturnMatrix(row, j) = value;
-        }
-        ++row;
-    }
+    for (const TTarget* target : scenario.Targets())
+        if (target->RETURN_NODE)
+            fillStepRow(lp.LpReturnMatrix, lp.LpReturnPattern, row++, deliveredRatio(target->RETURN_RATIO));
 }
 
 } // namespace model

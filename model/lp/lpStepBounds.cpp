@@ -33,10 +33,12 @@ struct FlowBands {
     double Excess;
 };
 
-FlowBands flowBands(const TConduit& conduit, int periodStep, double totalInflow) {
+// The bands of the column's river segment or aqueduct.
+FlowBands flowBands(const TLpColumn& column, int periodStep, double totalInflow) {
+    const TConduit& conduit = *column.Conduit;
     const double lower = conduit.FlowLowerBound;
     const double upper = conduit.FlowUpperBound;
-    if (const auto* aqueduct = dynamic_cast<const TAqueduct*>(&conduit)) {
+    if (const TAqueduct* aqueduct = column.Aqueduct) {
         const double capacity = aqueduct->StepCapacity;
         const double delivered = 1 - AqueductStepLeakage(*aqueduct, periodStep);
         return {std::min(lower, capacity) * delivered,
@@ -44,27 +46,19 @@ FlowBands flowBands(const TConduit& conduit, int periodStep, double totalInflow)
                 std::max(capacity - upper, 0.0) * delivered};
     }
     // A river segment can carry no more than all of the step's inflow.
-    const auto& river = ElementAs<const TRiver>(&conduit);
-    const double delivered = 1 - river.LeakageCoefficient;
+    const double delivered = 1 - column.River->LeakageCoefficient;
     return {lower * delivered,
             std::max(std::min(totalInflow, upper) - std::min(totalInflow, lower), 0.0) * delivered,
             std::max(totalInflow - upper, 0.0) * delivered};
 }
 
-const TConduit& bandConduit(const TLpColumn& column) {
-    return ElementAs<const TConduit>(ElementAs<TTarget>(column.Element).REF);
-}
-
 double upperBound(const TLpColumn& column, int periodStep, double f, double totalInflow) {
     switch (column.Kind) {
     case lcRiverFlow:
-        return flowBands(ElementAs<TRiver>(column.Element), periodStep, totalInflow).Between;
     case lcAqueductFlow:
-        return flowBands(ElementAs<TAqueduct>(column.Element), periodStep, totalInflow).Between;
-    case lcAqueductLeakage: {
-        const auto& aqueduct = ElementAs<TAqueduct>(column.Element);
-        return aqueduct.StepCapacity * AqueductStepLeakage(aqueduct, periodStep);
-    }
+        return flowBands(column, periodStep, totalInflow).Between;
+    case lcAqueductLeakage:
+        return column.Aqueduct->StepCapacity * AqueductStepLeakage(*column.Aqueduct, periodStep);
     case lcRiverLeakage:
     case lcReservoirToStorage:
     case lcReservoirStorageRelease:
@@ -73,53 +67,51 @@ double upperBound(const TLpColumn& column, int periodStep, double f, double tota
     case lcNodeOutflow:
         return totalInflow;
     case lcReservoirRuleRelease: {
-        const auto& reservoir = ElementAs<TReservoir>(column.Element);
+        const TReservoir& reservoir = *column.Reservoir;
         if (reservoir.OPER_RULE_TYPE != kParametricRule)
             return 0;
         return std::max(reservoir.AvailableWater - reservoir.RuleTarget, 0.0) / f;
     }
     case lcReservoirDeadStorage:
-        return ElementAs<TReservoir>(column.Element).DeadVolume() / f;
+        return column.Reservoir->DeadVolume() / f;
     case lcReservoirStorage: {
-        const auto& reservoir = ElementAs<TReservoir>(column.Element);
+        const TReservoir& reservoir = *column.Reservoir;
         return std::max(std::min(reservoir.Capacity(), reservoir.MaxVolumeBound) -
                             std::max(reservoir.MinVolumeBound, reservoir.DeadVolume()),
                         0.0) /
                f;
     }
     case lcBoreholePumping:
-        return ElementAs<TBoreholeGroup>(column.Element).PUMP_CAPACITY;
+        return column.Group->PUMP_CAPACITY;
     case lcTargetConsumption: {
-        const auto& target = ElementAs<TTarget>(column.Element);
+        const TTarget& target = *column.Target;
         return (1 - target.RETURN_RATIO) * entryAtStep(target.StepValues, periodStep) / f;
     }
     case lcTargetReturn: {
-        const auto& target = ElementAs<TTarget>(column.Element);
+        const TTarget& target = *column.Target;
         return target.RETURN_RATIO * entryAtStep(target.StepValues, periodStep) / f;
     }
     case lcTargetMinFlow:
-        return flowBands(bandConduit(column), periodStep, totalInflow).Minimum;
+        return flowBands(column, periodStep, totalInflow).Minimum;
     case lcTargetExcessFlow:
-        return flowBands(bandConduit(column), periodStep, totalInflow).Excess;
+        return flowBands(column, periodStep, totalInflow).Excess;
     case lcTargetMinVolume: {
-        const auto& reservoir = ElementAs<TReservoir>(ElementAs<TTarget>(column.Element).REF);
+        const TReservoir& reservoir = *column.Reservoir;
         return std::max(reservoir.MinVolumeBound - reservoir.DeadVolume(), 0.0) / f;
     }
     case lcTargetExcessVolume: {
-        const auto& reservoir = ElementAs<TReservoir>(ElementAs<TTarget>(column.Element).REF);
+        const TReservoir& reservoir = *column.Reservoir;
         return std::max(reservoir.Capacity() - std::max({reservoir.MinVolumeBound, reservoir.DeadVolume(),
                                                          reservoir.MaxVolumeBound}),
                         0.0) /
                f;
     }
-    case lcTargetFirmPower: {
-        const auto& turbine = ElementAs<TTurbine>(ElementAs<TTarget>(column.Element).REF);
-        return std::min(turbine.StepCapacity, turbine.RequiredRelease / f);
-    }
+    case lcTargetFirmPower:
+        return std::min(column.Turbine->StepCapacity, column.Turbine->RequiredRelease / f);
     case lcPumpFlow:
-        return ElementAs<TPump>(column.Element).StepCapacity;
+        return column.Pump->StepCapacity;
     case lcTurbineFlow: {
-        const auto& turbine = ElementAs<TTurbine>(column.Element);
+        const TTurbine& turbine = *column.Turbine;
         return std::max(turbine.StepCapacity - turbine.RequiredRelease / f, 0.0);
     }
     }
@@ -136,11 +128,11 @@ double LpRightHandSide(const TLpRow& row, double monthFactor) {
     switch (row.Kind) {
     case TLpRowKind::lrRiverNode:
     case TLpRowKind::lrJunction:
-        return -ElementAs<TNode>(row.Element).ExternalInflow;
+        return -row.Node->ExternalInflow;
     case TLpRowKind::lrBorehole:
-        return -ElementAs<TBoreholeGroup>(row.Element).PUMP_CAPACITY;
+        return -row.Group->PUMP_CAPACITY;
     case TLpRowKind::lrReservoirInflow:
-        return -ElementAs<TReservoir>(row.Element).AvailableWater / monthFactor;
+        return -row.Reservoir->AvailableWater / monthFactor;
     case TLpRowKind::lrReservoirStorage:
     case TLpRowKind::lrReservoirOutflow:
     case TLpRowKind::lrSystemBalance:

@@ -38,9 +38,9 @@ const TLpColumn& columnAt(const TLpFormulation& lp, int column) {
     return lp.LpColumns[static_cast<std::size_t>(column - 1)];
 }
 
-double& deliveryOf(const TTarget& target) {
-    auto& node = ElementAs<TNode>(target.REF);
-    return target.CATEGORY == TTargetCategory::Irrigation ? node.IrrigationDelivery : node.SupplyDelivery;
+double& deliveryOf(const TLpColumn& column) {
+    return column.Target->CATEGORY == TTargetCategory::Irrigation ? column.Node->IrrigationDelivery
+                                                                  : column.Node->SupplyDelivery;
 }
 
 void writeColumn(const TLpColumn& column, double v, double f) {
@@ -49,55 +49,45 @@ void writeColumn(const TLpColumn& column, double v, double f) {
     case lcAqueductFlow:
     case lcPumpFlow:
     case lcTurbineFlow:
-        ElementAs<TConduit>(column.Element).Discharge += v;
-        return;
     case lcTargetMinFlow:
     case lcTargetExcessFlow:
     case lcTargetFirmPower:
-        ElementAs<TConduit>(ElementAs<TTarget>(column.Element).REF).Discharge += v;
+        column.Conduit->Discharge += v;
         return;
     case lcRiverLeakage:
-        ElementAs<TRiver>(column.Element).LeakageLoss = v;
+        column.River->LeakageLoss = v;
         return;
     case lcAqueductLeakage:
-        ElementAs<TAqueduct>(column.Element).Leakage = v;
+        column.Aqueduct->Leakage = v;
         return;
     case lcReservoirRuleRelease:
     case lcReservoirStorageRelease:
-        ElementAs<TReservoir>(column.Element).Release += v;
+        column.Reservoir->Release += v;
         return;
     case lcReservoirDeadStorage:
     case lcReservoirStorage:
-        ElementAs<TReservoir>(column.Element).Storage += v * f;
-        return;
     case lcTargetMinVolume:
     case lcTargetExcessVolume:
-        ElementAs<TReservoir>(ElementAs<TTarget>(column.Element).REF).Storage += v * f;
+        column.Reservoir->Storage += v * f;
         return;
     case lcReservoirSpill:
-        ElementAs<TReservoir>(column.Element).Spill = v * f;
+        column.Reservoir->Spill = v * f;
         return;
-    case lcBoreholePumping: {
-        auto& group = ElementAs<TBoreholeGroup>(column.Element);
-        group.PumpedDischarge = v;
-        ElementAs<TNode>(group.NODE).BoreholeInflow += v;
+    case lcBoreholePumping:
+        column.Group->PumpedDischarge = v;
+        column.Node->BoreholeInflow += v;
         return;
-    }
-    case lcTargetConsumption: {
-        auto& target = ElementAs<TTarget>(column.Element);
-        target.Supplied = v * f;
-        deliveryOf(target) += v * f;
+    case lcTargetConsumption:
+        column.Target->Supplied = v * f;
+        deliveryOf(column) += v * f;
         return;
-    }
-    case lcTargetReturn: {
-        const auto& target = ElementAs<TTarget>(column.Element);
-        deliveryOf(target) += v * f;
+    case lcTargetReturn:
+        deliveryOf(column) += v * f;
         // A node may be the return node of several targets: it receives all of their returns.
-        ElementAs<TNode>(target.RETURN_NODE).ReturnInflow += v * f;
+        column.ReturnNode->ReturnInflow += v * f;
         return;
-    }
     case lcNodeOutflow:
-        ElementAs<TNode>(column.Element).DownstreamOutflow = v;
+        column.Node->DownstreamOutflow = v;
         return;
     case lcReservoirToStorage:
     case lcBoreholeSpare:

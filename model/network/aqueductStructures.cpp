@@ -76,8 +76,10 @@ double TAqueductStructure::DischargeCapacity(int step, double head) const {
 }
 
 void TAqueductStructure::UpdateHead() {
-    const auto* upstream = dynamic_cast<const TReservoir*>(NODE_UP);
-    const auto* downstream = dynamic_cast<const TReservoir*>(NODE_DOWN);
+    UpdateHead(dynamic_cast<const TReservoir*>(NODE_UP), dynamic_cast<const TReservoir*>(NODE_DOWN));
+}
+
+void TAqueductStructure::UpdateHead(const TReservoir* upstream, const TReservoir* downstream) {
     const double upstreamLevel = upstream ? upstream->Level : INLETLEVEL;
     const double downstreamLevel = downstream && OUTLET_VAR ? downstream->Level : OUTLETLEVEL;
     Head = std::fabs(upstreamLevel - downstreamLevel);

@@ -23,6 +23,8 @@ struct TLeakageRecord {
 };
 
 // A conduit with a discharge capacity that depends on the date and the head.
+class TReservoir;
+
 class TAqueductStructure : public TConduit {
 public:
     explicit TAqueductStructure(TNetScenario& scenario);
@@ -44,8 +46,10 @@ public:
     bool Validate(TMessageDialog& messages) override;
 
     // Before each step: the head between the two ends, then the capacity at the scenario's period step
-    // (1e10 when the scenario does not limit structures to their actual capacity).
+    // (1e10 when the scenario does not limit structures to their actual capacity). A run passes the
+    // reservoirs at the ends (null at another node), which it looks up once.
     void UpdateHead();
+    void UpdateHead(const TReservoir* upstream, const TReservoir* downstream);
     void UpdateCapacity();
 
     double Head = 0;

@@ -5,6 +5,7 @@
 #include "model/network/modelTypes.h"
 #include "model/network/netScenario.h"
 #include "model/objectives/systemTotals.h"
+#include "model/run/stepLinks.h"
 
 #include <cstdint>
 #include <memory>
@@ -61,6 +62,9 @@ public:
     // library reads it from, which keep their address for the scenario's life.
     TLpFormulation LpFormulation;
     const std::unique_ptr<TLpWorkingArrays> LpWorkingArrays = std::make_unique<TLpWorkingArrays>();
+
+    // What the steps of the running simulation follow; every run links it anew.
+    TStepLinks StepLinks;
 
     // The water above the dead volumes of the current step (hm3), in all reservoirs and in those with
     // a parametric rule.

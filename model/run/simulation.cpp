@@ -111,6 +111,7 @@ bool TSimulation::RunAllHydroScenarios() {
     scenario.UpdateStorageTotals();
     BuildRuleTables(scenario);
     BuildLpStructure(scenario, scenario.LpFormulation);
+    LinkStepComponents(scenario);
     Driver().Initialize();
 
     bool completed = true;

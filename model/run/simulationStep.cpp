@@ -16,6 +16,7 @@
 #include "model/rules/simRules.h"
 #include "model/run/runScenario.h"
 #include "platform/exception.h"
+#include "tslib/errors.h"
 
 #include <algorithm>
 #include <array>
@@ -68,19 +69,13 @@ double seriesValue(const TMvTSeries& series, const TNetScenario& scenario) {
     return series.Sections(scenario.CurrentHydroScenario()).Items(static_cast<int>(record)).AsFloat();
 }
 
-// The fields of a node that river segments fill; none for a node that is neither a river node nor a
-// reservoir.
-struct RiverFlows {
-    double* Inflow = nullptr;
-    double* Outflow = nullptr;
-};
-
-RiverFlows riverFlowsOf(TNode* node) {
-    if (auto* riverNode = dynamic_cast<TRiverNode*>(node))
-        return {&riverNode->RiverInflow, &riverNode->RiverOutflow};
-    if (auto* reservoir = dynamic_cast<TReservoir*>(node))
-        return {&reservoir->RiverInflow, &reservoir->RiverOutflow};
-    return {};
+// The links of the run, which must be those of the scenario as it stands.
+const TStepLinks& linksOf(const TRunScenario& scenario) {
+    const TStepLinks& links = scenario.StepLinks;
+    tslib::Assert(links.Targets.size() == static_cast<std::size_t>(scenario.Targets().Count()) &&
+                  links.Rivers.size() == static_cast<std::size_t>(scenario.Rivers().Count()) &&
+                  links.Structures.size() == static_cast<std::size_t>(scenario.AqueductStructures().Count()));
+    return links;
 }
 
 void resetStepFields(TRunScenario& scenario) {
@@ -162,9 +157,11 @@ void computeReservoirInputs(TRunScenario& scenario) {
     }
 }
 
-void applyFlowTarget(TTarget& target, TConduit& conduit, double v, const TNetScenario& scenario) {
-    auto* river = dynamic_cast<TRiver*>(&conduit);
-    auto* aqueduct = dynamic_cast<TAqueduct*>(&conduit);
+void applyFlowTarget(const TStepLinks::TTargetLinks& links, double v, const TNetScenario& scenario) {
+    TTarget& target = *links.Target;
+    TConduit& conduit = *links.Conduit;
+    TRiver* river = links.River;
+    TAqueduct* aqueduct = links.Aqueduct;
     if (!river && !aqueduct)
         return;
     // Flow bounds are upstream values: the share delivered is 1 minus the leakage coefficient.
@@ -194,7 +191,8 @@ void applyFlowTarget(TTarget& target, TConduit& conduit, double v, const TNetSce
     }
 }
 
-void applyTarget(TTarget& target, const TNetScenario& scenario, double hours) {
+void applyTarget(const TStepLinks::TTargetLinks& links, const TNetScenario& scenario, double hours) {
+    TTarget& target = *links.Target;
     target.TargetValue = 0;
     target.Supplied = 0;
     target.Deficit = 0;
@@ -202,7 +200,7 @@ void applyTarget(TTarget& target, const TNetScenario& scenario, double hours) {
     switch (target.CATEGORY) {
     case C::Irrigation:
     case C::WaterSupply:
-        if (auto* node = dynamic_cast<TNode*>(target.REF)) {
+        if (TNode* node = links.Node) {
             (target.CATEGORY == C::Irrigation ? node->IrrigationDemand : node->SupplyDemand) += v;
             target.TargetValue = v;
         }
@@ -210,21 +208,21 @@ void applyTarget(TTarget& target, const TNetScenario& scenario, double hours) {
     case C::MinFlow:
     case C::MaxFlow:
     case C::ConstFlow:
-        if (auto* conduit = dynamic_cast<TConduit*>(target.REF))
-            applyFlowTarget(target, *conduit, v, scenario);
+        if (links.Conduit)
+            applyFlowTarget(links, v, scenario);
         break;
     case C::MinVolume:
-        if (auto* reservoir = dynamic_cast<TReservoir*>(target.REF)) {
+        if (TReservoir* reservoir = links.Reservoir) {
             reservoir->MinVolumeBound = std::min(reservoir->Capacity(), std::max(reservoir->DeadVolume(), v));
             target.TargetValue = reservoir->MinVolumeBound;
         }
         break;
     case C::MaxVolume:
-        if (auto* reservoir = dynamic_cast<TReservoir*>(target.REF))
+        if (TReservoir* reservoir = links.Reservoir)
             reservoir->MaxVolumeBound = std::max(reservoir->DeadVolume(), std::min(reservoir->Capacity(), v));
         break;
     case C::PowerGeneration:
-        if (auto* turbine = dynamic_cast<TTurbine*>(target.REF)) {
+        if (TTurbine* turbine = links.Turbine) {
             // MW x hours x 0.001 = GWh; the required release in hm3 gives that energy in kWh x 1e-6.
             target.TargetValue =
                 turbine->PARAM_E > 0 ? 0.001 * turbine->PARAM_E * turbine->INST_CAPACITY * hours : v;
@@ -251,15 +249,16 @@ void computeAvailableStorage(TRunScenario& scenario) {
 }
 
 // The conduit's flow at its upstream end, where its flow bounds hold.
-double upstreamFlow(const TConduit& conduit) {
-    if (const auto* aqueduct = dynamic_cast<const TAqueduct*>(&conduit))
+double upstreamFlow(const TStepLinks::TTargetLinks& links) {
+    if (const TAqueduct* aqueduct = links.Aqueduct)
         return aqueduct->Discharge + aqueduct->Leakage;
-    if (const auto* river = dynamic_cast<const TRiver*>(&conduit))
+    if (const TRiver* river = links.River)
         return river->Discharge + river->LeakageLoss;
-    return conduit.Discharge;
+    return links.Conduit->Discharge;
 }
 
-double targetDeficit(const TTarget& target) {
+double targetDeficit(const TStepLinks::TTargetLinks& links) {
+    const TTarget& target = *links.Target;
     switch (target.CATEGORY) {
     case C::Irrigation:
     case C::WaterSupply:
@@ -267,10 +266,10 @@ double targetDeficit(const TTarget& target) {
     case C::MinFlow:
     case C::MaxFlow:
     case C::ConstFlow: {
-        const auto* conduit = dynamic_cast<const TConduit*>(target.REF);
+        const TConduit* conduit = links.Conduit;
         if (!conduit)
             return 0;
-        const double flow = upstreamFlow(*conduit);
+        const double flow = upstreamFlow(links);
         const double shortfall = std::max(0.0, conduit->FlowLowerBound - flow);
         const double excess = std::max(0.0, flow - conduit->FlowUpperBound);
         if (target.CATEGORY == C::MinFlow)
@@ -282,7 +281,7 @@ double targetDeficit(const TTarget& target) {
     case C::MinVolume:
     case C::MaxVolume:
     case C::NoSpill: {
-        const auto* reservoir = dynamic_cast<const TReservoir*>(target.REF);
+        const TReservoir* reservoir = links.Reservoir;
         if (!reservoir)
             return 0;
         if (target.CATEGORY == C::MinVolume)
@@ -292,7 +291,7 @@ double targetDeficit(const TTarget& target) {
         return reservoir->Spill;
     }
     case C::PowerGeneration: {
-        const auto* turbine = dynamic_cast<const TTurbine*>(target.REF);
+        const TTurbine* turbine = links.Turbine;
         return turbine ? std::max(0.0, target.TargetValue - kGWhPerKWh * turbine->Energy) : 0;
     }
     }
@@ -302,8 +301,9 @@ double targetDeficit(const TTarget& target) {
 } // namespace
 
 void ComputeStepInputs(TRunScenario& scenario) {
-    for (TAqueductStructure* structure : scenario.AqueductStructures())
-        structure->UpdateHead();
+    const TStepLinks& links = linksOf(scenario);
+    for (const TStepLinks::TStructureLinks& structure : links.Structures)
+        structure.Structure->UpdateHead(structure.UpstreamReservoir, structure.DownstreamReservoir);
     for (TAqueductStructure* structure : scenario.AqueductStructures())
         structure->UpdateCapacity();
     for (TETrans* transformer : scenario.EnergyTransformers())
@@ -313,8 +313,8 @@ void ComputeStepInputs(TRunScenario& scenario) {
     addInflows(scenario);
     computeReservoirInputs(scenario);
     const double hours = 24.0 * MonthDays(StepMonth(scenario, scenario.CurrentStep()));
-    for (TTarget* target : scenario.Targets())
-        applyTarget(*target, scenario, hours);
+    for (const TStepLinks::TTargetLinks& target : links.Targets)
+        applyTarget(target, scenario, hours);
     computeAvailableStorage(scenario);
 }
 
@@ -354,18 +354,20 @@ void StoreStepResults(TRunScenario& scenario) {
         reservoir->Surface = reservoir->VolumeToSurface(reservoir->Storage);
         reservoir->Level = reservoir->VolumeToLevel(reservoir->Storage);
     }
-    for (TAqueductStructure* structure : scenario.AqueductStructures()) {
-        const auto* aqueduct = dynamic_cast<const TAqueduct*>(structure);
+    const TStepLinks& links = linksOf(scenario);
+    for (const TStepLinks::TStructureLinks& link : links.Structures) {
+        const TAqueductStructure* structure = link.Structure;
         if (structure->NODE_UP)
-            structure->NODE_UP->StructureOutflow += structure->Discharge + (aqueduct ? aqueduct->Leakage : 0);
+            structure->NODE_UP->StructureOutflow +=
+                structure->Discharge + (link.Aqueduct ? link.Aqueduct->Leakage : 0);
         if (structure->NODE_DOWN)
             structure->NODE_DOWN->StructureInflow += structure->Discharge;
     }
-    for (TRiver* river : scenario.Rivers()) {
-        if (const RiverFlows up = riverFlowsOf(river->NODE_UP); up.Outflow)
-            *up.Outflow += river->Discharge + river->LeakageLoss;
-        if (const RiverFlows down = riverFlowsOf(river->NODE_DOWN); down.Inflow)
-            *down.Inflow += river->Discharge;
+    for (const TStepLinks::TRiverLinks& link : links.Rivers) {
+        if (link.UpstreamOutflow)
+            *link.UpstreamOutflow += link.River->Discharge + link.River->LeakageLoss;
+        if (link.DownstreamInflow)
+            *link.DownstreamInflow += link.River->Discharge;
     }
     for (TETrans* transformer : scenario.EnergyTransformers())
         transformer->Energy =
@@ -421,9 +423,9 @@ void StoreTargetResults(TRunScenario& scenario) {
     const std::int64_t year = scenario.CurrentYear() - 1;
     const std::int64_t step = scenario.CurrentStep() - 1;
     const std::int64_t r = runIndex(scenario);
-    for (TTarget* target : scenario.Targets()) {
-        TTarget& t = *target;
-        t.Deficit = targetDeficit(t);
+    for (const TStepLinks::TTargetLinks& links : linksOf(scenario).Targets) {
+        TTarget& t = *links.Target;
+        t.Deficit = targetDeficit(links);
         if (t.Deficit > kFailureTolerance) {
             t.FailedStep = true;
             t.FailedYear = true;

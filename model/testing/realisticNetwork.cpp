@@ -68,6 +68,7 @@ public:
         buildPumpsAndTurbines();
         buildBoreholeGroups();
         buildTargets();
+        enlarge();
     }
 
 private:
@@ -379,6 +380,70 @@ private:
                 }
             }
         }
+    }
+
+    TRiver* river(TNode* up, TNode* down, double leakage) {
+        auto* segment = new TRiver(s_);
+        segment->NODE_UP = up;
+        segment->NODE_DOWN = down;
+        segment->LeakageCoefficient = leakage;
+        return segment;
+    }
+
+    TRiverNode* headwaterNode() {
+        auto* node = new TRiverNode(s_);
+        auto* inflow = new TInflow(s_);
+        inflow->NODE = node;
+        inflow->SetTS(series(inflow, dice_.uniform(1, 6), kWetSeason, 0));
+        return node;
+    }
+
+    static int columnCount(const TNetScenario& scenario) {
+        TLpFormulation lp;
+        BuildLpColumns(scenario, lp);
+        return lp.ColumnCount();
+    }
+
+    // A headwater river node with an inflow drains to a reservoir, which drains to an outlet through a
+    // leaking river with a minimum flow, keeps a minimum volume and feeds a junction's water supply
+    // through a leaking aqueduct; the headwater node is irrigated and returns water to the reservoir.
+    static constexpr int kSubBasinColumns = 16;
+
+    void addSubBasin() {
+        const std::size_t outlets = riverNodes_.size() - upstreamRiverNodes_.size();
+        TNode* outlet = riverNodes_[reservoirs_.size() % outlets];
+        TReservoir* r = reservoir(outlet);
+        TRiverNode* headwater = headwaterNode();
+        river(headwater, r, 0);
+        TRiver* outflow = river(r, outlet, 0.03);
+
+        auto* junction = new TJunction(s_);
+        junction->ALLOW_DOWNSTREAM_FLOW = false;
+        auto* aqueduct = new TAqueduct(s_);
+        aqueduct->NODE_UP = r;
+        aqueduct->NODE_DOWN = junction;
+        aqueduct->discharge_capacity = constantCurve(dice_.uniform(3, 12));
+        aqueduct->UNIT_WATER_COST = 0.01;
+        aqueduct->leakage_conduit = {{tslib::EncodeDate(kFirstYear, 1, 1), 0.05}};
+
+        using C = TTargetCategory;
+        monthly(target(C::WaterSupply, junction, 1), dice_.uniform(0.5, 2), kWetSeason);
+        TTarget* irrigation = target(C::Irrigation, headwater, 2);
+        monthly(irrigation, dice_.uniform(0.3, 1.5), kDrySeason);
+        irrigation->RETURN_NODE = r;
+        irrigation->RETURN_RATIO = 0.25;
+        constant(target(C::MinFlow, outflow, 3), dice_.uniform(0.3, 1.5));
+        constant(target(C::MinVolume, r, 2), r->DeadVolume() + 0.3 * r->UsefulStorage());
+    }
+
+    void enlarge() {
+        int columns = columnCount(s_);
+        for (; columns + kSubBasinColumns <= size_.Columns; columns += kSubBasinColumns)
+            addSubBasin();
+        // Then headwater tributaries of one column each: more targets would spread the costs of the
+        // step over more orders of magnitude than a run accepts.
+        for (; columns < size_.Columns; ++columns)
+            river(headwaterNode(), dice_.any(upstreamPoints_), 0);
     }
 
     TMorvaneScenario& s_;

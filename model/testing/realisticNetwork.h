@@ -21,6 +21,10 @@ struct RealisticNetworkSize {
     int Targets = 40;
     int HydroScenarios = 100;
     int Years = 10;
+    // More than the network's own columns: sub-basins of the same kind are added after the network,
+    // then headwater tributaries, until the step program has this many columns. The network itself
+    // stays as the other fields and the seed make it.
+    int Columns = 0;
 };
 
 // A few of each kind, quick to simulate.

@@ -174,6 +174,32 @@ TEST_P(SolverDriverTest, ConsecutiveStepsAreSolvedAfresh) {
     EXPECT_NEAR(rn2->DownstreamOutflow, 0, 1e-9);
 }
 
+// RN1 (10 m3/s) feeds a supply target of 5 m3/s at J1 through an aqueduct whose leakage coefficient
+// stops and starts again from step to step; the rest leaves by river. A coefficient of 0 takes the
+// leakage ratio out of the step program and a later one puts it back.
+TEST_P(SolverDriverTest, AnAqueductLeakageThatStopsAndStartsIsFollowedStepByStep) {
+    auto* rn1 = net.riverNode(10);
+    auto* j1 = net.junction();
+    j1->ALLOW_DOWNSTREAM_FLOW = false;
+    auto* aqueduct = net.aqueduct(rn1, j1, 10, 0.2);
+    auto* river = net.river(rn1, net.riverNode());
+    net.target(TTargetCategory::WaterSupply, j1, 5 * kMarch, 1);
+    build();
+    struct Step {
+        double coefficient, leakage;
+    };
+    // leakage = b / (1 - b) x 5 delivered
+    for (const Step& step : {Step{0.2, 1.25}, Step{0, 0}, Step{0.5, 5}, Step{0, 0}, Step{0.2, 1.25}}) {
+        SCOPED_TRACE(step.coefficient);
+        aqueduct->StepLeakage[2] = step.coefficient;
+        aqueduct->Discharge = river->Discharge = 0;
+        solveStep();
+        EXPECT_NEAR(aqueduct->Discharge, 5, 1e-9);
+        EXPECT_NEAR(aqueduct->Leakage, step.leakage, 1e-9);
+        EXPECT_NEAR(river->Discharge, 5 - step.leakage, 1e-9);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDrivers, SolverDriverTest, ::testing::Values(Solver::LpSolve, Solver::Lindral),
                          [](const auto& info) {
                              return std::string(info.param == Solver::LpSolve ? "LpSolve" : "Lindral");

@@ -54,24 +54,40 @@ StepBalance stepBalance(const TMorvaneScenario& s, std::size_t r, bool firstStep
     return b;
 }
 
-class GeneratedNetworkBalance : public SimulationTest, public ::testing::WithParamInterface<unsigned> {};
+class GeneratedNetworkBalance : public SimulationTest, public ::testing::WithParamInterface<unsigned> {
+protected:
+    void expectEveryStepBalances() {
+        for (const bool solverLibrary : {true, false}) {
+            SCOPED_TRACE(solverLibrary ? "solver library" : "lp_solve");
+            scenario->UseSolverLibrary = solverLibrary;
+            auto* run = new TSimulation(*scenario);
+            ASSERT_TRUE(run->Execute()) << testing::PrintToString(collector.shown);
+
+            const auto steps =
+                static_cast<std::size_t>(scenario->NrScenarioYears() * scenario->StepsPerYear());
+            const auto perHydroScenario = static_cast<std::size_t>(scenario->NrSteps());
+            for (std::size_t r = 0; r < steps; ++r) {
+                const StepBalance b = stepBalance(*scenario, r, r % perHydroScenario == 0);
+                ASSERT_NEAR(b.In, b.Out, 1e-6 * std::max(1.0, std::fabs(b.In))) << "step " << r + 1;
+            }
+            delete run;
+        }
+    }
+};
 
 TEST_P(GeneratedNetworkBalance, EveryStepBalancesWithEitherSolver) {
     model_testing::BuildRealisticNetwork(*scenario, model_testing::kSmallNetwork, GetParam());
-    for (const bool solverLibrary : {true, false}) {
-        SCOPED_TRACE(solverLibrary ? "solver library" : "lp_solve");
-        scenario->UseSolverLibrary = solverLibrary;
-        auto* run = new TSimulation(*scenario);
-        ASSERT_TRUE(run->Execute()) << testing::PrintToString(collector.shown);
+    expectEveryStepBalances();
+}
 
-        const auto steps = static_cast<std::size_t>(scenario->NrScenarioYears() * scenario->StepsPerYear());
-        const auto perHydroScenario = static_cast<std::size_t>(scenario->NrSteps());
-        for (std::size_t r = 0; r < steps; ++r) {
-            const StepBalance b = stepBalance(*scenario, r, r % perHydroScenario == 0);
-            ASSERT_NEAR(b.In, b.Out, 1e-6 * std::max(1.0, std::fabs(b.In))) << "step " << r + 1;
-        }
-        delete run;
-    }
+// The benchmark network enlarged by sub-basins to the largest program a step allows.
+TEST_P(GeneratedNetworkBalance, TheLargestNetworkBalancesWithEitherSolver) {
+    model_testing::BuildRealisticNetwork(
+        *scenario, {.HydroScenarios = 2, .Years = 2, .Columns = kLpMaxColumns}, GetParam());
+    TLpFormulation lp;
+    BuildLpColumns(*scenario, lp);
+    ASSERT_EQ(lp.ColumnCount(), kLpMaxColumns);
+    expectEveryStepBalances();
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedNetworkBalance, ::testing::Values(1u, 2u, 3u, 4u, 5u));

@@ -4,6 +4,7 @@
 #include "model/network/reservoir.h"
 #include "model/run/runResults.h"
 #include "model/run/simulation.h"
+#include "model/run/stepLinks.h"
 #include "model/testing/seriesBuilder.h"
 #include "model/testing/simulationFixture.h"
 #include "tslib/dates.h"
@@ -42,6 +43,7 @@ protected:
         auto* run = new TSimulation(*scenario);
         run->TCalculation::BeginCalculation();
         AllocateRunResults(*scenario);
+        LinkStepComponents(*scenario);
     }
 
     // Step s of the (hydrologic scenario, year) pair i, the year begun.
