@@ -36,6 +36,10 @@ struct BranchNode {
     // branch first.
     std::vector<std::uint64_t> path;
     Waiting waiting = Waiting::No;
+    // The bound that the step from the parent sets on the parent's column: the upper bound to the floor of
+    // its value (down), or the lower bound to that floor + 1 (up).
+    bool setsUpper = false;
+    double bound = 0.0;
 };
 
 // True when open node a comes before open node b in a walk of the tree that takes the down branch first.
@@ -136,11 +140,15 @@ private:
 int BranchTree::chooseColumn() {
     const int count = run_.count;
     double* x = run_.x;
-    for (int j = 0; j < count; ++j) {
+    // Every value is clamped into its bounds, in the same pass as the test of the integer columns.
+    const auto clamp = [this, x](int j) {
         // std::clamp's answer without its precondition: bounds that cross make no node anyway.
         x[j] = x[j] < run_.lower[j] ? run_.lower[j] : run_.upper[j] < x[j] ? run_.upper[j] : x[j];
-    }
+    };
     if (run_.integerFlags.empty()) {
+        for (int j = 0; j < count; ++j) {
+            clamp(j);
+        }
         return -1;
     }
     int mostFractional = -1;
@@ -148,6 +156,7 @@ int BranchTree::chooseColumn() {
     int narrowest = -1;
     double smallestWidth = 0.0;
     for (int j = 0; j < count; ++j) {
+        clamp(j);
         if (run_.integerFlags[j] == 0) {
             continue;
         }
@@ -165,6 +174,9 @@ int BranchTree::chooseColumn() {
         const double lower = run_.lower[j];
         const double upper = run_.upper[j];
         if (lower == 0.0 && upper == 1.0) {
+            for (int k = j + 1; k < count; ++k) {
+                clamp(k);
+            }
             return j;
         }
         if (mostFractional < 0 || distance > largestDistance) {
@@ -191,13 +203,8 @@ void BranchTree::restore(const BranchNode& node) {
         path.push_back(at);
     }
     for (auto step = path.rbegin(); step != path.rend(); ++step) {
-        const BranchNode& ancestor = *(*step)->parent;
-        const double down = std::floor(ancestor.branchValue);
-        if (ancestor.left.get() == *step) {
-            run_.upper[ancestor.column] = down;
-        } else {
-            run_.lower[ancestor.column] = down + 1.0;
-        }
+        const BranchNode& child = **step;
+        (child.setsUpper ? run_.upper : run_.lower)[child.parent->column] = child.bound;
     }
 }
 
@@ -214,6 +221,9 @@ std::unique_ptr<BranchNode> BranchTree::makeNode(BranchNode* parent, int side) {
         if (side == 1) {
             node->path[d / 64] |= std::uint64_t{1} << (63 - d % 64);
         }
+        const double down = std::floor(parent->branchValue);
+        node->setsUpper = side == 0;
+        node->bound = side == 0 ? down : down + 1.0;
     }
     ++openCount_;
     return node;

@@ -292,6 +292,7 @@ int lpcheck(EngineRun& run, int result) {
         return ResultEvaluationFailed;
     }
     w.verified = true;
+    w.valuesAtSolution = true;
     const double tolerance = w.feasibilityTolerance;
     const auto rowValue = [&](int i) { return scaled(w.values[i - 1], -w.rowExponent(i)); };
     for (int j = 1; j <= w.n; ++j) {
@@ -323,7 +324,11 @@ int linearend(EngineRun& run) {
     }
     LinearWorkspace& w = workspaceOf(run);
     if (!w.values.empty() && !w.x.empty()) {
-        evaluateAt(run, w.x);
+        // A single solve leaves the point where its check evaluated the problem (the check's unscaled
+        // point is what the solve hands back); any other strategy may move it after the last solve.
+        if (!((run.flags & RunSingleSolve) && w.valuesAtSolution)) {
+            evaluateAt(run, w.x);
+        }
         Readback& out = w.readback;
         out.activities.assign(w.values.begin(), w.values.begin() + w.m);
         reportprogress(*run.control, 0, 0, 0.0);

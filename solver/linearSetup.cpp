@@ -32,9 +32,17 @@ int lpprobe(EngineRun& run) {
         return 0;
     }
     w.probeAtEight = w.values;
-    std::fill(point.begin() + 1, point.end(), 4.0);
-    if (!evaluateAt(run, point)) {
-        return 0;
+    if (getprobkind(*run.control) == 1) {
+        // A problem of a linear type evaluates to sums of products, and at 4 every product and partial sum is
+        // exactly half of what it is at 8, unless the values at 8 overflowed, which fails the test either way.
+        for (int i = 0; i <= w.m; ++i) {
+            w.values[i] = w.probeAtEight[i] * 0.5;
+        }
+    } else {
+        std::fill(point.begin() + 1, point.end(), 4.0);
+        if (!evaluateAt(run, point)) {
+            return 0;
+        }
     }
     for (int i = 0; i <= w.m; ++i) {
         if (!passesProbe(w.probeAtZero[i], w.values[i], w.probeAtEight[i], w.feasibilityTolerance)) {
@@ -44,18 +52,26 @@ int lpprobe(EngineRun& run) {
     return 1;
 }
 
-bool boundsCross(const LinearWorkspace& w) {
+bool columnBoundsCross(const LinearWorkspace& w) {
     for (int j = 1; j <= w.n; ++j) {
         if (w.lower[j] > w.upper[j]) {
             return true;
         }
     }
+    return false;
+}
+
+bool rowBoundsCross(const LinearWorkspace& w) {
     for (int i = 1; i <= w.m; ++i) {
         if (w.rowLower[i] > w.rowUpper[i]) {
             return true;
         }
     }
     return false;
+}
+
+bool boundsCross(const LinearWorkspace& w) {
+    return columnBoundsCross(w) || rowBoundsCross(w);
 }
 
 // The sense that makes each row's finite bound binding; false for a row with two different finite
@@ -161,6 +177,8 @@ int lpbuildtableau(EngineRun& run) {
 // Exponents of no entry: the midpoint of an empty range is 0.
 inline constexpr int NoLowExponent = INT_MAX;
 inline constexpr int NoHighExponent = INT_MIN;
+// What an insignificant entry has in place of an exponent.
+inline constexpr int NoExponent = INT_MIN;
 
 // Midpoint of an exponent range, truncated toward zero; 0 when the range is empty.
 int middle(int low, int high) {
@@ -179,6 +197,31 @@ void dropIfAllZero(std::vector<int>& exponents) {
     }
 }
 
+// The factors of scaleColumns. Every one is a normal power of two: an entry's exponent differs from its row's
+// midpoint by less than 550 (only entries above 1e-20 have one), and so does a column's midpoint from 0.
+void setColumnFactors(LinearWorkspace& w) {
+    w.scaledColumns.clear();
+    if (w.columnScale.empty()) {
+        return;
+    }
+    w.columnShrink.resize(w.n + 1);
+    w.columnGrow.resize(w.n + 1);
+    for (int j = 1; j <= w.n; ++j) {
+        if (w.columnScale[j] != 0) {
+            w.scaledColumns.push_back(j);
+            w.columnShrink[j] = timesPowerOfTwo(1.0, -w.columnScale[j]);
+            w.columnGrow[j] = timesPowerOfTwo(1.0, w.columnScale[j]);
+        }
+    }
+}
+
+// scaled() with the power of two at hand: the same single rounded product.
+void multiplyFinite(double& value, double factor) {
+    if (!(std::fabs(value) >= Infinity)) {
+        value *= factor;
+    }
+}
+
 // Power-of-two scaling of rows and columns toward unit magnitudes.
 void lpscale(LinearWorkspace& w) {
     const int n = w.n;
@@ -191,21 +234,32 @@ void lpscale(LinearWorkspace& w) {
     std::vector<int>& columnHigh = w.highestExponent;
     columnLow.assign(n + 1, NoLowExponent);
     columnHigh.assign(n + 1, NoHighExponent);
+    // Each entry's exponent is read once, for the row's range and then the column ranges.
+    const int* columns = w.patternColumns.data();
+    std::vector<int>& exponents = w.patternExponents;
+    exponents.resize(w.patternColumns.size());
     for (int i = 1; i <= m; ++i) {
         const double* row = w.row(i);
+        const int begin = w.patternStart[i];
+        const int end = w.patternStart[i + 1];
         int low = NoLowExponent;
         int high = NoHighExponent;
-        for (const int j : w.patternOf(i)) {
-            if (significant(row[j])) {
-                const int e = binaryExponent(row[j]);
+        for (int p = begin; p < end; ++p) {
+            const double entry = row[columns[p]];
+            if (significant(entry)) {
+                const int e = binaryExponent(entry);
+                exponents[p] = e;
                 low = std::min(low, e);
                 high = std::max(high, e);
+            } else {
+                exponents[p] = NoExponent;
             }
         }
         rowScale[i] = middle(low, high);
-        for (const int j : w.patternOf(i)) {
-            if (significant(row[j])) {
-                const int e = binaryExponent(row[j]) - rowScale[i];
+        for (int p = begin; p < end; ++p) {
+            if (exponents[p] != NoExponent) {
+                const int j = columns[p];
+                const int e = exponents[p] - rowScale[i];
                 columnLow[j] = std::min(columnLow[j], e);
                 columnHigh[j] = std::max(columnHigh[j], e);
             }
@@ -245,6 +299,7 @@ void lpscale(LinearWorkspace& w) {
     }
     dropIfAllZero(columnScale);
     dropIfAllZero(rowScale);
+    setColumnFactors(w);
     const int os = w.objectiveExponent();
     for (int j = 1; j <= n; ++j) {
         w.start[j] = scaled(w.start[j], -w.columnExponent(j));
@@ -312,6 +367,8 @@ int setUp(EngineRun& run) {
     if (getprobinfo(control, 8) != 0) {
         lpscale(w);
     }
+    // The rows are checked as the solves see them, scaled.
+    w.rowBoundsCross = rowBoundsCross(w);
     return w.kind == 1 ? -1 : ResultNotLinear;
 }
 
@@ -328,12 +385,14 @@ void LinearWorkspace::reset() {
     pivotTolerance = 1e-6;
     // The tableau keeps its size as well: allocate clears it in one pass.
     for (auto* v : {&lower, &upper, &start, &x, &cost, &rowLower, &rowUpper, &b, &values, &point,
-                    &probeAtZero, &probeAtEight, &gainSign, &enteringColumn, &pivotValues, &backupTableau}) {
+                    &probeAtZero, &probeAtEight, &gainSign, &enteringColumn, &pivotValues, &backupTableau,
+                    &columnShrink, &columnGrow}) {
         v->clear();
     }
     for (auto* v :
          {&patternStart, &patternColumns, &colVar, &rowVar, &columnOf, &enteringRows, &pivotColumns, &columnScale,
-          &rowScale, &cellRows, &cellColumns, &rowScratch, &lowestExponent, &highestExponent}) {
+          &rowScale, &cellRows, &cellColumns, &rowScratch, &lowestExponent, &highestExponent, &scaledColumns,
+          &patternExponents}) {
         v->clear();
     }
     senses.clear();
@@ -347,6 +406,8 @@ void LinearWorkspace::reset() {
     enteringCount = 0;
     leavingBound = 'L';
     iterations = 0;
+    rowBoundsCross = false;
+    valuesAtSolution = false;
 }
 
 LinearWorkspace& workspaceOf(EngineRun& run) {
@@ -375,14 +436,11 @@ bool evaluateAt(EngineRun& run, const std::vector<double>& point) {
 }
 
 void scaleColumns(LinearWorkspace& w, int direction) {
-    if (w.columnScale.empty()) {
-        return;
-    }
-    for (int j = 1; j <= w.n; ++j) {
-        const int e = direction * w.columnScale[j];
-        w.x[j] = scaled(w.x[j], e);
-        w.lower[j] = scaled(w.lower[j], e);
-        w.upper[j] = scaled(w.upper[j], e);
+    const std::vector<double>& factors = direction < 0 ? w.columnShrink : w.columnGrow;
+    for (const int j : w.scaledColumns) {
+        multiplyFinite(w.x[j], factors[j]);
+        multiplyFinite(w.lower[j], factors[j]);
+        multiplyFinite(w.upper[j], factors[j]);
     }
 }
 
@@ -421,7 +479,8 @@ int linearinit(EngineRun& run) {
 
 int linearsolve(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
-    if (boundsCross(w)) {
+    w.valuesAtSolution = false;
+    if (w.rowBoundsCross || columnBoundsCross(w)) {
         run.result = ResultInfeasible;
         return 1;
     }

@@ -438,8 +438,9 @@ int lpreport(EngineRun& run, bool actOnStop) {
     }
 }
 
-// Runs one phase on pricing row p; the run result that ended it early, or -1 when no column enters.
-int lpphase(EngineRun& run, int p, int lastRow, bool phaseOne) {
+// The iterations of a phase on pricing row p; the run result that ended it early, or -1 when no column
+// enters.
+int lpiterate(EngineRun& run, int p, int lastRow, bool phaseOne) {
     LinearWorkspace& w = workspaceOf(run);
     for (;;) {
         const int q = lpprice(w, p);
@@ -463,6 +464,18 @@ int lpphase(EngineRun& run, int p, int lastRow, bool phaseOne) {
             return stop;
         }
     }
+}
+
+// Phase 1: prices on the phase-1 row and keeps it updated; a row's artificial retires when it first
+// leaves the basis.
+int lpphase1(EngineRun& run) {
+    const int phaseRow = workspaceOf(run).m + 1;
+    return lpiterate(run, phaseRow, phaseRow, true);
+}
+
+// Phase 2: prices on the objective row; the phase-1 row is no longer updated.
+int lpphase2(EngineRun& run) {
+    return lpiterate(run, 0, workspaceOf(run).m, false);
 }
 
 // Takes the artificials of the rows that phase 1 left basic out of the basis where it can.
@@ -524,13 +537,13 @@ void lpsolvephases(EngineRun& run) {
         return;
     }
     lpsetup(w);
-    int result = lpphase(run, w.m + 1, w.m + 1, true);
+    int result = lpphase1(run);
     if (result < 0 && w.t(w.m + 1, 0) > w.feasibilityTolerance) {
         result = ResultInfeasible;
     }
     if (result < 0) {
         lpdriveout(run);
-        result = lpphase(run, 0, w.m, false);
+        result = lpphase2(run);
     }
     lpfinish(w);
     run.result = result < 0 ? ResultSolved : result;

@@ -158,6 +158,19 @@ struct LinearWorkspace : EngineState {
     int columnExponent(int j) const { return columnScale.empty() ? 0 : columnScale[j]; }
     int rowExponent(int i) const { return rowScale.empty() ? 0 : rowScale[i]; }
     int objectiveExponent() const { return rowExponent(0); }
+
+    // The columns whose scale exponent is not 0, with their factors 2^-exponent (into the tableau's units)
+    // and 2^exponent (back), set with the scale.
+    std::vector<int> scaledColumns;
+    std::vector<double> columnShrink;
+    std::vector<double> columnGrow;
+    // The row bounds as scaled cross somewhere; they do not change between solves.
+    bool rowBoundsCross = false;
+    // The values hold the evaluation at the last solve's point: the check of that solve evaluated there.
+    bool valuesAtSolution = false;
+    // Scratch of the scaling: the exponent of each pattern entry (as patternColumns), or INT_MIN for an entry
+    // too small to count.
+    std::vector<int> patternExponents;
 };
 
 // value x 2^exponent, bit for bit what std::ldexp gives: a product with a power of two that is itself a

@@ -94,7 +94,7 @@ void ReducedGradient::pivot(int slot, int local) {
 }
 
 // A fresh Jacobian and a basis of the binding rows; false when the Jacobian could not be had.
-bool ReducedGradient::construct() {
+bool ReducedGradient::nlpbasis() {
     classify();
     if (!nlpjacobian(run_, x_.data())) {
         return false;
@@ -248,7 +248,7 @@ int ReducedGradient::degenerateSlot() const {
     return exact <= 1e-6 ? leaving : -1;
 }
 
-bool ReducedGradient::changeBasis(int slot) {
+bool ReducedGradient::nlpbasischange(int slot) {
     double largest = 0.0;
     std::vector<int> localOf(n_ + m_ + 1, -1);
     for (int local = 0; local < locals(); ++local) {

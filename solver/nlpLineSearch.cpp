@@ -48,7 +48,7 @@ int ReducedGradient::crossing(const SearchPoint& from, const SearchPoint& to, do
 
 // Newton on the binding rows at the point's step; with a target, the step is an unknown too and the
 // target variable (a basic column or a row value) ends on targetBound.
-bool ReducedGradient::newton(SearchPoint& point, int target, double targetBound, int& iterations) {
+bool ReducedGradient::nlpnewton(SearchPoint& point, int target, double targetBound, int& iterations) {
     const int rows = static_cast<int>(binding_.size());
     ++w_.newtonRuns;
     double previous = 1e30;
@@ -169,7 +169,7 @@ double ReducedGradient::estimate(std::size_t slot, double alpha) const {
     return value;
 }
 
-Trial ReducedGradient::trial(double alpha, SearchPoint& into, int target, double targetBound) {
+Trial ReducedGradient::nlpstep(double alpha, SearchPoint& into, int target, double targetBound) {
     Trial result;
     into.alpha = alpha;
     into.x = x_;
@@ -188,7 +188,7 @@ Trial ReducedGradient::trial(double alpha, SearchPoint& into, int target, double
         for (int i = 0; i < m_; ++i) {
             into.x[n_ + i] = into.f[i];
         }
-    } else if (!newton(into, target, targetBound, iterations)) {
+    } else if (!nlpnewton(into, target, targetBound, iterations)) {
         return result;
     }
     result.converged = true;
@@ -204,7 +204,7 @@ Trial ReducedGradient::trial(double alpha, SearchPoint& into, int target, double
 }
 
 // Moves x along the direction; false when no step improved.
-bool ReducedGradient::lineSearch() {
+bool ReducedGradient::nlplinesearch() {
     double largestD = 0.0;
     double maximum = Infinity;
     double first = Infinity;
@@ -244,7 +244,7 @@ bool ReducedGradient::lineSearch() {
         }
         const double cut = from.alpha + fraction * (to.alpha - from.alpha);
         SearchPoint landed;
-        Trial landing = trial(cut, landed, target, bound);
+        Trial landing = nlpstep(cut, landed, target, bound);
         if (landing.converged) {
             to = landed;
             outcome = landing;
@@ -262,7 +262,7 @@ bool ReducedGradient::lineSearch() {
         if (k > 0) {
             alpha /= std::ldexp(1.0, k);
         }
-        outcome = trial(alpha, tried, -1, 0.0);
+        outcome = nlpstep(alpha, tried, -1, 0.0);
         if (outcome.converged) {
             cutAtCrossing(origin, tried);
         }
@@ -288,7 +288,7 @@ bool ReducedGradient::lineSearch() {
             break;
         }
         const double next = std::min(2.0 * best.alpha, maximum);
-        outcome = trial(next, tried, -1, 0.0);
+        outcome = nlpstep(next, tried, -1, 0.0);
         if (!outcome.converged) {
             break;
         }
@@ -313,7 +313,7 @@ bool ReducedGradient::lineSearch() {
             const double minimum = a1 - 0.5 * numerator / denominator;
             if (minimum > a0 && minimum < a2) {
                 SearchPoint interpolated;
-                Trial attempt = trial(minimum, interpolated, -1, 0.0);
+                Trial attempt = nlpstep(minimum, interpolated, -1, 0.0);
                 double bound = 0.0;
                 double fraction = 1.0;
                 if (attempt.converged && crossing(best, interpolated, bound, fraction) < 0 &&

@@ -23,7 +23,7 @@ int resultOfStop(int stop) {
 
 } // namespace
 
-void ReducedGradient::reducedGradient() {
+void ReducedGradient::nlpreducedgradient() {
     gradient_.assign(n_, 0.0);
     if (phaseOne_) {
         for (int i = 0; i < m_; ++i) {
@@ -83,7 +83,7 @@ void ReducedGradient::keepResults() {
     }
 }
 
-bool ReducedGradient::optimal() {
+bool ReducedGradient::nlpkuhntucker() {
     if (phaseOne_) {
         return false;
     }
@@ -152,7 +152,7 @@ void ReducedGradient::reconcileHessian(const std::vector<int>& superbasics) {
     }
 }
 
-bool ReducedGradient::direction() {
+bool ReducedGradient::nlpdirection() {
     std::vector<int> localOf(n_ + m_ + 1, -1);
     for (int local = 0; local < locals(); ++local) {
         localOf[global(local)] = local;
@@ -318,7 +318,7 @@ int ReducedGradient::solve() {
         return violatedCount_ > 0 && code != ResultEvaluationFailed ? ResultInfeasible : code;
     };
     for (bool firstIteration = true;; firstIteration = false) {
-        if (!construct()) {
+        if (!nlpbasis()) {
             return finish(w_.error);
         }
         measurePhase();
@@ -333,18 +333,18 @@ int ReducedGradient::solve() {
         }
         basisChanges_ = 0;
         for (;;) {
-            reducedGradient();
+            nlpreducedgradient();
             if (const int stop = reportprogress(*run_.control, 0x20, 0, 0.0); stop != StopNone) {
                 return finish(resultOfStop(stop));
             }
-            if (optimal()) {
+            if (nlpkuhntucker()) {
                 return finish(ResultSolved);
             }
             if (!basisChanged_ && smallChange()) {
                 return finish(ResultConverged);
             }
             basisChanged_ = false;
-            if (!direction()) {
+            if (!nlpdirection()) {
                 return finish(result);
             }
             basicDirection();
@@ -353,7 +353,7 @@ int ReducedGradient::solve() {
                 if (const int stop = nlpreport(run_, phaseOne_, value_); stop != StopNone) {
                     return finish(resultOfStop(stop));
                 }
-                if (changeBasis(leaving)) {
+                if (nlpbasischange(leaving)) {
                     if (++basisChanges_ > std::max((n_ + 1) / 2, 15)) {
                         return finish(ResultStalled);
                     }
@@ -365,7 +365,7 @@ int ReducedGradient::solve() {
         if (const int stop = nlpreport(run_, phaseOne_, value_); stop != StopNone) {
             return finish(resultOfStop(stop));
         }
-        const bool moved = lineSearch();
+        const bool moved = nlplinesearch();
         if (w_.error != 0) {
             return finish(w_.error);
         }

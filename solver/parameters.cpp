@@ -8,23 +8,7 @@ namespace {
 // Shared by every problem, without a lock beyond what atomics give: they only switch how the library talks.
 std::array<std::atomic<int>, ProcessParameterCount> processParameters{};
 
-template <typename Table> int indexOf(const Table& table, int id) {
-    for (int i = 0; i < static_cast<int>(table.size()); ++i) {
-        if (table[i].id == id) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 } // namespace
-
-int intParameterIndex(int id) {
-    return indexOf(IntParameters, id);
-}
-int realParameterIndex(int id) {
-    return indexOf(RealParameters, id);
-}
 
 int processParameter(int index) {
     return processParameters[index].load(std::memory_order_relaxed);

@@ -62,8 +62,39 @@ inline constexpr std::array<RealParameterInfo, 11> RealParameters = {{
 }};
 
 // Position of an id in its table, or -1.
-int intParameterIndex(int id);
-int realParameterIndex(int id);
+template <typename Table> constexpr int parameterIndex(const Table& table, int id) {
+    for (int i = 0; i < static_cast<int>(table.size()); ++i) {
+        if (table[i].id == id) {
+            return i;
+        }
+    }
+    return -1;
+}
+constexpr int intParameterIndex(int id) {
+    return parameterIndex(IntParameters, id);
+}
+constexpr int realParameterIndex(int id) {
+    return parameterIndex(RealParameters, id);
+}
+
+// A parameter id written in the code, found in its table when the code is compiled: the library reads
+// some parameters at every iteration or node. An id missing from the table does not compile.
+struct IntParameterId {
+    consteval IntParameterId(int id) : index(intParameterIndex(id)) {
+        if (index < 0) {
+            throw "no such integer parameter";
+        }
+    }
+    int index;
+};
+struct RealParameterId {
+    consteval RealParameterId(int id) : index(realParameterIndex(id)) {
+        if (index < 0) {
+            throw "no such real parameter";
+        }
+    }
+    int index;
+};
 
 constexpr bool isProcessParameter(int index) {
     return index >= 0 && index < ProcessParameterCount;
@@ -86,8 +117,8 @@ struct ParameterValues {
     std::array<double, RealParameters.size()> reals{};
 
     void setDefaults();
-    int intValue(int id) const { return ints[intParameterIndex(id)]; }
-    double realValue(int id) const { return reals[realParameterIndex(id)]; }
+    int intValue(IntParameterId id) const { return ints[id.index]; }
+    double realValue(RealParameterId id) const { return reals[id.index]; }
 };
 
 } // namespace lindral

@@ -302,7 +302,7 @@ int gettolerance(const SolverControl& control, double& out, int code) {
     const ParameterValues& parameters = control.parameters;
     switch (code) {
     case 0:
-        out = parameters.realValue(isLinearType(control.problem->type) ? 1016 : 5001);
+        out = isLinearType(control.problem->type) ? parameters.realValue(1016) : parameters.realValue(5001);
         return 1;
     case 1:
         out = parameters.realValue(2009);
@@ -323,7 +323,7 @@ int gettolerance(const SolverControl& control, double& out, int code) {
         out = parameters.realValue(1014);
         return 1;
     case 7:
-        out = parameters.realValue(control.problem->maximises() ? 2006 : 2007);
+        out = control.problem->maximises() ? parameters.realValue(2006) : parameters.realValue(2007);
         return 1;
     case 8:
         out = 1e-4;

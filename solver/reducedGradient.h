@@ -60,26 +60,26 @@ private:
     int boundMark(int v, double value) const;
     double distance(int v) const;
 
-    bool construct();
+    bool nlpbasis();
     void classify();
     void measurePhase();
     void pivot(int slot, int local);
-    void reducedGradient();
-    bool optimal();
+    void nlpreducedgradient();
+    bool nlpkuhntucker();
     bool smallChange();
     void reconcileHessian(const std::vector<int>& superbasics);
-    bool direction();
+    bool nlpdirection();
     void basicDirection();
     // The slot of the basic variable to leave when the step is degenerate, else -1.
     int degenerateSlot() const;
-    bool changeBasis(int slot);
-    bool lineSearch();
-    Trial trial(double alpha, SearchPoint& into, int target, double targetBound);
+    bool nlpbasischange(int slot);
+    bool nlplinesearch();
+    Trial nlpstep(double alpha, SearchPoint& into, int target, double targetBound);
     // The first guess of basic variable `slot` at a step: the tangent from the last accepted point, or
     // with quadratic estimates a parabola through the accepted points of this search.
     double estimate(std::size_t slot, double alpha) const;
     void remember(const SearchPoint& point);
-    bool newton(SearchPoint& point, int target, double targetBound, int& iterations);
+    bool nlpnewton(SearchPoint& point, int target, double targetBound, int& iterations);
     double phaseValue(const std::vector<double>& f) const;
     int crossing(const SearchPoint& from, const SearchPoint& to, double& bound, double& fraction) const;
     void keepResults();

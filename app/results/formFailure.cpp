@@ -8,9 +8,23 @@
 #include "platform/catalogue.h"
 #include "ui/common/kvStringGrid.h"
 
+#include <QFontMetrics>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace app {
+
+namespace {
+
+// The target column and the figures' columns at start.
+int ColumnWidth(int column) {
+    return column == 0 ? 226 : 130;
+}
+
+// The grid's text inset on both sides of a cell, and a little air.
+constexpr int kCellPadding = 8;
+
+} // namespace
 
 TFormFailure::TFormFailure(QWidget* owner) : TIForm(owner) {
     setObjectName(QStringLiteral("FormFailure"));
@@ -27,9 +41,8 @@ TFormFailure::TFormFailure(QWidget* owner) : TIForm(owner) {
     grid_->SetFixedRows(1);
     grid_->SetRangeSelect(true);
     grid_->setFont(QFont(QStringLiteral("Monospace")));
-    grid_->setColumnWidth(0, 226);
-    for (int col = 1; col < 7; ++col)
-        grid_->setColumnWidth(col, 130);
+    for (int col = 0; col < 7; ++col)
+        grid_->setColumnWidth(col, ColumnWidth(col));
     layout->addWidget(grid_);
 }
 
@@ -45,8 +58,14 @@ bool TFormFailure::FillFailures(const model::TMorvaneScenario& scenario) {
                                           platform::N_("Mean annual deficit"),
                                           platform::N_("Max. annual deficit"),
                                           platform::N_("Mean deficit of worst step")};
-    for (int col = 0; col < 7; ++col)
-        grid_->SetCells(col, 0, QString::fromStdString(platform::tr(headers[col])));
+    // Each column as wide as its header needs, never narrower than at start: in this font several
+    // headers did not fit and were cut.
+    const QFontMetrics metrics(grid_->font());
+    for (int col = 0; col < 7; ++col) {
+        const QString header = QString::fromStdString(platform::tr(headers[col]));
+        grid_->SetCells(col, 0, header);
+        grid_->setColumnWidth(col, std::max(ColumnWidth(col), metrics.horizontalAdvance(header) + kCellPadding));
+    }
     for (int i = 1; i <= targets.Count(); ++i) {
         const model::TTarget& target = *targets[i - 1];
         const std::string component = target.REF ? target.REF->NAME() : std::string();

@@ -6,7 +6,7 @@
 #include "platform/catalogue.h"
 #include "platform/textFormat.h"
 
-#include <QBarCategoryAxis>
+#include <QCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -117,6 +117,18 @@ bool TFormFailureCurves::PrepareFailureCurves(model::TMorvaneScenario& scenario)
     return true;
 }
 
+int MonthLabelStride(int months) {
+    constexpr int kMostLabels = 24;
+    const auto fits = [months](int stride) { return (months + stride - 1) / stride <= kMostLabels; };
+    for (const int stride : {1, 2, 3, 6})
+        if (fits(stride))
+            return stride;
+    int stride = 12;
+    while (!fits(stride))
+        stride += 12;
+    return stride;
+}
+
 void TFormFailureCurves::ShowFailureCurves(model::TMorvaneScenario& scenario) {
     if (PrepareFailureCurves(scenario))
         exec();
@@ -161,7 +173,6 @@ void TFormFailureCurves::DrawFailureCurves(model::TMorvaneScenario& scenario, mo
 
         auto* bars = new QBarSet(QString());
         bars->setColor(Qt::red);
-        QStringList months;
         double largest = 0;
         const QDate start = QDate(1899, 12, 30).addDays(static_cast<qint64>(scenario.sim_start_date()));
         for (int i = 1; i <= shown; ++i) {
@@ -174,7 +185,6 @@ void TFormFailureCurves::DrawFailureCurves(model::TMorvaneScenario& scenario, mo
                     : (failures >= 1 ? target.StepDeficits.at(year).at(month) / failures : 0.0);
             bars->append(value);
             largest = std::max(largest, value);
-            months << start.addMonths(i - 1).toString(QStringLiteral("MM/yy"));
         }
         auto* series = new QBarSeries;
         series->setBarWidth(0.9);
@@ -184,8 +194,13 @@ void TFormFailureCurves::DrawFailureCurves(model::TMorvaneScenario& scenario, mo
         series->setLabelsPrecision(4);
         series->setLabelsAngle(-90);
         chart.addSeries(series);
-        auto* xAxis = new QBarCategoryAxis;
-        xAxis->append(months);
+        // A label under every month left no room for any: Qt elided them all.
+        const int stride = MonthLabelStride(shown);
+        auto* xAxis = new QCategoryAxis;
+        xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        xAxis->setRange(-0.5, shown - 0.5);
+        for (int i = 0; i < shown; i += stride)
+            xAxis->append(start.addMonths(i).toString(QStringLiteral("MM/yy")), i);
         xAxis->setTitleText(QString::fromStdString(platform::tr("Months")));
         xAxis->setLabelsAngle(-90);
         auto* yAxis = new QValueAxis;

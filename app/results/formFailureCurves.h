@@ -18,6 +18,10 @@ class TTarget;
 
 namespace app {
 
+// Months between two labels under a chart of this many monthly bars: every month while few, else every
+// 2nd, 3rd, 6th or 12th month, or whole years, so that at most 24 labels show.
+int MonthLabelStride(int months);
+
 // "Failure curves": per target, how its failures and deficits spread over the months of the period
 // across the hydrologic scenarios.
 class TFormFailureCurves : public ui::TIForm {

@@ -10,9 +10,11 @@
 
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +90,12 @@ TEST_F(FailureFormTest, TableMatchesTheFailuresCountedFromTheStepFlags) {
     EXPECT_EQ(RunOracle("failures", data), "");
     const model::TTarget& first = *scenario->Targets()[0];
     EXPECT_EQ(grid.Cells(0, 1).toStdString(), " 1) " + first.REF->NAME() + " - " + first.CategoryName());
+    // Every header shows whole (they were cut at the start widths); no column narrower than at start.
+    const QFontMetrics metrics(grid.font());
+    for (int col = 0; col < 7; ++col) {
+        EXPECT_GE(grid.columnWidth(col), metrics.horizontalAdvance(grid.Cells(col, 0)) + 3) << col;
+        EXPECT_GE(grid.columnWidth(col), col == 0 ? 226 : 130) << col;
+    }
     form.resize(400, 500);
     EXPECT_EQ(form.width(), 1000);
     keepScreenshot(form, "failure-probability");
@@ -104,7 +112,7 @@ TEST_F(SimulatedScenarioTest, AFailureCurveOfATargetThatNeverFailedKeepsItsScale
     form.DrawFailureCurves(*scenario, target, false, 24, app::TFormFailureCurves::FailurePage);
     const auto axes = form.Bars(app::TFormFailureCurves::FailurePage)->attachedAxes();
     const auto found = std::find_if(axes.begin(), axes.end(), [](const QAbstractAxis* axis) {
-        return qobject_cast<const QValueAxis*>(axis);
+        return axis->orientation() == Qt::Vertical;
     });
     ASSERT_NE(found, axes.end());
     const auto* values = qobject_cast<const QValueAxis*>(*found);
@@ -160,6 +168,50 @@ TEST_F(SimulatedScenarioTest, FailureCurvesShowTheShareOfHydrologicScenariosAndT
     EXPECT_EQ(form.windowTitle().toStdString(),
               "Failure distribution for target: " + scenario->Targets()[0]->NAME());
     EXPECT_EQ(form.Bars(app::TFormFailureCurves::FailurePage)->barSets().at(0)->count(), 12);
+}
+
+// With a label under each of 120 months Qt had room for none and elided every one to a dot.
+TEST_F(SimulatedScenarioTest, FailureCurvesLabelAsManyMonthsAsHaveRoom) {
+    app::TFormFailureCurves form;
+    ASSERT_TRUE(form.PrepareFailureCurves(*scenario));
+    model::TTarget& target = *scenario->Targets()[0];
+    const QDate start = QDate(1899, 12, 30).addDays(static_cast<qint64>(scenario->sim_start_date()));
+    struct Case {
+        int period;
+        int stride; // months between labels
+    };
+    ASSERT_EQ(scenario->NrSteps(), 36);
+    for (const Case c : {Case{12, 1}, Case{24, 1}, Case{25, 2}, Case{36, 2}, Case{500, 2}}) {
+        form.DrawFailureCurves(*scenario, target, false, c.period, app::TFormFailureCurves::FailurePage);
+        const auto axes = form.Bars(app::TFormFailureCurves::FailurePage)->attachedAxes();
+        const auto found = std::find_if(axes.begin(), axes.end(), [](const QAbstractAxis* axis) {
+            return qobject_cast<const QCategoryAxis*>(axis);
+        });
+        ASSERT_NE(found, axes.end()) << c.period;
+        auto* months = qobject_cast<QCategoryAxis*>(*found);
+        const int shown = std::min(c.period, scenario->NrSteps());
+        const QStringList labels = months->categoriesLabels();
+        ASSERT_EQ(labels.size(), (shown + c.stride - 1) / c.stride) << c.period;
+        for (int k = 0; k < labels.size(); ++k) {
+            EXPECT_EQ(labels[k], start.addMonths(k * c.stride).toString("MM/yy")) << c.period;
+            EXPECT_EQ(months->endValue(labels[k]), k * c.stride) << c.period; // under its bar
+        }
+        EXPECT_EQ(months->min(), -0.5);
+        EXPECT_EQ(months->max(), shown - 0.5);
+    }
+    keepScreenshot(form, "failure-curves-months");
+}
+
+TEST(MonthLabelStride, AtMost24LabelsEveryMonthThenSixMonthsThenWholeYears) {
+    struct Case {
+        int months, stride;
+    };
+    const Case cases[] = {{1, 1},   {24, 1},  {25, 2},  {48, 2},   {49, 3},    {72, 3},    {73, 6},
+                          {144, 6}, {145, 12}, {288, 12}, {289, 24}, {576, 24}, {577, 36}, {12000, 504}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(app::MonthLabelStride(c.months), c.stride) << c.months;
+        EXPECT_LE((c.months + c.stride - 1) / c.stride, 24) << c.months;
+    }
 }
 
 TEST(CurveRanks, NearestIntegerWithHalvesToEvenAndTheLowerFiveAtLeastOne) {

@@ -113,6 +113,10 @@ bool TGraphicReservoir::DeficitShown() const {
 
 void TGraphicReservoir::ApplyLabelVisibility() {
     const bool shown = DisplayMode() && StorageBound();
+    // Labels are placed where they show before they show: before the first refresh they stood at the
+    // canvas's corner.
+    if (shown)
+        PlaceStorageLabels();
     presentLabel_->setVisible(shown && showPresentVolumeValue_);
     targetLabel_->setVisible(shown && showTargetVolumeValue_);
     surplusLabel_->setVisible(shown && SurplusShown());
@@ -134,28 +138,29 @@ int TGraphicReservoir::LevelOf(double volume) const {
     return std::max(rounded(Size() - Size() * volume / capacity_), inset_);
 }
 
-void TGraphicReservoir::UpdateValueLabels() {
-    if (DisplayMode() && StorageBound()) {
-        levelY_ = LevelOf(*presentVolume_);
-        presentLabel_->SetPosition(X() + inset_ + 1, Y() + levelY_ + 1);
-        presentLabel_->SetText(ValueText(*presentVolume_));
-        targetY_ = LevelOf(*targetVolume_);
-        if (showTargetVolumeValue_) {
-            targetLabel_->SetPosition(X() + Width(), Y() + targetY_);
-            targetLabel_->SetText(ValueText(*targetVolume_));
-        }
-        maximumY_ = LevelOf(*maximumVolume_);
-        if (SurplusShown()) {
-            surplusLabel_->SetText(ValueText(*presentVolume_ - *maximumVolume_));
-            surplusLabel_->SetPosition(std::max(0, X() - surplusLabel_->Width() - 1), Y() + maximumY_);
-        }
-        minimumY_ = LevelOf(*minimumVolume_);
-        if (DeficitShown()) {
-            deficitLabel_->SetText(ValueText(*minimumVolume_ - *presentVolume_));
-            deficitLabel_->SetPosition(std::max(0, X() - deficitLabel_->Width() - 1), Y() + minimumY_);
-        }
-        ApplyLabelVisibility();
+void TGraphicReservoir::PlaceStorageLabels() {
+    levelY_ = LevelOf(*presentVolume_);
+    presentLabel_->SetPosition(X() + inset_ + 1, Y() + levelY_ + 1);
+    presentLabel_->SetText(ValueText(*presentVolume_));
+    targetY_ = LevelOf(*targetVolume_);
+    if (showTargetVolumeValue_) {
+        targetLabel_->SetPosition(X() + Width(), Y() + targetY_);
+        targetLabel_->SetText(ValueText(*targetVolume_));
     }
+    maximumY_ = LevelOf(*maximumVolume_);
+    if (SurplusShown()) {
+        surplusLabel_->SetText(ValueText(*presentVolume_ - *maximumVolume_));
+        surplusLabel_->SetPosition(std::max(0, X() - surplusLabel_->Width() - 1), Y() + maximumY_);
+    }
+    minimumY_ = LevelOf(*minimumVolume_);
+    if (DeficitShown()) {
+        deficitLabel_->SetText(ValueText(*minimumVolume_ - *presentVolume_));
+        deficitLabel_->SetPosition(std::max(0, X() - deficitLabel_->Width() - 1), Y() + minimumY_);
+    }
+}
+
+void TGraphicReservoir::UpdateValueLabels() {
+    ApplyLabelVisibility();
     TGraphicNodeElement::UpdateValueLabels();
 }
 

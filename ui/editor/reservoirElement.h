@@ -51,6 +51,7 @@ private:
     bool SurplusShown() const;
     bool DeficitShown() const;
     void ApplyLabelVisibility();
+    void PlaceStorageLabels();
     QRect Square() const;
 
     const double* deadVolume_ = nullptr;

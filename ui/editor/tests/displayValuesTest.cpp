@@ -100,6 +100,24 @@ TEST_F(DisplayValuesTest, AReservoirShowsItsSurplusOnlyBeyondRoundingNoise) {
     EXPECT_FALSE(reservoir->DeficitLabel().isVisible());
 }
 
+// A live run shows the drawing before its first refresh: the storage labels stood at the canvas's corner.
+TEST_F(DisplayValuesTest, AReservoirsStorageLabelsShowAtItAsSoonAsTheyShow) {
+    canvas->SetShowFlag(TShowFlag::ShowTargetVolumeValue, true);
+    canvas->SetShowFlag(TShowFlag::ShowPresentVolumeValue, true);
+    TGraphicReservoir* reservoir = canvas->AddReservoir("1", 200, 200);
+    reservoir->SetStorageCapacity(100);
+    double target = 60, present = 50, dead = 5, minimum = 20, maximum = 80;
+    ASSERT_TRUE(reservoir->BindStorageValues(&target, &present, &dead, &minimum, &maximum));
+    for (const TValueLabel* label : {&reservoir->PresentLabel(), &reservoir->TargetLabel()}) {
+        ASSERT_TRUE(label->isVisible());
+        EXPECT_GE(label->Left(), reservoir->X());
+        EXPECT_GE(label->Top(), reservoir->Y());
+    }
+    EXPECT_EQ(reservoir->PresentLabel().text(), "50.00");
+    EXPECT_EQ(reservoir->TargetLabel().text(), "60.00");
+    EXPECT_EQ(reservoir->TargetLabel().Left(), reservoir->X() + reservoir->Width());
+}
+
 TEST_F(DisplayValuesTest, AFailedReservoirKeepsItsRedFrameWithoutMinMaxLines) {
     canvas->SetShowFlag(TShowFlag::ShowMinMaxTargetVolumes, false);
     TGraphicReservoir* reservoir = canvas->AddReservoir("1", 200, 200);
