@@ -37,7 +37,7 @@ struct TypeView {
     std::array<bool, 4> resolutions;
 };
 
-const TypeView& typeView(std::uint8_t type) {
+const TypeView& typeView(model::TControlVariableType type) {
     static const std::array<TypeView, 12> views{{
         {" reservoir: %s", {true, true, false, false}},
         {" reservoir: %s", {true, true, false, false}},
@@ -56,7 +56,7 @@ const TypeView& typeView(std::uint8_t type) {
 }
 
 // The variable type of a target's category; 0 for a category that gives none.
-std::uint8_t targetVariableType(model::TTargetCategory category) {
+model::TControlVariableType targetVariableType(model::TTargetCategory category) {
     switch (category) {
     case model::TTargetCategory::Irrigation:
         return 8;
@@ -79,7 +79,7 @@ std::uint8_t targetVariableType(model::TTargetCategory category) {
     }
 }
 
-std::unique_ptr<model::TControlVariable> candidate(std::uint8_t type, model::TNet* reference) {
+std::unique_ptr<model::TControlVariable> candidate(model::TControlVariableType type, model::TNet* reference) {
     auto variable = std::make_unique<model::TControlVariable>(nullptr);
     variable->Type = type;
     variable->Reference = reference;
@@ -222,13 +222,13 @@ void TFormControlVar::Load(model::TMorvaneScenario& scenario, const model::TCont
     Candidates candidates;
     for (model::TReservoir* reservoir : scenario.Reservoirs())
         if (reservoir->OPER_RULE_TYPE == model::kParametricRule)
-            for (std::uint8_t type : {1, 2})
+            for (model::TControlVariableType type : {1, 2})
                 candidates.push_back(candidate(type, reservoir));
     for (model::TBoreholeGroup* group : scenario.BoreholeGroups())
-        for (std::uint8_t type : {3, 4})
+        for (model::TControlVariableType type : {3, 4})
             candidates.push_back(candidate(type, group));
     for (model::TTarget* target : scenario.Targets())
-        if (const std::uint8_t type = targetVariableType(target->CATEGORY))
+        if (const model::TControlVariableType type = targetVariableType(target->CATEGORY))
             candidates.push_back(candidate(type, target));
     for (auto& variable : candidates) {
         const model::TControlVariable* stored = nullptr;

@@ -38,7 +38,7 @@ const std::vector<std::uint8_t> kOfferedTypes{3, 4, 6, 7, 8, 9, 10, 11};
 } // namespace
 
 // A tab of the form: its number, its grid and the working copies of its criteria in row order.
-struct TFormMObjFkt::CriteriaTab {
+struct TFormMObjFkt::TiTabSheet {
     int number = 1;
     QWidget* sheet = nullptr;
     ui::TKvStringGrid* grid = nullptr;
@@ -112,7 +112,7 @@ void TFormMObjFkt::Unmark(std::uint8_t type) {
 }
 
 void TFormMObjFkt::NewTab() {
-    auto tab = std::make_unique<CriteriaTab>();
+    auto tab = std::make_unique<TiTabSheet>();
     for (const auto& existing : tabs_)
         tab->number = std::max(tab->number, existing->number + 1);
     tab->sheet = new QWidget(PageControlOF);
@@ -142,7 +142,7 @@ void TFormMObjFkt::NewTab() {
     tabs_.push_back(std::move(tab));
 }
 
-void TFormMObjFkt::ShowRows(CriteriaTab& tab) const {
+void TFormMObjFkt::ShowRows(TiTabSheet& tab) const {
     ui::TKvStringGrid& grid = *tab.grid;
     grid.SetRowCount(static_cast<int>(tab.criteria.size()) + 2);
     for (int row = 1; row < grid.RowCount(); ++row) {
@@ -158,7 +158,7 @@ void TFormMObjFkt::ShowRows(CriteriaTab& tab) const {
     }
 }
 
-TFormMObjFkt::CriteriaTab& TFormMObjFkt::ActiveTab() const {
+TFormMObjFkt::TiTabSheet& TFormMObjFkt::ActiveTab() const {
     QWidget* sheet = PageControlOF->currentWidget();
     const auto found = std::find_if(tabs_.begin(), tabs_.end(), [sheet](const auto& tab) { return tab->sheet == sheet; });
     if (found == tabs_.end())
@@ -170,7 +170,7 @@ ui::TKvStringGrid& TFormMObjFkt::ActiveGrid() const {
     return *ActiveTab().grid;
 }
 
-void TFormMObjFkt::AddCriterion(CriteriaTab& tab, std::unique_ptr<model::TObjFktCriterion> criterion) {
+void TFormMObjFkt::AddCriterion(TiTabSheet& tab, std::unique_ptr<model::TObjFktCriterion> criterion) {
     Mark(criterion->Type);
     tab.criteria.push_back(std::move(criterion));
 }
@@ -179,13 +179,13 @@ void TFormMObjFkt::BitBtnNewCritClick() {
     model::TObjFktCriterion* criterion = nullptr;
     if (!FormObjFktCriterion->NewCriterion(*scenario_, available_, criterion))
         return;
-    CriteriaTab& tab = ActiveTab();
+    TiTabSheet& tab = ActiveTab();
     AddCriterion(tab, std::unique_ptr<model::TObjFktCriterion>(criterion));
     ShowRows(tab);
 }
 
 void TFormMObjFkt::BitBtnDeleteCritClick() {
-    CriteriaTab& tab = ActiveTab();
+    TiTabSheet& tab = ActiveTab();
     const ui::TGridRect selection = tab.grid->Selection();
     for (int row = std::min(selection.Bottom, static_cast<int>(tab.criteria.size())); row >= std::max(1, selection.Top);
          --row) {
@@ -197,7 +197,7 @@ void TFormMObjFkt::BitBtnDeleteCritClick() {
 }
 
 void TFormMObjFkt::EditCriterionRow(int row) {
-    CriteriaTab& tab = ActiveTab();
+    TiTabSheet& tab = ActiveTab();
     if (row < 1 || row > static_cast<int>(tab.criteria.size()))
         return;
     if (FormObjFktCriterion->EditCriterion(*scenario_, available_, *tab.criteria[static_cast<std::size_t>(row - 1)]))

@@ -56,18 +56,18 @@ protected:
     void CollectErrors(model::TMessageDialog& messages) override;
 
 private:
-    struct CriteriaTab;
+    struct TiTabSheet;
 
     void Mark(std::uint8_t type);
     void Unmark(std::uint8_t type);
-    void AddCriterion(CriteriaTab& tab, std::unique_ptr<model::TObjFktCriterion> criterion);
-    void ShowRows(CriteriaTab& tab) const;
-    CriteriaTab& ActiveTab() const;
+    void AddCriterion(TiTabSheet& tab, std::unique_ptr<model::TObjFktCriterion> criterion);
+    void ShowRows(TiTabSheet& tab) const;
+    TiTabSheet& ActiveTab() const;
 
     model::TMorvaneScenario* scenario_ = nullptr;
     std::vector<std::uint8_t> used_;
     std::vector<std::uint8_t> available_;
-    std::vector<std::unique_ptr<CriteriaTab>> tabs_;
+    std::vector<std::unique_ptr<TiTabSheet>> tabs_;
 
     QLineEdit* EdtName;
     QPlainTextEdit* Memo1;

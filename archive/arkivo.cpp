@@ -65,7 +65,7 @@ void TAKBaseArchiver::OpenArchiveFile(std::uint16_t mode) {
     if (mode != fmCreate && inMemory_)
         Raise(native::InMemoryCreateOnly);
     CloseArchiveFile();
-    committedOnce_ = false;
+    CommittedOnce = false;
     openMode_ = mode;
     try {
         if (inMemory_) {
@@ -144,7 +144,7 @@ void TAKBaseArchiver::SetOpen(bool value) {
 }
 
 void TAKBaseArchiver::BeginUpdate() {
-    if (spanningMode_ != TAKSpanningMode::smNone && committedOnce_)
+    if (spanningMode_ != TAKSpanningMode::smNone && CommittedOnce)
         Raise(native::MultipleTransactions);
     if (updateCount_ == 0) {
         if (!open_)
@@ -166,7 +166,7 @@ void TAKBaseArchiver::EndUpdate() {
     if (updateCount_ <= 0)
         return;
     if (updateCount_ == 1) {
-        committedOnce_ = true;
+        CommittedOnce = true;
         CommitUpdate();
     } else {
         --updateCount_;

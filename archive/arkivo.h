@@ -349,7 +349,7 @@ private:
     // An opened split archive's volumes were found under the names of a self-extracting archive.
     bool stubNaming_ = false;
     // A transaction was written since the archive was opened.
-    bool committedOnce_ = false;
+    bool CommittedOnce = false;
     // The archive file, or the memory stream of an in-memory archive.
     std::unique_ptr<TStream> stream_;
     std::unique_ptr<TAKDirManager> dirManager_;

@@ -265,9 +265,9 @@ void TAKDirManager::RebuildFromLocalHeaders() {
     TSignatureScanner headers(stream_, kLocalHeaderSignature, kRebuildWindow);
     TSignatureScanner descriptors(stream_, kDataDescriptorSignature, kRebuildWindow);
     const auto nextHeader = [&](std::int64_t from) {
-        std::int64_t p = headers.Next(from);
+        std::int64_t p = headers.FindSignature(from);
         while (p >= 0 && size - p < static_cast<std::int64_t>(TLocalFileHeader::kSize))
-            p = headers.Next(p + 1);
+            p = headers.FindSignature(p + 1);
         return p;
     };
     std::int64_t p = nextHeader(0);
@@ -309,7 +309,7 @@ void TAKDirManager::RebuildFromLocalHeaders() {
         if (p >= kSaturated32)
             added.SetHeaderOffset(static_cast<std::uint64_t>(p), false);
         if ((local.Flags & kFlagDataDescriptor) != 0) {
-            const std::int64_t at = descriptors.Next(p);
+            const std::int64_t at = descriptors.FindSignature(p);
             const std::int64_t length = added.HasZip64 ? 20 : 12;
             if (at >= 0 && size - at >= 4 + length) {
                 const std::string descriptor = readAt(stream_, at + 4, length, ownerName_);
@@ -339,7 +339,7 @@ void TAKDirManager::DetectStubSize(std::int64_t endPosition) {
         return;
     auto position = static_cast<std::int64_t>(first.HeaderOffset());
     TSignatureScanner headers(stream_, kLocalHeaderSignature, kStubWindow);
-    while ((position = headers.Next(position)) >= 0) {
+    while ((position = headers.FindSignature(position)) >= 0) {
         if (LocalHeaderMatches(position, first)) {
             StubSize = position;
             return;

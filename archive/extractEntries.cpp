@@ -39,6 +39,13 @@ WideString withoutTrailingSeparators(WideString name) {
     return name;
 }
 
+// The whole name, or else its file-name part, matches the mask, and the whole name is not excluded.
+bool MatchEntry(const WideString& name, const TInternalSearchRec& state) {
+    if (!NameMatchesMask(name, state.MaskText) && !NameMatchesMask(UniNamePart(name), state.MaskText))
+        return false;
+    return !NameMatchesMask(name, state.ExclusionMask);
+}
+
 // A name that would land outside the destination folder: absolute, with a drive or a share, or
 // climbing with "..". A NUL would cut the system path short, so it lands somewhere else too.
 bool leavesFolder(WideStringView name) {
@@ -109,9 +116,7 @@ bool TAKBaseArchiver::SearchEntries(TAKArchiveItem& item) {
         const WideString name = withoutTrailingSeparators(entry.StoredName);
         if (!Options.Recurse && lowerFolderOf(name) != maskFolder)
             continue;
-        if (!NameMatchesMask(name, state.MaskText) && !NameMatchesMask(UniNamePart(name), state.MaskText))
-            continue;
-        if (NameMatchesMask(name, state.ExclusionMask))
+        if (!MatchEntry(name, state))
             continue;
         if (!AttributesMatch(static_cast<std::int32_t>(entry.Header.ExternalAttributes), state.SearchAttr))
             continue;

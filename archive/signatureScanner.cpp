@@ -18,7 +18,7 @@ void TSignatureScanner::Load(std::int64_t start) {
     bufferLength_ = std::max<std::int64_t>(stream_.Read(buffer_.data(), count), 0);
 }
 
-std::int64_t TSignatureScanner::Next(std::int64_t from) {
+std::int64_t TSignatureScanner::FindSignature(std::int64_t from) {
     from = std::max<std::int64_t>(from, 0);
     if (noneFrom_ >= 0 && from >= noneFrom_)
         return -1;

@@ -16,7 +16,7 @@ public:
 
     // The first position at or after `from` that holds the signature, or -1. The stream position is
     // left where the last read put it.
-    std::int64_t Next(std::int64_t from);
+    std::int64_t FindSignature(std::int64_t from);
 
 private:
     void Load(std::int64_t start);

@@ -52,7 +52,7 @@ public:
         used_ += static_cast<std::int64_t>(bytes.size());
     }
     // Copies bytes that may be cut between volumes.
-    void Spread(TStream& from, std::int64_t count) {
+    void CopyAcrossVolumes(TStream& from, std::int64_t count) {
         while (count > 0 && !archiver_.cancel_) {
             if (!file_ || Room() <= 0)
                 NextVolume();
@@ -165,7 +165,7 @@ void TAKBaseArchiver::WriteVolumes() {
         if (!writer.Place(stub, volume, offset))
             Raise(native::StubBeyondVolume);
         staged.SetPosition(0);
-        writer.Spread(staged, stub);
+        writer.CopyAcrossVolumes(staged, stub);
     }
     // Entries in file order: a local header with its name and extra fields stays in one volume.
     for (int i = 0; i < dir.Count() && !cancel_; ++i) {
@@ -184,7 +184,7 @@ void TAKBaseArchiver::WriteVolumes() {
         item.SetDiskStart(static_cast<std::uint32_t>(volume));
         item.SetHeaderOffset(static_cast<std::uint64_t>(offset), forceZip64);
         staged.SetPosition(at);
-        writer.Spread(staged, end - at);
+        writer.CopyAcrossVolumes(staged, end - at);
     }
     if (cancel_)
         Raise(native::VolumeCancelled);

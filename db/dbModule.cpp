@@ -79,7 +79,7 @@ bool TDBModule::ExportScenario(model::TMorvaneScenario& scenario) {
         const TRollbackOnFailure rollback(ZConnectionMv);
         const TRestoreVersionOnFailure restore(scenario);
         SetAllConstraintsDeferred(ZConnectionMv);
-        StoreScenario(ZConnectionMv, scenario, true);
+        Store(ZConnectionMv, scenario, true);
         WriteScenarioToDb(ZConnectionMv, scenario);
         ZConnectionMv.Commit();
     }

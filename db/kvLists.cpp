@@ -29,7 +29,7 @@ void TProjectsList::LoadModelProjects(TDBConnection& connection, TKvModel model,
         Items.clear();
     for (int i = 0; i < rows.RecordCount(); ++i) {
         auto project = std::make_unique<model::TKvProject>();
-        ReadProjectRow(rows.Row(i), *project);
+        ReadRow(rows.Row(i), *project);
         Items.push_back(std::move(project));
     }
 }
@@ -39,7 +39,7 @@ void TScenariosList::append(const TDBResult& rows, bool clearFirst) {
         Items.clear();
     for (int i = 0; i < rows.RecordCount(); ++i) {
         auto scenario = std::make_unique<model::TKvScenario>();
-        ReadScenarioRow(rows.Row(i), *scenario);
+        ReadRow(rows.Row(i), *scenario);
         Items.push_back(std::move(scenario));
     }
 }

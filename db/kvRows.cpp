@@ -51,7 +51,7 @@ TDBResult projectRow(TDBConnection& connection, std::int32_t id) {
 
 } // namespace
 
-std::int32_t InsertProject(TDBConnection& connection, const TKvProject& project) {
+std::int32_t Insert(TDBConnection& connection, const TKvProject& project) {
     TRollbackOnFailure guard(connection);
     const std::int32_t id = NextSequenceValue(connection, "projects_id");
     TRowValues values;
@@ -61,7 +61,7 @@ std::int32_t InsertProject(TDBConnection& connection, const TKvProject& project)
     return id;
 }
 
-bool UpdateProject(TDBConnection& connection, const TKvProject& project) {
+bool Update(TDBConnection& connection, const TKvProject& project) {
     TRollbackOnFailure guard(connection);
     if (projectRow(connection, project.id).IsEmpty())
         return false;
@@ -71,7 +71,7 @@ bool UpdateProject(TDBConnection& connection, const TKvProject& project) {
     return true;
 }
 
-void DeleteProject(TDBConnection& connection, const TKvProject& project) {
+void Delete(TDBConnection& connection, const TKvProject& project) {
     TRollbackOnFailure guard(connection);
     if (connection.AutoCommit)
         connection.StartTransaction();
@@ -79,14 +79,14 @@ void DeleteProject(TDBConnection& connection, const TKvProject& project) {
     connection.Commit();
 }
 
-void LoadProject(TDBConnection& connection, TKvProject& project) {
+void Load(TDBConnection& connection, TKvProject& project) {
     const auto result = projectRow(connection, project.id);
     if (result.IsEmpty())
         throw ENoRecordError(platform::formatText(platform::tr("No project with ID '%d' found"), project.id));
-    ReadProjectRow(result.Row(0), project);
+    ReadRow(result.Row(0), project);
 }
 
-void ReadProjectRow(const TDBRow& row, TKvProject& project) {
+void ReadRow(const TDBRow& row, TKvProject& project) {
     project.id = row.AsInteger("id");
     ordinalFromColumn(row.AsInteger("model"), project.model);
     project.descr = row.AsString("descr");
@@ -114,7 +114,7 @@ bool ScenarioRowExists(TDBConnection& connection, const TKvScenario& scenario) {
                 .IsEmpty();
 }
 
-std::int32_t StoreScenario(TDBConnection& connection, TKvScenario& scenario, bool replace) {
+std::int32_t Store(TDBConnection& connection, TKvScenario& scenario, bool replace) {
     TRollbackOnFailure guard(connection);
     // The object takes its new id and parent only once the row is in: a failed store leaves it
     // describing the version it described before.
@@ -150,16 +150,16 @@ std::int32_t StoreScenario(TDBConnection& connection, TKvScenario& scenario, boo
     return id;
 }
 
-std::int32_t StoreScenarioWithProject(TDBConnection& connection, TKvScenario& scenario, bool storeProject,
-                                      bool replace) {
+std::int32_t StoreWithProject(TDBConnection& connection, TKvScenario& scenario, bool storeProject,
+                              bool replace) {
     TRollbackOnFailure guard(connection);
     // The version row refers to the project, so the project's new id is taken over.
     if (storeProject && scenario.project)
-        scenario.project->id = InsertProject(connection, *scenario.project);
-    return StoreScenario(connection, scenario, replace);
+        scenario.project->id = Insert(connection, *scenario.project);
+    return Store(connection, scenario, replace);
 }
 
-bool LoadScenario(TDBConnection& connection, TKvScenario& scenario) {
+bool Load(TDBConnection& connection, TKvScenario& scenario) {
     const auto result = connection.Execute("SELECT * FROM scenarios\nWHERE id= " + number(scenario.id));
     if (result.IsEmpty())
         throw ENoRecordError(
@@ -167,13 +167,13 @@ bool LoadScenario(TDBConnection& connection, TKvScenario& scenario) {
     const auto row = result.Row(0);
     auto project = std::make_unique<TKvProject>();
     project->id = row.AsInteger("project");
-    LoadProject(connection, *project);
-    ReadScenarioRow(row, scenario);
+    Load(connection, *project);
+    ReadRow(row, scenario);
     scenario.project = std::move(project);
     return ModelTableHasRows(connection, scenario);
 }
 
-void ReadScenarioRow(const TDBRow& row, TKvScenario& scenario) {
+void ReadRow(const TDBRow& row, TKvScenario& scenario) {
     scenario.id = row.AsInteger("id");
     scenario.parent = row.IsNull("parent") ? -1 : row.AsInteger("parent");
     scenario.descr = row.AsString("descr");

@@ -10,27 +10,27 @@
 namespace db {
 
 // A new `projects` row with an id from "projects_id"; returns that id (the object keeps its own).
-std::int32_t InsertProject(TDBConnection& connection, const model::TKvProject& project);
+std::int32_t Insert(TDBConnection& connection, const model::TKvProject& project);
 // Rewrites the project's row; false when it has none.
-bool UpdateProject(TDBConnection& connection, const model::TKvProject& project);
+bool Update(TDBConnection& connection, const model::TKvProject& project);
 // Deletes the row (its versions go with it) and commits; on failure rolls back and raises.
-void DeleteProject(TDBConnection& connection, const model::TKvProject& project);
+void Delete(TDBConnection& connection, const model::TKvProject& project);
 // Reads the row of the project's id; ENoRecordError "No project with ID '%d' found" without one.
-void LoadProject(TDBConnection& connection, model::TKvProject& project);
-void ReadProjectRow(const TDBRow& row, model::TKvProject& project);
+void Load(TDBConnection& connection, model::TKvProject& project);
+void ReadRow(const TDBRow& row, model::TKvProject& project);
 // The model kind of a project; KvUnknown when it has no row.
 model::TKvModel ModelOfProject(TDBConnection& connection, std::int32_t projectId);
 
 // A new version row: its parent is the scenario's current id when that has a row, its id comes from
 // "scenarios_id" and becomes the scenario's. With replace, the parent version then loses its model data.
-std::int32_t StoreScenario(TDBConnection& connection, model::TKvScenario& scenario, bool replace);
-// As StoreScenario, after inserting the scenario's project when asked; the project takes the new id.
-std::int32_t StoreScenarioWithProject(TDBConnection& connection, model::TKvScenario& scenario,
-                                      bool storeProject, bool replace);
+std::int32_t Store(TDBConnection& connection, model::TKvScenario& scenario, bool replace);
+// As Store, after inserting the scenario's project when asked; the project takes the new id.
+std::int32_t StoreWithProject(TDBConnection& connection, model::TKvScenario& scenario, bool storeProject,
+                              bool replace);
 // Reads the version row of the scenario's id and its project; ENoRecordError "No scenario with ID '%d'
 // found" without a row. True when the version has its model row.
-bool LoadScenario(TDBConnection& connection, model::TKvScenario& scenario);
-void ReadScenarioRow(const TDBRow& row, model::TKvScenario& scenario);
+bool Load(TDBConnection& connection, model::TKvScenario& scenario);
+void ReadRow(const TDBRow& row, model::TKvScenario& scenario);
 bool ModelTableHasRows(TDBConnection& connection, const model::TKvScenario& scenario);
 bool ScenarioRowExists(TDBConnection& connection, const model::TKvScenario& scenario);
 std::int32_t ProjectIdOf(TDBConnection& connection, const model::TKvScenario& scenario);

@@ -269,7 +269,7 @@ private:
         reservoir.SetMIN_LEVEL(row.AsFloat("MIN_LEVEL"));
         reservoir.SetMAX_LEVEL(row.AsFloat("MAX_LEVEL"));
         reservoir.SetINIT_LEVEL(row.AsFloat("INIT_LEVEL"));
-        reservoir.OPER_RULE_TYPE = static_cast<std::uint8_t>(row.AsInteger("OPER_RULE_TYPE"));
+        reservoir.OPER_RULE_TYPE = static_cast<TReservoirRuleType>(row.AsInteger("OPER_RULE_TYPE"));
         const std::string where = "\nWHERE RESERVOIR= " + Number(reservoir.ID());
 
         const TDBResult leakage = Query("SELECT * FROM wrm_reservoir_leakage" + where + "\nORDER BY NUM");
@@ -485,7 +485,7 @@ private:
                 const TDBRow values = variables.Row(v);
                 auto* variable = new TControlVariable(&set);
                 set.Add(variable);
-                variable->Type = static_cast<std::uint8_t>(values.AsInteger("TYPE"));
+                variable->Type = static_cast<TControlVariableType>(values.AsInteger("TYPE"));
                 variable->Distribution = static_cast<std::uint8_t>(values.AsInteger("DISTRIBUTION"));
                 variable->Reference = Reference(values);
                 variable->Minimum = values.AsFloat("MINVAL");

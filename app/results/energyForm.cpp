@@ -115,8 +115,10 @@ void TEnergyForm::DrawEnergy(const model::TETrans* unit) {
     if (!unit || unit->EnergyResults.empty())
         return;
     auto* firm = new QBarSet(QString::fromStdString(platform::tr("Primary energy")));
+    firm->setObjectName(QStringLiteral("BarSeries2"));
     firm->setColor(ui::colorFromBgr(8421631));
     auto* secondary = new QBarSet(QString::fromStdString(platform::tr("Secondary energy")));
+    secondary->setObjectName(QStringLiteral("Series1"));
     secondary->setColor(ui::colorFromBgr(8454016));
     QStringList months;
     double top = 0;

@@ -27,10 +27,11 @@ namespace app {
 
 namespace {
 
-QChartView* newChart(QWidget* parent, const char* leftTitle) {
+QChartView* newChart(QWidget* parent, const char* name, const char* leftTitle) {
     auto* chart = new QChart;
     chart->legend()->hide();
     auto* view = new QChartView(chart, parent);
+    view->setObjectName(QString::fromLatin1(name));
     view->setProperty("leftTitle", QString::fromStdString(platform::tr(leftTitle)));
     return view;
 }
@@ -45,9 +46,9 @@ TFormFailureCurves::TFormFailureCurves(QWidget* owner) : TIForm(owner) {
     auto* layout = new QHBoxLayout(this);
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("PageControl1"));
-    charts_[FailurePage] = newChart(pages_, platform::N_("Failure probability [%]"));
-    charts_[DeficitPage] = newChart(pages_, platform::N_("Volume [hm3]"));
-    charts_[DemandPage] = newChart(pages_, platform::N_("Volume [hm3]"));
+    charts_[FailurePage] = newChart(pages_, "Chart3", platform::N_("Failure probability [%]"));
+    charts_[DeficitPage] = newChart(pages_, "Chart1", platform::N_("Volume [hm3]"));
+    charts_[DemandPage] = newChart(pages_, "Chart2", platform::N_("Volume [hm3]"));
     pages_->addTab(charts_[FailurePage], QString::fromStdString(platform::tr("Failure distribution")));
     pages_->addTab(charts_[DeficitPage], QString::fromStdString(platform::tr("Deficit distribution")));
     // The demand failure page draws nothing yet and stays hidden.

@@ -41,7 +41,7 @@ protected:
         model::TKvProject project;
         project.model = static_cast<std::uint8_t>(model::TKvModel::KvMorvane);
         project.short_descr = "Basin";
-        db::InsertProject(db, project);
+        db::Insert(db, project);
         db.Commit();
         db.Disconnect();
         QCoreApplication::setApplicationName("Morvane");

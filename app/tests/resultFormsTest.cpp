@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QValueAxis>
 #include <algorithm>
+#include <utility>
 
 namespace app_test {
 namespace {
@@ -157,6 +158,10 @@ TEST_F(SimulatedScenarioTest, FailureCurvesShowTheShareOfHydrologicScenariosAndT
     form.PageControl1().setCurrentIndex(app::TFormFailureCurves::FailurePage);
     EXPECT_EQ(form.Bars(app::TFormFailureCurves::FailurePage)->barSets().at(0)->count(), 12);
     EXPECT_FALSE(form.PageControl1().isTabVisible(app::TFormFailureCurves::DemandPage));
+    for (const auto& [name, page] : {std::pair{"Chart3", app::TFormFailureCurves::FailurePage},
+                                     std::pair{"Chart1", app::TFormFailureCurves::DeficitPage},
+                                     std::pair{"Chart2", app::TFormFailureCurves::DemandPage}})
+        EXPECT_EQ(form.findChild<QChartView*>(name), &form.Chart(page)) << name;
     keepScreenshot(form, "failure-curves");
     // The controls redraw with the stored values and their own change.
     form.Panel7().click();
@@ -332,6 +337,8 @@ TEST_F(SimulatedScenarioTest, EnergyFormDrawsFirmAndSecondaryEnergyOfEveryUnit) 
         const auto sets = static_cast<QStackedBarSeries*>(series[0])->barSets();
         ASSERT_EQ(sets.size(), 2);
         EXPECT_EQ(sets[0]->label(), "Primary energy");
+        EXPECT_EQ(sets[0]->objectName(), "BarSeries2");
+        EXPECT_EQ(sets[1]->objectName(), "Series1");
         QJsonArray bars;
         for (int k = 0; k < 12; ++k)
             bars.append(QJsonArray{sets[0]->at(k), sets[1]->at(k)});

@@ -33,9 +33,9 @@ void TFrmProjectDlg::StoreProject(TDBConnection& connection, model::TKvModel mod
     if (project.id < 0) {
         project.creator = connection.User;
         project.creation_date = tslib::Now();
-        project.id = InsertProject(connection, project);
+        project.id = db::Insert(connection, project);
     } else {
-        UpdateProject(connection, project);
+        db::Update(connection, project);
     }
 }
 

@@ -242,7 +242,7 @@ void TFrmScenarioDlg::DeleteProject() {
             ids.push_back(version.id);
     }
     ForgetScenarios(ids);
-    db::DeleteProject(*connection_, *project_);
+    db::Delete(*connection_, *project_);
     LoadProjects(-1);
 }
 
@@ -321,17 +321,20 @@ void TFrmSaveScenarioDlg::Button1Click() {
         !AskYes(platform::formatText(
             platform::tr("A scenario with the name '%s' already exists. Save with the same name ?"), name)))
         return;
-    if (changeProject) {
-        auto project = std::make_unique<model::TKvProject>();
-        project->id = Project()->id;
-        LoadProject(*connection_, *project);
-        SavedScenario->project = std::move(project);
-    }
+    if (changeProject)
+        AssignSelectedProject();
     SavedScenario->short_descr = name;
     SavedScenario->descr = Memo1()->toPlainText().toStdString();
-    StoreScenario(*connection_, *SavedScenario, false);
+    db::Store(*connection_, *SavedScenario, false);
     Stored = true;
     accept();
+}
+
+void TFrmSaveScenarioDlg::AssignSelectedProject() {
+    auto project = std::make_unique<model::TKvProject>();
+    project->id = Project()->id;
+    db::Load(*connection_, *project);
+    SavedScenario->project = std::move(project);
 }
 
 } // namespace db

@@ -113,6 +113,10 @@ public:
 protected:
     void Button1Click() override;
     bool ButtonNeedsScenario() const override { return false; }
+
+private:
+    // The saved scenario takes a fresh copy of the shown project from the database.
+    void AssignSelectedProject();
 };
 
 } // namespace db

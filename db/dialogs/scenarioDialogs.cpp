@@ -24,7 +24,7 @@ bool TOpenScenarioDialog::Execute(model::TKvScenario& scenario) {
     if (!ExecuteForId(id))
         return false;
     scenario.id = id;
-    LoadScenario(*Session, scenario);
+    db::Load(*Session, scenario);
     return true;
 }
 

@@ -30,7 +30,7 @@ protected:
         scenario->project = std::make_unique<TKvProject>();
         scenario->project->model = static_cast<std::uint8_t>(TKvModel::KvMorvane);
         scenario->project->short_descr = "Athens";
-        scenario->project->id = db::InsertProject(db, *scenario->project);
+        scenario->project->id = db::Insert(db, *scenario->project);
         return scenario;
     }
 };
@@ -42,7 +42,7 @@ TEST_F(KvRowsTest, ProjectRowRoundTripsWithUserTextKeptAsTyped) {
     project.descr = "Σύστημα ύδρευσης Αθήνας";
     project.creator = "hydro";
     project.creation_date = tslib::EncodeDateTime(2006, 3, 4, 5, 6, 7);
-    const auto id = db::InsertProject(db, project);
+    const auto id = db::Insert(db, project);
     EXPECT_EQ(id, 1);
     EXPECT_EQ(project.id, -1);
     db.Commit();
@@ -51,7 +51,7 @@ TEST_F(KvRowsTest, ProjectRowRoundTripsWithUserTextKeptAsTyped) {
 
     TKvProject loaded;
     loaded.id = id;
-    db::LoadProject(db, loaded);
+    db::Load(db, loaded);
     EXPECT_EQ(loaded.model, 1);
     EXPECT_EQ(loaded.short_descr, project.short_descr);
     EXPECT_EQ(loaded.descr, project.descr);
@@ -61,18 +61,18 @@ TEST_F(KvRowsTest, ProjectRowRoundTripsWithUserTextKeptAsTyped) {
     EXPECT_EQ(db::ModelOfProject(db, 99), TKvModel::KvUnknown);
 
     loaded.report = "updated";
-    EXPECT_TRUE(db::UpdateProject(db, loaded));
+    EXPECT_TRUE(db::Update(db, loaded));
     db.Commit();
     EXPECT_EQ(countRows("SELECT 1 FROM projects WHERE report = 'updated'"), 1);
     loaded.id = 99;
-    EXPECT_FALSE(db::UpdateProject(db, loaded));
+    EXPECT_FALSE(db::Update(db, loaded));
 }
 
 TEST_F(KvRowsTest, MissingRowsRaiseTheirMessages) {
     TKvProject project;
     project.id = 42;
     try {
-        db::LoadProject(db, project);
+        db::Load(db, project);
         FAIL();
     } catch (const db::ENoRecordError& error) {
         EXPECT_STREQ(error.what(), "No project with ID '42' found");
@@ -80,7 +80,7 @@ TEST_F(KvRowsTest, MissingRowsRaiseTheirMessages) {
     TKvScenario scenario;
     scenario.id = 43;
     try {
-        db::LoadScenario(db, scenario);
+        db::Load(db, scenario);
         FAIL();
     } catch (const db::ENoRecordError& error) {
         EXPECT_STREQ(error.what(), "No scenario with ID '43' found");
@@ -90,10 +90,10 @@ TEST_F(KvRowsTest, MissingRowsRaiseTheirMessages) {
 
 TEST_F(KvRowsTest, StoringTwiceMakesAVersionChain) {
     auto scenario = scenarioInNewProject("Base");
-    const auto first = db::StoreScenario(db, *scenario, false);
+    const auto first = db::Store(db, *scenario, false);
     EXPECT_EQ(scenario->id, first);
     EXPECT_EQ(scenario->parent, -1);
-    const auto second = db::StoreScenario(db, *scenario, false);
+    const auto second = db::Store(db, *scenario, false);
     EXPECT_GT(second, first);
     EXPECT_EQ(scenario->parent, first);
     db.Commit();
@@ -105,20 +105,20 @@ TEST_F(KvRowsTest, StoringTwiceMakesAVersionChain) {
 
     TKvScenario loaded;
     loaded.id = first;
-    EXPECT_FALSE(db::LoadScenario(db, loaded));
+    EXPECT_FALSE(db::Load(db, loaded));
     EXPECT_EQ(loaded.parent, -1);
     EXPECT_EQ(loaded.short_descr, "Base");
     ASSERT_TRUE(loaded.project);
     EXPECT_EQ(loaded.project->short_descr, "Athens");
     loaded.id = second;
-    db::LoadScenario(db, loaded);
+    db::Load(db, loaded);
     EXPECT_EQ(loaded.parent, first);
     EXPECT_EQ(db::ProjectIdOf(db, loaded), scenario->project->id);
 }
 
 TEST_F(KvRowsTest, StoringWithReplaceEmptiesThePreviousVersionButKeepsItsRow) {
     auto scenario = scenarioInNewProject("Base");
-    const auto first = db::StoreScenario(db, *scenario, false);
+    const auto first = db::Store(db, *scenario, false);
     const auto version = std::to_string(first);
     db::ExecSql(db, "INSERT INTO wrm_scenarios (id) VALUES (" + version + ")");
     db::ExecSql(db, "INSERT INTO gentities (id) VALUES (500)");
@@ -127,17 +127,17 @@ TEST_F(KvRowsTest, StoringWithReplaceEmptiesThePreviousVersionButKeepsItsRow) {
 
     TKvScenario loaded;
     loaded.id = first;
-    EXPECT_TRUE(db::LoadScenario(db, loaded));
+    EXPECT_TRUE(db::Load(db, loaded));
 
     db::SetAllConstraintsDeferred(db);
-    const auto second = db::StoreScenario(db, *scenario, true);
+    const auto second = db::Store(db, *scenario, true);
     db.Commit();
     EXPECT_EQ(countRows("SELECT 1 FROM scenarios WHERE id = " + version), 1);
     EXPECT_EQ(countRows("SELECT 1 FROM wrm_scenarios WHERE id = " + version), 0);
     EXPECT_EQ(countRows("SELECT 1 FROM gentities WHERE id = 500"), 0);
     EXPECT_EQ(scenario->parent, first);
     EXPECT_EQ(scenario->id, second);
-    EXPECT_FALSE(db::LoadScenario(db, loaded));
+    EXPECT_FALSE(db::Load(db, loaded));
 }
 
 TEST_F(KvRowsTest, AFailedStoreRollsBackAndTheConnectionGoesOn) {
@@ -145,26 +145,26 @@ TEST_F(KvRowsTest, AFailedStoreRollsBackAndTheConnectionGoesOn) {
     orphan.project = std::make_unique<TKvProject>();
     orphan.project->id = 77;
     db::ExecSql(db, "INSERT INTO models (id, descr) VALUES (60, 'pending')");
-    EXPECT_THROW(db::StoreScenario(db, orphan, false), db::EDatabaseError);
+    EXPECT_THROW(db::Store(db, orphan, false), db::EDatabaseError);
     EXPECT_EQ(orphan.id, -1);
     EXPECT_EQ(orphan.parent, -1);
     EXPECT_FALSE(db.InTransaction());
     db.Commit();
     EXPECT_EQ(countRows("SELECT 1 FROM models WHERE id = 60"), 0);
     auto scenario = scenarioInNewProject("Next");
-    EXPECT_NO_THROW(db::StoreScenario(db, *scenario, false));
+    EXPECT_NO_THROW(db::Store(db, *scenario, false));
 }
 
 TEST_F(KvRowsTest, AFailedReplaceLeavesTheScenarioAsTheVersionItWas) {
     auto scenario = scenarioInNewProject("Base");
-    const auto first = db::StoreScenario(db, *scenario, false);
+    const auto first = db::Store(db, *scenario, false);
     db.Commit();
     // Something of another program refers to the version's model row and does not let it go.
     db::ExecSql(db, "INSERT INTO wrm_scenarios (id) VALUES (" + std::to_string(first) + ")");
     db::ExecSql(db, "CREATE TABLE hydro.keeper (version integer REFERENCES wrm_scenarios (id))");
     db::ExecSql(db, "INSERT INTO hydro.keeper VALUES (" + std::to_string(first) + ")");
     db.Commit();
-    EXPECT_THROW(db::StoreScenario(db, *scenario, true), db::EDatabaseError);
+    EXPECT_THROW(db::Store(db, *scenario, true), db::EDatabaseError);
     EXPECT_EQ(scenario->id, first);
     EXPECT_EQ(scenario->parent, -1);
     EXPECT_EQ(countRows("SELECT 1 FROM scenarios"), 1);
@@ -174,7 +174,7 @@ TEST_F(KvRowsTest, StoreWithProjectRefersToTheNewProject) {
     auto scenario = std::make_unique<TKvScenario>();
     scenario->project = std::make_unique<TKvProject>();
     scenario->project->model = static_cast<std::uint8_t>(TKvModel::KvMorvane);
-    const auto id = db::StoreScenarioWithProject(db, *scenario, true, false);
+    const auto id = db::StoreWithProject(db, *scenario, true, false);
     db.Commit();
     EXPECT_GT(scenario->project->id, 0);
     EXPECT_EQ(db::ProjectIdOf(db, *scenario), scenario->project->id);
@@ -185,11 +185,11 @@ TEST_F(KvRowsTest, ListsShowVersionsWithTheirModelRowNewestFirst) {
     auto base = scenarioInNewProject("Base");
     const auto project = base->project->id;
     tslib::SetClock([] { return tslib::EncodeDate(2020, 1, 1); });
-    const auto older = db::StoreScenario(db, *base, false);
+    const auto older = db::Store(db, *base, false);
     tslib::SetClock([] { return tslib::EncodeDate(2021, 1, 1); });
-    const auto newer = db::StoreScenario(db, *base, false);
+    const auto newer = db::Store(db, *base, false);
     tslib::SetClock([] { return tslib::EncodeDate(2022, 1, 1); });
-    const auto unlisted = db::StoreScenario(db, *base, false);
+    const auto unlisted = db::Store(db, *base, false);
     tslib::SetClock({});
     db::ExecSql(db, "INSERT INTO wrm_scenarios (id) VALUES (" + std::to_string(older) + "), (" +
                         std::to_string(newer) + ")");
@@ -221,9 +221,9 @@ TEST_F(KvRowsTest, ListsShowVersionsWithTheirModelRowNewestFirst) {
 
 TEST_F(KvRowsTest, DeletingAProjectCommitsAndTakesItsVersions) {
     auto scenario = scenarioInNewProject("Base");
-    db::StoreScenario(db, *scenario, false);
+    db::Store(db, *scenario, false);
     db.Commit();
-    db::DeleteProject(db, *scenario->project);
+    db::Delete(db, *scenario->project);
     EXPECT_EQ(countRows("SELECT 1 FROM scenarios"), 0);
     EXPECT_EQ(countRows("SELECT 1 FROM projects"), 0);
 }

@@ -91,7 +91,7 @@ protected:
         module.ZConnectionMv.Connect();
         project.model = static_cast<std::uint8_t>(TKvModel::KvMorvane);
         project.short_descr = "Basin";
-        project.id = db::InsertProject(module.ZConnectionMv, project);
+        project.id = db::Insert(module.ZConnectionMv, project);
         module.ZConnectionMv.Commit();
     }
 
@@ -135,7 +135,7 @@ protected:
         const bool opened =
             module.ImportScenario(session, [version, this](TMorvaneScenario& scenario, std::int32_t) {
                 scenario.id = version;
-                db::LoadScenario(module.ZConnectionMv, scenario);
+                db::Load(module.ZConnectionMv, scenario);
                 return true;
             });
         EXPECT_TRUE(opened);
@@ -264,7 +264,7 @@ TEST_F(ScenarioStorageTest, SaveAsKeepsBothVersionsCompleteAndAFailedOneRestores
 
     const auto dialog = [this](TMorvaneScenario& saved) {
         saved.SetScenarioName("second");
-        db::StoreScenario(module.ZConnectionMv, saved, false);
+        db::Store(module.ZConnectionMv, saved, false);
         return true;
     };
     scenario.NeedsNewIds = true;
@@ -567,7 +567,7 @@ TEST_F(ScenarioStorageTest, TwoConnectionsSaveAtTheSameTimeWithoutSeeingEachOthe
     // Both saves are written, neither committed yet.
     const auto halfSave = [](db::TDBConnection& connection, TMorvaneScenario& scenario) {
         db::SetAllConstraintsDeferred(connection);
-        db::StoreScenario(connection, scenario, false);
+        db::Store(connection, scenario, false);
         db::WriteScenarioToDb(connection, scenario);
     };
     halfSave(module.ZConnectionMv, first);

@@ -47,8 +47,10 @@ enum class TSystemState : std::uint8_t {
 // How a running calculation proceeds: on, held, or one step and then held.
 enum class THoldState : std::uint8_t { Run = 0, Hold = 1, SingleStep = 2 };
 
-// Operating rule of a reservoir: 1 parametric; any other value (2) the target-volume rule.
-inline constexpr std::uint8_t kParametricRule = 1;
-inline constexpr std::uint8_t kTargetVolumeRule = 2;
+// Operating rule of a reservoir: 1 parametric; any other value (2) the target-volume rule. A plain byte,
+// so that any stored value is kept as it came.
+using TReservoirRuleType = std::uint8_t;
+inline constexpr TReservoirRuleType kParametricRule = 1;
+inline constexpr TReservoirRuleType kTargetVolumeRule = 2;
 
 } // namespace model

@@ -44,7 +44,7 @@ public:
 
     double SUBCAREA = kMissingValue;
     TNode* SPILL_NODE = nullptr;
-    std::uint8_t OPER_RULE_TYPE = kParametricRule;
+    TReservoirRuleType OPER_RULE_TYPE = kParametricRule;
     TSeasonRuleParameters SeasonParameters{};
     std::array<double, 2> TargetVolumes{};                  // per season, for the target-volume rule
     std::vector<TSeasonRuleParameters> OptimisationResults; // further parameter rows, kept and stored

@@ -16,11 +16,11 @@ using platform::N_;
 namespace {
 
 // The types of control variables by the value they stand for; 5..12 are the step values of targets.
-constexpr std::uint8_t kParameterA = 1;
-constexpr std::uint8_t kParameterB = 2;
-constexpr std::uint8_t kLowerThreshold = 3;
-constexpr std::uint8_t kUpperThreshold = 4;
-constexpr std::uint8_t kLastTargetValue = 12;
+constexpr TControlVariableType kParameterA = 1;
+constexpr TControlVariableType kParameterB = 2;
+constexpr TControlVariableType kLowerThreshold = 3;
+constexpr TControlVariableType kUpperThreshold = 4;
+constexpr TControlVariableType kLastTargetValue = 12;
 
 template <typename Values> auto& valueAt(Values& values, std::int32_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= values.size())
@@ -30,7 +30,7 @@ template <typename Values> auto& valueAt(Values& values, std::int32_t index) {
 
 } // namespace
 
-std::string ControlVariableTypeName(std::uint8_t type) {
+std::string ControlVariableTypeName(TControlVariableType type) {
     static constexpr std::array<const char*, 12> names{
         N_("Parameter A"), N_("Parameter B"),           N_("Lower threshold"),   N_("Upper threshold"), N_("Min. volume"),
         N_("Max. volume"), N_("Firm power generation"), N_("Annual irrigation"), N_("Annual supply"),   N_("Min. flow"),

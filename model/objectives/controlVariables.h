@@ -10,8 +10,12 @@ namespace model {
 
 class TControlVariablesSet;
 
+// What a control variable stands for, 1..12 (reservoir rule parameters, borehole thresholds, target
+// values). A plain byte: stored types outside that range are kept, with an empty name.
+using TControlVariableType = std::uint8_t;
+
 // "Parameter A" .. "Constant flow" for the types 1..12; empty for any other.
-std::string ControlVariableTypeName(std::uint8_t type);
+std::string ControlVariableTypeName(TControlVariableType type);
 
 // A model value that an optimisation varies between two bounds.
 class TControlVariable {
@@ -23,7 +27,7 @@ public:
     TControlVariable& operator=(const TControlVariable&) = delete;
 
     TControlVariablesSet* VariablesSet;
-    std::uint8_t Type = 1;
+    TControlVariableType Type = 1;
     std::uint8_t Distribution = 1;
     TNet* Reference = nullptr; // the element whose value it is
     double Minimum = 0;

@@ -120,10 +120,14 @@ bool TSimulation::RunAllHydroScenarios() {
         completed = RunYear();
     }
 
-    ComputeStatistics(scenario, ABORT());
+    ComputeRunStatistics();
+    return completed;
+}
+
+void TSimulation::ComputeRunStatistics() {
+    ComputeStatistics(MorvaneScenario(), ABORT());
     if (ParentOptimisation)
         ParentOptimisation->RecordCandidate(*this);
-    return completed;
 }
 
 bool TSimulation::RunYear() {

@@ -88,6 +88,8 @@ public:
 
 private:
     bool RunYear();
+    // The run's figures, and the control-variable and criterion data of the optimisation it serves.
+    void ComputeRunStatistics();
     bool SimulateStep();
     // Waits while the run is held, without spinning; a single step holds after its step.
     void HoldIfAsked();

@@ -263,13 +263,13 @@ void TFrmStatistics::BuildConfidenceMenu(QMenu& menu) {
 }
 
 void TFrmStatistics::EditConfidenceSettings() {
-    settingsDialog_->SetIndices({mcIterationsIndex_, mcPointsIndex_, mcConfidenceIndex_});
+    settingsDialog_->SetIndices({MCIterationsIndex, MCPointsIndex, MCConfidenceIndex});
     if (settingsDialog_->exec() != QDialog::Accepted)
         return;
     const TFrmConfIntSettings::TIndices indices = settingsDialog_->Indices();
-    mcIterationsIndex_ = indices.Iterations;
-    mcPointsIndex_ = indices.Points;
-    mcConfidenceIndex_ = indices.Confidence;
+    MCIterationsIndex = indices.Iterations;
+    MCPointsIndex = indices.Points;
+    MCConfidenceIndex = indices.Confidence;
 }
 
 void TFrmStatistics::DrawConfidenceLimits(int tag) {
@@ -280,7 +280,7 @@ void TFrmStatistics::DrawConfidenceLimits(int tag) {
                          statistics::kFormOrder.begin());
     CurveBox(index)->setChecked(true);
     const statistics::TConfidenceSettings settings =
-        statistics::ConfidenceSettings(mcIterationsIndex_, mcPointsIndex_, mcConfidenceIndex_);
+        statistics::ConfidenceSettings(MCIterationsIndex, MCPointsIndex, MCConfidenceIndex);
     tslib::TDataList& sample = CurrentSample();
     QLineSeries* curve = chart_->Curve(index);
     statistics::TRange range{0, 1};
@@ -416,7 +416,7 @@ void TFrmStatistics::LoadTimeseries(const tslib::TTimeseries& series) {
     unbiased_ = true;
     paperKind_ = tslib::TProbabilityPaper::Normal;
     paperActions_[1]->setChecked(true);
-    userMaxValue_ = 0;
+    UserMaxValue = 0;
     const QSignalBlocker blocker(design_->tabMonths);
     while (design_->tabMonths->count() > 0)
         design_->tabMonths->removeTab(0);
@@ -459,8 +459,8 @@ void TFrmStatistics::SelectPaper(int item) {
 void TFrmStatistics::SetAxes() {
     paperRange_ = statistics::PaperRange(paperKind_, gevShape_);
     const bool logarithmic = design_->chkLogarithmic->isChecked();
-    valueRange_ = statistics::ValueRange(CurrentSample(), logarithmic, userMaxValue_);
-    userMaxValue_ = 0; // holds for one redraw only
+    valueRange_ = statistics::ValueRange(CurrentSample(), logarithmic, UserMaxValue);
+    UserMaxValue = 0; // holds for one redraw only
     chart_->SetAxes(paperRange_, valueRange_, logarithmic);
     DrawDistributionCurves();
     DrawEmpiricalPoints();
@@ -671,7 +671,7 @@ void TFrmStatistics::AskMaxValue() {
                                                QLineEdit::Normal, QString::number(valueRange_.Max), &ok);
     if (!ok)
         return;
-    userMaxValue_ = platform::toDouble(text.toStdString());
+    UserMaxValue = platform::toDouble(text.toStdString());
     Redraw();
 }
 

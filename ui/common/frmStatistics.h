@@ -48,7 +48,7 @@ public:
     // Chooses a paper by its "View" item: 0 Linear, 1 Normal, 2 Log Normal, 3 Gumbel Max, ...,
     // 7 GEV Min; the log-normal paper is the normal one with a logarithmic value axis.
     void SelectPaper(int item);
-    void SetUserMaxValue(double value) { userMaxValue_ = value; }
+    void SetUserMaxValue(double value) { UserMaxValue = value; }
     // The "Forecasts" table for an input already entered (a percentage, a return period or a value).
     void ShowForecasts(statistics::TForecastKind kind, double input);
     // The goodness-of-fit table; `classes` is used by the chi-square test only.
@@ -104,13 +104,13 @@ private:
     statistics::TLabelling labelling_ = statistics::TLabelling::Exceedance;
     statistics::TRange paperRange_;
     statistics::TRange valueRange_;
-    double userMaxValue_ = 0;
+    double UserMaxValue = 0;
     // Without a parent: the window is disabled during a run while the dialog's Stop must work.
     std::unique_ptr<TFrmProcessingDialog> processingDialog_;
     TFrmConfIntSettings* settingsDialog_ = nullptr;
-    int mcIterationsIndex_ = 1;
-    int mcPointsIndex_ = 1;
-    int mcConfidenceIndex_ = 1;
+    int MCIterationsIndex = 1;
+    int MCPointsIndex = 1;
+    int MCConfidenceIndex = 1;
     tslib::TFullDataList full_;
     tslib::TMonthlyDataList monthly_;
     bool monthlySeries_ = false;

@@ -11,7 +11,7 @@ void RaiseNotSupported() {
     throw platform::Exception(platform::tr("Operation not supported"));
 }
 
-std::string PropertyText(model::TPropertyKind kind, const model::TPropertyValue& value) {
+std::string GetPropertyText(model::TPropertyKind kind, const model::TPropertyValue& value) {
     std::string text;
     switch (kind) {
     case model::TPropertyKind::Integer:

@@ -42,7 +42,7 @@ public:
 
 // A value as table text: integers and ordinals in decimal, floats in the shortest general form, texts
 // as they are, objects blank; blank too for the missing value -31111.
-std::string PropertyText(model::TPropertyKind kind, const model::TPropertyValue& value);
+std::string GetPropertyText(model::TPropertyKind kind, const model::TPropertyValue& value);
 // Table text as a value of the kind: blank is the missing value for numbers.
 model::TPropertyValue PropertyValueFromText(model::TPropertyKind kind, const std::string& text);
 
@@ -57,7 +57,7 @@ public:
 
     std::string Text(const void* item, int property) const override {
         const auto& d = descriptor(property);
-        return PropertyText(d.Kind, d.Get(*object(item)));
+        return GetPropertyText(d.Kind, d.Get(*object(item)));
     }
     // A scenario item that took a new value tells its scenario, so that the change is saved and
     // results computed before it are no longer taken as current.

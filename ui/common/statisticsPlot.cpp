@@ -15,17 +15,17 @@ using tslib::TProbabilityPaper;
 
 namespace {
 
-constexpr std::array<double, 7> kPaperMin = {0.01, -3.5, -2.0, -5.0, -5.0, -2.0, -5.0};
-constexpr std::array<double, 7> kPaperMax = {0.99, 3.5, 8.0, 2.0, 2.0, 8.0, 2.0};
-constexpr std::array<double, 23> kGridProbabilities = {0.0005, 0.001, 0.002, 0.005, 0.01,  0.02,  0.05,  0.1,
-                                                       0.2,    0.3,   0.4,   0.5,   0.6,   0.7,   0.8,   0.9,
-                                                       0.95,   0.98,  0.99,  0.995, 0.998, 0.999, 0.9995};
+constexpr std::array<double, 7> PaperMin = {0.01, -3.5, -2.0, -5.0, -5.0, -2.0, -5.0};
+constexpr std::array<double, 7> PaperMax = {0.99, 3.5, 8.0, 2.0, 2.0, 8.0, 2.0};
+constexpr std::array<double, 23> GridProbabilities = {0.0005, 0.001, 0.002, 0.005, 0.01,  0.02,  0.05,  0.1,
+                                                      0.2,    0.3,   0.4,   0.5,   0.6,   0.7,   0.8,   0.9,
+                                                      0.95,   0.98,  0.99,  0.995, 0.998, 0.999, 0.9995};
 
 } // namespace
 
 TRange PaperRange(TProbabilityPaper kind, double k) {
     const auto index = static_cast<std::size_t>(kind);
-    TRange range{kPaperMin[index], kPaperMax[index]};
+    TRange range{PaperMin[index], PaperMax[index]};
     if (kind == TProbabilityPaper::GEVMax || kind == TProbabilityPaper::GEVMin) {
         try {
             range = {tslib::ProbabilityToPaperAxis(kind, k, 0.9995),
@@ -75,7 +75,7 @@ std::vector<TPlotPoint> CurvePoints(const tslib::TStatisticalDistribution& distr
                 (distribution.HasMaxX() && x >= distribution.GetMaxX()))
                 continue;
             const double exceedance = 1 - distribution.DistributionFunction(x);
-            if (exceedance < frame.LowestProbability || exceedance > frame.HighestProbability)
+            if (exceedance < frame.LowestPlotProbability || exceedance > frame.HighestPlotProbability)
                 continue;
             const double c = tslib::ProbabilityToPaperAxis(frame.Kind, frame.GEVShape, exceedance);
             if (c >= frame.Paper.Min && c <= frame.Paper.Max)
@@ -106,7 +106,7 @@ std::array<std::vector<TPlotPoint>, 4> EmpiricalPoints(tslib::TDataList& sample,
 
 std::vector<TGridMark> GridMarks(TProbabilityPaper kind, double k, TLabelling labelling, TRange paper) {
     std::vector<TGridMark> marks;
-    for (const double p : kGridProbabilities) {
+    for (const double p : GridProbabilities) {
         try {
             const double c = tslib::ProbabilityToPaperAxis(kind, k, p);
             if (!(c > paper.Min && c < paper.Max))

@@ -48,8 +48,8 @@ struct TCurveFrame {
     TRange Values;
     TRange Paper;
     bool Logarithmic = false;
-    double LowestProbability = 0.0002;
-    double HighestProbability = 0.9998;
+    double LowestPlotProbability = 0.0002;
+    double HighestPlotProbability = 0.9998;
 };
 
 // The 121-step curve of a fitted distribution within the frame; points that fail are left out and

@@ -83,10 +83,10 @@ void TSeriesRows::Load(model::TNetScenario& scenario, const std::vector<model::T
     scenario_ = &scenario;
     for (int row = 0; row < Count(); ++row)
         rows_[row].shown = row < static_cast<int>(own.size()) ? own[row] : nullptr;
-    ShowRows();
+    ShowSeriesRows();
 }
 
-void TSeriesRows::ShowRows() {
+void TSeriesRows::ShowSeriesRows() {
     for (int row = 0; row < Count(); ++row) {
         const model::TMvTSeries* series = rows_[row].shown;
         QString cells[5];
@@ -129,7 +129,7 @@ void TSeriesRows::NewSeries(int row) {
     if (!EditSeries(*series))
         return;
     Replace(row, series.release());
-    ShowRows();
+    ShowSeriesRows();
 }
 
 void TSeriesRows::EditRowSeries(int row) {
@@ -139,7 +139,7 @@ void TSeriesRows::EditRowSeries(int row) {
         return;
     }
     if (EditSeries(*series))
-        ShowRows();
+        ShowSeriesRows();
 }
 
 bool TSeriesRows::EditSeries(model::TMvTSeries& series) {
@@ -156,7 +156,7 @@ bool TSeriesRows::EditSeries(model::TMvTSeries& series) {
 
 void TSeriesRows::Delete(int row) {
     Replace(row, nullptr);
-    ShowRows();
+    ShowSeriesRows();
 }
 
 void TSeriesRows::OpenSeriesBrowser(int row, bool readOnly) {
@@ -200,7 +200,7 @@ void TSeriesRows::SelectFromDatabase(int row, std::int32_t id) {
         throw;
     }
     Replace(row, series.release());
-    ShowRows();
+    ShowSeriesRows();
 }
 
 // Read first, replace after, as the database pick does.
@@ -215,7 +215,7 @@ void TSeriesRows::Import(int row) {
     for (int section = 1; section <= series->SectionCount(); ++section)
         series->Sections(section).SetVariable(layout_.Variables.at(row));
     Replace(row, series.release());
-    ShowRows();
+    ShowSeriesRows();
 }
 
 void TSeriesRows::Export(int row) {
@@ -239,7 +239,7 @@ void TSeriesRows::Rearrange(int row, const QString& length) {
     }
     if (model::TMvTSeries* series = rows_.at(row).shown)
         series->Resection(records);
-    ShowRows();
+    ShowSeriesRows();
 }
 
 void TSeriesRows::HandOver(const std::function<model::TMvTSeries*(int row)>& own,

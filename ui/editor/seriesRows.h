@@ -52,7 +52,7 @@ public:
     void Load(model::TNetScenario& scenario, const std::vector<model::TMvTSeries*>& own);
     model::TMvTSeries* Shown(int row) const { return rows_.at(row).shown; }
     int Count() const { return static_cast<int>(rows_.size()); }
-    void ShowRows();
+    void ShowSeriesRows();
 
     void NewSeries(int row);
     void EditRowSeries(int row);

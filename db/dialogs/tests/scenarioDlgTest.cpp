@@ -56,7 +56,7 @@ protected:
         TKvProject project;
         project.model = static_cast<std::uint8_t>(TKvModel::KvMorvane);
         project.short_descr = name;
-        return db::InsertProject(db, project);
+        return db::Insert(db, project);
     }
 
     // A version with its model row, as a save leaves it.
@@ -66,7 +66,7 @@ protected:
         scenario.descr = description;
         scenario.project = std::make_unique<TKvProject>();
         scenario.project->id = project;
-        const std::int32_t id = db::StoreScenario(db, scenario, false);
+        const std::int32_t id = db::Store(db, scenario, false);
         db.Execute("INSERT INTO wrm_scenarios (id) VALUES (" + std::to_string(id) + ")");
         return id;
     }

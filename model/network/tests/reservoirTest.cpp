@@ -16,7 +16,7 @@ using namespace model;
 // The power-law curve V = 0.1 (H - 100)^2, S = 0.2 (H - 100) between 100 and 130 m.
 class ReservoirTest : public model_testing::ScenarioTest {
 protected:
-    TReservoir* withCurve(std::uint8_t ruleType = kParametricRule) {
+    TReservoir* withCurve(TReservoirRuleType ruleType = kParametricRule) {
         auto* reservoir = new TReservoir(*scenario);
         reservoir->reservoir_hsvb = {{100, 110, 120, 130}, {0, 2, 4, 6}, {0, 10, 40, 90}};
         reservoir->OPER_RULE_TYPE = ruleType;

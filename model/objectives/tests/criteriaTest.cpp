@@ -150,7 +150,7 @@ TEST_F(CriteriaTest, ControlVariableDataHoldTheModelsValues) {
     for (int k = 0; k < 12; ++k)
         target->StepValues.push_back(10 + k);
     auto* variables = new TControlVariablesSet(*scenario);
-    const auto add = [variables](std::uint8_t type, std::uint8_t distribution, TNet* reference) {
+    const auto add = [variables](TControlVariableType type, std::uint8_t distribution, TNet* reference) {
         auto* variable = new TControlVariable(variables);
         variables->Add(variable);
         variable->Type = type;

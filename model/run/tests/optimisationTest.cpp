@@ -76,7 +76,7 @@ TAqueduct* newAqueduct(TMorvaneScenario& scenario, TNode* from, TNode* to, doubl
     return aqueduct;
 }
 
-TControlVariable* addVariable(TControlVariablesSet& set, std::uint8_t type, std::uint8_t distribution,
+TControlVariable* addVariable(TControlVariablesSet& set, TControlVariableType type, std::uint8_t distribution,
                               TNet* reference, double minimum, double maximum) {
     auto* variable = new TControlVariable(&set);
     set.Add(variable);
