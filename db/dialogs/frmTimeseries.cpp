@@ -23,7 +23,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -305,8 +304,11 @@ TFrmTimeseries::TFrmTimeseries(QWidget* owner) : ui::TLForm(owner) {
             emit GridDoubleClicked();
         }
     });
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this, guarded](int column) { guarded([this, column] { SortByColumn(column); })(); });
+    // The titles are the grid's fixed first row.
+    connect(DBGrid1, &ui::TKvStringGrid::MouseDown, this, [this, guarded](int column, int row) {
+        if (row == 0)
+            guarded([this, column] { SortByColumn(column); })();
+    });
     AskText = [this](const QString& prompt) {
         bool ok = false;
         const QString text =

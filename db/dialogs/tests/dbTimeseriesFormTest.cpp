@@ -163,6 +163,10 @@ TEST_F(DbTimeseriesFormTest, TitlesSortUpToThreeKeysAndTheFilterPicksSynthetic) 
     form->SortByColumn(7);
     EXPECT_EQ(form->Sql().back(), "ORDER by VAR, TSTEP, id");
     EXPECT_EQ(form->SortKeys()[2].name, "id"); // name dropped out: only three keys are kept
+    // A press on a title sorts by it first.
+    const QPoint typeTitle = form->DBGrid1->visualRect(form->DBGrid1->model()->index(0, 5)).center();
+    QTest::mouseClick(form->DBGrid1->viewport(), Qt::LeftButton, {}, typeTitle);
+    EXPECT_EQ(form->Sql().back(), "ORDER by TTYPE, VAR, TSTEP");
     form->SetFilter(1);
     EXPECT_EQ(form->RecordCount(), 0); // both are synthetic scenario series
     form->SetFilter(2);
