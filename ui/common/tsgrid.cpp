@@ -317,7 +317,11 @@ void TTimeseriesGrid::Invalidate() {
         FullInvalidate();
         return;
     }
-    if (!building_)
+    RepaintCells();
+}
+
+void TTimeseriesGrid::RepaintCells() {
+    if (!building_ && appliedView_ == dfSimple)
         emit model_->dataChanged(model_->index(0, 0),
                                  model_->index(model_->rowCount() - 1, model_->columnCount() - 1));
     viewport()->update();
@@ -599,16 +603,23 @@ QVariant TTimeseriesGrid::CellData(int column, int row, int role) const {
         return record == nullptr;
     if (!record)
         return {};
-    if (role == Qt::FontRole && record->Status() != tslib::TTsRecordStatus::Unmodified) {
-        QFont styled = font();
-        styled.setItalic(record->Status() == tslib::TTsRecordStatus::Modified);
-        styled.setBold(record->Status() == tslib::TTsRecordStatus::New);
-        return styled;
-    }
+    if (role == Qt::FontRole)
+        return StatusFont(record->Status()).Styled(font());
     if (role == Qt::BackgroundRole && ((highlightMode_ == hlFlag && record->Flags() != 0) ||
                                        (highlightMode_ == hlNull && record->IsNull())))
         return highlightColor_;
     return {};
+}
+
+const TTimeseriesGridFont& TTimeseriesGrid::StatusFont(tslib::TTsRecordStatus status) const {
+    switch (status) {
+    case tslib::TTsRecordStatus::Modified:
+        return fontForModified_;
+    case tslib::TTsRecordStatus::New:
+        return fontForNew_;
+    default:
+        return fontForUnmodified_;
+    }
 }
 
 // ---- dates

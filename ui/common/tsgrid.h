@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/common/kvStringGrid.h"
+#include "ui/common/tsGridFont.h"
 #include "ui/common/tsGridLayout.h"
 #include "ui/common/tsGridPaste.h"
 #include "ui/common/tsGridUndo.h"
@@ -57,6 +58,11 @@ public:
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
+    // The fonts whose styles mark the records by status: italic, bold and plain at first.
+    TTimeseriesGridFont& FontForModified() { return fontForModified_; }
+    TTimeseriesGridFont& FontForNew() { return fontForNew_; }
+    TTimeseriesGridFont& FontForUnmodified() { return fontForUnmodified_; }
+
     // Rebuilding: the views are built only when marked, at the next turn of the event loop.
     void FullInvalidate();
     void Invalidate();
@@ -112,6 +118,7 @@ protected:
 
 private:
     friend class TTsGridModel;
+    friend class TTimeseriesGridFont;
 
     struct TGridSeries {
         tslib::TTimeseries* Series;
@@ -138,6 +145,9 @@ private:
     void ApplyLayout();
     void AutoSizeColumns();
     void UpdateCorner();
+    // Draws the cells again as they stand, without a rebuild.
+    void RepaintCells();
+    const TTimeseriesGridFont& StatusFont(tslib::TTsRecordStatus status) const;
     void Listen(TGridSeries& entry);
     void StopListening(TGridSeries& entry);
     void OnSectionMoved(int logical, int oldVisual, int newVisual);
@@ -166,6 +176,9 @@ private:
     THighlightMode highlightMode_ = hlNone;
     QColor highlightColor_;
     QColor bgColorForStatistics_;
+    TTimeseriesGridFont fontForModified_{*this, fsItalic};
+    TTimeseriesGridFont fontForNew_{*this, fsBold};
+    TTimeseriesGridFont fontForUnmodified_{*this, {}};
     int undoIDPointer_ = 0;
     bool movingSections_ = false;
     QLabel* corner_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/exception.h"
 #include "tests/support/recordingPorts.h"
+#include "tests/support/screenshot.h"
 #include "tslib/builtInFlags.h"
 #include "tslib/timeseries.h"
 
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace {
@@ -370,6 +373,124 @@ TEST_F(TsGridTest, SwitchesThatCannotApplyAreRefused) {
     EXPECT_THROW(grid.SetBaseDate(EncodeDate(2000, 1, 1)), platform::Exception);
     EXPECT_THROW(grid.SelectTimeseries(3), platform::Exception);
     grid.RemoveTimeseries(2);
+}
+
+// ---- record fonts
+
+class TsGridFontTest : public TsGridTest {
+protected:
+    TsGridFontTest() {
+        // Inflow: January modified, March new, April as loaded.
+        a->Items(0).SetStatus(tslib::TTsRecordStatus::Modified);
+        a->Items(2).SetStatus(tslib::TTsRecordStatus::New);
+    }
+
+    QFont CellFont(int column, int row) const {
+        return grid.model()->index(row - 1, column - 1).data(Qt::FontRole).value<QFont>();
+    }
+    static TFontStyles StyleOf(const QFont& font) {
+        TFontStyles style;
+        style.setFlag(fsBold, font.bold());
+        style.setFlag(fsItalic, font.italic());
+        style.setFlag(fsUnderline, font.underline());
+        style.setFlag(fsStrikeOut, font.strikeOut());
+        return style;
+    }
+    // Inflow's rows by status.
+    static constexpr int kModifiedRow = 1, kNewRow = 3, kUnmodifiedRow = 4;
+};
+
+TEST_F(TsGridFontTest, RecordsAreItalicWhenModifiedBoldWhenNewAndPlainOtherwise) {
+    EXPECT_EQ(grid.FontForModified().Style(), TFontStyles(fsItalic));
+    EXPECT_EQ(grid.FontForNew().Style(), TFontStyles(fsBold));
+    EXPECT_EQ(grid.FontForUnmodified().Style(), TFontStyles());
+    grid.SetFlagsVisible(true);
+    grid.Rebuild();
+    // The value and the flag cell of a record alike.
+    for (int column : {1, 2}) {
+        EXPECT_EQ(StyleOf(CellFont(column, kModifiedRow)), TFontStyles(fsItalic)) << column;
+        EXPECT_EQ(StyleOf(CellFont(column, kNewRow)), TFontStyles(fsBold)) << column;
+        EXPECT_EQ(StyleOf(CellFont(column, kUnmodifiedRow)), TFontStyles()) << column;
+    }
+    grid.resize(420, 200);
+    testing_support::keepScreenshot(grid, "tsGridRecordFonts");
+}
+
+TEST_F(TsGridFontTest, AChangedStyleShowsOnlyInTheCellsOfItsStatus) {
+    struct Case {
+        TTimeseriesGridFont& (TTimeseriesGrid::*font)();
+        int row;
+        TFontStyles style;
+    };
+    const Case cases[] = {
+        {&TTimeseriesGrid::FontForModified, kModifiedRow, fsBold | fsUnderline},
+        {&TTimeseriesGrid::FontForNew, kNewRow, fsStrikeOut},
+        {&TTimeseriesGrid::FontForUnmodified, kUnmodifiedRow, fsItalic | fsBold},
+    };
+    for (const Case& c : cases) {
+        std::map<int, TFontStyles> before;
+        for (int row : {kModifiedRow, kNewRow, kUnmodifiedRow})
+            before[row] = StyleOf(CellFont(1, row));
+        (grid.*c.font)().SetStyle(c.style);
+        EXPECT_EQ((grid.*c.font)().Style(), c.style);
+        for (int row : {kModifiedRow, kNewRow, kUnmodifiedRow})
+            EXPECT_EQ(StyleOf(CellFont(1, row)), row == c.row ? c.style : before[row]) << row;
+    }
+    // Only the style of an assigned font is drawn: the cells keep the grid's face and size.
+    QFont large(QStringLiteral("Courier"), 31);
+    large.setUnderline(true);
+    grid.FontForNew().Assign(large);
+    EXPECT_EQ(grid.FontForNew().Font().pointSize(), 31);
+    EXPECT_EQ(grid.FontForNew().Style(), TFontStyles(fsUnderline));
+    const QFont cell = CellFont(1, kNewRow);
+    EXPECT_EQ(StyleOf(cell), TFontStyles(fsUnderline));
+    EXPECT_EQ(cell.pointSize(), grid.font().pointSize());
+    EXPECT_EQ(cell.family(), grid.font().family());
+}
+
+TEST_F(TsGridFontTest, ChangingAStyleOrAssigningAFontRepaintsWithoutARebuild) {
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    grid.viewport()->installEventFilter(&counter);
+    const auto paintsAfter = [&](const std::function<void()>& change) {
+        QApplication::processEvents();
+        counter.paints = 0;
+        change();
+        QApplication::processEvents();
+        return counter.paints;
+    };
+    // The plain April value drawn bold covers more of its cell.
+    const QRect april = grid.visualRect(grid.model()->index(kUnmodifiedRow - 1, 0));
+    const auto inkIn = [&](const QRect& rect) {
+        const QImage image = grid.viewport()->grab(rect).toImage();
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += qGray(image.pixel(x, y)) < 128;
+        return ink;
+    };
+    const int plainInk = inkIn(april);
+    ASSERT_GT(plainInk, 0);
+
+    EXPECT_GT(paintsAfter([&] { grid.FontForUnmodified().SetStyle(fsBold); }), 0);
+    EXPECT_GT(inkIn(april), plainInk);
+    EXPECT_EQ(paintsAfter([&] { grid.FontForUnmodified().SetStyle(fsBold); }), 0);
+    EXPECT_GT(paintsAfter([&] { grid.FontForModified().Assign(grid.FontForModified().Font()); }), 0);
+
+    // The table draws no record fonts, but is repainted all the same and keeps its layout.
+    grid.SetDisplayFormat(dfTable);
+    grid.Rebuild();
+    grid.setColumnWidth(2, 99);
+    EXPECT_GT(paintsAfter([&] { grid.FontForNew().SetStyle(fsItalic); }), 0);
+    EXPECT_FALSE(grid.RebuildNeeded());
+    EXPECT_EQ(grid.columnWidth(2), 99);
 }
 
 } // namespace
