@@ -66,6 +66,15 @@ protected:
         return id;
     }
 
+    // A new window after the component's switches changed, shown on a series.
+    void ShowNewWindowOn(std::int32_t id) {
+        component.CreateForm();
+        form = component.Form();
+        form->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(form->Locate(id));
+    }
+
     std::string NameOf(std::int32_t id) { return FieldOf(id, "name"); }
 
     // A field as another connection sees it: "<null>" for null, "<none>" without a row.
@@ -213,11 +222,8 @@ TEST_F(DbTimeseriesFormTest, RemarksWindowEditsBothTextsOfTheRow) {
     db.Execute("UPDATE timeseries SET remarks = 'Μετρήσεις φράγματος' WHERE id = " + std::to_string(monthly));
     db.Commit();
     component.RemarksButton = true;
-    component.CreateForm();
-    form = component.Form();
-    form->show();
-    QApplication::processEvents();
-    ASSERT_TRUE(form->Locate(monthly));
+    ShowNewWindowOn(monthly);
+    ASSERT_FALSE(HasFatalFailure());
     bool seen = false;
     QTimer::singleShot(0, form, [&] {
         auto* remarks = form->findChild<db::TFrmRemarks*>();
@@ -285,11 +291,8 @@ TEST_F(DbTimeseriesFormTest, ProgressShowsRecordsDoneAndPercent) {
     db.Execute("UPDATE ts_records SET num = 0 WHERE id = " + std::to_string(monthly));
     db.Commit();
     component.GraphButton = true;
-    component.CreateForm();
-    form = component.Form();
-    form->show();
-    QApplication::processEvents();
-    ASSERT_TRUE(form->Locate(monthly));
+    ShowNewWindowOn(monthly);
+    ASSERT_FALSE(HasFatalFailure());
     QStringList shown;
     QObject::connect(form->StatusBar, &QStatusBar::messageChanged, form,
                      [&](const QString& message) { shown << message; });
