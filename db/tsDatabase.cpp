@@ -71,19 +71,19 @@ void InsertTsRecordsSection(TDBConnection& connection, std::int32_t id, std::int
 
 // The section `num` of the rows, or an empty series when there is no such row.
 void ReadTsRecordsSection(const TDBResult& rows, std::int32_t num, TTimeseries& series,
-                          const tslib::TDateBounds& bounds) {
+                          const TTsProgress& progress, const tslib::TDateBounds& bounds) {
     series.Clear();
     for (int r = 0; r < rows.RecordCount(); ++r) {
         const TDBRow row = rows.Row(r);
         if (row.AsInteger("num") != num)
             continue;
         const tslib::TRecordFormat format;
-        series.LoadRecordsFromText(row.AsString("top"), 0, format, {}, bounds);
+        series.LoadRecordsFromText(row.AsString("top"), 0, format, progress, bounds);
         if (!row.IsNull("middle")) {
             std::istringstream block(row.AsBytes("middle"));
-            series.LoadFromCompressedStream(block, 0, format, {}, bounds);
+            series.LoadFromCompressedStream(block, 0, format, progress, bounds);
         }
-        series.LoadRecordsFromText(row.AsString("bottom"), 0, format, {}, bounds);
+        series.LoadRecordsFromText(row.AsString("bottom"), 0, format, progress, bounds);
         return;
     }
 }
@@ -206,19 +206,19 @@ void ReadTimeseriesHeader(TDBConnection& connection, std::int32_t id, TTimeserie
 }
 
 void ReadTimeseriesFromDb(TDBConnection& connection, std::int32_t id, std::int32_t num, TTimeseries& series,
-                          const tslib::TDateBounds& bounds) {
+                          const TTsProgress& progress, const tslib::TDateBounds& bounds) {
     series.SetID(id);
     if (num == 0 && IsSyntheticTimeseries(connection, id))
         throw EInvalidTSDBOperation(
             platform::tr("Could not get ordinary time series data from a synthetic time series"));
     ReadTimeseriesHeader(connection, id, series, true);
-    ReadTsRecordsSection(SelectRecords(connection, id, " AND num=" + Id(num)), num, series, bounds);
+    ReadTsRecordsSection(SelectRecords(connection, id, " AND num=" + Id(num)), num, series, progress, bounds);
     series.SetModified(false);
 }
 
 void ReadOrdinaryTimeseriesFromDb(TDBConnection& connection, std::int32_t id, TTimeseries& series,
-                                  const tslib::TDateBounds& bounds) {
-    ReadTimeseriesFromDb(connection, id, 0, series, bounds);
+                                  const TTsProgress& progress, const tslib::TDateBounds& bounds) {
+    ReadTimeseriesFromDb(connection, id, 0, series, progress, bounds);
 }
 
 void WriteTimeseriesToDb(TDBConnection& connection, std::int32_t id, std::int32_t num, TTimeseries& series,
@@ -256,7 +256,7 @@ void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib
         if (progress)
             progress(i - 1, count);
         series.SetSectionCount(i);
-        ReadTsRecordsSection(rows, synthetic ? i : 0, series.Sections(i), {});
+        ReadTsRecordsSection(rows, synthetic ? i : 0, series.Sections(i), {}, {});
         series.Sections(i).SetModified(false);
     }
     series.SetName(series.Sections(1).Name());

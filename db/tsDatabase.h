@@ -25,10 +25,12 @@ void ReadTimeseriesHeader(TDBConnection& connection, std::int32_t id, tslib::TTi
                           bool withTexts);
 
 // One section into an ordinary series; EInvalidTSDBOperation for section 0 of a synthetic series.
+// The progress callback follows the reading of the record texts.
 void ReadTimeseriesFromDb(TDBConnection& connection, std::int32_t id, std::int32_t num,
-                          tslib::TTimeseries& series, const tslib::TDateBounds& bounds = {});
+                          tslib::TTimeseries& series, const TTsProgress& progress = {},
+                          const tslib::TDateBounds& bounds = {});
 void ReadOrdinaryTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib::TTimeseries& series,
-                                  const tslib::TDateBounds& bounds = {});
+                                  const TTsProgress& progress = {}, const tslib::TDateBounds& bounds = {});
 // Replaces one section's row. Any failure rolls the connection's transaction back.
 void WriteTimeseriesToDb(TDBConnection& connection, std::int32_t id, std::int32_t num,
                          tslib::TTimeseries& series, int flags);

@@ -33,6 +33,9 @@ void TDbTimeseriesForm::CreateForm() {
     form_->Connection = Connection;
     form_->BtnData->setVisible(DataButton);
     form_->BtnData->setText(DataButtonCaption);
+    form_->BtnRemarks->setVisible(RemarksButton);
+    form_->BtnEvents->setVisible(EventsButton);
+    form_->BtnParents->setVisible(ParentsButton);
     form_->BtnGraph->setVisible(GraphButton);
     connect(form_, &TFrmTimeseries::DataClicked, this, [this] { ui::guardSlot([this] { DataClick(); }); });
     connect(form_, &TFrmTimeseries::GridDoubleClicked, this, [this] { ui::guardSlot([this] { DataClick(); }); });

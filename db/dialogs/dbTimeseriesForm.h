@@ -24,6 +24,9 @@ public:
     TTimeseriesFormOwnerType OwnerType = TTimeseriesFormOwnerType::tfotGeneric;
     bool DataButton = false;
     QString DataButtonCaption;
+    bool RemarksButton = false;
+    bool EventsButton = false;
+    bool ParentsButton = false;
     bool GraphButton = false;
     std::function<void(TDbTimeseriesForm& sender, std::int32_t id)> OnDataClick;
     std::int32_t InitialID = 0;

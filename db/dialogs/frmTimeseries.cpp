@@ -1,10 +1,12 @@
 #include "db/dialogs/frmTimeseries.h"
 
 #include "db/dbConnection.h"
+#include "db/dialogs/frmRemarks.h"
 #include "db/sqlOperations.h"
 #include "db/tsDatabase.h"
 #include "platform/catalogue.h"
 #include "platform/exception.h"
+#include "platform/textFormat.h"
 #include "platform/userPorts.h"
 #include "tslib/builtInFlags.h"
 #include "tslib/timeseries.h"
@@ -21,36 +23,72 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <string_view>
 
 namespace db {
 
 namespace {
 
-// The synoptic table's columns: title, the field it shows, the sort key of that field.
+// The synoptic table's columns: the field each shows, its title, the sort key of that field, its width
+// and whether it shows at first.
 struct TColumn {
+    const char* field;
     const char* title;
     const char* sortKey;
     int width;
+    bool visible;
 };
 constexpr TColumn kColumns[] = {
-    {"id", "id", 28},
-    {platform::N_("Name"), "name", 205},
-    {platform::N_("Start date"), "start_date", 110},
-    {platform::N_("End date"), "end_date", 110},
-    {platform::N_("Type"), "TTYPE", 65},
-    {platform::N_("Step"), "TSTEP", 60},
-    {platform::N_("Variable"), "VAR", 100},
-    {platform::N_("Gentity"), "GENTITY", 100},
-    {platform::N_("Gent.Type"), "GENTITY", 100},
+    {"id", "id", "id", 28, true},
+    {"name", platform::N_("Name (Greek)"), "name", 205, true},
+    {"name_en", platform::N_("Name (English)"), "name_en", 18, true},
+    {"start_date", platform::N_("Start date"), "start_date", 110, true},
+    {"end_date", platform::N_("End date"), "end_date", 110, true},
+    {"LkpType", platform::N_("Type"), "TTYPE", 65, true},
+    {"LkpTStep", platform::N_("Step"), "TSTEP", 60, true},
+    {"LkpVar", platform::N_("Variable"), "VAR", 100, true},
+    {"public", platform::N_("Public"), "public", 64, false},
+    {"hydrological_year", platform::N_("Hydrological year"), "hydrological_year", 64, false},
+    {"tstep_strict", platform::N_("Timestep strict"), "tstep_strict", 64, false},
+    {"LkpVarType", platform::N_("Variable type"), "VAR_TYPE", 64, false},
+    {"LkpMUnit", platform::N_("Unit"), "UNIT", 64, false},
+    {"LkpGentity", platform::N_("Gentity"), "GENTITY", 100, true},
+    {"LkpGType", platform::N_("Gent.Type"), "GENTITY", 100, false},
+};
+
+// The column menu's items and the fields they show or hide; the listing is never one instrument's, so
+// there is no instrument column to offer.
+struct TColumnItem {
+    const char* caption;
+    const char* field;
+};
+constexpr TColumnItem kColumnItems[] = {
+    {"id", "id"},
+    {platform::N_("Name (Greek)"), "name"},
+    {platform::N_("Name (English)"), "name_en"},
+    {platform::N_("Start date"), "start_date"},
+    {platform::N_("End date"), "end_date"},
+    {platform::N_("Type"), "LkpType"},
+    {platform::N_("Time step"), "LkpTStep"},
+    {platform::N_("Variable"), "LkpVar"},
+    {platform::N_("Gentity"), "LkpGentity"},
+    {platform::N_("Gentity type"), "LkpGType"},
+    {platform::N_("Public"), "public"},
+    {platform::N_("Hydrological year"), "hydrological_year"},
+    {platform::N_("Time step strict"), "tstep_strict"},
+    {platform::N_("Variable type"), "LkpVarType"},
+    {platform::N_("Unit"), "LkpMUnit"},
 };
 
 // The first and the last record date of a series from its record blocks, as "yyyy-mm-dd hh:nn".
@@ -76,12 +114,17 @@ std::string Id(std::int64_t value) {
     return std::to_string(value);
 }
 
+QString BooleanText(const std::optional<bool>& value) {
+    return value ? QString(*value ? "True" : "False") : QString();
+}
+
 std::string SqlInteger(const std::optional<std::int32_t>& value) {
     return value ? std::to_string(*value) : "NULL";
 }
 
-QString Tr(const char* english) {
-    return QString::fromStdString(platform::tr(english));
+// The catalogue text as Qt takes it.
+QString Text(const std::string& translated) {
+    return QString::fromStdString(translated);
 }
 
 template <typename Widget> Widget* Named(Widget* widget, const char* name) {
@@ -205,15 +248,33 @@ TFrmTimeseries::TFrmTimeseries(QWidget* owner) : ui::TLForm(owner) {
     for (int column = 0; column < DBGrid1->ColCount(); ++column) {
         DBGrid1->SetCells(column, 0, QString::fromUtf8(kColumns[column].title));
         DBGrid1->SetColWidth(column, kColumns[column].width);
+        DBGrid1->setColumnHidden(column, !kColumns[column].visible);
     }
+    PopupMenu = Named(new QMenu(this), "PopupMenu");
+    for (const TColumnItem& item : kColumnItems) {
+        QAction* action = PopupMenu->addAction(item.caption);
+        action->setCheckable(true);
+        action->setChecked(std::ranges::any_of(kColumns, [&](const TColumn& column) {
+            return column.visible && std::string_view(column.field) == item.field;
+        }));
+        const std::string field = item.field;
+        connect(action, &QAction::toggled, this,
+                [this, field](bool checked) { SetColumnVisible(field, checked); });
+    }
+    // The column menu takes the place of the grid's own.
+    DBGrid1->setContextMenuPolicy(Qt::NoContextMenu);
+    DBGrid1->viewport()->installEventFilter(this);
     PageControl->addTab(DBGrid1, platform::N_("Synoptic table"));
     PageControl->setCurrentIndex(1);
 
     auto* buttons = new QHBoxLayout;
     BtnData = Named(new QPushButton(platform::N_("Data...")), "BtnData");
+    BtnRemarks = Named(new QPushButton(platform::N_("Remarks...")), "BtnRemarks");
+    BtnEvents = Named(new QPushButton(platform::N_("Events...")), "BtnEvents");
+    BtnParents = Named(new QPushButton(platform::N_("Parents...")), "BtnParents");
     BtnGraph = Named(new QPushButton(platform::N_("Graph...")), "BtnGraph");
-    buttons->addWidget(BtnData);
-    buttons->addWidget(BtnGraph);
+    for (QPushButton* button : {BtnData, BtnRemarks, BtnEvents, BtnParents, BtnGraph})
+        buttons->addWidget(button);
     buttons->addStretch();
     layout->addLayout(buttons);
     StatusBar = Named(new QStatusBar(this), "StatusBar1");
@@ -223,6 +284,9 @@ TFrmTimeseries::TFrmTimeseries(QWidget* owner) : ui::TLForm(owner) {
     ui::translateForm(*this);
     connect(BtnData, &QPushButton::clicked, this, &TFrmTimeseries::DataClicked);
     connect(BtnGraph, &QPushButton::clicked, this, guarded([this] { Plot(); }));
+    connect(BtnRemarks, &QPushButton::clicked, this, guarded([this] { ShowRemarks(); }));
+    connect(BtnEvents, &QPushButton::clicked, this, guarded([this] { NotSupported(); }));
+    connect(BtnParents, &QPushButton::clicked, this, guarded([this] { NotSupported(); }));
     connect(BtnPost, &QPushButton::clicked, this, guarded([this] { Post(); }));
     connect(BtnCancel, &QPushButton::clicked, this, guarded([this] { ShowCurrent(); }));
     connect(BtnDelete, &QPushButton::clicked, this, guarded([this] { Delete(); }));
@@ -240,11 +304,15 @@ TFrmTimeseries::TFrmTimeseries(QWidget* owner) : ui::TLForm(owner) {
             emit GridDoubleClicked();
         }
     });
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this, guarded](int column) { guarded([this, column] { SortByColumn(column); })(); });
+    // The titles are the grid's fixed first row.
+    connect(DBGrid1, &ui::TKvStringGrid::MouseDown, this, [this, guarded](int column, int row) {
+        if (row == 0)
+            guarded([this, column] { SortByColumn(column); })();
+    });
     AskText = [this](const QString& prompt) {
         bool ok = false;
-        const QString text = QInputDialog::getText(this, Tr("Go to"), prompt, QLineEdit::Normal, {}, &ok);
+        const QString text =
+            QInputDialog::getText(this, Text(platform::tr("Go to")), prompt, QLineEdit::Normal, {}, &ok);
         return ok ? text : QString();
     };
 }
@@ -260,18 +328,34 @@ void TFrmTimeseries::Initialize() {
     sortKeys_ = {TSortField{"name", false}, TSortField{}, TSortField{}};
 }
 
-void TFrmTimeseries::AddLookup(QComboBox& box, const std::string& sql, const char* text) {
+bool TFrmTimeseries::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::RightButton) {
+            PopupMenu->popup(press->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return ui::TLForm::eventFilter(watched, event);
+}
+
+TDBResult TFrmTimeseries::AddLookup(QComboBox& box, const std::string& sql, const char* text) {
     box.clear();
-    const TDBResult rows = Connection->Execute(sql);
+    TDBResult rows = Connection->Execute(sql);
     for (int row = 0; row < rows.RecordCount(); ++row)
         box.addItem(QString::fromStdString(rows.Row(row).AsString(text)), rows.Row(row).AsInteger("id"));
+    return rows;
 }
 
 void TFrmTimeseries::FillLookups() {
     AddLookup(*DblcboType, "SELECT * FROM ttypes", "descr");
     AddLookup(*DblcboTimeStep, "SELECT * FROM tsteps", "descr");
     AddLookup(*DBLookupComboBox3, "SELECT * FROM vars", "descr");
-    AddLookup(*DBLookupComboBox1, "SELECT * FROM units ORDER BY symbol", "symbol");
+    const TDBResult units = AddLookup(*DBLookupComboBox1, "SELECT * FROM units ORDER BY symbol", "symbol");
+    unitDescriptions_.clear();
+    for (int row = 0; row < units.RecordCount(); ++row)
+        unitDescriptions_[units.Row(row).AsInteger("id")] =
+            QString::fromStdString(units.Row(row).AsString("descr"));
     AddLookup(*DBLookupComboBox5, "SELECT * FROM var_types", "descr");
 }
 
@@ -305,11 +389,18 @@ void TFrmTimeseries::OpenQuery() {
     auto optionalBoolean = [](const TDBRow& row, const char* name) {
         return row.IsNull(name) ? std::nullopt : std::optional<bool>(row.AsBoolean(name));
     };
+    auto optionalString = [](const TDBRow& row, const char* name) {
+        return row.IsNull(name) ? std::nullopt : std::optional<std::string>(row.AsString(name));
+    };
     for (int index = 0; index < result.RecordCount(); ++index) {
         const TDBRow row = result.Row(index);
         TRow entry;
         entry.id = row.AsInteger("id");
         entry.name = row.AsString("name");
+        entry.nameEn = row.AsString("name_en");
+        entry.remarks = optionalString(row, "remarks");
+        entry.remarksEn = optionalString(row, "remarks_en");
+        entry.isPublic = row.AsBoolean("public");
         entry.startDate = row.AsString("start_date");
         entry.endDate = LastRecordDate(row.AsString("end_block"));
         entry.gentity = row.AsInteger("gentity");
@@ -345,13 +436,20 @@ void TFrmTimeseries::ShowRows() {
     };
     for (int index = 0; index < RecordCount(); ++index) {
         const TRow& row = rows_[index];
+        const auto unit = row.unit ? unitDescriptions_.find(*row.unit) : unitDescriptions_.end();
         const QString cells[] = {QString::number(row.id),
                                  QString::fromStdString(row.name),
+                                 QString::fromStdString(row.nameEn),
                                  QString::fromStdString(row.startDate),
                                  QString::fromStdString(row.endDate),
                                  text(*DblcboType, row.ttype),
                                  text(*DblcboTimeStep, row.tstep),
                                  text(*DBLookupComboBox3, row.var),
+                                 BooleanText(row.isPublic),
+                                 BooleanText(row.hydrologicalYear),
+                                 BooleanText(row.tstepStrict),
+                                 text(*DBLookupComboBox5, row.varType),
+                                 unit == unitDescriptions_.end() ? QString() : unit->second,
                                  QString::fromStdString(row.gentityName),
                                  QString::fromStdString(row.gentityClass)};
         for (int column = 0; column < DBGrid1->ColCount(); ++column)
@@ -447,13 +545,15 @@ void TFrmTimeseries::Post() {
         }
         Connection->Execute(
             "UPDATE timeseries SET name = $1, ttype = " + SqlInteger(ComboKey(*DblcboType)) +
-                ", synth = " + (chkSynthetic->isChecked() ? "true" : "false") + ", tstep = " + std::to_string(step) +
-                ", tstep_strict = " + (strict ? "true" : "false") + ", var = " + SqlInteger(ComboKey(*DBLookupComboBox3)) +
-                ", var_type = " + SqlInteger(ComboKey(*DBLookupComboBox5)) + ", unit = " +
-                SqlInteger(ComboKey(*DBLookupComboBox1)) + ", precision = " + SqlInteger(precision) +
-                ", toffset = " + offset + ", hydrological_year = " +
-                (hydrological ? (*hydrological ? "true" : "false") : "NULL") + "\nWHERE id= " + Id(row.id),
-            {TDBParam{DBEdit2->text().toStdString()}});
+                ", synth = " + (chkSynthetic->isChecked() ? "true" : "false") +
+                ", tstep = " + std::to_string(step) + ", tstep_strict = " + (strict ? "true" : "false") +
+                ", var = " + SqlInteger(ComboKey(*DBLookupComboBox3)) +
+                ", var_type = " + SqlInteger(ComboKey(*DBLookupComboBox5)) +
+                ", unit = " + SqlInteger(ComboKey(*DBLookupComboBox1)) +
+                ", precision = " + SqlInteger(precision) + ", toffset = " + offset +
+                ", hydrological_year = " + (hydrological ? (*hydrological ? "true" : "false") : "NULL") +
+                ", remarks = $2, remarks_en = $3\nWHERE id= " + Id(row.id),
+            {TDBParam{DBEdit2->text().toStdString()}, TDBParam{row.remarks}, TDBParam{row.remarksEn}});
         // The connection does not commit by itself: an edit that is not committed here is lost.
         Connection->Commit();
     } catch (const std::exception& error) {
@@ -514,7 +614,7 @@ void TFrmTimeseries::SetFilter(int filter) {
 }
 
 void TFrmTimeseries::GoTo() {
-    const QString text = AskText(Tr("Go to record with id:"));
+    const QString text = AskText(Text(platform::tr("Go to record with id:")));
     if (text.isEmpty())
         return;
     if (!Locate(ui::StrToInt(text)))
@@ -530,13 +630,50 @@ void TFrmTimeseries::Plot() {
     plotted_ = std::make_unique<tslib::TTimeseries>(tslib::TBuiltInFlags());
     {
         ui::TWaitCursor wait;
-        ReadOrdinaryTimeseriesFromDb(*Connection, id, *plotted_);
+        ReadOrdinaryTimeseriesFromDb(*Connection, id, *plotted_,
+                                     [this](int done, int total) { ShowProgress(done, total); });
         Connection->Commit();
     }
     StatusBar->clearMessage();
     if (!GraphForm->Visible())
         GraphForm->Show();
     GraphForm->Add(*plotted_);
+}
+
+void TFrmTimeseries::ShowProgress(int done, int total) {
+    const int percent = total == 0 ? 100 : done * 100 / total;
+    StatusBar->showMessage(QString::fromStdString(
+        platform::formatText(platform::tr("%d of %d records completed (%d%%)"), done, total, percent)));
+}
+
+void TFrmTimeseries::SetColumnVisible(const std::string& field, bool visible) {
+    const auto column =
+        std::ranges::find_if(kColumns, [&](const TColumn& each) { return field == each.field; });
+    if (column != std::end(kColumns))
+        DBGrid1->setColumnHidden(static_cast<int>(column - std::begin(kColumns)), !visible);
+}
+
+void TFrmTimeseries::ShowRemarks() {
+    if (current_ < 0)
+        return;
+    TRow& row = rows_[current_];
+    std::string remarks = row.remarks.value_or(""), remarksEn = row.remarksEn.value_or("");
+    TFrmRemarks window(this);
+    window.Bind(remarks, remarksEn);
+    window.DbmemRemarks->setReadOnly(!Live);
+    window.DbmemRemarks_en->setReadOnly(!Live);
+    window.setWindowTitle(Text(platform::tr("Remarks")) + "-" + Text(platform::tr("Time series")) + " (" +
+                          QString::number(row.id) + ")");
+    window.exec();
+    if (remarks == row.remarks.value_or("") && remarksEn == row.remarksEn.value_or(""))
+        return;
+    row.remarks = remarks.empty() ? std::nullopt : std::optional(remarks);
+    row.remarksEn = remarksEn.empty() ? std::nullopt : std::optional(remarksEn);
+    Post();
+}
+
+void TFrmTimeseries::NotSupported() {
+    throw platform::Exception(platform::tr("This function is not supported yet."));
 }
 
 void TFrmTimeseries::CopySynopticTable() {

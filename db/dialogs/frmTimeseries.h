@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
@@ -30,6 +32,7 @@ class TTimeseries;
 namespace db {
 
 class TDBConnection;
+class TDBResult;
 
 // Which series the browser lists: those of one entity, all of them, or those of one instrument. Only
 // the generic listing has a master-free query in this program.
@@ -41,6 +44,11 @@ class TFrmTimeseries : public ui::TLForm {
     Q_OBJECT
 
 public:
+    struct TSortField {
+        std::string name;
+        bool descending = false;
+    };
+
     explicit TFrmTimeseries(QWidget* owner = nullptr);
     ~TFrmTimeseries() override;
 
@@ -57,6 +65,12 @@ public:
     std::int32_t CurrentID() const;
     int RecordCount() const { return static_cast<int>(rows_.size()); }
     void SetControlStatus();
+    // Progress of a series being read, in the status bar.
+    void ShowProgress(int done, int total);
+    // Shows or hides the first synoptic column of a field; a field without a column changes nothing.
+    void SetColumnVisible(const std::string& field, bool visible);
+    // The ORDER line's keys, the first one the last title clicked.
+    const std::array<TSortField, 3>& SortKeys() const { return sortKeys_; }
 
     // Commands.
     void Post();
@@ -67,6 +81,10 @@ public:
     void GoTo();
     void Plot();
     void CopySynopticTable();
+    // The current row's remarks in their own window; changed remarks are posted with the row.
+    void ShowRemarks();
+    // Events and parents of a series have no window in this program.
+    void NotSupported();
 
     // The SQL the rows come from, the ORDER line last and the synth condition before it.
     const std::vector<std::string>& Sql() const { return sql_; }
@@ -76,6 +94,9 @@ public:
     QTabWidget* PageControl;
     ui::TKvStringGrid* DBGrid1;
     QPushButton* BtnData;
+    QPushButton* BtnRemarks;
+    QPushButton* BtnEvents;
+    QPushButton* BtnParents;
     QPushButton* BtnGraph;
     QPushButton* BtnPost;
     QPushButton* BtnDelete;
@@ -96,6 +117,8 @@ public:
     QLineEdit* DBEdit4;
     QLineEdit* DBEdit5;
     QStatusBar* StatusBar;
+    // The synoptic table's column menu, one checkable item per column.
+    QMenu* PopupMenu;
     ui::TTimeSeriesGraphForm* GraphForm;
 
 signals:
@@ -105,32 +128,33 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // A right-button press on the synoptic table opens the column menu at the pointer.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct TRow {
         std::int32_t id = 0;
-        std::string name, startDate, endDate, gentityName, gentityClass;
+        std::string name, nameEn, startDate, endDate, gentityName, gentityClass;
+        std::optional<std::string> remarks, remarksEn;
         std::int32_t gentity = 0;
         std::optional<std::int32_t> ttype, tstep, var, varType, unit, precision;
         std::optional<double> toffset;
         std::optional<bool> tstepStrict, hydrologicalYear;
-        bool synth = false;
-    };
-    struct TSortField {
-        std::string name;
-        bool descending = false;
+        bool synth = false, isPublic = false;
     };
 
     void FillLookups();
     void ShowRows();
     void ShowCurrent();
-    void AddLookup(QComboBox& box, const std::string& sql, const char* text);
+    // Fills the combo box and returns the rows it came from.
+    TDBResult AddLookup(QComboBox& box, const std::string& sql, const char* text);
 
     std::vector<std::string> sql_;
     std::array<TSortField, 3> sortKeys_;
     std::vector<TRow> rows_;
     int current_ = -1;
     std::unique_ptr<tslib::TTimeseries> plotted_;
+    std::map<std::int32_t, QString> unitDescriptions_;
 };
 
 // Combo box helpers: the key of the chosen item, or nothing.

@@ -188,6 +188,11 @@ CREATE TABLE IF NOT EXISTS timeseries (
     var_type integer REFERENCES var_types (id) DEFERRABLE
 );
 CREATE INDEX IF NOT EXISTS timeseries_gentity ON timeseries (gentity);
+-- The texts the series browser shows and edits besides the header.
+ALTER TABLE timeseries ADD COLUMN IF NOT EXISTS name_en text;
+ALTER TABLE timeseries ADD COLUMN IF NOT EXISTS remarks text;
+ALTER TABLE timeseries ADD COLUMN IF NOT EXISTS remarks_en text;
+ALTER TABLE timeseries ADD COLUMN IF NOT EXISTS public boolean NOT NULL DEFAULT false;
 
 CREATE TABLE IF NOT EXISTS ts_records (
     id integer NOT NULL REFERENCES timeseries (id) ON DELETE CASCADE DEFERRABLE,
