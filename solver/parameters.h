@@ -79,22 +79,16 @@ constexpr int realParameterIndex(int id) {
 
 // A parameter id written in the code, found in its table when the code is compiled: the library reads
 // some parameters at every iteration or node. An id missing from the table does not compile.
-struct IntParameterId {
-    consteval IntParameterId(int id) : index(intParameterIndex(id)) {
+template <const auto& Table> struct ParameterId {
+    consteval ParameterId(int id) : index(parameterIndex(Table, id)) {
         if (index < 0) {
-            throw "no such integer parameter";
+            throw "no such parameter";
         }
     }
     int index;
 };
-struct RealParameterId {
-    consteval RealParameterId(int id) : index(realParameterIndex(id)) {
-        if (index < 0) {
-            throw "no such real parameter";
-        }
-    }
-    int index;
-};
+using IntParameterId = ParameterId<IntParameters>;
+using RealParameterId = ParameterId<RealParameters>;
 
 constexpr bool isProcessParameter(int index) {
     return index >= 0 && index < ProcessParameterCount;
