@@ -122,11 +122,6 @@ std::string SqlInteger(const std::optional<std::int32_t>& value) {
     return value ? std::to_string(*value) : "NULL";
 }
 
-// The catalogue text as Qt takes it.
-QString Text(const std::string& translated) {
-    return QString::fromStdString(translated);
-}
-
 template <typename Widget> Widget* Named(Widget* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -312,7 +307,7 @@ TFrmTimeseries::TFrmTimeseries(QWidget* owner) : ui::TLForm(owner) {
     AskText = [this](const QString& prompt) {
         bool ok = false;
         const QString text =
-            QInputDialog::getText(this, Text(platform::tr("Go to")), prompt, QLineEdit::Normal, {}, &ok);
+            QInputDialog::getText(this, ui::translated("Go to"), prompt, QLineEdit::Normal, {}, &ok);
         return ok ? text : QString();
     };
 }
@@ -614,7 +609,7 @@ void TFrmTimeseries::SetFilter(int filter) {
 }
 
 void TFrmTimeseries::GoTo() {
-    const QString text = AskText(Text(platform::tr("Go to record with id:")));
+    const QString text = AskText(ui::translated("Go to record with id:"));
     if (text.isEmpty())
         return;
     if (!Locate(ui::StrToInt(text)))
@@ -662,7 +657,7 @@ void TFrmTimeseries::ShowRemarks() {
     window.Bind(remarks, remarksEn);
     window.DbmemRemarks->setReadOnly(!Live);
     window.DbmemRemarks_en->setReadOnly(!Live);
-    window.setWindowTitle(Text(platform::tr("Remarks")) + "-" + Text(platform::tr("Time series")) + " (" +
+    window.setWindowTitle(ui::translated("Remarks") + "-" + ui::translated("Time series") + " (" +
                           QString::number(row.id) + ")");
     window.exec();
     if (remarks == row.remarks.value_or("") && remarksEn == row.remarksEn.value_or(""))

@@ -107,4 +107,8 @@ void translateForm(QWidget& form) {
     }
 }
 
+QString translated(const char* text) {
+    return QString::fromStdString(platform::tr(text));
+}
+
 } // namespace ui

@@ -6,6 +6,7 @@
 #include "model/network/nodes.h"
 #include "platform/catalogue.h"
 #include "platform/userPorts.h"
+#include "ui/common/formTranslation.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/slotGuard.h"
 #include "ui/editor/curveChart.h"
@@ -18,10 +19,6 @@ namespace ui {
 TAqueductForm* AqueductForm = nullptr;
 
 namespace {
-
-QString translated(const char* text) {
-    return QString::fromStdString(platform::tr(text));
-}
 
 TAqueductForm::TKind kindOf(const model::TAqueductStructure& structure) {
     if (dynamic_cast<const model::TPump*>(&structure))

@@ -10,6 +10,7 @@
 #include "platform/catalogue.h"
 #include "platform/numberText.h"
 #include "platform/userPorts.h"
+#include "ui/common/formTranslation.h"
 #include "ui/common/gridRoutines.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/slotGuard.h"
@@ -29,10 +30,6 @@ namespace ui {
 TReservoirForm* ReservoirForm = nullptr;
 
 namespace {
-
-QString translated(const char* text) {
-    return QString::fromStdString(platform::tr(text));
-}
 
 QString volumeText(double volume) {
     return QString::fromStdString(platform::formatFixed(volume, 3));

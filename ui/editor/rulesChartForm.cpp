@@ -30,10 +30,6 @@ TRulesReservoirChartForm* RulesReservoirChartForm = nullptr;
 
 namespace {
 
-QString translated(const char* text) {
-    return QString::fromStdString(platform::tr(text));
-}
-
 QString fixed(double value, int decimals) {
     return QString::fromStdString(platform::formatFixed(value, decimals));
 }

@@ -6,6 +6,7 @@
 #include "model/rules/rulesSet.h"
 #include "model/session/morvaneScenario.h"
 #include "platform/catalogue.h"
+#include "ui/common/formTranslation.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/slotGuard.h"
 #include "ui/editor/ruleRowForms.h"
@@ -22,10 +23,6 @@ namespace {
 constexpr int kGeneralTab = 0;
 constexpr int kReservoirsTab = 1;
 constexpr int kBoreholesTab = 2;
-
-QString translated(const char* text) {
-    return QString::fromStdString(platform::tr(text));
-}
 
 QString text(const std::string& value) {
     return QString::fromStdString(value);

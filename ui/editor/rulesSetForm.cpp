@@ -21,10 +21,6 @@ TRulesSetForm* RulesSetForm = nullptr;
 
 namespace {
 
-QString translated(const char* text) {
-    return QString::fromStdString(platform::tr(text));
-}
-
 } // namespace
 
 bool SimulateWithRulesSet(model::TRunScenario& scenario, model::TRulesSet& set) {

@@ -12,6 +12,7 @@
 #include "platform/catalogue.h"
 #include "platform/numberText.h"
 #include "platform/userPorts.h"
+#include "ui/common/formTranslation.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/slotGuard.h"
 #include "ui_targetForm.h"
@@ -31,10 +32,6 @@ namespace {
 constexpr int kGeneralTab = 0;
 constexpr int kDataTab = 1;
 constexpr int kValidationTab = 2;
-
-QString translated(const char* text) {
-    return QString::fromStdString(platform::tr(text));
-}
 
 QVariant carried(const void* object) {
     return QVariant::fromValue(const_cast<void*>(object));
