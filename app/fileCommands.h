@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/dialogs/loginDialog.h"
-#include "db/dialogs/scenarioDialogs.h"
+#include "ui/dbdialogs/loginDialog.h"
+#include "ui/dbdialogs/scenarioDialogs.h"
 
 #include <QObject>
 #include <QPrinter>

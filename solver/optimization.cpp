@@ -2,10 +2,10 @@
 
 #include "solver/api.h"
 #include "solver/handles.h"
-#include "solver/linearEngine.h"
+#include "solver/linear/linearEngine.h"
 #include "solver/messages.h"
-#include "solver/nlpEngine.h"
-#include "solver/nspEngine.h"
+#include "solver/nonlinear/nlpEngine.h"
+#include "solver/population/nspEngine.h"
 #include "solver/problemAccess.h"
 #include "solver/problemTypes.h"
 

@@ -1,6 +1,6 @@
-#include "solver/branchBound.h"
+#include "solver/branchbound/branchBound.h"
 #include "solver/engineRun.h"
-#include "solver/iis.h"
+#include "solver/iis/iis.h"
 #include "solver/problemAccess.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "app/fileCommands.h"
 #include "app/tests/mainFormFixture.h"
 #include "db/dbModule.h"
-#include "db/dialogs/frmLoginPrompt.h"
+#include "ui/dbdialogs/frmLoginPrompt.h"
 #include "model/network/nodes.h"
 #include "model/session/morvaneScenario.h"
 #include "model/session/morvaneSession.h"

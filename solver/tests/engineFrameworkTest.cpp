@@ -1,7 +1,7 @@
 // The engine framework driven by a scripted test engine, and the access operations the engines use.
 #include "solver/api.h"
 #include "solver/handles.h"
-#include "solver/linearEngine.h"
+#include "solver/linear/linearEngine.h"
 #include "solver/optimization.h"
 #include "solver/problemAccess.h"
 

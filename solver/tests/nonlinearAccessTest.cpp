@@ -1,5 +1,5 @@
 // The access operations of the nonlinear engines: the caller's derivatives and their check messages.
-#include "solver/nonlinearAccess.h"
+#include "solver/nonlinear/nonlinearAccess.h"
 
 #include "solver/api.h"
 #include "solver/handles.h"

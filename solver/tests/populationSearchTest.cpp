@@ -1,8 +1,8 @@
 // The population search on small non-smooth problems whose optima are worked by hand, with the
 // generator started from a fixed seed so that runs repeat.
 #include "solver/api.h"
-#include "solver/nspEngine.h"
-#include "solver/searchRandom.h"
+#include "solver/population/nspEngine.h"
+#include "solver/population/searchRandom.h"
 
 #include <cmath>
 #include <functional>

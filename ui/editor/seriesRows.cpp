@@ -1,8 +1,8 @@
 #include "ui/editor/seriesRows.h"
 
 #include "db/dbModule.h"
-#include "db/dialogs/dbTimeseriesForm.h"
-#include "db/dialogs/loginDialog.h"
+#include "ui/dbdialogs/dbTimeseriesForm.h"
+#include "ui/dbdialogs/loginDialog.h"
 #include "db/tsDatabase.h"
 #include "model/network/modelUtils.h"
 #include "model/network/mvTSeries.h"

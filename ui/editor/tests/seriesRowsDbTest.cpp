@@ -1,6 +1,6 @@
 // A reservoir's runoff picked from the database browser after storing it, over a real server.
 #include "db/dbModule.h"
-#include "db/dialogs/dbTimeseriesForm.h"
+#include "ui/dbdialogs/dbTimeseriesForm.h"
 #include "db/tests/storageTest.h"
 #include "db/tsDatabase.h"
 #include "model/network/mvTSeries.h"

@@ -1,0 +1,516 @@
+#include "solver/linear/linearEngine.h"
+#include "solver/linear/linearWorkspace.h"
+#include "solver/problemAccess.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+
+namespace lindral {
+namespace {
+
+thread_local std::unique_ptr<LinearWorkspace> spareWorkspace;
+
+// The probe's test that a function is linear along the diagonal through 0, 4 and 8.
+bool passesProbe(double f0, double f4, double f8, double tolerance) {
+    return (std::fabs(f0) + 1.0) * tolerance >= std::fabs((f8 - f0) * 0.125 - (f4 - f0) * 0.25);
+}
+
+// 1 when every row and the objective are linear, else 0 (a quadratic objective counts as 0, since no
+// problem of the library can have one).
+int lpprobe(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    std::vector<double>& point = w.point;
+    point.assign(w.n + 1, 0.0);
+    if (!evaluateAt(run, point)) {
+        return 0;
+    }
+    w.probeAtZero = w.values;
+    std::fill(point.begin() + 1, point.end(), 8.0);
+    if (!evaluateAt(run, point)) {
+        return 0;
+    }
+    w.probeAtEight = w.values;
+    if (getprobkind(*run.control) == 1) {
+        // A problem of a linear type evaluates to sums of products, and at 4 every product and partial sum is
+        // exactly half of what it is at 8, unless the values at 8 overflowed, which fails the test either way.
+        for (int i = 0; i <= w.m; ++i) {
+            w.values[i] = w.probeAtEight[i] * 0.5;
+        }
+    } else {
+        std::fill(point.begin() + 1, point.end(), 4.0);
+        if (!evaluateAt(run, point)) {
+            return 0;
+        }
+    }
+    for (int i = 0; i <= w.m; ++i) {
+        if (!passesProbe(w.probeAtZero[i], w.values[i], w.probeAtEight[i], w.feasibilityTolerance)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+bool columnBoundsCross(const LinearWorkspace& w) {
+    for (int j = 1; j <= w.n; ++j) {
+        if (w.lower[j] > w.upper[j]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool rowBoundsCross(const LinearWorkspace& w) {
+    for (int i = 1; i <= w.m; ++i) {
+        if (w.rowLower[i] > w.rowUpper[i]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool boundsCross(const LinearWorkspace& w) {
+    return columnBoundsCross(w) || rowBoundsCross(w);
+}
+
+// The sense that makes each row's finite bound binding; false for a row with two different finite
+// bounds or none.
+bool lpsetsenses(LinearWorkspace& w) {
+    for (int i = 1; i <= w.m; ++i) {
+        const double lo = w.rowLower[i];
+        const double up = w.rowUpper[i];
+        RowSense& s = w.senses[i];
+        s.negations = 0;
+        if (lo == up) {
+            s.sense = '=';
+            w.b[i] = lo;
+        } else if (lo > -Infinity && up >= Infinity) {
+            s.sense = '>';
+            w.b[i] = lo;
+        } else if (lo <= -Infinity && up < Infinity) {
+            s.sense = '<';
+            w.b[i] = up;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct TableauTarget {
+    LinearWorkspace* workspace;
+};
+
+int storetableau(SolverControl&, void* context, int row, int column, double value) {
+    LinearWorkspace& w = *static_cast<TableauTarget*>(context)->workspace;
+    const int r = row + 1;
+    const int j = column + 1;
+    // Repeated entries of a sparse column add up, as they do when the problem is evaluated.
+    w.t(r, j) += value;
+    // The matrix comes column by column, so a cell seen before is one whose row last saw this column.
+    if (r <= w.m && w.rowScratch[r] != j) {
+        w.rowScratch[r] = j;
+        w.cellRows.push_back(r);
+        w.cellColumns.push_back(j);
+    }
+    return 1;
+}
+
+// Sorts the matrix's cells by row; each row keeps the increasing column order of the enumeration.
+void buildPattern(LinearWorkspace& w) {
+    const int m = w.m;
+    std::vector<int>& start = w.patternStart;
+    start.assign(m + 2, 0);
+    for (const int r : w.cellRows) {
+        ++start[r + 1];
+    }
+    for (int i = 1; i <= m + 1; ++i) {
+        start[i] += start[i - 1];
+    }
+    std::vector<int>& next = w.rowScratch;
+    std::copy(start.begin(), start.begin() + m + 1, next.begin());
+    w.patternColumns.resize(w.cellColumns.size());
+    for (std::size_t k = 0; k < w.cellRows.size(); ++k) {
+        w.patternColumns[next[w.cellRows[k]]++] = w.cellColumns[k];
+    }
+}
+
+// Fills the tableau from the problem's coefficients; the run result of a failure, or -1.
+int lpbuildtableau(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    const int n = w.n;
+    const int m = w.m;
+    std::fill(w.x.begin(), w.x.end(), 0.0);
+    if (!evaluateAt(run, w.x)) {
+        return ResultEvaluationFailed;
+    }
+    for (int i = 1; i <= m; ++i) {
+        w.t(i, 0) = w.values[i - 1];
+    }
+    w.t(m + 1, 0) = w.values[m];
+    TableauTarget target{&w};
+    w.rowScratch.assign(m + 1, 0);
+    w.cellRows.clear();
+    w.cellColumns.clear();
+    if (enumnonzeros(*run.control, &target, &storetableau) == 0) {
+        return reportprogress(*run.control, 0, 0, 0.0) == StopCallback ? ResultCallbackStop
+                                                                       : ResultEvaluationFailed;
+    }
+    buildPattern(w);
+    std::copy(w.row(m + 1), w.row(m + 1) + n + 1, w.row(0));
+    for (int j = 1; j <= n; ++j) {
+        w.cost[j] = w.t(0, j);
+        w.t(0, j) = -w.cost[j];
+    }
+    for (int i = 1; i <= m; ++i) {
+        w.t(i, 0) = w.b[i] - w.t(i, 0);
+    }
+    if (w.maximise) {
+        for (int j = 0; j <= n; ++j) {
+            w.t(0, j) = -w.t(0, j);
+        }
+    }
+    return -1;
+}
+
+// Exponents of no entry: the midpoint of an empty range is 0.
+inline constexpr int NoLowExponent = INT_MAX;
+inline constexpr int NoHighExponent = INT_MIN;
+// What an insignificant entry has in place of an exponent.
+inline constexpr int NoExponent = INT_MIN;
+
+// Midpoint of an exponent range, truncated toward zero; 0 when the range is empty.
+int middle(int low, int high) {
+    return low > high ? 0 : (low + high) / 2;
+}
+
+// Non-finite values never reach here (the loads refuse them); were one to, it would get no exponent
+// rather than one that overflows the range arithmetic.
+bool significant(double value) {
+    return std::fabs(value) > 1e-20 && std::isfinite(value);
+}
+
+void dropIfAllZero(std::vector<int>& exponents) {
+    if (std::all_of(exponents.begin(), exponents.end(), [](int e) { return e == 0; })) {
+        exponents.clear();
+    }
+}
+
+// The factors of scaleColumns. Every one is a normal power of two: an entry's exponent differs from its row's
+// midpoint by less than 550 (only entries above 1e-20 have one), and so does a column's midpoint from 0.
+void setColumnFactors(LinearWorkspace& w) {
+    w.scaledColumns.clear();
+    if (w.columnScale.empty()) {
+        return;
+    }
+    w.columnShrink.resize(w.n + 1);
+    w.columnGrow.resize(w.n + 1);
+    for (int j = 1; j <= w.n; ++j) {
+        if (w.columnScale[j] != 0) {
+            w.scaledColumns.push_back(j);
+            w.columnShrink[j] = timesPowerOfTwo(1.0, -w.columnScale[j]);
+            w.columnGrow[j] = timesPowerOfTwo(1.0, w.columnScale[j]);
+        }
+    }
+}
+
+// scaled() with the power of two at hand: the same single rounded product.
+void multiplyFinite(double& value, double factor) {
+    if (!(std::fabs(value) >= Infinity)) {
+        value *= factor;
+    }
+}
+
+// Power-of-two scaling of rows and columns toward unit magnitudes.
+void lpscale(LinearWorkspace& w) {
+    const int n = w.n;
+    const int m = w.m;
+    std::vector<int>& rowScale = w.rowScale;
+    std::vector<int>& columnScale = w.columnScale;
+    rowScale.assign(m + 2, 0);
+    // The column ranges are gathered row by row, while each row is at hand.
+    std::vector<int>& columnLow = w.lowestExponent;
+    std::vector<int>& columnHigh = w.highestExponent;
+    columnLow.assign(n + 1, NoLowExponent);
+    columnHigh.assign(n + 1, NoHighExponent);
+    // Each entry's exponent is read once, for the row's range and then the column ranges.
+    const int* columns = w.patternColumns.data();
+    std::vector<int>& exponents = w.patternExponents;
+    exponents.resize(w.patternColumns.size());
+    for (int i = 1; i <= m; ++i) {
+        const double* row = w.row(i);
+        const int begin = w.patternStart[i];
+        const int end = w.patternStart[i + 1];
+        int low = NoLowExponent;
+        int high = NoHighExponent;
+        for (int p = begin; p < end; ++p) {
+            const double entry = row[columns[p]];
+            if (significant(entry)) {
+                const int e = binaryExponent(entry);
+                exponents[p] = e;
+                low = std::min(low, e);
+                high = std::max(high, e);
+            } else {
+                exponents[p] = NoExponent;
+            }
+        }
+        rowScale[i] = middle(low, high);
+        for (int p = begin; p < end; ++p) {
+            if (exponents[p] != NoExponent) {
+                const int j = columns[p];
+                const int e = exponents[p] - rowScale[i];
+                columnLow[j] = std::min(columnLow[j], e);
+                columnHigh[j] = std::max(columnHigh[j], e);
+            }
+        }
+    }
+    columnScale.assign(n + 1, 0);
+    for (int j = 1; j <= n; ++j) {
+        columnScale[j] = -middle(columnLow[j], columnHigh[j]);
+    }
+    int objectiveLow = NoLowExponent;
+    int objectiveHigh = NoHighExponent;
+    for (int j = 1; j <= n; ++j) {
+        if (significant(w.cost[j])) {
+            const int e = binaryExponent(w.cost[j]) + columnScale[j];
+            objectiveLow = std::min(objectiveLow, e);
+            objectiveHigh = std::max(objectiveHigh, e);
+        }
+    }
+    rowScale[0] = rowScale[m + 1] = middle(objectiveLow, objectiveHigh);
+
+    // Entries too small to scale become zero. Outside row 0, column 0 and the pattern every entry is
+    // zero already.
+    const auto scaleEntry = [](double& entry, int exponent) {
+        entry = std::fabs(entry) >= 1e-20 ? timesPowerOfTwo(entry, exponent) : 0.0;
+    };
+    double* objective = w.row(0);
+    scaleEntry(objective[0], -rowScale[0]);
+    for (int j = 1; j <= n; ++j) {
+        scaleEntry(objective[j], columnScale[j] - rowScale[0]);
+    }
+    for (int i = 1; i <= m; ++i) {
+        double* row = w.row(i);
+        scaleEntry(row[0], -rowScale[i]);
+        for (const int j : w.patternOf(i)) {
+            scaleEntry(row[j], columnScale[j] - rowScale[i]);
+        }
+    }
+    dropIfAllZero(columnScale);
+    dropIfAllZero(rowScale);
+    setColumnFactors(w);
+    const int os = w.objectiveExponent();
+    for (int j = 1; j <= n; ++j) {
+        w.start[j] = scaled(w.start[j], -w.columnExponent(j));
+        w.cost[j] = scaled(w.cost[j], w.columnExponent(j) - os);
+    }
+    for (int i = 1; i <= m; ++i) {
+        const int e = -w.rowExponent(i);
+        w.rowLower[i] = scaled(w.rowLower[i], e);
+        w.rowUpper[i] = scaled(w.rowUpper[i], e);
+        w.b[i] = scaled(w.b[i], e);
+    }
+}
+
+void allocate(LinearWorkspace& w) {
+    const std::size_t columns = w.n + 1;
+    const std::size_t rows = w.m + 1;
+    for (auto* v : {&w.lower, &w.upper, &w.start, &w.x, &w.cost}) {
+        v->assign(columns, 0.0);
+    }
+    for (auto* v : {&w.rowLower, &w.rowUpper, &w.b}) {
+        v->assign(rows, 0.0);
+    }
+    w.senses.assign(rows, RowSense{});
+    w.values.assign(rows, 0.0);
+    w.stride = columns + 1;
+    // +0.0 is all zero bits.
+    w.tableau.resize((rows + 1) * w.stride);
+    std::memset(w.tableau.data(), 0, w.tableau.size() * sizeof(double));
+    w.colVar.assign(columns, 0);
+    w.rowVar.assign(rows, 0);
+    w.columnOf.assign(columns + rows - 1, 0);
+    w.colStatus.assign(columns, 'L');
+    w.gainSign.assign(columns, 1.0);
+    w.pendingArtificial.assign(rows, 0);
+    w.enteringColumn.assign(rows + 1, 0.0);
+    w.enteringRows.assign(rows + 1, 0);
+    w.pivotColumns.assign(columns, 0);
+    w.pivotValues.assign(columns, 0.0);
+}
+
+// The set-up of linearinit after the workspace exists; the run result of a failure, or -1.
+int setUp(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    SolverControl& control = *run.control;
+    allocate(w);
+    getbounds(control, w.lower.data() + 1, w.upper.data() + 1, w.rowLower.data() + 1, w.rowUpper.data() + 1);
+    getstartpoint(control, w.start.data() + 1);
+    w.kind = lpprobe(run);
+    w.x.assign(w.start.begin(), w.start.end());
+    if (!evaluateAt(run, w.x)) {
+        w.kind = 0;
+    }
+    if (w.n > 2000) {
+        return ResultFailure;
+    }
+    if (boundsCross(w)) {
+        return ResultInfeasible;
+    }
+    if (!lpsetsenses(w)) {
+        return ResultFailure;
+    }
+    if (const int failure = lpbuildtableau(run); failure >= 0) {
+        return failure;
+    }
+    if (getprobinfo(control, 8) != 0) {
+        lpscale(w);
+    }
+    // The rows are checked as the solves see them, scaled.
+    w.rowBoundsCross = rowBoundsCross(w);
+    return w.kind == 1 ? -1 : ResultNotLinear;
+}
+
+} // namespace
+
+void LinearWorkspace::reset() {
+    n = 0;
+    m = 0;
+    maximise = false;
+    kind = 0;
+    verified = false;
+    feasibilityTolerance = 1e-8;
+    pricingTolerance = 1e-5;
+    pivotTolerance = 1e-6;
+    // The tableau keeps its size as well: allocate clears it in one pass.
+    for (auto* v : {&lower, &upper, &start, &x, &cost, &rowLower, &rowUpper, &b, &values, &point,
+                    &probeAtZero, &probeAtEight, &gainSign, &enteringColumn, &pivotValues, &backupTableau,
+                    &columnShrink, &columnGrow}) {
+        v->clear();
+    }
+    for (auto* v :
+         {&patternStart, &patternColumns, &colVar, &rowVar, &columnOf, &enteringRows, &pivotColumns, &columnScale,
+          &rowScale, &cellRows, &cellColumns, &rowScratch, &lowestExponent, &highestExponent, &scaledColumns,
+          &patternExponents}) {
+        v->clear();
+    }
+    senses.clear();
+    backupSenses.clear();
+    readback.clear();
+    colStatus.clear();
+    freeColumns = false;
+    pendingArtificial.clear();
+    stride = 0;
+    activeColumns = 0;
+    enteringCount = 0;
+    leavingBound = 'L';
+    iterations = 0;
+    rowBoundsCross = false;
+    valuesAtSolution = false;
+}
+
+LinearWorkspace& workspaceOf(EngineRun& run) {
+    return static_cast<LinearWorkspace&>(*run.engine);
+}
+
+std::unique_ptr<LinearWorkspace> newWorkspace() {
+    if (!spareWorkspace) {
+        return std::make_unique<LinearWorkspace>();
+    }
+    std::unique_ptr<LinearWorkspace> workspace = std::move(spareWorkspace);
+    workspace->reset();
+    return workspace;
+}
+
+std::unique_ptr<LinearWorkspace> takeWorkspace(EngineRun& run) {
+    return std::unique_ptr<LinearWorkspace>(static_cast<LinearWorkspace*>(run.engine.release()));
+}
+
+void recycleWorkspace(std::unique_ptr<LinearWorkspace> workspace) {
+    spareWorkspace = std::move(workspace);
+}
+
+bool evaluateAt(EngineRun& run, const std::vector<double>& point) {
+    return evalfuncs(*run.control, workspaceOf(run).values.data(), point.data() + 1) != 0;
+}
+
+void scaleColumns(LinearWorkspace& w, int direction) {
+    const std::vector<double>& factors = direction < 0 ? w.columnShrink : w.columnGrow;
+    for (const int j : w.scaledColumns) {
+        multiplyFinite(w.x[j], factors[j]);
+        multiplyFinite(w.lower[j], factors[j]);
+        multiplyFinite(w.upper[j], factors[j]);
+    }
+}
+
+int linearinit(EngineRun& run) {
+    SolverControl& control = *run.control;
+    std::unique_ptr<LinearWorkspace> workspace = newWorkspace();
+    LinearWorkspace& w = *workspace;
+    run.engine = std::move(workspace);
+    w.n = getprobinfo(control, 0);
+    w.m = getprobinfo(control, 1) - (getprobinfo(control, 5) != 0 ? 1 : 0);
+    w.maximise = getprobinfo(control, 6) != 0;
+    gettolerance(control, w.feasibilityTolerance, 0);
+    gettolerance(control, w.pricingTolerance, 6);
+    gettolerance(control, w.pivotTolerance, 5);
+    if (w.n <= 0 || w.m < 0) {
+        run.result = ResultFailure;
+        return 0;
+    }
+    int failure;
+    try {
+        failure = setUp(run);
+    } catch (const std::bad_alloc&) {
+        failure = ResultOutOfMemory;
+    }
+    if (failure >= 0) {
+        run.result = failure;
+        return 0;
+    }
+    run.count = w.n;
+    run.lower = w.lower.data() + 1;
+    run.upper = w.upper.data() + 1;
+    run.x = w.x.data() + 1;
+    run.result = ResultSolved;
+    return 1;
+}
+
+int linearsolve(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    w.valuesAtSolution = false;
+    if (w.rowBoundsCross || columnBoundsCross(w)) {
+        run.result = ResultInfeasible;
+        return 1;
+    }
+    if (run.flags & RunRepeatedSolves) {
+        try {
+            if (w.backupTableau.empty()) {
+                w.backupTableau = w.tableau;
+                w.backupSenses = w.senses;
+            } else {
+                std::copy(w.backupTableau.begin(), w.backupTableau.end(), w.tableau.begin());
+                std::copy(w.backupSenses.begin(), w.backupSenses.end(), w.senses.begin());
+            }
+        } catch (const std::bad_alloc&) {
+            run.result = ResultOutOfMemory;
+            return 0;
+        }
+    }
+    scaleColumns(w, -1);
+    lpsolvephases(run);
+    run.objective = scaled(w.t(0, 0), w.objectiveExponent());
+    if (run.result == ResultSolved && !w.verified) {
+        run.result = lpcheck(run, run.result);
+    }
+    scaleColumns(w, +1);
+    const int result = run.result;
+    return result == ResultSolved || result == ResultUnbounded || result == ResultInfeasible ? 1 : 0;
+}
+
+EngineDescriptor linearEngine(SolverControl& control) {
+    return EngineDescriptor{&control, &linearinit, &linearsolve, &linearend};
+}
+
+} // namespace lindral

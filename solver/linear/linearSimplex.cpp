@@ -1,0 +1,552 @@
+#include "solver/linear/linearWorkspace.h"
+#include "solver/problemAccess.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace lindral {
+namespace {
+
+bool negligible(double value) {
+    return std::fabs(value) <= NegligibleEntry;
+}
+
+// Places every column at its starting bound and makes every row's value non-negative.
+void lpsetup(LinearWorkspace& w) {
+    const int n = w.n;
+    const int m = w.m;
+    for (int j = 1; j <= n; ++j) {
+        const double lo = w.lower[j];
+        const double up = w.upper[j];
+        const bool finiteLower = lo > -Infinity;
+        const bool finiteUpper = up < Infinity;
+        char status;
+        double value;
+        if (lo == up) {
+            status = 'F';
+            value = lo;
+        } else if (finiteLower && finiteUpper) {
+            const bool atUpper = 2.0 * w.x[j] > lo + up;
+            status = atUpper ? 'U' : 'L';
+            value = atUpper ? up : lo;
+        } else if (finiteUpper) {
+            status = 'U';
+            value = up;
+        } else if (finiteLower) {
+            status = 'L';
+            value = lo;
+        } else {
+            status = 'X';
+            value = 0.0;
+        }
+        w.setStatus(j, status);
+        w.x[j] = value;
+    }
+    w.freeColumns = std::find(w.colStatus.begin() + 1, w.colStatus.end(), 'X') != w.colStatus.end();
+    // Each row's value at the starting point, the columns taken in increasing order.
+    const auto shiftToStart = [&](double* row, int j) {
+        if (std::fabs(w.x[j]) > NegligibleEntry && std::fabs(row[j]) > NegligibleEntry) {
+            row[0] -= w.x[j] * row[j];
+        }
+    };
+    for (int j = 1; j <= n; ++j) {
+        shiftToStart(w.row(0), j);
+    }
+    for (int i = 1; i <= m; ++i) {
+        for (const int j : w.patternOf(i)) {
+            shiftToStart(w.row(i), j);
+        }
+    }
+    for (int i = 1; i <= m; ++i) {
+        if (w.t(i, 0) < 0.0) {
+            double* row = w.row(i);
+            for (int j = 0; j <= n; ++j) {
+                row[j] = -row[j];
+            }
+            RowSense& s = w.senses[i];
+            if (s.sense == '<') {
+                s.sense = '>';
+            } else if (s.sense == '>') {
+                s.sense = '<';
+            }
+            ++s.negations;
+        }
+    }
+    // A sum that starts at +0 is the same whether or not the zero entries outside the pattern are added.
+    double* phase1 = w.row(m + 1);
+    std::fill(phase1, phase1 + n + 1, 0.0);
+    for (int i = 1; i <= m; ++i) {
+        if (w.senses[i].sense != '<') {
+            const double* row = w.row(i);
+            phase1[0] += row[0];
+            for (const int j : w.patternOf(i)) {
+                phase1[j] += row[j];
+            }
+        }
+    }
+    for (int j = 1; j <= n; ++j) {
+        w.colVar[j] = j;
+        w.columnOf[j] = j;
+    }
+    for (int i = 1; i <= m; ++i) {
+        w.rowVar[i] = n + i;
+        w.columnOf[n + i] = w.zeroColumn();
+    }
+    w.iterations = 0;
+    w.activeColumns = n;
+    std::fill(w.pendingArtificial.begin(), w.pendingArtificial.end(), 1);
+}
+
+// The entering column for pricing row p, or 0 when none improves.
+int lpprice(const LinearWorkspace& w, int p) {
+    const double* row = w.row(p);
+    // A free column that would improve enters at once, the first one first.
+    if (w.freeColumns) {
+        for (int j = 1; j <= w.activeColumns; ++j) {
+            if (w.colStatus[j] == 'X' && std::fabs(row[j]) > w.pricingTolerance) {
+                return j;
+            }
+        }
+    }
+    // The gain is |e| for a candidate and never positive otherwise; the first column of the largest gain
+    // wins. The largest is found first, in four independent runs so that no comparison waits for the one
+    // before it, then its first column.
+    const double* sign = w.gainSign.data();
+    const int active = w.activeColumns;
+    double largest[4] = {0.0, 0.0, 0.0, 0.0};
+    int j = 1;
+    for (; j + 3 <= active; j += 4) {
+        for (int k = 0; k < 4; ++k) {
+            largest[k] = std::max(largest[k], row[j + k] * sign[j + k]);
+        }
+    }
+    for (; j <= active; ++j) {
+        largest[0] = std::max(largest[0], row[j] * sign[j]);
+    }
+    const double gain = std::max(std::max(largest[0], largest[1]), std::max(largest[2], largest[3]));
+    if (!(gain > w.pricingTolerance)) {
+        return 0;
+    }
+    for (j = 1; row[j] * sign[j] != gain; ++j) {
+    }
+    return j;
+}
+
+// Reads the entering column q once for the ratio test and the pivot: its entries in rows 0..lastRow and
+// the rows whose entry the pivot does not skip.
+void gatherColumn(LinearWorkspace& w, int q, int lastRow) {
+    double* column = w.enteringColumn.data();
+    int* rows = w.enteringRows.data();
+    int count = 0;
+    const double* entry = w.tableau.data() + q;
+    for (int i = 0; i <= lastRow; ++i, entry += w.stride) {
+        column[i] = *entry;
+        rows[count] = i;
+        count += negligible(*entry) ? 0 : 1;
+    }
+    w.enteringCount = count;
+}
+
+// Lexicographic choice between two rows with equal ratios; returns the row to keep. The rows' entries,
+// each divided by the row's entry in column q, are compared column by column in the order of the columns'
+// variables, from the lowest up to (not including) the lower of the two rows' variables; the first
+// difference decides, and without one the rows' variables do.
+int lptiebreak(const LinearWorkspace& w, int r1, int r2, int q, bool increasing) {
+    const double* row1 = w.row(r1);
+    const double* row2 = w.row(r2);
+    const int* columnOf = w.columnOf.data();
+    const int v1 = w.rowVar[r1];
+    const int v2 = w.rowVar[r2];
+    const int limit = std::min(v1, v2);
+    for (int variable = 1; variable < limit; ++variable) {
+        const int k = columnOf[variable];
+        // A basic variable reads the zero column. Two negligible entries both count as zero: equal,
+        // whatever they divide by.
+        if ((negligible(row1[k]) && negligible(row2[k])) || k == q) {
+            continue;
+        }
+        const double s1 = (negligible(row1[k]) ? 0.0 : row1[k]) / row1[q];
+        const double s2 = (negligible(row2[k]) ? 0.0 : row2[k]) / row2[q];
+        if (s1 == s2) {
+            continue;
+        }
+        if (increasing) {
+            return s1 < s2 ? r1 : r2;
+        }
+        return s1 > s2 ? r1 : r2;
+    }
+    if (increasing) {
+        return v2 < v1 ? r1 : r2;
+    }
+    return v2 < v1 ? r2 : r1;
+}
+
+bool basicOnBound(const LinearWorkspace& w) {
+    for (int i = 1; i <= w.m; ++i) {
+        const int variable = w.rowVar[i];
+        const double value = w.t(i, 0);
+        if (value == w.variableLower(variable) || value == w.variableUpper(variable)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+enum class RatioOutcome { Pivot, Flip, Unbounded };
+
+struct Ratio {
+    RatioOutcome outcome;
+    int row;
+};
+
+// Two-pass ratio test for entering column q on pricing row p.
+Ratio lpratio(LinearWorkspace& w, int p, int q) {
+    const bool increasing = w.t(p, q) > 0.0;
+    int chosen = 0;
+    double best = Infinity;
+    const auto consider = [&](int i, double bound, char letter) {
+        const double ratio = std::fabs((w.t(i, 0) - bound) / w.enteringColumn[i]);
+        if (chosen == 0 || ratio < best) {
+            chosen = i;
+            best = ratio;
+            w.leavingBound = letter;
+        } else if (ratio == best && lptiebreak(w, chosen, i, q, increasing) == i) {
+            chosen = i;
+            w.leavingBound = letter;
+        }
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        // The basic variable falls toward its lower bound when the entry's sign agrees with the
+        // entering variable's direction, else it rises toward its upper bound. Rows the pivot skips
+        // are far below the pivot tolerance.
+        for (const int i : w.enteringNonzeros()) {
+            const double entry = w.enteringColumn[i];
+            if (i == 0 || i > w.m ||
+                (pass == 0 ? !(entry > w.pivotTolerance) : !(entry < -w.pivotTolerance))) {
+                continue;
+            }
+            const int variable = w.rowVar[i];
+            if ((pass == 0) == increasing) {
+                const double bound = w.variableLower(variable);
+                if (bound > -Infinity) {
+                    consider(i, bound, 'L');
+                }
+            } else if (!w.isRowVariable(variable)) {
+                const double bound = w.variableUpper(variable);
+                if (bound < Infinity) {
+                    consider(i, bound, 'U');
+                }
+            }
+        }
+    }
+    const int entering = w.colVar[q];
+    if (!w.isRowVariable(entering) && w.lower[entering] > -Infinity && w.upper[entering] < Infinity) {
+        const double range = w.upper[entering] - w.lower[entering];
+        if (range < best || (range == best && !basicOnBound(w))) {
+            w.leavingBound = w.colStatus[q] == 'L' ? 'U' : 'L';
+            return {RatioOutcome::Flip, 0};
+        }
+    }
+    if (chosen == 0) {
+        return {RatioOutcome::Unbounded, 0};
+    }
+    return {RatioOutcome::Pivot, chosen};
+}
+
+// Moves a nonbasic column to its other bound without a basis change.
+void lpflip(LinearWorkspace& w, int q) {
+    ++w.iterations;
+    const int variable = w.colVar[q];
+    const double target = w.leavingBound == 'U' ? w.upper[variable] : w.lower[variable];
+    const double change = target - w.x[variable];
+    w.x[variable] = target;
+    w.setStatus(q, w.leavingBound);
+    if (std::fabs(change) > NegligibleEntry) {
+        for (const int i : w.enteringNonzeros()) {
+            const double entry = w.enteringColumn[i];
+            if (std::fabs(entry) > NegligibleEntry) {
+                w.t(i, 0) -= change * entry;
+            }
+        }
+    }
+}
+
+// Condensed pivot on row r and the entering column q, gathered over rows 0..lastRow.
+void lppivot(LinearWorkspace& w, int r, int q, int lastRow) {
+    ++w.iterations;
+    const int n = w.n;
+    const double* column = w.enteringColumn.data();
+    const int entering = w.colVar[q];
+    if (!w.isRowVariable(entering) && w.colStatus[q] != 'X') {
+        const double value = w.x[entering];
+        if (std::fabs(value) > NegligibleEntry) {
+            for (int i = 0; i <= lastRow; ++i) {
+                w.t(i, 0) += value * column[i];
+            }
+        }
+    }
+    const int leaving = w.rowVar[r];
+    char leavingStatus = 'L';
+    if (!w.isRowVariable(leaving)) {
+        const double value = w.leavingBound == 'U' ? w.upper[leaving] : w.lower[leaving];
+        w.x[leaving] = value;
+        w.t(r, 0) -= value;
+        leavingStatus = w.leavingBound;
+    }
+    double* pivotRow = w.row(r);
+    const double e = 1.0 / column[r];
+    int* pivotColumns = w.pivotColumns.data();
+    double* pivotValues = w.pivotValues.data();
+    // Entry q is scaled with the others and set to e last. The entries the pivot does not skip are few:
+    // four negligible ones are passed at once.
+    int count = 0;
+    const auto keep = [&](int k) {
+        pivotColumns[count] = k;
+        pivotValues[count] = pivotRow[k];
+        count += k != q && !negligible(pivotRow[k]) ? 1 : 0;
+    };
+    int k = 0;
+    for (; k + 4 <= n + 1; k += 4) {
+        const double a0 = pivotRow[k] * e;
+        const double a1 = pivotRow[k + 1] * e;
+        const double a2 = pivotRow[k + 2] * e;
+        const double a3 = pivotRow[k + 3] * e;
+        pivotRow[k] = a0;
+        pivotRow[k + 1] = a1;
+        pivotRow[k + 2] = a2;
+        pivotRow[k + 3] = a3;
+        if (!negligible(std::max(std::max(std::fabs(a0), std::fabs(a1)), std::max(std::fabs(a2), std::fabs(a3))))) {
+            for (int j = k; j < k + 4; ++j) {
+                keep(j);
+            }
+        }
+    }
+    for (; k <= n; ++k) {
+        pivotRow[k] *= e;
+        keep(k);
+    }
+    for (const int i : w.enteringNonzeros()) {
+        if (i == r) {
+            continue;
+        }
+        double* row = w.row(i);
+        const double factor = column[i];
+        // Four entries at a time, all read before any is written: the columns differ, so the result
+        // is the one of the plain loop.
+        int c = 0;
+        for (; c + 4 <= count; c += 4) {
+            const int k0 = pivotColumns[c];
+            const int k1 = pivotColumns[c + 1];
+            const int k2 = pivotColumns[c + 2];
+            const int k3 = pivotColumns[c + 3];
+            const double v0 = row[k0] - factor * pivotValues[c];
+            const double v1 = row[k1] - factor * pivotValues[c + 1];
+            const double v2 = row[k2] - factor * pivotValues[c + 2];
+            const double v3 = row[k3] - factor * pivotValues[c + 3];
+            row[k0] = v0;
+            row[k1] = v1;
+            row[k2] = v2;
+            row[k3] = v3;
+        }
+        for (; c < count; ++c) {
+            row[pivotColumns[c]] -= factor * pivotValues[c];
+        }
+        row[q] = -e * factor;
+    }
+    pivotRow[q] = e;
+    std::swap(w.colVar[q], w.rowVar[r]);
+    w.columnOf[w.colVar[q]] = q;
+    w.columnOf[w.rowVar[r]] = w.zeroColumn();
+    w.setStatus(q, leavingStatus);
+}
+
+// After a row's own variable left the basis for the first time: an equality's artificial is retired
+// behind the active columns, a '>' row's becomes its surplus.
+void retireArtificial(LinearWorkspace& w, int q) {
+    const int variable = w.colVar[q];
+    if (!w.isRowVariable(variable)) {
+        return;
+    }
+    const int i = variable - w.n;
+    if (!w.pendingArtificial[i]) {
+        return;
+    }
+    w.pendingArtificial[i] = 0;
+    const int lastRow = w.m + 1;
+    if (w.senses[i].sense == '=') {
+        const int last = w.activeColumns;
+        for (int r = 0; r <= lastRow; ++r) {
+            double& moved = w.t(r, q);
+            double& other = w.t(r, last);
+            const double artificial = moved;
+            moved = other;
+            other = -artificial;
+        }
+        std::swap(w.colVar[q], w.colVar[last]);
+        w.columnOf[w.colVar[q]] = q;
+        w.columnOf[w.colVar[last]] = last;
+        std::swap(w.colStatus[q], w.colStatus[last]);
+        std::swap(w.gainSign[q], w.gainSign[last]);
+        --w.activeColumns;
+    } else if (w.senses[i].sense == '>') {
+        w.t(lastRow, q) += 1.0;
+        for (int r = 0; r <= lastRow; ++r) {
+            w.t(r, q) = -w.t(r, q);
+        }
+    }
+}
+
+// The current point in the caller's units: nonbasic columns at their values, basic ones from column 0.
+std::vector<double> currentPoint(const LinearWorkspace& w) {
+    std::vector<double> point = w.x;
+    for (int i = 1; i <= w.m; ++i) {
+        if (!w.isRowVariable(w.rowVar[i])) {
+            point[w.rowVar[i]] = w.t(i, 0);
+        }
+    }
+    for (int j = 1; j <= w.n; ++j) {
+        point[j] = scaled(point[j], w.columnExponent(j));
+    }
+    return point;
+}
+
+// Reports progress; the run result that ends the solve, or -1 to go on.
+int lpreport(EngineRun& run, bool actOnStop) {
+    LinearWorkspace& w = workspaceOf(run);
+    SolverControl& control = *run.control;
+    const double infeasibility = w.t(w.m + 1, 0);
+    int stop;
+    if (infeasibility <= w.feasibilityTolerance) {
+        const double objective = scaled(w.t(0, 0), w.objectiveExponent());
+        stop = reportprogress(control, ReportIteration, w.iterations, w.maximise ? -objective : objective);
+    } else {
+        stop = reportprogress(control, ReportIteration | ReportInfeasibility, w.iterations, infeasibility);
+    }
+    if (stop == 0 || !actOnStop) {
+        return -1;
+    }
+    evaluateAt(run, currentPoint(w));
+    switch (reportprogress(control, 0, 0, 0.0)) {
+    case StopIterationLimit:
+        return ResultIterationLimit;
+    case StopCallback:
+        return ResultCallbackStop;
+    case StopTimeLimit:
+        return ResultTimeLimit;
+    default:
+        return -1;
+    }
+}
+
+// The iterations of a phase on pricing row p; the run result that ended it early, or -1 when no column
+// enters.
+int lpiterate(EngineRun& run, int p, int lastRow, bool phaseOne) {
+    LinearWorkspace& w = workspaceOf(run);
+    for (;;) {
+        const int q = lpprice(w, p);
+        if (q == 0) {
+            return -1;
+        }
+        gatherColumn(w, q, lastRow);
+        const Ratio ratio = lpratio(w, p, q);
+        if (ratio.outcome == RatioOutcome::Unbounded) {
+            return ResultUnbounded;
+        }
+        if (ratio.outcome == RatioOutcome::Flip) {
+            lpflip(w, q);
+        } else {
+            lppivot(w, ratio.row, q, lastRow);
+            if (phaseOne) {
+                retireArtificial(w, q);
+            }
+        }
+        if (const int stop = lpreport(run, true); stop >= 0) {
+            return stop;
+        }
+    }
+}
+
+// Phase 1: prices on the phase-1 row and keeps it updated; a row's artificial retires when it first
+// leaves the basis.
+int lpphase1(EngineRun& run) {
+    const int phaseRow = workspaceOf(run).m + 1;
+    return lpiterate(run, phaseRow, phaseRow, true);
+}
+
+// Phase 2: prices on the objective row; the phase-1 row is no longer updated.
+int lpphase2(EngineRun& run) {
+    return lpiterate(run, 0, workspaceOf(run).m, false);
+}
+
+// Takes the artificials of the rows that phase 1 left basic out of the basis where it can.
+void lpdriveout(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    for (int i = 1; i <= w.m; ++i) {
+        if (!w.pendingArtificial[i]) {
+            continue;
+        }
+        const char sense = w.senses[i].sense;
+        if (sense == '<') {
+            w.pendingArtificial[i] = 0;
+        } else if (sense == '=') {
+            int best = 0;
+            double magnitude = 0.0;
+            for (int k = 1; k <= w.activeColumns; ++k) {
+                if (std::fabs(w.t(i, k)) > magnitude) {
+                    best = k;
+                    magnitude = std::fabs(w.t(i, k));
+                }
+            }
+            if (magnitude > w.pivotTolerance) {
+                gatherColumn(w, best, w.m + 1);
+                lppivot(w, i, best, w.m + 1);
+                retireArtificial(w, best);
+                lpreport(run, false);
+            }
+        } else {
+            double* row = w.row(i);
+            for (int j = 0; j <= w.n; ++j) {
+                row[j] = -row[j];
+            }
+            w.pendingArtificial[i] = 0;
+        }
+    }
+}
+
+// Basic column values into x, and optimal-side rounding noise out of the objective row.
+void lpfinish(LinearWorkspace& w) {
+    for (int i = 1; i <= w.m; ++i) {
+        if (!w.isRowVariable(w.rowVar[i])) {
+            w.x[w.rowVar[i]] = w.t(i, 0);
+        }
+    }
+    for (int j = 1; j <= w.activeColumns; ++j) {
+        const double entry = w.t(0, j);
+        if ((w.colStatus[j] == 'L' && entry > 0.0) || (w.colStatus[j] == 'U' && entry < 0.0)) {
+            w.t(0, j) = 0.0;
+        }
+    }
+}
+
+} // namespace
+
+void lpsolvephases(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    if (w.n <= 0) {
+        run.result = ResultFailure;
+        return;
+    }
+    lpsetup(w);
+    int result = lpphase1(run);
+    if (result < 0 && w.t(w.m + 1, 0) > w.feasibilityTolerance) {
+        result = ResultInfeasible;
+    }
+    if (result < 0) {
+        lpdriveout(run);
+        result = lpphase2(run);
+    }
+    lpfinish(w);
+    run.result = result < 0 ? ResultSolved : result;
+}
+
+} // namespace lindral

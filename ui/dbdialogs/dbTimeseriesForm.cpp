@@ -1,0 +1,67 @@
+#include "ui/dbdialogs/dbTimeseriesForm.h"
+
+#include "platform/catalogue.h"
+#include "ui/common/slotGuard.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace db {
+
+TDbTimeseriesForm::TDbTimeseriesForm(QObject* owner)
+    : ui::TIComponent(owner), DataButtonCaption(QString::fromStdString(platform::tr("Data..."))) {}
+
+TDbTimeseriesForm::~TDbTimeseriesForm() {
+    ReleaseForm();
+}
+
+bool TDbTimeseriesForm::ReadOnly() const {
+    return form_ ? !form_->Live : readOnly_;
+}
+
+void TDbTimeseriesForm::SetReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    if (form_)
+        form_->Live = !readOnly;
+}
+
+void TDbTimeseriesForm::CreateForm() {
+    ReleaseForm();
+    form_ = new TFrmTimeseries(qobject_cast<QWidget*>(parent()));
+    HandHelpTo(*form_);
+    form_->Live = !readOnly_;
+    form_->Connection = Connection;
+    form_->BtnData->setVisible(DataButton);
+    form_->BtnData->setText(DataButtonCaption);
+    form_->BtnRemarks->setVisible(RemarksButton);
+    form_->BtnEvents->setVisible(EventsButton);
+    form_->BtnParents->setVisible(ParentsButton);
+    form_->BtnGraph->setVisible(GraphButton);
+    connect(form_, &TFrmTimeseries::DataClicked, this, [this] { ui::guardSlot([this] { DataClick(); }); });
+    connect(form_, &TFrmTimeseries::GridDoubleClicked, this, [this] { ui::guardSlot([this] { DataClick(); }); });
+    form_->Initialize();
+}
+
+void TDbTimeseriesForm::Execute() {
+    if (form_) {
+        form_->InitialID = InitialID;
+        form_->exec();
+    }
+    InitialID = 0;
+}
+
+void TDbTimeseriesForm::ReleaseForm() {
+    if (form_) {
+        form_->hide();
+        form_->deleteLater();
+    }
+    form_ = nullptr;
+}
+
+void TDbTimeseriesForm::DataClick() {
+    if (!form_ || !OnDataClick)
+        return;
+    OnDataClick(*this, form_->CurrentID());
+}
+
+} // namespace db

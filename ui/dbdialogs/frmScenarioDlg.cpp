@@ -1,0 +1,340 @@
+#include "ui/dbdialogs/frmScenarioDlg.h"
+
+#include "ui/dbdialogs/frmProjectDlg.h"
+#include "db/kvRows.h"
+#include "platform/catalogue.h"
+#include "platform/textFormat.h"
+#include "platform/userPorts.h"
+#include "tslib/dates.h"
+#include "ui/common/formTranslation.h"
+#include "ui_frmScenarioDlg.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+
+namespace db {
+
+namespace {
+
+using platform::MessageButton;
+
+// The grid's colours ($BBGGRR in the design): the first column light grey, the selected row's blue.
+const QColor kFirstColumn(0xEE, 0xEE, 0xEE);
+const QColor kSelectedFirstColumn(0x31, 0x6A, 0xC5);
+
+bool AskYes(const std::string& text) {
+    return platform::messageBoxPort().show(platform::MessageKind::Warning, text, {},
+                                           MessageButton::Yes | MessageButton::No | MessageButton::Cancel) ==
+           MessageButton::Yes;
+}
+
+void Warn(const char* text) {
+    platform::showMessage(platform::MessageKind::Warning, platform::tr(text));
+}
+
+} // namespace
+
+TFrmScenarioDlg::TFrmScenarioDlg(QWidget* owner)
+    : TLForm(owner), ui_(std::make_unique<Ui::TFrmScenarioDlg>()) {
+    SetupDesign(*ui_);
+    translateForm(*this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ui_->ComboBox1->clear();
+    ui_->ComboBox2->clear();
+    QTableWidget& grid = *ui_->StringGrid1;
+    grid.setRowCount(1);
+    grid.setHorizontalHeaderLabels({QString::fromStdString(platform::tr("scenario name")),
+                                    QString::fromStdString(platform::tr("date")),
+                                    QString::fromStdString(platform::tr("user"))});
+    grid.setColumnWidth(0, 163);
+    grid.setColumnWidth(1, 87);
+    grid.setColumnWidth(2, 64);
+    grid.horizontalHeader()->setStyleSheet(
+        "QHeaderView::section { background-color: rgb(128, 128, 128); color: "
+        "white; }");
+    connect(ui_->ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+    connect(ui_->ComboBox2, &QComboBox::editTextChanged, this, [this] { ComboBox2Change(); });
+    connect(ui_->ComboBox2, &QComboBox::activated, this, [this](int index) { ComboBox2CloseUp(index); });
+    connect(ui_->ToolButton1, &QToolButton::clicked, this, [this] { NewProject(); });
+    connect(ui_->ToolButton2, &QToolButton::clicked, this, [this] { DeleteProject(); });
+    connect(ui_->ToolButton3, &QToolButton::clicked, this, [this] { DeleteScenario(); });
+    connect(ui_->StringGrid1, &QTableWidget::cellClicked, this, [this](int row) { SelectRow(row + 1); });
+    connect(ui_->StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        SelectRow(row + 1);
+        if (ui_->Button1->isEnabled())
+            Button1Click();
+    });
+    connect(ui_->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(ui_->Button2, &QPushButton::clicked, this, [this] {
+        ShowScenario(nullptr);
+        reject();
+    });
+}
+
+TFrmScenarioDlg::~TFrmScenarioDlg() = default;
+
+QComboBox* TFrmScenarioDlg::ComboBox1() const {
+    return ui_->ComboBox1;
+}
+QComboBox* TFrmScenarioDlg::ComboBox2() const {
+    return ui_->ComboBox2;
+}
+QToolButton* TFrmScenarioDlg::ToolButton1() const {
+    return ui_->ToolButton1;
+}
+QToolButton* TFrmScenarioDlg::ToolButton2() const {
+    return ui_->ToolButton2;
+}
+QToolButton* TFrmScenarioDlg::ToolButton3() const {
+    return ui_->ToolButton3;
+}
+QTableWidget* TFrmScenarioDlg::StringGrid1() const {
+    return ui_->StringGrid1;
+}
+QPlainTextEdit* TFrmScenarioDlg::Memo1() const {
+    return ui_->Memo1;
+}
+QPushButton* TFrmScenarioDlg::Button1() const {
+    return ui_->Button1;
+}
+QPushButton* TFrmScenarioDlg::Button2() const {
+    return ui_->Button2;
+}
+
+void TFrmScenarioDlg::Centre() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFrmScenarioDlg::showEvent(QShowEvent* event) {
+    TLForm::showEvent(event);
+    ShowScenario(nullptr);
+    Centre();
+}
+
+void TFrmScenarioDlg::Prepare(TDBConnection& connection, model::TKvModel model, std::int32_t projectId) {
+    connection_ = &connection;
+    Model = model;
+    LoadProjects(projectId);
+}
+
+void TFrmScenarioDlg::LoadProjects(std::int32_t projectId) {
+    projects_.LoadModelProjects(*connection_, Model, true);
+    model::TKvProject* shown = projects_.Items.empty() ? nullptr : projects_.Items.front().get();
+    for (const auto& project : projects_.Items)
+        if (project->id == projectId)
+            shown = project.get();
+    ShowProject(shown);
+}
+
+void TFrmScenarioDlg::ShowProject(model::TKvProject* project) {
+    project_ = project;
+    ui_->ComboBox1->clear();
+    for (const auto& listed : projects_.Items) {
+        ui_->ComboBox1->addItem(QString::fromStdString(listed->short_descr));
+        if (listed.get() == project)
+            ui_->ComboBox1->setCurrentIndex(ui_->ComboBox1->count() - 1);
+    }
+    ui_->ToolButton2->setEnabled(!projects_.Items.empty());
+    scenario_ = nullptr;
+    scenarios_.LoadProjectScenarios(*connection_, project ? project->id : -1, true, false);
+    QTableWidget& grid = *ui_->StringGrid1;
+    grid.clearContents();
+    grid.setRowCount(static_cast<int>(scenarios_.Items.size()) + 1);
+    for (std::size_t i = 0; i < scenarios_.Items.size(); ++i) {
+        const model::TKvScenario& version = *scenarios_.Items[i];
+        const int row = static_cast<int>(i);
+        grid.setItem(row, 0, new QTableWidgetItem(QString::fromStdString(version.short_descr)));
+        grid.setItem(row, 1,
+                     new QTableWidgetItem(QString::fromStdString(tslib::DateTimeToStr(version.last_date))));
+        grid.setItem(row, 2, new QTableWidgetItem(QString::fromStdString(version.last_user)));
+    }
+    ShowScenario(nullptr);
+    ColourGrid();
+}
+
+void TFrmScenarioDlg::ShowScenario(model::TKvScenario* scenario) {
+    scenario_ = scenario;
+    ui_->Memo1->clear();
+    if (scenario) {
+        ui_->ComboBox2->setEditText(QString::fromStdString(scenario->short_descr));
+        ui_->Memo1->setPlainText(QString::fromStdString(scenario->descr));
+    } else {
+        selectedRow_ = -1;
+        ui_->ComboBox2->setEditText({});
+    }
+    ui_->Button1->setEnabled(scenario || !ButtonNeedsScenario());
+    ui_->ToolButton3->setEnabled(scenario);
+    ColourGrid();
+}
+
+void TFrmScenarioDlg::SelectRow(int row) {
+    if (row < 1 || row > static_cast<int>(scenarios_.Items.size()))
+        return;
+    model::TKvScenario* version = scenarios_.Items[static_cast<std::size_t>(row - 1)].get();
+    ShowScenario(version);
+    selectedRow_ = row;
+    ColourGrid();
+}
+
+void TFrmScenarioDlg::ColourGrid() {
+    QTableWidget& grid = *ui_->StringGrid1;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        if (QTableWidgetItem* item = grid.item(row, 0)) {
+            const bool selected = row + 1 == selectedRow_;
+            item->setBackground(selected ? kSelectedFirstColumn : kFirstColumn);
+            item->setForeground(selected ? Qt::white : Qt::black);
+        }
+}
+
+void TFrmScenarioDlg::RememberScenario(const model::TKvScenario& scenario) {
+    if (ui_->ComboBox2->findData(scenario.id) < 0)
+        ui_->ComboBox2->addItem(QString::fromStdString(scenario.short_descr), scenario.id);
+}
+
+void TFrmScenarioDlg::ForgetScenarios(const std::vector<std::int32_t>& ids) {
+    for (const std::int32_t id : ids)
+        if (const int index = ui_->ComboBox2->findData(id); index >= 0)
+            ui_->ComboBox2->removeItem(index);
+}
+
+void TFrmScenarioDlg::ComboBox1Change() {
+    const int index = ui_->ComboBox1->currentIndex();
+    if (index >= 0 && index < static_cast<int>(projects_.Items.size()))
+        ShowProject(projects_.Items[static_cast<std::size_t>(index)].get());
+}
+
+void TFrmScenarioDlg::ComboBox2Change() {
+    ui_->Button1->setEnabled(!ui_->ComboBox2->currentText().isEmpty());
+}
+
+// A version opened before: show its project, then the version.
+void TFrmScenarioDlg::ComboBox2CloseUp(int index) {
+    const QVariant id = ui_->ComboBox2->itemData(index);
+    if (!id.isValid())
+        return;
+    model::TKvScenario version;
+    version.id = id.toInt();
+    LoadProjects(ProjectIdOf(*connection_, version));
+    for (std::size_t i = 0; i < scenarios_.Items.size(); ++i)
+        if (scenarios_.Items[i]->id == version.id)
+            SelectRow(static_cast<int>(i) + 1);
+}
+
+void TFrmScenarioDlg::NewProject() {
+    model::TKvProject project;
+    TFrmProjectDlg form(this);
+    if (form.Execute(*connection_, Model, &project))
+        LoadProjects(project.id);
+}
+
+void TFrmScenarioDlg::DeleteProject() {
+    if (!project_ || !AskYes(platform::formatText(
+                         platform::tr("CAUTION! Delete the project '%s' with all its scenarios ?"),
+                         project_->short_descr)))
+        return;
+    std::vector<std::int32_t> ids;
+    for (int i = 0; i < ui_->ComboBox2->count(); ++i) {
+        model::TKvScenario version;
+        version.id = ui_->ComboBox2->itemData(i).toInt();
+        if (ProjectIdOf(*connection_, version) == project_->id)
+            ids.push_back(version.id);
+    }
+    ForgetScenarios(ids);
+    db::Delete(*connection_, *project_);
+    LoadProjects(-1);
+}
+
+void TFrmScenarioDlg::DeleteScenario() {
+    if (!scenario_ || !AskYes(platform::formatText(platform::tr("CAUTION! Delete the scenario '%s' ?"),
+                                                   scenario_->short_descr)))
+        return;
+    ForgetScenarios({scenario_->id});
+    db::DeleteScenario(*connection_, *scenario_, true);
+    LoadProjects(project_ ? project_->id : -1);
+}
+
+// ---- the open variant
+
+TFrmOpenScenarioDlg::TFrmOpenScenarioDlg(QWidget* owner) : TFrmScenarioDlg(owner) {
+    setWindowTitle(QString::fromStdString(platform::tr("Open")));
+    Button1()->setText(QString::fromStdString(platform::tr("Load")));
+}
+
+bool TFrmOpenScenarioDlg::Execute(TDBConnection& connection, model::TKvModel model, std::int32_t projectId) {
+    Prepare(connection, model, projectId);
+    Memo1()->setReadOnly(true);
+    Button1()->setText(QString::fromStdString(platform::tr("Load")));
+    return exec() == QDialog::Accepted && Chosen();
+}
+
+bool TFrmOpenScenarioDlg::Chosen() const {
+    return Scenario() != nullptr;
+}
+
+void TFrmOpenScenarioDlg::Button1Click() {
+    model::TKvScenario* found = nullptr;
+    if (scenarios_.FindByName(ComboBox2()->currentText().toStdString(), found)) {
+        RememberScenario(*found);
+        ShowScenario(found);
+    }
+    accept();
+}
+
+// ---- the save variant
+
+TFrmSaveScenarioDlg::TFrmSaveScenarioDlg(QWidget* owner) : TFrmScenarioDlg(owner) {
+    setWindowTitle(QString::fromStdString(platform::tr("Save As")));
+    Button1()->setText(QString::fromStdString(platform::tr("Save")));
+}
+
+bool TFrmSaveScenarioDlg::Execute(TDBConnection& connection, model::TKvModel model, std::int32_t projectId) {
+    Prepare(connection, model, projectId);
+    Stored = false;
+    Memo1()->setReadOnly(false);
+    Button1()->setText(QString::fromStdString(platform::tr("Save")));
+    return exec() == QDialog::Accepted && Stored;
+}
+
+void TFrmSaveScenarioDlg::Button1Click() {
+    if (!Project()) {
+        Warn(platform::N_("No project selected"));
+        reject();
+        return;
+    }
+    const std::string name = ComboBox2()->currentText().toStdString();
+    if (name.empty()) {
+        Warn(platform::N_("No scenario name"));
+        return;
+    }
+    TScenariosList all;
+    all.LoadModelScenarios(*connection_, Model, true, false);
+    bool changeProject = !SavedScenario->project;
+    if (!changeProject && SavedScenario->project->id != Project()->id) {
+        if (!AskYes(platform::tr("Save the scenario under a different project?")))
+            return;
+        changeProject = true;
+    }
+    model::TKvScenario* sameName = nullptr;
+    if (all.FindByNameInProject(*connection_, name, sameName, Project()->id) &&
+        !AskYes(platform::formatText(
+            platform::tr("A scenario with the name '%s' already exists. Save with the same name ?"), name)))
+        return;
+    if (changeProject)
+        AssignSelectedProject();
+    SavedScenario->short_descr = name;
+    SavedScenario->descr = Memo1()->toPlainText().toStdString();
+    db::Store(*connection_, *SavedScenario, false);
+    Stored = true;
+    accept();
+}
+
+void TFrmSaveScenarioDlg::AssignSelectedProject() {
+    auto project = std::make_unique<model::TKvProject>();
+    project->id = Project()->id;
+    db::Load(*connection_, *project);
+    SavedScenario->project = std::move(project);
+}
+
+} // namespace db

@@ -1,0 +1,678 @@
+#include "ui/dbdialogs/frmTimeseries.h"
+
+#include "db/dbConnection.h"
+#include "ui/dbdialogs/frmRemarks.h"
+#include "db/sqlOperations.h"
+#include "db/tsDatabase.h"
+#include "platform/catalogue.h"
+#include "platform/exception.h"
+#include "platform/textFormat.h"
+#include "platform/userPorts.h"
+#include "tslib/builtInFlags.h"
+#include "tslib/timeseries.h"
+#include "ui/common/formTranslation.h"
+#include "ui/common/frmTimeseriesProperties.h"
+#include "ui/common/gridRoutines.h"
+#include "ui/common/kvStringGrid.h"
+#include "ui/common/slotGuard.h"
+#include "ui/common/tsDialogs.h"
+#include "ui/common/waitCursor.h"
+
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <string_view>
+
+namespace db {
+
+namespace {
+
+// The synoptic table's columns: the field each shows, its title, the sort key of that field, its width
+// and whether it shows at first.
+struct TColumn {
+    const char* field;
+    const char* title;
+    const char* sortKey;
+    int width;
+    bool visible;
+};
+constexpr TColumn kColumns[] = {
+    {"id", "id", "id", 28, true},
+    {"name", platform::N_("Name (Greek)"), "name", 205, true},
+    {"name_en", platform::N_("Name (English)"), "name_en", 18, true},
+    {"start_date", platform::N_("Start date"), "start_date", 110, true},
+    {"end_date", platform::N_("End date"), "end_date", 110, true},
+    {"LkpType", platform::N_("Type"), "TTYPE", 65, true},
+    {"LkpTStep", platform::N_("Step"), "TSTEP", 60, true},
+    {"LkpVar", platform::N_("Variable"), "VAR", 100, true},
+    {"public", platform::N_("Public"), "public", 64, false},
+    {"hydrological_year", platform::N_("Hydrological year"), "hydrological_year", 64, false},
+    {"tstep_strict", platform::N_("Timestep strict"), "tstep_strict", 64, false},
+    {"LkpVarType", platform::N_("Variable type"), "VAR_TYPE", 64, false},
+    {"LkpMUnit", platform::N_("Unit"), "UNIT", 64, false},
+    {"LkpGentity", platform::N_("Gentity"), "GENTITY", 100, true},
+    {"LkpGType", platform::N_("Gent.Type"), "GENTITY", 100, false},
+};
+
+// The column menu's items and the fields they show or hide; the listing is never one instrument's, so
+// there is no instrument column to offer.
+struct TColumnItem {
+    const char* caption;
+    const char* field;
+};
+constexpr TColumnItem kColumnItems[] = {
+    {"id", "id"},
+    {platform::N_("Name (Greek)"), "name"},
+    {platform::N_("Name (English)"), "name_en"},
+    {platform::N_("Start date"), "start_date"},
+    {platform::N_("End date"), "end_date"},
+    {platform::N_("Type"), "LkpType"},
+    {platform::N_("Time step"), "LkpTStep"},
+    {platform::N_("Variable"), "LkpVar"},
+    {platform::N_("Gentity"), "LkpGentity"},
+    {platform::N_("Gentity type"), "LkpGType"},
+    {platform::N_("Public"), "public"},
+    {platform::N_("Hydrological year"), "hydrological_year"},
+    {platform::N_("Time step strict"), "tstep_strict"},
+    {platform::N_("Variable type"), "LkpVarType"},
+    {platform::N_("Unit"), "LkpMUnit"},
+};
+
+// The first and the last record date of a series from its record blocks, as "yyyy-mm-dd hh:nn".
+constexpr const char* kSelectRows =
+    "SELECT t.*, "
+    "(SELECT substr(COALESCE(r.top, r.bottom), 1, 16) FROM ts_records r WHERE r.id = t.id "
+    "ORDER BY r.num LIMIT 1) AS start_date, "
+    "(SELECT r.bottom FROM ts_records r WHERE r.id = t.id ORDER BY r.num DESC LIMIT 1) AS end_block, "
+    "g.name AS gentity_name, c.class_name AS gentity_class FROM";
+
+constexpr const char* kSynthConditions[] = {"(synth = False Or synth = True)", "synth = False", "synth = True"};
+
+// The date of the last record line of a block.
+std::string LastRecordDate(const std::string& block) {
+    const std::size_t end = block.find_last_not_of("\r\n");
+    if (end == std::string::npos)
+        return {};
+    const std::size_t start = block.find_last_of('\n', end);
+    return block.substr(start == std::string::npos ? 0 : start + 1, 16);
+}
+
+std::string Id(std::int64_t value) {
+    return std::to_string(value);
+}
+
+QString BooleanText(const std::optional<bool>& value) {
+    return value ? QString(*value ? "True" : "False") : QString();
+}
+
+std::string SqlInteger(const std::optional<std::int32_t>& value) {
+    return value ? std::to_string(*value) : "NULL";
+}
+
+template <typename Widget> Widget* Named(Widget* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// "Record has been changed by another user" tells the user nothing about what to do.
+[[noreturn]] void RethrowEditError(const std::exception& error) {
+    if (std::string(error.what()) == "Record has been changed by another user")
+        throw platform::Exception(platform::tr(
+            "This record has been changed since it was loaded (maybe you updated the time series data from "
+            "another window). You must refresh the record before editing the record."));
+    throw;
+}
+
+} // namespace
+
+std::optional<std::int32_t> ComboKey(const QComboBox& box) {
+    const QVariant data = box.currentData();
+    if (box.currentIndex() < 0 || !data.isValid())
+        return std::nullopt;
+    return data.toInt();
+}
+
+TFrmTimeseries::TFrmTimeseries(QWidget* owner) : ui::TLForm(owner) {
+    setObjectName("FrmTimeseries");
+    setWindowTitle(platform::N_("Time series"));
+    SetInitialClientWidth(642);
+    SetInitialClientHeight(324);
+    resize(642, 324);
+    setWindowFlag(Qt::Window);
+    SetHelpFile("Timeseries.hlp");
+    SetHelpContext(130);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* menuBar = new QMenuBar(this);
+    layout->setMenuBar(menuBar);
+    QMenu* file = menuBar->addMenu(platform::N_("File"));
+    Named(file->addAction(platform::N_("Print synoptic table")), "mnuPrint");
+    QMenu* edit = menuBar->addMenu(platform::N_("Edit"));
+    auto guarded = [this](std::function<void()> body) { return [body] { ui::guardSlot(body); }; };
+    connect(Named(edit->addAction(platform::N_("Copy synoptic table")), "mnuCopy"), &QAction::triggered, this,
+            guarded([this] { CopySynopticTable(); }));
+    connect(Named(edit->addAction(platform::N_("Go to...")), "mnuGoTo"), &QAction::triggered, this,
+            guarded([this] { GoTo(); }));
+    edit->addSeparator();
+    auto* filters = new QActionGroup(this);
+    const char* filterNames[] = {"mnuShowAll", "mnuShowReal", "mnuShowSynthetic"};
+    const char* filterTexts[] = {platform::N_("Show all timeseries"), platform::N_("Show real timeseries"),
+                                 platform::N_("Show synthetic timeseries")};
+    for (int filter = 0; filter < 3; ++filter) {
+        QAction* action = Named(edit->addAction(filterTexts[filter]), filterNames[filter]);
+        action->setCheckable(true);
+        action->setChecked(filter == 0);
+        filters->addAction(action);
+        connect(action, &QAction::triggered, this, guarded([this, filter] { SetFilter(filter); }));
+    }
+
+    PageControl = Named(new QTabWidget(this), "PageControl1");
+    layout->addWidget(PageControl, 1);
+    auto* entry = new QWidget;
+    auto* form = new QFormLayout(entry);
+    DBEdit1 = Named(new QLineEdit, "DBEdit1");
+    DBEdit1->setEnabled(false);
+    DblcboType = Named(new QComboBox, "DblcboType");
+    DBEdit2 = Named(new QLineEdit, "DBEdit2");
+    DBLookupComboBox3 = Named(new QComboBox, "DBLookupComboBox3");
+    DBLookupComboBox5 = Named(new QComboBox, "DBLookupComboBox5");
+    DblcboTimeStep = Named(new QComboBox, "DblcboTimeStep");
+    DbchkTimeStepStrict = Named(new QCheckBox(platform::N_("Strict")), "DbchkTimeStepStrict");
+    DbchkHydrologicalYear = Named(new QCheckBox(platform::N_("Hydrological year")), "DbchkHydrologicalYear");
+    DbchkHydrologicalYear->setTristate(true);
+    DbedtDateOffset = Named(new QLineEdit, "DbedtDateOffset");
+    DBLookupComboBox1 = Named(new QComboBox, "DBLookupComboBox1");
+    DBEdit7 = Named(new QLineEdit, "DBEdit7");
+    chkSynthetic = Named(new QCheckBox(platform::N_("Synthetic")), "chkSynthetic");
+    chkSynthetic->setEnabled(false);
+    DBEdit3 = Named(new QLineEdit, "DBEdit3");
+    DBEdit3->setEnabled(false);
+    DBEdit4 = Named(new QLineEdit, "DBEdit4");
+    DBEdit4->setEnabled(false);
+    DBEdit5 = Named(new QLineEdit, "DBEdit5");
+    DBEdit5->setEnabled(false);
+    form->addRow(new QLabel(platform::N_("id:")), DBEdit1);
+    form->addRow(new QLabel(platform::N_("Type:")), DblcboType);
+    form->addRow(new QLabel(platform::N_("Name:")), DBEdit2);
+    form->addRow(new QLabel(platform::N_("Variable:")), DBLookupComboBox3);
+    form->addRow(new QLabel(platform::N_("Var. Type:")), DBLookupComboBox5);
+    auto* step = new QHBoxLayout;
+    step->addWidget(DblcboTimeStep, 1);
+    step->addWidget(DbchkTimeStepStrict);
+    step->addWidget(DbchkHydrologicalYear);
+    form->addRow(new QLabel(platform::N_("Time step:")), step);
+    form->addRow(new QLabel(platform::N_("Offset:")), DbedtDateOffset);
+    form->addRow(new QLabel(platform::N_("Unit:")), DBLookupComboBox1);
+    form->addRow(new QLabel(platform::N_("Precision:")), DBEdit7);
+    form->addRow(chkSynthetic);
+    auto* dates = new QHBoxLayout;
+    dates->addWidget(DBEdit3);
+    dates->addWidget(new QLabel(platform::N_("To:")));
+    dates->addWidget(DBEdit4);
+    form->addRow(new QLabel(platform::N_("From:")), dates);
+    form->addRow(new QLabel(platform::N_("Parent gentity:")), DBEdit5);
+    auto* navigator = new QHBoxLayout;
+    BtnPost = Named(new QPushButton(platform::N_("Post")), "BtnPost");
+    BtnCancel = Named(new QPushButton(platform::N_("Cancel")), "BtnCancel");
+    BtnDelete = Named(new QPushButton(platform::N_("Delete")), "BtnDelete");
+    for (QPushButton* button : {BtnPost, BtnCancel, BtnDelete})
+        navigator->addWidget(button);
+    navigator->addStretch();
+    form->addRow(navigator);
+    PageControl->addTab(entry, platform::N_("Data entry form"));
+
+    DBGrid1 = Named(new ui::TKvStringGrid, "DBGrid1");
+    DBGrid1->SetFixedCols(0);
+    DBGrid1->SetColCount(static_cast<int>(std::size(kColumns)));
+    DBGrid1->SetRowCount(1);
+    DBGrid1->SetFixedRows(1);
+    DBGrid1->SetRowSelect(true);
+    for (int column = 0; column < DBGrid1->ColCount(); ++column) {
+        DBGrid1->SetCells(column, 0, QString::fromUtf8(kColumns[column].title));
+        DBGrid1->SetColWidth(column, kColumns[column].width);
+        DBGrid1->setColumnHidden(column, !kColumns[column].visible);
+    }
+    PopupMenu = Named(new QMenu(this), "PopupMenu");
+    for (const TColumnItem& item : kColumnItems) {
+        QAction* action = PopupMenu->addAction(item.caption);
+        action->setCheckable(true);
+        action->setChecked(std::ranges::any_of(kColumns, [&](const TColumn& column) {
+            return column.visible && std::string_view(column.field) == item.field;
+        }));
+        const std::string field = item.field;
+        connect(action, &QAction::toggled, this,
+                [this, field](bool checked) { SetColumnVisible(field, checked); });
+    }
+    // The column menu takes the place of the grid's own.
+    DBGrid1->setContextMenuPolicy(Qt::NoContextMenu);
+    DBGrid1->viewport()->installEventFilter(this);
+    PageControl->addTab(DBGrid1, platform::N_("Synoptic table"));
+    PageControl->setCurrentIndex(1);
+
+    auto* buttons = new QHBoxLayout;
+    BtnData = Named(new QPushButton(platform::N_("Data...")), "BtnData");
+    BtnRemarks = Named(new QPushButton(platform::N_("Remarks...")), "BtnRemarks");
+    BtnEvents = Named(new QPushButton(platform::N_("Events...")), "BtnEvents");
+    BtnParents = Named(new QPushButton(platform::N_("Parents...")), "BtnParents");
+    BtnGraph = Named(new QPushButton(platform::N_("Graph...")), "BtnGraph");
+    for (QPushButton* button : {BtnData, BtnRemarks, BtnEvents, BtnParents, BtnGraph})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    StatusBar = Named(new QStatusBar(this), "StatusBar1");
+    layout->addWidget(StatusBar);
+    GraphForm = new ui::TTimeSeriesGraphForm(this);
+
+    ui::translateForm(*this);
+    connect(BtnData, &QPushButton::clicked, this, &TFrmTimeseries::DataClicked);
+    connect(BtnGraph, &QPushButton::clicked, this, guarded([this] { Plot(); }));
+    connect(BtnRemarks, &QPushButton::clicked, this, guarded([this] { ShowRemarks(); }));
+    connect(BtnEvents, &QPushButton::clicked, this, guarded([this] { NotSupported(); }));
+    connect(BtnParents, &QPushButton::clicked, this, guarded([this] { NotSupported(); }));
+    connect(BtnPost, &QPushButton::clicked, this, guarded([this] { Post(); }));
+    connect(BtnCancel, &QPushButton::clicked, this, guarded([this] { ShowCurrent(); }));
+    connect(BtnDelete, &QPushButton::clicked, this, guarded([this] { Delete(); }));
+    connect(DblcboTimeStep, &QComboBox::activated, this, [this] { SetControlStatus(); });
+    connect(DblcboType, &QComboBox::activated, this, [this] { chkSynthetic->setChecked(ComboKey(*DblcboType) == 3); });
+    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row) {
+        ui::guardSlot([this, row] {
+            current_ = row >= 1 && row - 1 < RecordCount() ? row - 1 : -1;
+            ShowCurrent();
+        });
+    });
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        if (row >= 1) {
+            PageControl->setCurrentIndex(0);
+            emit GridDoubleClicked();
+        }
+    });
+    // The titles are the grid's fixed first row.
+    connect(DBGrid1, &ui::TKvStringGrid::MouseDown, this, [this, guarded](int column, int row) {
+        if (row == 0)
+            guarded([this, column] { SortByColumn(column); })();
+    });
+    AskText = [this](const QString& prompt) {
+        bool ok = false;
+        const QString text =
+            QInputDialog::getText(this, ui::translated("Go to"), prompt, QLineEdit::Normal, {}, &ok);
+        return ok ? text : QString();
+    };
+}
+
+TFrmTimeseries::~TFrmTimeseries() {
+    delete GraphForm;
+}
+
+void TFrmTimeseries::Initialize() {
+    sql_ = {kSelectRows, "timeseries t LEFT JOIN gentities g ON g.id = t.gentity",
+            "LEFT JOIN class_names c ON c.tablename = CASE WHEN t.gentity IS NULL THEN NULL ELSE subtable('gentities', t.gentity, -1) END", "WHERE",
+            kSynthConditions[0], "ORDER by name"};
+    sortKeys_ = {TSortField{"name", false}, TSortField{}, TSortField{}};
+}
+
+bool TFrmTimeseries::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::RightButton) {
+            PopupMenu->popup(press->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return ui::TLForm::eventFilter(watched, event);
+}
+
+TDBResult TFrmTimeseries::AddLookup(QComboBox& box, const std::string& sql, const char* text) {
+    box.clear();
+    TDBResult rows = Connection->Execute(sql);
+    for (int row = 0; row < rows.RecordCount(); ++row)
+        box.addItem(QString::fromStdString(rows.Row(row).AsString(text)), rows.Row(row).AsInteger("id"));
+    return rows;
+}
+
+void TFrmTimeseries::FillLookups() {
+    AddLookup(*DblcboType, "SELECT * FROM ttypes", "descr");
+    AddLookup(*DblcboTimeStep, "SELECT * FROM tsteps", "descr");
+    AddLookup(*DBLookupComboBox3, "SELECT * FROM vars", "descr");
+    const TDBResult units = AddLookup(*DBLookupComboBox1, "SELECT * FROM units ORDER BY symbol", "symbol");
+    unitDescriptions_.clear();
+    for (int row = 0; row < units.RecordCount(); ++row)
+        unitDescriptions_[units.Row(row).AsInteger("id")] =
+            QString::fromStdString(units.Row(row).AsString("descr"));
+    AddLookup(*DBLookupComboBox5, "SELECT * FROM var_types", "descr");
+}
+
+void TFrmTimeseries::showEvent(QShowEvent* event) {
+    ui::TLForm::showEvent(event);
+    ui::guardSlot([this] {
+        FillLookups();
+        OpenQuery();
+        if (InitialID > 0)
+            Locate(InitialID);
+    });
+}
+
+void TFrmTimeseries::hideEvent(QHideEvent* event) {
+    GraphForm->Clear();
+    GraphForm->Hide();
+    plotted_.reset();
+    ui::TLForm::hideEvent(event);
+}
+
+void TFrmTimeseries::OpenQuery() {
+    const std::int32_t keep = CurrentID();
+    std::string sql;
+    for (const std::string& line : sql_)
+        sql += line + "\n";
+    const TDBResult result = Connection->Execute(sql);
+    rows_.clear();
+    auto optionalInteger = [](const TDBRow& row, const char* name) {
+        return row.IsNull(name) ? std::nullopt : std::optional<std::int32_t>(row.AsInteger(name));
+    };
+    auto optionalBoolean = [](const TDBRow& row, const char* name) {
+        return row.IsNull(name) ? std::nullopt : std::optional<bool>(row.AsBoolean(name));
+    };
+    auto optionalString = [](const TDBRow& row, const char* name) {
+        return row.IsNull(name) ? std::nullopt : std::optional<std::string>(row.AsString(name));
+    };
+    for (int index = 0; index < result.RecordCount(); ++index) {
+        const TDBRow row = result.Row(index);
+        TRow entry;
+        entry.id = row.AsInteger("id");
+        entry.name = row.AsString("name");
+        entry.nameEn = row.AsString("name_en");
+        entry.remarks = optionalString(row, "remarks");
+        entry.remarksEn = optionalString(row, "remarks_en");
+        entry.isPublic = row.AsBoolean("public");
+        entry.startDate = row.AsString("start_date");
+        entry.endDate = LastRecordDate(row.AsString("end_block"));
+        entry.gentity = row.AsInteger("gentity");
+        entry.gentityName = row.AsString("gentity_name");
+        entry.gentityClass = row.AsString("gentity_class");
+        entry.ttype = optionalInteger(row, "ttype");
+        entry.tstep = optionalInteger(row, "tstep");
+        entry.var = optionalInteger(row, "var");
+        entry.varType = optionalInteger(row, "var_type");
+        entry.unit = optionalInteger(row, "unit");
+        entry.precision = optionalInteger(row, "precision");
+        entry.toffset = row.IsNull("toffset") ? std::nullopt : std::optional<double>(row.AsFloat("toffset"));
+        entry.tstepStrict = optionalBoolean(row, "tstep_strict");
+        entry.hydrologicalYear = optionalBoolean(row, "hydrological_year");
+        entry.synth = row.AsBoolean("synth");
+        rows_.push_back(std::move(entry));
+    }
+    // Reading is done: the read transaction must not hold locks while the window waits for the user.
+    Connection->Commit();
+    ShowRows();
+    if (keep <= 0 || !Locate(keep))
+        DBGrid1->setCurrentCell(RecordCount() > 0 ? 1 : -1, 0);
+    current_ = RecordCount() > 0 ? DBGrid1->currentRow() - 1 : -1;
+    ShowCurrent();
+}
+
+void TFrmTimeseries::ShowRows() {
+    const QSignalBlocker quiet(DBGrid1);
+    DBGrid1->SetRowCount(RecordCount() + 1);
+    auto text = [](const QComboBox& box, const std::optional<std::int32_t>& key) {
+        const int index = key ? box.findData(*key) : -1;
+        return index < 0 ? QString() : box.itemText(index);
+    };
+    for (int index = 0; index < RecordCount(); ++index) {
+        const TRow& row = rows_[index];
+        const auto unit = row.unit ? unitDescriptions_.find(*row.unit) : unitDescriptions_.end();
+        const QString cells[] = {QString::number(row.id),
+                                 QString::fromStdString(row.name),
+                                 QString::fromStdString(row.nameEn),
+                                 QString::fromStdString(row.startDate),
+                                 QString::fromStdString(row.endDate),
+                                 text(*DblcboType, row.ttype),
+                                 text(*DblcboTimeStep, row.tstep),
+                                 text(*DBLookupComboBox3, row.var),
+                                 BooleanText(row.isPublic),
+                                 BooleanText(row.hydrologicalYear),
+                                 BooleanText(row.tstepStrict),
+                                 text(*DBLookupComboBox5, row.varType),
+                                 unit == unitDescriptions_.end() ? QString() : unit->second,
+                                 QString::fromStdString(row.gentityName),
+                                 QString::fromStdString(row.gentityClass)};
+        for (int column = 0; column < DBGrid1->ColCount(); ++column)
+            DBGrid1->SetCells(column, index + 1, cells[column]);
+    }
+}
+
+bool TFrmTimeseries::Locate(std::int32_t id) {
+    for (int index = 0; index < RecordCount(); ++index)
+        if (rows_[index].id == id) {
+            DBGrid1->setCurrentCell(index + 1, 0);
+            current_ = index;
+            ShowCurrent();
+            return true;
+        }
+    return false;
+}
+
+std::int32_t TFrmTimeseries::CurrentID() const {
+    return current_ >= 0 && current_ < RecordCount() ? rows_[current_].id : 0;
+}
+
+void TFrmTimeseries::ShowCurrent() {
+    const bool has = current_ >= 0 && current_ < RecordCount();
+    const TRow row = has ? rows_[current_] : TRow{};
+    auto choose = [](QComboBox& box, const std::optional<std::int32_t>& key) {
+        box.setCurrentIndex(key ? box.findData(*key) : -1);
+    };
+    DBEdit1->setText(has ? QString::number(row.id) : QString());
+    DBEdit2->setText(QString::fromStdString(row.name));
+    choose(*DblcboType, row.ttype);
+    choose(*DblcboTimeStep, row.tstep);
+    choose(*DBLookupComboBox3, row.var);
+    choose(*DBLookupComboBox5, row.varType);
+    choose(*DBLookupComboBox1, row.unit);
+    DbchkTimeStepStrict->setChecked(row.tstepStrict.value_or(false));
+    DbchkHydrologicalYear->setCheckState(!row.hydrologicalYear ? Qt::PartiallyChecked
+                                         : *row.hydrologicalYear ? Qt::Checked
+                                                                 : Qt::Unchecked);
+    DbedtDateOffset->setText(row.toffset ? QString::number(*row.toffset) : QString());
+    DBEdit7->setText(row.precision ? QString::number(*row.precision) : QString());
+    chkSynthetic->setChecked(row.synth);
+    DBEdit3->setText(QString::fromStdString(row.startDate));
+    DBEdit4->setText(QString::fromStdString(row.endDate));
+    DBEdit5->setText(QString::fromStdString(row.gentityName));
+    for (QWidget* control : std::initializer_list<QWidget*>{DblcboType, DBEdit2, DBLookupComboBox3, DBLookupComboBox5,
+                                                            DblcboTimeStep, DbedtDateOffset, DBLookupComboBox1, DBEdit7,
+                                                            DbchkHydrologicalYear, BtnPost, BtnCancel, BtnDelete})
+        control->setEnabled(has && Live);
+    SetControlStatus();
+    if (GraphForm->Visible())
+        Plot();
+}
+
+void TFrmTimeseries::SetControlStatus() {
+    const int step = ComboKey(*DblcboTimeStep).value_or(0);
+    DbchkTimeStepStrict->setEnabled(Live && (step == 1 || step == 2 || step == 3 || step == 7));
+    if (!DbchkTimeStepStrict->isEnabled() && (step == 4 || step == 5))
+        DbchkTimeStepStrict->setChecked(true);
+    DbchkHydrologicalYear->setEnabled(Live && step == 5);
+    DbedtDateOffset->setEnabled(Live && (step == 4 || step == 5));
+}
+
+void TFrmTimeseries::Post() {
+    if (current_ < 0 || !Live)
+        return;
+    const TRow& row = rows_[current_];
+    const int step = ComboKey(*DblcboTimeStep).value_or(0);
+    bool strict = DbchkTimeStepStrict->isChecked();
+    if (!DbchkTimeStepStrict->isEnabled())
+        strict = step == 4 || step == 5;
+    if (step == 6)
+        strict = false;
+    std::optional<bool> hydrological;
+    if (step == 5 && DbchkHydrologicalYear->checkState() != Qt::PartiallyChecked)
+        hydrological = DbchkHydrologicalYear->checkState() == Qt::Checked;
+    std::optional<std::int32_t> precision;
+    if (!DBEdit7->text().trimmed().isEmpty())
+        precision = ui::PrecisionOfText(DBEdit7->text());
+    std::string offset = "NULL";
+    if (!DbedtDateOffset->text().trimmed().isEmpty())
+        offset = std::to_string(ui::StrToInt(DbedtDateOffset->text()));
+    try {
+        ui::TWaitCursor wait;
+        TRollbackOnFailure rollback(*Connection);
+        if (row.tstep.value_or(0) != step) {
+            bool noRecords = false;
+            if (!CheckTimeStepChange(*Connection, row.id, static_cast<tslib::TTimeStep>(step), noRecords,
+                                     static_cast<tslib::TTimeStep>(row.tstep.value_or(0))))
+                throw platform::Exception(platform::tr(
+                    "The properties you have specified for the time step are not consistent with already "
+                    "existing data of this time series."));
+        }
+        Connection->Execute(
+            "UPDATE timeseries SET name = $1, ttype = " + SqlInteger(ComboKey(*DblcboType)) +
+                ", synth = " + (chkSynthetic->isChecked() ? "true" : "false") +
+                ", tstep = " + std::to_string(step) + ", tstep_strict = " + (strict ? "true" : "false") +
+                ", var = " + SqlInteger(ComboKey(*DBLookupComboBox3)) +
+                ", var_type = " + SqlInteger(ComboKey(*DBLookupComboBox5)) +
+                ", unit = " + SqlInteger(ComboKey(*DBLookupComboBox1)) +
+                ", precision = " + SqlInteger(precision) + ", toffset = " + offset +
+                ", hydrological_year = " + (hydrological ? (*hydrological ? "true" : "false") : "NULL") +
+                ", remarks = $2, remarks_en = $3\nWHERE id= " + Id(row.id),
+            {TDBParam{DBEdit2->text().toStdString()}, TDBParam{row.remarks}, TDBParam{row.remarksEn}});
+        // The connection does not commit by itself: an edit that is not committed here is lost.
+        Connection->Commit();
+    } catch (const std::exception& error) {
+        RethrowEditError(error);
+    }
+    OpenQuery();
+}
+
+void TFrmTimeseries::Delete() {
+    if (current_ < 0 || !Live)
+        return;
+    if (platform::messageBoxPort().show(
+            platform::MessageKind::Warning,
+            platform::tr("This operation will delete the time series and all its data. Do you want to continue?"),
+            {}, platform::MessageButton::Yes | platform::MessageButton::No) != platform::MessageButton::Yes)
+        return;
+    const std::int32_t id = rows_[current_].id;
+    try {
+        ui::TWaitCursor wait;
+        TRollbackOnFailure rollback(*Connection);
+        Connection->Execute("DELETE FROM timeseries\nWHERE id= " + Id(id));
+        Connection->Commit();
+    } catch (const std::exception& error) {
+        RethrowEditError(error);
+    }
+    current_ = -1;
+    OpenQuery();
+}
+
+void TFrmTimeseries::SortByColumn(int column) {
+    if (column < 0 || column >= static_cast<int>(std::size(kColumns)))
+        return;
+    const std::string key = kColumns[column].sortKey;
+    if (key == sortKeys_[0].name) {
+        sortKeys_[0].descending = !sortKeys_[0].descending;
+    } else {
+        sortKeys_[2] = sortKeys_[1];
+        sortKeys_[1] = sortKeys_[0];
+        sortKeys_[0] = {key, false};
+    }
+    std::string order = "ORDER by ";
+    bool first = true;
+    for (const TSortField& field : sortKeys_) {
+        if (field.name.empty())
+            continue;
+        order += (first ? "" : ", ") + field.name + (field.descending ? " DESC" : "");
+        first = false;
+    }
+    sql_.back() = order;
+    if (isVisible())
+        OpenQuery();
+}
+
+void TFrmTimeseries::SetFilter(int filter) {
+    sql_[sql_.size() - 2] = kSynthConditions[filter];
+    if (isVisible())
+        OpenQuery();
+}
+
+void TFrmTimeseries::GoTo() {
+    const QString text = AskText(ui::translated("Go to record with id:"));
+    if (text.isEmpty())
+        return;
+    if (!Locate(ui::StrToInt(text)))
+        throw platform::Exception(platform::tr("No such record exists."));
+}
+
+void TFrmTimeseries::Plot() {
+    bool ok = false;
+    const std::int32_t id = DBEdit1->text().toInt(&ok);
+    GraphForm->Clear();
+    if (!ok)
+        return;
+    plotted_ = std::make_unique<tslib::TTimeseries>(tslib::TBuiltInFlags());
+    {
+        ui::TWaitCursor wait;
+        ReadOrdinaryTimeseriesFromDb(*Connection, id, *plotted_,
+                                     [this](int done, int total) { ShowProgress(done, total); });
+        Connection->Commit();
+    }
+    StatusBar->clearMessage();
+    if (!GraphForm->Visible())
+        GraphForm->Show();
+    GraphForm->Add(*plotted_);
+}
+
+void TFrmTimeseries::ShowProgress(int done, int total) {
+    const int percent = total == 0 ? 100 : done * 100 / total;
+    StatusBar->showMessage(QString::fromStdString(
+        platform::formatText(platform::tr("%d of %d records completed (%d%%)"), done, total, percent)));
+}
+
+void TFrmTimeseries::SetColumnVisible(const std::string& field, bool visible) {
+    const auto column =
+        std::ranges::find_if(kColumns, [&](const TColumn& each) { return field == each.field; });
+    if (column != std::end(kColumns))
+        DBGrid1->setColumnHidden(static_cast<int>(column - std::begin(kColumns)), !visible);
+}
+
+void TFrmTimeseries::ShowRemarks() {
+    if (current_ < 0)
+        return;
+    TRow& row = rows_[current_];
+    std::string remarks = row.remarks.value_or(""), remarksEn = row.remarksEn.value_or("");
+    TFrmRemarks window(this);
+    window.Bind(remarks, remarksEn);
+    window.DbmemRemarks->setReadOnly(!Live);
+    window.DbmemRemarks_en->setReadOnly(!Live);
+    window.setWindowTitle(ui::translated("Remarks") + "-" + ui::translated("Time series") + " (" +
+                          QString::number(row.id) + ")");
+    window.exec();
+    if (remarks == row.remarks.value_or("") && remarksEn == row.remarksEn.value_or(""))
+        return;
+    row.remarks = remarks.empty() ? std::nullopt : std::optional(remarks);
+    row.remarksEn = remarksEn.empty() ? std::nullopt : std::optional(remarksEn);
+    Post();
+}
+
+void TFrmTimeseries::NotSupported() {
+    throw platform::Exception(platform::tr("This function is not supported yet."));
+}
+
+void TFrmTimeseries::CopySynopticTable() {
+    ui::CopyGridToClipboard(*DBGrid1, 0, DBGrid1->ColCount() - 1, 0, DBGrid1->RowCount() - 1);
+}
+
+} // namespace db

@@ -1,0 +1,362 @@
+// The database series browser over a real server, driven through its design names.
+#include "ui/dbdialogs/dbTimeseriesForm.h"
+
+#include "ui/dbdialogs/frmRemarks.h"
+#include "db/tests/storageTest.h"
+#include "db/tsDatabase.h"
+#include "platform/exception.h"
+#include "tests/support/recordingPorts.h"
+#include "tests/support/screenshot.h"
+#include "tslib/builtInFlags.h"
+#include "ui/common/kvStringGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using db_testing::StorageTest;
+using platform::MessageButton;
+
+void saveScreenshot(QWidget& form, const QString& name) {
+    QDir().mkpath(MORVANE_SCREENSHOT_DIR);
+    QImageWriter writer(QString(MORVANE_SCREENSHOT_DIR) + "/" + name + ".png");
+    EXPECT_TRUE(writer.write(form.grab().toImage())) << writer.errorString().toStdString();
+}
+
+class DbTimeseriesFormTest : public StorageTest {
+protected:
+    void SetUp() override {
+        StorageTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        db.Connect();
+        db.Execute("INSERT INTO gentities (id, name, terminal_subtable) VALUES (500, 'Dam A', 'gentities')");
+        monthly = Store("Runoff Dam A", tslib::TTimeStep::Monthly, 24);
+        annual = Store("Annual rain", tslib::TTimeStep::Annual, 3);
+        db.Commit();
+        component.Connection = &db;
+        component.DataButton = true;
+        component.DataButtonCaption = "Select";
+        component.CreateForm();
+        form = component.Form();
+    }
+
+    std::int32_t Store(const std::string& name, tslib::TTimeStep step, int records) {
+        tslib::TMultiTimeseries series(flags);
+        series.SetTimeStep(step);
+        series.Sections(1).SetName(name);
+        for (int i = 0; i < records; ++i)
+            series.Sections(1).Add({.Date = tslib::TTimeseries::AdvanceByTimeStep(step, i, tslib::EncodeDate(2000, 1, 1)),
+                                    .Value = i * 1.5});
+        const std::int32_t id = db::InsertTimeseriesRow(db, 500, series);
+        db::WriteMultiTimeseriesToDb(db, id, series, db::kTsNoCommit);
+        return id;
+    }
+
+    // A new window after the component's switches changed, shown on a series.
+    void ShowNewWindowOn(std::int32_t id) {
+        component.CreateForm();
+        form = component.Form();
+        form->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(form->Locate(id));
+    }
+
+    std::string NameOf(std::int32_t id) { return FieldOf(id, "name"); }
+
+    // A field as another connection sees it: "<null>" for null, "<none>" without a row.
+    std::string FieldOf(std::int32_t id, const std::string& field) {
+        PGresult* result = PQexec(
+            connection(), ("SELECT " + field + " FROM timeseries WHERE id = " + std::to_string(id)).c_str());
+        const std::string value = !PQntuples(result)          ? "<none>"
+                                  : PQgetisnull(result, 0, 0) ? "<null>"
+                                                              : PQgetvalue(result, 0, 0);
+        PQclear(result);
+        return value;
+    }
+
+    testing_support::RecordingUserPorts ports;
+    tslib::TBuiltInFlags flags;
+    db::TDbTimeseriesForm component;
+    db::TFrmTimeseries* form = nullptr;
+    std::int32_t monthly = 0, annual = 0;
+};
+
+TEST_F(DbTimeseriesFormTest, OpensOnTheInitialSeriesAndHandsTheChosenIdBack) {
+    std::int32_t chosen = 0;
+    component.OnDataClick = [&](db::TDbTimeseriesForm& sender, std::int32_t id) {
+        chosen = id;
+        sender.Form()->close();
+    };
+    component.InitialID = annual;
+    QTimer::singleShot(0, form, [&] {
+        EXPECT_EQ(form->RecordCount(), 2);
+        EXPECT_EQ(form->DBEdit1->text().toInt(), annual);
+        EXPECT_EQ(form->DBEdit2->text(), "Annual rain");
+        // Sorted by name: the annual series first, then 24 months from January 2000.
+        EXPECT_EQ(form->DBGrid1->Cells(3, 1), "2000-01-01 00:00");
+        EXPECT_EQ(form->DBGrid1->Cells(4, 1), "2002-01-01 00:00");
+        EXPECT_EQ(form->DBGrid1->Cells(4, 2), "2001-12-01 00:00");
+        EXPECT_EQ(form->DBGrid1->Cells(13, 2), "Dam A");
+        EXPECT_EQ(form->BtnData->text(), "Select");
+        saveScreenshot(*form, "database-series-browser");
+        form->BtnData->click();
+    });
+    component.Execute();
+    EXPECT_EQ(chosen, annual);
+    EXPECT_EQ(component.InitialID, 0);
+}
+
+// The connection does not commit by itself: another connection sees an edit only once it is committed.
+TEST_F(DbTimeseriesFormTest, PostedEditsAndDeletesAreCommitted) {
+    form->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->Locate(monthly));
+    form->DBEdit2->setText("Runoff renamed");
+    form->DBEdit7->setText("3");
+    form->BtnPost->click();
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(NameOf(monthly), "Runoff renamed");
+    EXPECT_EQ(form->DBGrid1->Cells(1, 2), "Runoff renamed");
+
+    ASSERT_TRUE(form->Locate(annual));
+    ports.messageBox.queueAnswer(MessageButton::No);
+    form->BtnDelete->click();
+    EXPECT_EQ(NameOf(annual), "Annual rain");
+    ports.messageBox.queueAnswer(MessageButton::Yes);
+    form->BtnDelete->click();
+    EXPECT_EQ(NameOf(annual), "<none>");
+    EXPECT_EQ(form->RecordCount(), 1);
+    form->hide();
+}
+
+TEST_F(DbTimeseriesFormTest, RefusedEditsChangeNothing) {
+    form->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->Locate(monthly));
+    form->DblcboTimeStep->setCurrentIndex(form->DblcboTimeStep->findData(3));
+    form->DBEdit2->setText("Daily now");
+    form->BtnPost->click();
+    EXPECT_EQ(NameOf(monthly), "Runoff Dam A");
+    form->DBEdit7->setText("19");
+    form->BtnPost->click();
+    EXPECT_EQ(NameOf(monthly), "Runoff Dam A");
+    ASSERT_GE(ports.messageBox.messages().size(), 3u);
+    EXPECT_EQ(ports.messageBox.messages().back().text, "The precision should be an integer from 0 to 18");
+    form->hide();
+}
+
+TEST_F(DbTimeseriesFormTest, TitlesSortUpToThreeKeysAndTheFilterPicksSynthetic) {
+    form->show();
+    QApplication::processEvents();
+    form->SortByColumn(1);
+    EXPECT_EQ(form->Sql().back(), "ORDER by name DESC");
+    EXPECT_EQ(form->DBGrid1->Cells(1, 1), "Runoff Dam A");
+    EXPECT_EQ(form->SortKeys()[0].name, "name");
+    EXPECT_TRUE(form->SortKeys()[0].descending);
+    form->SortByColumn(0);
+    form->SortByColumn(6);
+    form->SortByColumn(7);
+    EXPECT_EQ(form->Sql().back(), "ORDER by VAR, TSTEP, id");
+    EXPECT_EQ(form->SortKeys()[2].name, "id"); // name dropped out: only three keys are kept
+    // A press on a title sorts by it first.
+    const QPoint typeTitle = form->DBGrid1->visualRect(form->DBGrid1->model()->index(0, 5)).center();
+    QTest::mouseClick(form->DBGrid1->viewport(), Qt::LeftButton, {}, typeTitle);
+    EXPECT_EQ(form->Sql().back(), "ORDER by TTYPE, VAR, TSTEP");
+    form->SetFilter(1);
+    EXPECT_EQ(form->RecordCount(), 0); // both are synthetic scenario series
+    form->SetFilter(2);
+    EXPECT_EQ(form->RecordCount(), 2);
+    form->AskText = [](const QString&) { return QString("99999"); };
+    EXPECT_THROW(form->GoTo(), platform::Exception);
+    form->hide();
+}
+
+TEST_F(DbTimeseriesFormTest, ButtonsShowAsTheComponentSwitchesSay) {
+    for (QPushButton* button : {form->BtnRemarks, form->BtnEvents, form->BtnParents, form->BtnGraph})
+        EXPECT_FALSE(button->isVisibleTo(form)) << button->objectName().toStdString();
+    EXPECT_EQ(form->BtnRemarks->text(), "Remarks...");
+    EXPECT_EQ(form->BtnEvents->text(), "Events...");
+    EXPECT_EQ(form->BtnParents->text(), "Parents...");
+    const struct {
+        bool remarks, events, parents, graph;
+    } cases[] = {{true, false, false, false}, {false, true, true, false}, {true, true, true, true}};
+    for (const auto& c : cases) {
+        component.RemarksButton = c.remarks;
+        component.EventsButton = c.events;
+        component.ParentsButton = c.parents;
+        component.GraphButton = c.graph;
+        component.CreateForm();
+        form = component.Form();
+        EXPECT_EQ(form->BtnRemarks->isVisibleTo(form), c.remarks);
+        EXPECT_EQ(form->BtnEvents->isVisibleTo(form), c.events);
+        EXPECT_EQ(form->BtnParents->isVisibleTo(form), c.parents);
+        EXPECT_EQ(form->BtnGraph->isVisibleTo(form), c.graph);
+    }
+    form->show();
+    QApplication::processEvents();
+    testing_support::keepScreenshot(*form, "database-series-browser-buttons");
+    for (QPushButton* button : {form->BtnEvents, form->BtnParents}) {
+        ports.messageBox.clear();
+        button->click();
+        ASSERT_EQ(ports.messageBox.messages().size(), 1u) << button->objectName().toStdString();
+        EXPECT_EQ(ports.messageBox.messages()[0].text, "This function is not supported yet.");
+    }
+    form->hide();
+}
+
+TEST_F(DbTimeseriesFormTest, RemarksWindowEditsBothTextsOfTheRow) {
+    db.Execute("UPDATE timeseries SET remarks = 'Μετρήσεις φράγματος' WHERE id = " + std::to_string(monthly));
+    db.Commit();
+    component.RemarksButton = true;
+    ShowNewWindowOn(monthly);
+    ASSERT_FALSE(HasFatalFailure());
+    bool seen = false;
+    QTimer::singleShot(0, form, [&] {
+        auto* remarks = form->findChild<db::TFrmRemarks*>();
+        ASSERT_NE(remarks, nullptr);
+        seen = true;
+        EXPECT_EQ(remarks->windowTitle(), QString("Remarks-Time series (%1)").arg(monthly));
+        EXPECT_EQ(remarks->DbmemRemarks->toPlainText(), "Μετρήσεις φράγματος");
+        EXPECT_EQ(remarks->DbmemRemarks_en->toPlainText(), "");
+        EXPECT_EQ(remarks->PnlGreek->findChild<QLabel*>()->text(), "Remarks (Greek):");
+        EXPECT_EQ(remarks->PnlEnglish->findChild<QLabel*>()->text(), "Remarks (English):");
+        // The English panel takes half the client height, rounded down.
+        for (const int height : {170, 251}) {
+            remarks->resize(273, height);
+            QApplication::processEvents();
+            EXPECT_EQ(remarks->PnlEnglish->height(), height / 2);
+        }
+        remarks->DbmemRemarks_en->setPlainText("Dam measurements");
+        testing_support::keepScreenshot(*remarks, "database-series-remarks");
+        remarks->close();
+    });
+    form->BtnRemarks->click();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(FieldOf(monthly, "remarks"), "Μετρήσεις φράγματος");
+    EXPECT_EQ(FieldOf(monthly, "remarks_en"), "Dam measurements");
+    EXPECT_EQ(FieldOf(annual, "remarks_en"), "<null>");
+    EXPECT_FALSE(db.InTransaction());
+
+    // Read only: the memos take no typing and nothing is written.
+    form->hide();
+    component.SetReadOnly(true);
+    form->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->Locate(monthly));
+    QTimer::singleShot(0, form, [&] {
+        auto* remarks = form->findChild<db::TFrmRemarks*>();
+        ASSERT_NE(remarks, nullptr);
+        EXPECT_TRUE(remarks->DbmemRemarks->isReadOnly());
+        EXPECT_TRUE(remarks->DbmemRemarks_en->isReadOnly());
+        EXPECT_EQ(remarks->DbmemRemarks_en->toPlainText(), "Dam measurements");
+        remarks->DbmemRemarks->setPlainText("changed");
+        remarks->close();
+    });
+    form->BtnRemarks->click();
+    EXPECT_EQ(FieldOf(monthly, "remarks"), "Μετρήσεις φράγματος");
+    form->hide();
+}
+
+TEST_F(DbTimeseriesFormTest, ProgressShowsRecordsDoneAndPercent) {
+    const struct {
+        int done, total;
+        const char* text; // percent by hand: done * 100 div total, 100 for no total
+    } cases[] = {{0, 10, "0 of 10 records completed (0%)"},
+                 {5, 8, "5 of 8 records completed (62%)"},
+                 {2, 3, "2 of 3 records completed (66%)"},
+                 {7, 0, "7 of 0 records completed (100%)"},
+                 {10, 10, "10 of 10 records completed (100%)"}};
+    for (const auto& c : cases) {
+        form->ShowProgress(c.done, c.total);
+        EXPECT_EQ(form->StatusBar->currentMessage(), c.text);
+    }
+
+    // Plotting reads the series with the progress shown, then clears the status text. Only an ordinary
+    // series plots: its records are section 0.
+    db.Execute("UPDATE timeseries SET synth = false WHERE id = " + std::to_string(monthly));
+    db.Execute("UPDATE ts_records SET num = 0 WHERE id = " + std::to_string(monthly));
+    db.Commit();
+    component.GraphButton = true;
+    ShowNewWindowOn(monthly);
+    ASSERT_FALSE(HasFatalFailure());
+    QStringList shown;
+    QObject::connect(form->StatusBar, &QStatusBar::messageChanged, form,
+                     [&](const QString& message) { shown << message; });
+    form->BtnGraph->click();
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_TRUE(shown[shown.size() - 2].endsWith("records completed (100%)"))
+        << shown.join('|').toStdString();
+    EXPECT_EQ(shown.back(), "");
+    form->hide();
+}
+
+TEST_F(DbTimeseriesFormTest, ColumnMenuShowsAndHidesSynopticColumns) {
+    form->show();
+    QApplication::processEvents();
+    QMenu* menu = form->PopupMenu;
+    // The listing of all series: every column the menu names but the instrument's.
+    const struct {
+        const char* caption;
+        int column; // in the synoptic table
+        bool visible;
+    } items[] = {{"id", 0, true},
+                 {"Name (Greek)", 1, true},
+                 {"Name (English)", 2, true},
+                 {"Start date", 3, true},
+                 {"End date", 4, true},
+                 {"Type", 5, true},
+                 {"Time step", 6, true},
+                 {"Variable", 7, true},
+                 {"Gentity", 13, true},
+                 {"Gentity type", 14, false},
+                 {"Public", 8, false},
+                 {"Hydrological year", 9, false},
+                 {"Time step strict", 10, false},
+                 {"Variable type", 11, false},
+                 {"Unit", 12, false}};
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(items)));
+    for (std::size_t i = 0; i < std::size(items); ++i) {
+        EXPECT_EQ(actions[i]->text(), items[i].caption);
+        EXPECT_EQ(actions[i]->isChecked(), items[i].visible) << items[i].caption;
+        EXPECT_EQ(form->DBGrid1->isColumnHidden(items[i].column), !items[i].visible) << items[i].caption;
+    }
+    EXPECT_EQ(form->DBGrid1->Cells(8, 0), "Public");
+    EXPECT_EQ(form->DBGrid1->Cells(8, 1),
+              QString::fromStdString(FieldOf(annual, "public")) == "t" ? "True" : "False");
+
+    const QPoint pointer(20, 12);
+    QTest::mousePress(form->DBGrid1->viewport(), Qt::RightButton, {}, pointer);
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->pos(), form->DBGrid1->viewport()->mapToGlobal(pointer));
+    actions[10]->trigger(); // Public
+    actions[1]->trigger();  // Name (Greek)
+    EXPECT_TRUE(actions[10]->isChecked());
+    EXPECT_FALSE(form->DBGrid1->isColumnHidden(8));
+    EXPECT_FALSE(actions[1]->isChecked());
+    EXPECT_TRUE(form->DBGrid1->isColumnHidden(1));
+    menu->hide();
+
+    form->SetColumnVisible("LkpInstrument", true); // no such column here
+    form->SetColumnVisible("name", true);
+    EXPECT_FALSE(form->DBGrid1->isColumnHidden(1));
+    for (int column = 0; column < form->DBGrid1->ColCount(); ++column)
+        EXPECT_EQ(form->DBGrid1->isColumnHidden(column), column >= 9 && column != 13) << column;
+    form->hide();
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+// The project and scenario forms over a real server, driven through their design names.
+#include "ui/dbdialogs/frmProjectDlg.h"
+#include "ui/dbdialogs/frmScenarioDlg.h"
+#include "db/kvRows.h"
+#include "db/tests/storageTest.h"
+#include "tests/support/recordingPorts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImageWriter>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using db_testing::StorageTest;
+using model::TKvModel;
+using model::TKvProject;
+using model::TKvScenario;
+using platform::MessageButton;
+
+void saveScreenshot(QWidget& form, const QString& name) {
+    QDir().mkpath(MORVANE_SCREENSHOT_DIR);
+    QImageWriter writer(QString(MORVANE_SCREENSHOT_DIR) + "/" + name + ".png");
+    EXPECT_TRUE(writer.write(form.grab().toImage())) << writer.errorString().toStdString();
+}
+
+QString Cell(const QTableWidget& grid, int row, int column) {
+    const QTableWidgetItem* item = grid.item(row, column);
+    return item ? item->text() : QString();
+}
+
+class ScenarioDlgTest : public StorageTest {
+protected:
+    void SetUp() override {
+        StorageTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        db.Connect();
+        basin = Project("Basin");
+        other = Project("Other");
+        const std::int32_t older = Version(basin, "dry years", "the nineties");
+        db.Execute("UPDATE scenarios SET last_date = last_date - interval '1 day' WHERE id = " +
+                   std::to_string(older));
+        Version(basin, "wet years", "the seventies");
+        db.Commit();
+    }
+
+    std::int32_t Project(const std::string& name) {
+        TKvProject project;
+        project.model = static_cast<std::uint8_t>(TKvModel::KvMorvane);
+        project.short_descr = name;
+        return db::Insert(db, project);
+    }
+
+    // A version with its model row, as a save leaves it.
+    std::int32_t Version(std::int32_t project, const std::string& name, const std::string& description) {
+        TKvScenario scenario;
+        scenario.short_descr = name;
+        scenario.descr = description;
+        scenario.project = std::make_unique<TKvProject>();
+        scenario.project->id = project;
+        const std::int32_t id = db::Store(db, scenario, false);
+        db.Execute("INSERT INTO wrm_scenarios (id) VALUES (" + std::to_string(id) + ")");
+        return id;
+    }
+
+    std::int32_t basin = 0;
+    std::int32_t other = 0;
+    testing_support::RecordingMessageBox messageBox;
+
+private:
+    platform::ScopedUserPorts ports_{&messageBox, nullptr, nullptr};
+};
+
+TEST_F(ScenarioDlgTest, ListsTheProjectsVersionsNewestFirstAndChoosesOne) {
+    db::TFrmOpenScenarioDlg form;
+    form.Prepare(db, TKvModel::KvMorvane, basin);
+    form.show();
+    EXPECT_EQ(form.windowTitle(), "Open");
+    EXPECT_EQ(form.Button1()->text(), "Load");
+    ASSERT_EQ(form.ComboBox1()->count(), 2);
+    EXPECT_EQ(form.ComboBox1()->currentText(), "Basin");
+    QTableWidget& grid = *form.StringGrid1();
+    EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), "scenario name");
+    EXPECT_EQ(grid.horizontalHeaderItem(1)->text(), "date");
+    EXPECT_EQ(grid.horizontalHeaderItem(2)->text(), "user");
+    EXPECT_EQ(grid.rowCount(), 3);
+    EXPECT_EQ(Cell(grid, 0, 0), "wet years");
+    EXPECT_EQ(Cell(grid, 1, 0), "dry years");
+    EXPECT_EQ(Cell(grid, 0, 2), QString::fromStdString(db.User));
+    EXPECT_FALSE(form.Button1()->isEnabled());
+    EXPECT_FALSE(form.ToolButton3()->isEnabled());
+
+    form.SelectRow(2);
+    EXPECT_EQ(form.ComboBox2()->currentText(), "dry years");
+    EXPECT_EQ(form.Memo1()->toPlainText(), "the nineties");
+    EXPECT_TRUE(form.Button1()->isEnabled());
+    saveScreenshot(form, "open-scenario");
+    form.Button1()->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    ASSERT_TRUE(form.Chosen());
+    EXPECT_EQ(form.Scenario()->short_descr, "dry years");
+    // The opened version is offered by name from now on.
+    EXPECT_EQ(form.ComboBox2()->findText("dry years"), 0);
+
+    // Another project shows its own (no) versions.
+    form.ComboBox1()->setCurrentIndex(form.ComboBox1()->findText("Other"));
+    form.ComboBox1()->activated(form.ComboBox1()->currentIndex());
+    EXPECT_EQ(form.Project()->id, other);
+    EXPECT_EQ(grid.rowCount(), 1);
+}
+
+TEST_F(ScenarioDlgTest, NewProjectIsCreatedThroughTheProjectFormAndShown) {
+    db::TFrmSaveScenarioDlg form;
+    form.Prepare(db, TKvModel::KvMorvane, basin);
+    form.show();
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        db::TFrmProjectDlg* project = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<db::TFrmProjectDlg*>(window); shown && shown->isVisible())
+                project = shown;
+        ASSERT_NE(project, nullptr);
+        seen = true;
+        EXPECT_EQ(project->windowTitle(), "Project");
+        project->findChild<QLineEdit*>("Edit1")->setText("Lakes; DROP TABLE projects");
+        project->findChild<QPlainTextEdit*>("Memo1")->setPlainText("north");
+        saveScreenshot(*project, "new-project");
+        project->findChild<QPushButton*>("BitBtn1")->click();
+    });
+    form.ToolButton1()->click();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(form.ComboBox1()->count(), 3);
+    EXPECT_EQ(form.ComboBox1()->currentText(), "Lakes; DROP TABLE projects");
+    EXPECT_EQ(countRows("SELECT 1 FROM hydro.projects WHERE descr = 'north'"), 0); // not committed yet
+    EXPECT_EQ(db.Execute("SELECT 1 FROM projects WHERE descr = 'north'").RecordCount(), 1);
+}
+
+TEST_F(ScenarioDlgTest, SavingUnderAnExistingNameAsksBeforeStoring) {
+    db::TFrmSaveScenarioDlg form;
+    TKvScenario scenario;
+    scenario.project = std::make_unique<TKvProject>();
+    scenario.project->id = basin;
+    form.SavedScenario = &scenario;
+    form.Prepare(db, TKvModel::KvMorvane, basin);
+    form.show();
+    EXPECT_EQ(form.windowTitle(), "Save As");
+    EXPECT_EQ(form.Button1()->text(), "Save");
+    EXPECT_TRUE(form.Button1()->isEnabled());
+
+    form.ComboBox2()->setEditText("");
+    form.Button1()->click();
+    EXPECT_EQ(messageBox.messages().back().text, "No scenario name");
+    EXPECT_FALSE(form.Stored);
+
+    form.ComboBox2()->setEditText("wet years");
+    form.Memo1()->setPlainText("again");
+    messageBox.queueAnswer(MessageButton::No);
+    form.Button1()->click();
+    EXPECT_EQ(messageBox.messages().back().text,
+              "A scenario with the name 'wet years' already exists. Save with the same name ?");
+    EXPECT_FALSE(form.Stored);
+    saveScreenshot(form, "save-scenario");
+
+    messageBox.queueAnswer(MessageButton::Yes);
+    form.Button1()->click();
+    EXPECT_TRUE(form.Stored);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(scenario.short_descr, "wet years");
+    EXPECT_EQ(scenario.descr, "again");
+    EXPECT_EQ(db.Execute("SELECT 1 FROM scenarios WHERE short_descr = 'wet years'").RecordCount(), 2);
+
+    // Under another project only after saying so.
+    db::TFrmSaveScenarioDlg moved;
+    moved.SavedScenario = &scenario;
+    moved.Prepare(db, TKvModel::KvMorvane, other);
+    moved.ComboBox2()->setEditText("moved");
+    messageBox.queueAnswer(MessageButton::Cancel);
+    moved.Button1()->click();
+    EXPECT_EQ(messageBox.messages().back().text, "Save the scenario under a different project?");
+    EXPECT_FALSE(moved.Stored);
+    messageBox.queueAnswer(MessageButton::Yes);
+    moved.Button1()->click();
+    EXPECT_TRUE(moved.Stored);
+    EXPECT_EQ(scenario.project->id, other);
+    EXPECT_EQ(scenario.project->short_descr, "Other");
+}
+
+TEST_F(ScenarioDlgTest, DeletingAsksAndRemovesTheVersionThenTheProject) {
+    db::TFrmOpenScenarioDlg form;
+    form.Prepare(db, TKvModel::KvMorvane, basin);
+    form.show();
+    form.SelectRow(1);
+    messageBox.queueAnswer(MessageButton::No);
+    form.ToolButton3()->click();
+    EXPECT_EQ(messageBox.messages().back().text, "CAUTION! Delete the scenario 'wet years' ?");
+    EXPECT_EQ(form.StringGrid1()->rowCount(), 3);
+
+    form.SelectRow(1);
+    messageBox.queueAnswer(MessageButton::Yes);
+    form.ToolButton3()->click();
+    EXPECT_EQ(form.StringGrid1()->rowCount(), 2);
+    EXPECT_EQ(Cell(*form.StringGrid1(), 0, 0), "dry years");
+    EXPECT_EQ(countRows("SELECT 1 FROM hydro.wrm_scenarios"), 1);
+
+    messageBox.queueAnswer(MessageButton::Yes);
+    form.ToolButton2()->click();
+    EXPECT_EQ(messageBox.messages().back().text,
+              "CAUTION! Delete the project 'Basin' with all its scenarios ?");
+    EXPECT_EQ(countRows("SELECT 1 FROM hydro.projects"), 1);
+    ASSERT_EQ(form.ComboBox1()->count(), 1);
+    EXPECT_EQ(form.ComboBox1()->currentText(), "Other");
+    saveScreenshot(form, "after-deleting");
+}
+
+} // namespace
