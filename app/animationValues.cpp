@@ -19,8 +19,8 @@ namespace app {
 namespace {
 
 // hm3 per month for 1 m3/s, February at 28 days.
-constexpr std::array<double, 12> kMonthFactors{2.6784, 2.4192, 2.6784, 2.592, 2.6784, 2.592,
-                                               2.6784, 2.6784, 2.592,  2.6784, 2.592, 2.6784};
+constexpr std::array<double, 12> kMonthFactors{2.6784, 2.4192, 2.6784, 2.592,  2.6784, 2.592,
+                                               2.6784, 2.6784, 2.592,  2.6784, 2.592,  2.6784};
 
 double stored(const std::vector<double>& results, std::int32_t step) {
     const auto index = static_cast<std::size_t>(step - 1);
@@ -150,13 +150,15 @@ void FillDisplayFields(model::TMorvaneScenario& scenario, std::int32_t step, boo
         clearTargetMarks(*plant);
     for (model::TBoreholeGroup* group : scenario.BoreholeGroups()) {
         group->AnimPumpCapacity = d * group->PUMP_CAPACITY;
-        group->AnimDischarge = d * (live ? group->PumpedDischarge : stored(group->PumpedDischargeResults, step));
+        group->AnimDischarge =
+            d * (live ? group->PumpedDischarge : stored(group->PumpedDischargeResults, step));
     }
     for (model::TInflow* inflow : scenario.Inflows())
         inflow->AnimDischarge = d * inflowValue(scenario, *inflow, k, m, live);
     for (model::TAqueductStructure* structure : scenario.AqueductStructures()) {
         clearTargetMarks(*structure);
-        structure->AnimDischarge = d * (live ? structure->Discharge : stored(structure->DischargeResults, step));
+        structure->AnimDischarge =
+            d * (live ? structure->Discharge : stored(structure->DischargeResults, step));
         auto* aqueduct = dynamic_cast<model::TAqueduct*>(structure);
         structure->AnimLeakage =
             aqueduct ? d * (live ? aqueduct->Leakage : stored(aqueduct->LeakageResults, step)) : 0;
@@ -178,8 +180,9 @@ void FillDisplayFields(model::TMorvaneScenario& scenario, std::int32_t step, boo
                 component->TargetValue += target->StepValues[index];
         }
         const auto index = static_cast<std::size_t>(step - 1);
-        const bool failed = live ? target->FailedStep
-                                 : index < target->FailedStepResults.size() && target->FailedStepResults[index];
+        const bool failed =
+            live ? target->FailedStep
+                 : index < target->FailedStepResults.size() && target->FailedStepResults[index];
         component->Failed = component->Failed || failed;
     }
 }

@@ -61,12 +61,14 @@ void TFileCommands::AddItems() {
         auto* action = menu.addAction(translated(text));
         action->setObjectName(name);
         action->setShortcut(keys);
-        connect(action, &QAction::triggered, this, [this, handler] { ui::guardSlot([&] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { ui::guardSlot([&] { (this->*handler)(); }); });
         return action;
     };
     item("New1", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), &TFileCommands::New1Click);
     item("Open1", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), &TFileCommands::OpenScenario);
-    item("SaveAs1", "&Save As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TFileCommands::SaveScenarioAs);
+    item("SaveAs1", "&Save As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+         &TFileCommands::SaveScenarioAs);
     auto* close = menu.addAction(translated("&Close"));
     close->setObjectName("Close1");
     connect(close, &QAction::triggered, &window_, &QWidget::close);
@@ -120,7 +122,8 @@ void TFileCommands::OpenScenario() {
         return;
     model::TNetScenario* empty = nullptr;
     const bool untouched = Session().GetEmptyScenario(empty);
-    const bool loaded = scenariofile::LoadScenarioFile(Session(), dialog.selectedFiles().front().toStdString());
+    const bool loaded =
+        scenariofile::LoadScenarioFile(Session(), dialog.selectedFiles().front().toStdString());
     if (untouched && loaded)
         delete empty;
 }
@@ -218,9 +221,8 @@ void TFileCommands::ExportAs1Click() {
     const bool needsNewIds = scenario.NeedsNewIds;
     scenario.NeedsNewIds = true;
     try {
-        if (dbModule_->ExportScenarioAs(scenario, [this](model::TMorvaneScenario& saved) {
-                return saveDialog_.Execute(&saved);
-            }))
+        if (dbModule_->ExportScenarioAs(
+                scenario, [this](model::TMorvaneScenario& saved) { return saveDialog_.Execute(&saved); }))
             RememberOrigin(scenario);
     } catch (const std::exception& error) {
         // The scenario stays as it was; the user learns why it was not saved.
@@ -239,9 +241,9 @@ bool TFileCommands::SaveToDatabase(model::TMorvaneScenario& scenario) {
         return false;
     }
     const bool saved = scenario.id < 0 ? dbModule_->ExportScenarioAs(scenario,
-                                                                      [this](model::TMorvaneScenario& s) {
-                                                                          return saveDialog_.Execute(&s);
-                                                                      })
+                                                                     [this](model::TMorvaneScenario& s) {
+                                                                         return saveDialog_.Execute(&s);
+                                                                     })
                                        : dbModule_->ExportScenario(scenario);
     if (saved)
         RememberOrigin(scenario);

@@ -87,8 +87,8 @@ std::unique_ptr<model::TControlVariable> candidate(model::TControlVariableType t
 }
 
 int indexIn(const Candidates& list, const model::TControlVariable* variable) {
-    const auto found =
-        std::find_if(list.begin(), list.end(), [variable](const auto& held) { return held.get() == variable; });
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [variable](const auto& held) { return held.get() == variable; });
     return found == list.end() ? -1 : static_cast<int>(found - list.begin());
 }
 
@@ -102,9 +102,10 @@ void fillGrid(ui::TKvStringGrid& grid, const Candidates& variables) {
     grid.SetRowCount(std::max<int>(2, static_cast<int>(variables.size()) + 1));
     for (int row = 1; row < grid.RowCount(); ++row) {
         const auto index = static_cast<std::size_t>(row - 1);
-        grid.SetCells(0, row, index < variables.size()
-                                  ? QString::fromStdString(TFormControlVar::DisplayText(*variables[index]))
-                                  : QString());
+        grid.SetCells(0, row,
+                      index < variables.size()
+                          ? QString::fromStdString(TFormControlVar::DisplayText(*variables[index]))
+                          : QString());
         grid.SetObjects(0, row, index < variables.size() ? variables[index].get() : nullptr);
     }
 }
@@ -136,8 +137,10 @@ TFormControlVar::TFormControlVar(QWidget* owner) : TComponentForm(owner) {
     name->addRow("Name", edtName);
     layout->addLayout(name);
     auto* lists = new QHBoxLayout;
-    StrGridKnownControlVars = variableGrid(this, "StrGridKnownControlVars", "Known control variables", "white");
-    StrGridUsedControlVars = variableGrid(this, "StrGridUsedControlVars", "Used control variables", "#fff8dc");
+    StrGridKnownControlVars =
+        variableGrid(this, "StrGridKnownControlVars", "Known control variables", "white");
+    StrGridUsedControlVars =
+        variableGrid(this, "StrGridUsedControlVars", "Used control variables", "#fff8dc");
     auto* moves = new QVBoxLayout;
     const auto button = [this](const char* objectName, const char* text) {
         auto* pressed = new QPushButton(text, this);
@@ -199,7 +202,8 @@ TFormControlVar::TFormControlVar(QWidget* owner) : TComponentForm(owner) {
             });
         });
     connect(BitBtnAdd, &QPushButton::clicked, this, [this] { ui::guardSlot([&] { BitBtnAddClick(); }); });
-    connect(BitBtnRemove, &QPushButton::clicked, this, [this] { ui::guardSlot([&] { BitBtnRemoveClick(); }); });
+    connect(BitBtnRemove, &QPushButton::clicked, this,
+            [this] { ui::guardSlot([&] { BitBtnRemoveClick(); }); });
     connect(BitBtnClear, &QPushButton::clicked, this, [this] { ui::guardSlot([&] { BitBtnClearClick(); }); });
     FinishCreation(*BitBtn1, *BitBtn2);
 }
@@ -218,7 +222,8 @@ void TFormControlVar::Load(model::TMorvaneScenario& scenario, const model::TCont
     known_.clear();
     used_.clear();
     const std::int32_t last = model::LastUsedID(scenario, model::kControlVariablesSetsSequence);
-    edtName->setText(set ? QString::fromStdString(set->NAME()) : "CVS" + QString::number(static_cast<qint64>(last) + 1));
+    edtName->setText(set ? QString::fromStdString(set->NAME())
+                         : "CVS" + QString::number(static_cast<qint64>(last) + 1));
     Candidates candidates;
     for (model::TReservoir* reservoir : scenario.Reservoirs())
         if (reservoir->OPER_RULE_TYPE == model::kParametricRule)
@@ -294,12 +299,18 @@ bool TFormControlVar::CheckVariable() {
     if (!shown_)
         ui::AddError(messages, platform::N_("No control variable selected"));
     if (!minimum || *minimum < -0.000001)
-        ui::AddError(messages, platform::N_("The minimum value of the control variable should be a positive real number"));
+        ui::AddError(
+            messages,
+            platform::N_("The minimum value of the control variable should be a positive real number"));
     if (!maximum)
-        ui::AddError(messages, platform::N_("The maximum value of the control variable should be a positive real number"));
+        ui::AddError(
+            messages,
+            platform::N_("The maximum value of the control variable should be a positive real number"));
     if (minimum && maximum && *minimum >= *maximum)
-        ui::AddError(messages,
-                     platform::N_("The maximum value of the control variable should be greater than the minimum value"));
+        ui::AddError(
+            messages,
+            platform::N_(
+                "The maximum value of the control variable should be greater than the minimum value"));
     if (messages.GetCount() > 0)
         messages.Show();
     return messages.GetCount() == 0;

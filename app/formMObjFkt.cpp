@@ -78,7 +78,8 @@ TFormMObjFkt::TFormMObjFkt(QWidget* owner) : TComponentForm(owner) {
     Button2->setDefault(true);
     Button1 = button("Button1", "Cancel");
     layout->addLayout(buttons);
-    connect(BitBtnNewCrit, &QPushButton::clicked, this, [this] { ui::guardSlot([&] { BitBtnNewCritClick(); }); });
+    connect(BitBtnNewCrit, &QPushButton::clicked, this,
+            [this] { ui::guardSlot([&] { BitBtnNewCritClick(); }); });
     connect(BitBtnDeleteCrit, &QPushButton::clicked, this,
             [this] { ui::guardSlot([&] { BitBtnDeleteCritClick(); }); });
     FinishCreation(*Button2, *Button1);
@@ -130,7 +131,8 @@ void TFormMObjFkt::NewTab() {
     tab->grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     const char* headers[] = {"", "Criterion type", "Reference object", "Weight coefficient"};
     for (int column = 0; column < 4; ++column)
-        tab->grid->SetCells(column, 0, QString::fromStdString(*headers[column] ? platform::tr(headers[column]) : ""));
+        tab->grid->SetCells(column, 0,
+                            QString::fromStdString(*headers[column] ? platform::tr(headers[column]) : ""));
     sheetLayout->addWidget(tab->grid);
     ui::TKvStringGrid* grid = tab->grid;
     connect(grid, &QTableWidget::cellDoubleClicked, this,
@@ -146,21 +148,28 @@ void TFormMObjFkt::ShowRows(TiTabSheet& tab) const {
     ui::TKvStringGrid& grid = *tab.grid;
     grid.SetRowCount(static_cast<int>(tab.criteria.size()) + 2);
     for (int row = 1; row < grid.RowCount(); ++row) {
-        const model::TObjFktCriterion* criterion =
-            row <= static_cast<int>(tab.criteria.size()) ? tab.criteria[static_cast<std::size_t>(row - 1)].get() : nullptr;
+        const model::TObjFktCriterion* criterion = row <= static_cast<int>(tab.criteria.size())
+                                                       ? tab.criteria[static_cast<std::size_t>(row - 1)].get()
+                                                       : nullptr;
         grid.SetCells(0, row, criterion ? QString::number(row) : QString());
-        grid.SetCells(1, row, criterion ? QString::fromStdString(model::CriterionTypeName(criterion->Type)) : QString());
-        grid.SetCells(2, row,
-                      criterion ? QString::fromStdString(criterion->Reference ? criterion->Reference->NAME() : "-")
+        grid.SetCells(1, row,
+                      criterion ? QString::fromStdString(model::CriterionTypeName(criterion->Type))
                                 : QString());
-        grid.SetCells(3, row, criterion ? QString::fromStdString(platform::formatGeneral(criterion->Weight)) : QString());
+        grid.SetCells(2, row,
+                      criterion
+                          ? QString::fromStdString(criterion->Reference ? criterion->Reference->NAME() : "-")
+                          : QString());
+        grid.SetCells(3, row,
+                      criterion ? QString::fromStdString(platform::formatGeneral(criterion->Weight))
+                                : QString());
         grid.SetObjects(0, row, const_cast<model::TObjFktCriterion*>(criterion));
     }
 }
 
 TFormMObjFkt::TiTabSheet& TFormMObjFkt::ActiveTab() const {
     QWidget* sheet = PageControlOF->currentWidget();
-    const auto found = std::find_if(tabs_.begin(), tabs_.end(), [sheet](const auto& tab) { return tab->sheet == sheet; });
+    const auto found =
+        std::find_if(tabs_.begin(), tabs_.end(), [sheet](const auto& tab) { return tab->sheet == sheet; });
     if (found == tabs_.end())
         throw std::logic_error("no criteria tab");
     return **found;
@@ -187,8 +196,8 @@ void TFormMObjFkt::BitBtnNewCritClick() {
 void TFormMObjFkt::BitBtnDeleteCritClick() {
     TiTabSheet& tab = ActiveTab();
     const ui::TGridRect selection = tab.grid->Selection();
-    for (int row = std::min(selection.Bottom, static_cast<int>(tab.criteria.size())); row >= std::max(1, selection.Top);
-         --row) {
+    for (int row = std::min(selection.Bottom, static_cast<int>(tab.criteria.size()));
+         row >= std::max(1, selection.Top); --row) {
         const auto index = static_cast<std::size_t>(row - 1);
         Unmark(tab.criteria[index]->Type);
         tab.criteria.erase(tab.criteria.begin() + static_cast<std::ptrdiff_t>(index));
@@ -200,7 +209,8 @@ void TFormMObjFkt::EditCriterionRow(int row) {
     TiTabSheet& tab = ActiveTab();
     if (row < 1 || row > static_cast<int>(tab.criteria.size()))
         return;
-    if (FormObjFktCriterion->EditCriterion(*scenario_, available_, *tab.criteria[static_cast<std::size_t>(row - 1)]))
+    if (FormObjFktCriterion->EditCriterion(*scenario_, available_,
+                                           *tab.criteria[static_cast<std::size_t>(row - 1)]))
         ShowRows(tab);
 }
 
@@ -213,8 +223,8 @@ void TFormMObjFkt::ObjectToForm(model::TMultiObjectiveFunction& item) {
         const model::TObjectiveFunction& function = *item.GetObjectiveFunction(f);
         for (int c = 0; c < function.Count(); ++c) {
             const model::TObjFktCriterion& stored = *function.GetCriterion(c);
-            AddCriterion(*tabs_.back(),
-                         std::make_unique<model::TObjFktCriterion>(stored.Type, stored.Weight, stored.Reference));
+            AddCriterion(*tabs_.back(), std::make_unique<model::TObjFktCriterion>(stored.Type, stored.Weight,
+                                                                                  stored.Reference));
         }
         ShowRows(*tabs_.back());
     }
@@ -238,8 +248,8 @@ void TFormMObjFkt::CollectErrors(model::TMessageDialog& messages) {
         ui::AddError(messages, platform::N_("The item should have a name"));
     for (int index = 0; index < PageControlOF->count(); ++index) {
         QWidget* sheet = PageControlOF->widget(index);
-        const auto found =
-            std::find_if(tabs_.begin(), tabs_.end(), [sheet](const auto& tab) { return tab->sheet == sheet; });
+        const auto found = std::find_if(tabs_.begin(), tabs_.end(),
+                                        [sheet](const auto& tab) { return tab->sheet == sheet; });
         if (found != tabs_.end() && (*found)->criteria.empty())
             messages.Add(platform::formatText(platform::tr("The objective function %s has no criteria"),
                                               PageControlOF->tabText(index).toStdString()),

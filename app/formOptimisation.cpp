@@ -26,7 +26,8 @@ TFormOptimisation* FormOptimisation = nullptr;
 namespace {
 
 model::TMorvaneScenario& currentScenario() {
-    model::TMorvaneScenario* scenario = MvMainForm ? model::GetCurrentScenario(&MvMainForm->Session()) : nullptr;
+    model::TMorvaneScenario* scenario =
+        MvMainForm ? model::GetCurrentScenario(&MvMainForm->Session()) : nullptr;
     if (!scenario)
         throw std::logic_error("no current scenario");
     return *scenario;
@@ -97,12 +98,14 @@ void TFormOptimisation::LoadTables() {
     PropDlgContrVar->NewItemCallback = NewControlVariablesSetCallback;
     PropDlgContrVar->EditItemCallback = EditControlVariablesSetCallback;
     PropDlgContrVar->ReorderAllowed = true;
-    PropDlgContrVar->executeDontShow(idAndName<model::TControlVariablesSet>(), scenario.ControlVariablesSets());
+    PropDlgContrVar->executeDontShow(idAndName<model::TControlVariablesSet>(),
+                                     scenario.ControlVariablesSets());
     embed(*PropDlgContrVar, *PanelContrVar);
     PropDlgObjFkt->NewItemCallback = NewObjectiveFunctionCallback;
     PropDlgObjFkt->EditItemCallback = EditObjectiveFunctionCallback;
     PropDlgObjFkt->ReorderAllowed = true;
-    PropDlgObjFkt->executeDontShow(idAndName<model::TMultiObjectiveFunction>(), scenario.MultiObjectiveFunctions());
+    PropDlgObjFkt->executeDontShow(idAndName<model::TMultiObjectiveFunction>(),
+                                   scenario.MultiObjectiveFunctions());
     embed(*PropDlgObjFkt, *PanelObjFunct);
 }
 

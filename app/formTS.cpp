@@ -178,8 +178,10 @@ TFormTS::TFormTS(QWidget* owner) : QDialog(owner) {
     connect(exitAction, &QAction::triggered, this, &QDialog::reject);
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtnOK, &QPushButton::clicked, this, guarded(&TFormTS::BitBtnOKClick));
-    connect(TrackBarPeriod, &QSlider::valueChanged, this, [this] { ui::guardSlot([this] { PeriodChanged(); }); });
-    connect(edtStartYear, &QLineEdit::textChanged, this, [this] { ui::guardSlot([this] { PeriodChanged(); }); });
+    connect(TrackBarPeriod, &QSlider::valueChanged, this,
+            [this] { ui::guardSlot([this] { PeriodChanged(); }); });
+    connect(edtStartYear, &QLineEdit::textChanged, this,
+            [this] { ui::guardSlot([this] { PeriodChanged(); }); });
     connect(gridTS, &QTableWidget::cellPressed, this, [this](int row, int column) {
         ui::guardSlot([this, row, column] { GridMousePress(column, row); });
     });
@@ -187,7 +189,8 @@ TFormTS::TFormTS(QWidget* owner) : QDialog(owner) {
         ui::guardSlot([this, row, column] { GridDoubleClick(column, row); });
     });
     AskOpenFileName = [this] {
-        return QFileDialog::getOpenFileName(this, {}, {}, Tr("Time series files (*.txt)") + ";;" + Tr("All files (*)"));
+        return QFileDialog::getOpenFileName(this, {}, {},
+                                            Tr("Time series files (*.txt)") + ";;" + Tr("All files (*)"));
     };
     PeriodChanged();
 }
@@ -245,7 +248,8 @@ void TFormTS::Load() {
             title->setForeground(historic ? QBrush(Qt::white) : QBrush());
         }
         gridTS->SetCells(column, 1,
-                         QString(kKindTitles[KindOfColumn(column)]) + QString::fromStdString(reservoir->NAME()));
+                         QString(kKindTitles[KindOfColumn(column)]) +
+                             QString::fromStdString(reservoir->NAME()));
     }
     if (const auto start = IntegerOf(edtStartYear->text()); start && *start > 0)
         for (int row = 2; row < gridTS->RowCount(); ++row)
@@ -257,8 +261,9 @@ void TFormTS::Load() {
     for (int index = 0; index < reservoirs.Count(); ++index) {
         const model::TReservoir& reservoir = *reservoirs.Get(index);
         gridReservoir->SetCells(0, index + 1, QString::fromStdString(reservoir.NAME()));
-        gridReservoir->SetCells(1, index + 1, QString::fromStdString(platform::formatFixed(
-                                                  reservoir.LevelToVolume(reservoir.INIT_LEVEL()), 2)));
+        gridReservoir->SetCells(1, index + 1,
+                                QString::fromStdString(platform::formatFixed(
+                                    reservoir.LevelToVolume(reservoir.INIT_LEVEL()), 2)));
     }
 }
 
@@ -275,8 +280,8 @@ void TFormTS::GridMousePress(int column, int row) {
     gridTS->setToolTip({});
     if (column >= 1 && row >= 2) {
         if (const model::TMvTSeries* historic = HistoricOfColumn(column))
-            gridTS->setToolTip(Tr("mean: ") +
-                               QString::fromStdString(platform::formatFixed(historic->MonthlyMean((row - 2) % 12 + 1), 2)));
+            gridTS->setToolTip(Tr("mean: ") + QString::fromStdString(platform::formatFixed(
+                                                  historic->MonthlyMean((row - 2) % 12 + 1), 2)));
     }
     if (row == 1 && column >= 1) {
         gridTS->clearSelection();
@@ -317,14 +322,16 @@ void TFormTS::ApplySpecificYear() {
 void TFormTS::Apply(TApplyMode mode) {
     const auto coefficient = platform::parseDouble(edtCoeff->text().trimmed().toStdString());
     if (!coefficient || *coefficient < 0) {
-        platform::showMessage(platform::MessageKind::Error, platform::tr("The coefficient should be a positive real number"));
+        platform::showMessage(platform::MessageKind::Error,
+                              platform::tr("The coefficient should be a positive real number"));
         return;
     }
     std::optional<int> year;
     if (mode != TApplyMode::HistoricMean) {
         year = IntegerOf(mode == TApplyMode::CopyHistoric ? edtStartYear->text() : edtYear->text());
         if (!year || *year < 0) {
-            platform::showMessage(platform::MessageKind::Error, platform::tr("The year should be a positive integer number"));
+            platform::showMessage(platform::MessageKind::Error,
+                                  platform::tr("The year should be a positive integer number"));
             return;
         }
     }
@@ -354,7 +361,8 @@ void TFormTS::Apply(TApplyMode mode) {
                 if (index < 0)
                     continue;
                 const tslib::TTsRecord& record = first.Items(index);
-                gridTS->SetCells(column, row, record.IsNull() ? QString() : text(record.AsFloat() * *coefficient));
+                gridTS->SetCells(column, row,
+                                 record.IsNull() ? QString() : text(record.AsFloat() * *coefficient));
             }
         }
     Load();
@@ -399,19 +407,22 @@ bool TFormTS::CheckForm(model::TMessageDialog& messages) const {
     const auto& reservoirs = Scenario().Reservoirs();
     for (int index = 0; index < reservoirs.Count(); ++index)
         if (!ui::IsNonNegativeReal(gridReservoir->Cells(1, index + 1)))
-            messages.Add(Format(platform::tr("The initial volume of reservoir %s must be a positive real number"),
-                                reservoirs.Get(index)->NAME()),
-                         model::TMessageKind::Error);
+            messages.Add(
+                Format(platform::tr("The initial volume of reservoir %s must be a positive real number"),
+                       reservoirs.Get(index)->NAME()),
+                model::TMessageKind::Error);
     for (int column = 1; column < gridTS->ColCount(); ++column)
         for (int row = 2; row < gridTS->RowCount(); ++row)
             if (!ui::IsNonNegativeReal(gridTS->Cells(column, row))) {
-                std::string message = platform::tr("The time series value in cell (%d,%d) must be a positive real number");
+                std::string message =
+                    platform::tr("The time series value in cell (%d,%d) must be a positive real number");
                 message = Format(Format(message, std::to_string(column)), std::to_string(row));
                 messages.Add(message, model::TMessageKind::Error);
             }
     const auto start = IntegerOf(edtStartYear->text());
     if (!start || *start <= 0)
-        messages.Add(platform::tr("The year should be a positive integer number"), model::TMessageKind::Error);
+        messages.Add(platform::tr("The year should be a positive integer number"),
+                     model::TMessageKind::Error);
     return messages.GetCount() == 0;
 }
 
@@ -431,7 +442,8 @@ void TFormTS::Store() {
     const auto start = IntegerOf(edtStartYear->text());
     if (!start || *start <= 0)
         throw platform::Exception(platform::tr("The year should be a positive integer number"));
-    const auto step = static_cast<tslib::TTimeStep>(ui::TargetTimestepOf(static_cast<int>(scenario.TimeStep())));
+    const auto step =
+        static_cast<tslib::TTimeStep>(ui::TargetTimestepOf(static_cast<int>(scenario.TimeStep())));
 
     // Everything new is made first; nothing of the scenario changes until all of it stands.
     std::vector<std::unique_ptr<model::TMvTSeries>> made;
@@ -440,8 +452,9 @@ void TFormTS::Store() {
         auto series = std::make_unique<model::TMvTSeries>(scenario, Flags, ReservoirOfColumn(column));
         tslib::TTimeseries& records = series->Sections(1);
         for (int row = 2; row < gridTS->RowCount(); ++row)
-            records.Add({.Date = tslib::EncodeDate(*start + (row - 2) / 12, (row - 2) % 12 + 1, 1),
-                         .Value = *platform::parseDouble(gridTS->Cells(column, row).trimmed().toStdString())});
+            records.Add(
+                {.Date = tslib::EncodeDate(*start + (row - 2) / 12, (row - 2) % 12 + 1, 1),
+                 .Value = *platform::parseDouble(gridTS->Cells(column, row).trimmed().toStdString())});
         series->SetTimeStep(step);
         series->SetStrictTimeStep(true);
         records.SetName(kCustomNames[kind]);

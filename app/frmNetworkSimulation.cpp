@@ -71,13 +71,15 @@ struct DisplayGroup {
 // The display items, group by group in the order of the Animation menu; every item starts checked.
 const std::vector<DisplayGroup>& displayGroups() {
     static const std::vector<DisplayGroup> groups{
-        {"ShowJunctions1", "Junctions",
+        {"ShowJunctions1",
+         "Junctions",
          {{"Name", TShowFlag::ShowNodeName},
           {"Water consumption indicator", TShowFlag::ShowNodeConsumption},
           {"Target failure indicator", TShowFlag::ShowNodeFailure},
           {"Aggregated water consumption target", TShowFlag::ShowNodeTargetValue},
           {"Aggregated water consumption deficit", TShowFlag::ShowNodeTargetMissingVolume}}},
-        {"ShowReservoirs1", "Reservoirs",
+        {"ShowReservoirs1",
+         "Reservoirs",
          {{"Name", TShowFlag::ShowReservoirName},
           {"Dead storage level", TShowFlag::ShowDeadStorage},
           {"Min./max. target storage level", TShowFlag::ShowMinMaxTargetVolumes},
@@ -87,7 +89,8 @@ const std::vector<DisplayGroup>& displayGroups() {
           {"Target failure indicator", TShowFlag::ShowReservoirFailure},
           {"Aggregated water consumption target", TShowFlag::ShowReservoirTargetValue},
           {"Aggregated water consumption deficit", TShowFlag::ShowReservoirTargetMissingVolume}}},
-        {"ShowAqueducts1", "Aqueducts",
+        {"ShowAqueducts1",
+         "Aqueducts",
          {{"Name", TShowFlag::ShowPipeName},
           {"Actual discharge", TShowFlag::ShowCurrentFlowValue},
           {"Actual Leakage", TShowFlag::ShowCurrentLeakageValue},
@@ -96,29 +99,38 @@ const std::vector<DisplayGroup>& displayGroups() {
           {"Target failure indicator", TShowFlag::ShowPipeFailure},
           {"Target value", TShowFlag::ShowPipeTargetValue, false},
           {"Ελλείμμα κάλυψης στόχου", TShowFlag::ShowPipeTargetMissingVolume, false}}},
-        {"ShowBoreholes1", "Boreholes",
+        {"ShowBoreholes1",
+         "Boreholes",
          {{"Name", TShowFlag::ShowBoreholeName},
           {"Actual discharge", TShowFlag::ShowCurrentPumpValue},
           {"Pumping capacity", TShowFlag::ShowMaxPumpValue},
           {"Target failure indicator", TShowFlag::ShowBoreholeFailure},
           {"Target value", TShowFlag::ShowBoreholeTargetValue, false},
           {"Ελλείμμα κάλυψης στόχου", TShowFlag::ShowBoreholeTargetMissingVolume, false}}},
-        {"ShowInflows1", "Inflows",
-         {{"Name", TShowFlag::ShowInflowName}, {"Actual discharge", std::nullopt}, {"Μέγ. παροχή", std::nullopt, false}}},
-        {"ShowEnergyunits1", "Energy units",
+        {"ShowInflows1",
+         "Inflows",
+         {{"Name", TShowFlag::ShowInflowName},
+          {"Actual discharge", std::nullopt},
+          {"Μέγ. παροχή", std::nullopt, false}}},
+        {"ShowEnergyunits1",
+         "Energy units",
          {{"Όνομα", std::nullopt},
           {"Ισχύς", std::nullopt},
           {"Παραγόμενη ενέργεια", std::nullopt},
           {"Ενέργεια άντλησης", std::nullopt}},
          true,
          false},
-        {"ShowRiversegments1", "River segments",
+        {"ShowRiversegments1",
+         "River segments",
          {{"Name", TShowFlag::ShowRiverName},
           {"Actual discharge", TShowFlag::ShowRiverCurrentFlowValue},
           {"Actual infiltration", TShowFlag::ShowCurrentInfiltrationValue},
           {"Flow direction", TShowFlag::ShowRiverDirection},
           {"Target failure indicator", TShowFlag::ShowRiverFailure}}},
-        {"ShowWaterTreatmentPlants1", "Water Treatment Plants", {{"Name", TShowFlag::ShowWaterTreatmentPlantName}}, false},
+        {"ShowWaterTreatmentPlants1",
+         "Water Treatment Plants",
+         {{"Name", TShowFlag::ShowWaterTreatmentPlantName}},
+         false},
     };
     return groups;
 }
@@ -232,7 +244,8 @@ void TFrmNetworkSimulation::CreateControls() {
     const auto button = [this, strip](const char* name, const char* hint, QStyle::StandardPixmap glyph,
                                       void (TFrmNetworkSimulation::*click)()) {
         QToolButton* pressed = stepButton(PanelControl, name, hint, glyph);
-        connect(pressed, &QToolButton::clicked, this, [this, click] { ui::guardSlot([&] { (this->*click)(); }); });
+        connect(pressed, &QToolButton::clicked, this,
+                [this, click] { ui::guardSlot([&] { (this->*click)(); }); });
         strip->addWidget(pressed);
         return pressed;
     };
@@ -242,7 +255,8 @@ void TFrmNetworkSimulation::CreateControls() {
            &TFrmNetworkSimulation::SpeedButtonPrevClick);
     SpeedButtonGoHold = button("SpeedButtonGoHold", "Go", QStyle::SP_MediaPlay,
                                &TFrmNetworkSimulation::SpeedButtonGoHoldClick);
-    button("SpeedButtonNext", "Next step", QStyle::SP_MediaSeekForward, &TFrmNetworkSimulation::SpeedButtonNextClick);
+    button("SpeedButtonNext", "Next step", QStyle::SP_MediaSeekForward,
+           &TFrmNetworkSimulation::SpeedButtonNextClick);
     button("SpeedButtonNextSection", "Next hydr. scenario", QStyle::SP_MediaSkipForward,
            &TFrmNetworkSimulation::SpeedButtonNextSectionClick);
     EditHydroScenario = positionEdit(PanelControl, *strip, "EditHydroScenario", "Hydrologic scenario");
@@ -286,7 +300,8 @@ void TFrmNetworkSimulation::CreateOwnMenu() {
     Legend1 = mnuDisplay->addAction("Legend");
     Legend1->setObjectName("Legend1");
     Legend1->setCheckable(true);
-    connect(Legend1, &QAction::triggered, this, [this](bool checked) { ui::guardSlot([&] { Legend1Click(checked); }); });
+    connect(Legend1, &QAction::triggered, this,
+            [this](bool checked) { ui::guardSlot([&] { Legend1Click(checked); }); });
     connect(mnuDisplay, &QMenu::aboutToShow, this, [this] { ui::guardSlot([&] { DisplayMenuClick(); }); });
 }
 
@@ -313,7 +328,8 @@ bool TFrmNetworkSimulation::eventFilter(QObject* watched, QEvent* event) {
 
 void TFrmNetworkSimulation::CreateMenus(QMenu& animationMenu) {
     animationMenu.addAction(Legend1);
-    connect(&animationMenu, &QMenu::aboutToShow, this, [this] { ui::guardSlot([&] { DisplayMenuClick(); }); });
+    connect(&animationMenu, &QMenu::aboutToShow, this,
+            [this] { ui::guardSlot([&] { DisplayMenuClick(); }); });
     for (const DisplayGroup& group : displayGroups()) {
         QMenu* menu = (group.inAnimationMenu ? &animationMenu : mnuDisplay)->addMenu(group.caption);
         menu->menuAction()->setObjectName(group.name);
@@ -438,7 +454,9 @@ void TFrmNetworkSimulation::ShowCurrentStep() {
         TrackBar1->setTickInterval(std::max(1, TotalSteps() / 10));
         TrackBar1->setValue(step);
     }
-    const auto text = [](std::int64_t value) { return QString::fromStdString(platform::formatInteger(value)); };
+    const auto text = [](std::int64_t value) {
+        return QString::fromStdString(platform::formatInteger(value));
+    };
     EditHydroScenario->setText(text((step - 1) / perScenario + 1));
     scenario->SetCurrentYear((step - 1) / perYear + 1);
     EditYear->setText(text((scenario->CurrentScenarioYear() - 1) % std::max(1, scenario->NrYears()) + 1));

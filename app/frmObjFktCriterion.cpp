@@ -66,7 +66,8 @@ TFormObjFktCriterion::TFormObjFktCriterion(QWidget* owner) : TComponentForm(owne
     FinishCreation(*BitBtnOK, *BitBtnCancel);
 }
 
-void TFormObjFktCriterion::Fill(model::TMorvaneScenario& scenario, const std::vector<std::uint8_t>& allowedTypes) {
+void TFormObjFktCriterion::Fill(model::TMorvaneScenario& scenario,
+                                const std::vector<std::uint8_t>& allowedTypes) {
     scenario_ = &scenario;
     allowedTypes_ = allowedTypes;
     edtCoeff->clear();
@@ -83,9 +84,8 @@ void TFormObjFktCriterion::SetCriterionType(std::uint8_t type) {
     {
         const QSignalBlocker blocker(cmbBoxCritType);
         const auto found = std::find(allowedTypes_.begin(), allowedTypes_.end(), type);
-        cmbBoxCritType->setCurrentIndex(found == allowedTypes_.end()
-                                            ? -1
-                                            : static_cast<int>(found - allowedTypes_.begin()));
+        cmbBoxCritType->setCurrentIndex(
+            found == allowedTypes_.end() ? -1 : static_cast<int>(found - allowedTypes_.begin()));
     }
     references_.clear();
     if (type >= kAnnualWithdrawal && scenario_) {
@@ -106,15 +106,18 @@ void TFormObjFktCriterion::SetCriterionType(std::uint8_t type) {
 
 model::TNet* TFormObjFktCriterion::SelectedReference() const {
     const int index = cmbBoxRef->currentIndex();
-    return index >= 0 && index < static_cast<int>(references_.size()) ? references_[static_cast<std::size_t>(index)]
-                                                                      : nullptr;
+    return index >= 0 && index < static_cast<int>(references_.size())
+               ? references_[static_cast<std::size_t>(index)]
+               : nullptr;
 }
 
-bool TFormObjFktCriterion::NewCriterion(model::TMorvaneScenario& scenario, const std::vector<std::uint8_t>& allowedTypes,
+bool TFormObjFktCriterion::NewCriterion(model::TMorvaneScenario& scenario,
+                                        const std::vector<std::uint8_t>& allowedTypes,
                                         model::TObjFktCriterion*& criterion) {
     criterion = nullptr;
     if (allowedTypes.empty()) {
-        platform::showMessage(platform::MessageKind::Error, platform::tr("There are no remaining criteria to use"));
+        platform::showMessage(platform::MessageKind::Error,
+                              platform::tr("There are no remaining criteria to use"));
         return false;
     }
     Fill(scenario, allowedTypes);
@@ -125,7 +128,8 @@ bool TFormObjFktCriterion::NewCriterion(model::TMorvaneScenario& scenario, const
     return true;
 }
 
-bool TFormObjFktCriterion::EditCriterion(model::TMorvaneScenario& scenario, const std::vector<std::uint8_t>& allowedTypes,
+bool TFormObjFktCriterion::EditCriterion(model::TMorvaneScenario& scenario,
+                                         const std::vector<std::uint8_t>& allowedTypes,
                                          model::TObjFktCriterion& criterion) {
     Fill(scenario, allowedTypes);
     {

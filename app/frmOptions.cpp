@@ -83,8 +83,8 @@ struct BoxDesign {
 };
 
 // An exclusive pair of check boxes under a title.
-QGroupBox* checkBoxPair(QWidget& page, const char* title, BoxDesign first, QCheckBox*& firstBox, BoxDesign second,
-                        QCheckBox*& secondBox) {
+QGroupBox* checkBoxPair(QWidget& page, const char* title, BoxDesign first, QCheckBox*& firstBox,
+                        BoxDesign second, QCheckBox*& secondBox) {
     auto* group = new QGroupBox(title, &page);
     auto* boxes = new QVBoxLayout(group);
     firstBox = checkBox(group, first.name, first.text);
@@ -155,10 +155,10 @@ void TfrmOptions::BuildSimulationPage(QWidget& page) {
     count->addRow("Number of hydrologic scenarios", edtNrHydrScenarios);
     layout->addLayout(count);
 
-    layout->addWidget(checkBoxPair(page, "Aqueducts", {"checkBoxAqueductActualDC", "Actual discharge capacity"},
-                                   checkBoxAqueductActualDC,
-                                   {"checkBoxAqueductUnlimitDC", "Unlimited discharge capacity"},
-                                   checkBoxAqueductUnlimitDC));
+    layout->addWidget(
+        checkBoxPair(page, "Aqueducts", {"checkBoxAqueductActualDC", "Actual discharge capacity"},
+                     checkBoxAqueductActualDC, {"checkBoxAqueductUnlimitDC", "Unlimited discharge capacity"},
+                     checkBoxAqueductUnlimitDC));
 
     auto* period = new QGroupBox("Simulation period", &page);
     auto* dates = new QFormLayout(period);
@@ -242,8 +242,9 @@ void TfrmOptions::BuildAdvancedPage(QWidget& page) {
     thresholds->addRow("Upper threshold", EdtUpThresh);
     thresholds->addRow("Lower threshold", EdtLoThresh);
     layout->addWidget(boreholes);
-    layout->addWidget(checkBoxPair(page, "LP Solver", {"checkBox_lp_solve", "lp-solve FSF v. 5.5"}, checkBox_lp_solve,
-                                   {"checkBox_lp_bellwyn", "Bellwyn LP Solver v. 3.5"}, checkBox_lp_bellwyn));
+    layout->addWidget(checkBoxPair(page, "LP Solver", {"checkBox_lp_solve", "lp-solve FSF v. 5.5"},
+                                   checkBox_lp_solve, {"checkBox_lp_bellwyn", "Bellwyn LP Solver v. 3.5"},
+                                   checkBox_lp_bellwyn));
 }
 
 void TfrmOptions::ConnectPairs() {
@@ -313,7 +314,8 @@ void TfrmOptions::ResetForm() {
 
 void TfrmOptions::ObjectToForm(const model::TMorvaneScenario& scenario) {
     ResetForm();
-    StartSimDatePicker->setDate(toQDate(tslib::IncMonth(scenario.sim_start_date(), scenario.StartPeriod - 1)));
+    StartSimDatePicker->setDate(
+        toQDate(tslib::IncMonth(scenario.sim_start_date(), scenario.StartPeriod - 1)));
     EndSimDatePicker->setDate(toQDate(scenario.sim_end_date() - 3));
     edtNrHydrScenarios->setText(integerText(scenario.nr_hydr_scenarios()));
     SetSeasons(scenario.seasons);
@@ -340,7 +342,8 @@ void TfrmOptions::ObjectToForm(const model::TMorvaneScenario& scenario) {
 void TfrmOptions::CollectErrors(model::TMessageDialog& messages) {
     using ui::AddError;
     if (!isPositiveInteger(edtNrHydrScenarios->text()))
-        AddError(messages, platform::N_("The number of hydrologic scenarios should have a positive integer value"));
+        AddError(messages,
+                 platform::N_("The number of hydrologic scenarios should have a positive integer value"));
     if (defaultThresholds_) {
         const bool upper = ui::IsRealIn(EdtUpThresh->text(), 0, 1);
         const bool lower = ui::IsRealIn(EdtLoThresh->text(), 0, 1);
@@ -350,19 +353,22 @@ void TfrmOptions::CollectErrors(model::TMessageDialog& messages) {
             AddError(messages, platform::N_("The lower threshold should have a real value between 0..1"));
         if (ui::IsReal(EdtUpThresh->text()) && ui::IsReal(EdtLoThresh->text()) &&
             !(ui::TextValue(EdtLoThresh->text()) < ui::TextValue(EdtUpThresh->text())))
-            AddError(messages,
-                     platform::N_("The value of the upper threshold should be greater than the value of the lower threshold"));
+            AddError(messages, platform::N_("The value of the upper threshold should be greater than the "
+                                            "value of the lower threshold"));
     }
     if (StartWetSeasonDatePicker->date() == StartDrySeasonDatePicker->date())
         AddError(messages, platform::N_("The values for the start of dry and wet season must differ"));
     if (!isPositiveInteger(EdtPopSize->text()))
         AddError(messages, platform::N_("The population size should have a positive integer value"));
     if (!isPositiveInteger(EdtMaxNrSim->text()))
-        AddError(messages, platform::N_("The maximum number of simulations should have a positive integer value"));
+        AddError(messages,
+                 platform::N_("The maximum number of simulations should have a positive integer value"));
     if (!ui::IsRealIn(EdtConvRatio->text(), 1, 5))
         AddError(messages, platform::N_("The convergence ratio should have a real value between 1 and 5"));
     if (!ui::IsRealIn(edtEnPrimary->text(), 0, 100))
-        AddError(messages, platform::N_("The reliability value for the firm energy should have a real value between 0..100"));
+        AddError(messages,
+                 platform::N_(
+                     "The reliability value for the firm energy should have a real value between 0..100"));
 }
 
 void TfrmOptions::FormToObject(model::TMorvaneScenario& scenario) const {

@@ -27,8 +27,9 @@ int main(int argc, char** argv) {
     // The program opens files through its File menu only; a file named on the command line is not
     // ignored silently.
     if (const QStringList arguments = QCoreApplication::arguments().mid(1); !arguments.isEmpty())
-        std::cerr << platform::formatText(platform::tr("Command-line arguments are not supported; not opened: %s"),
-                                          arguments.join(' ').toStdString())
+        std::cerr << platform::formatText(
+                         platform::tr("Command-line arguments are not supported; not opened: %s"),
+                         arguments.join(' ').toStdString())
                   << '\n';
 
     app::TQtMessageBox messageBox;

@@ -1,6 +1,5 @@
 // The main window's network editing: clicks on the design canvas become model objects of the current
 // scenario, and each drawn element stays in step with its model object.
-#include "ui/editor/elementData.h"
 #include "app/mvMainForm.h"
 #include "app/targetEditing.h"
 #include "model/network/aqueductStructures.h"
@@ -17,6 +16,7 @@
 #include "ui/editor/aqueductForm.h"
 #include "ui/editor/boreholeForm.h"
 #include "ui/editor/childElements.h"
+#include "ui/editor/elementData.h"
 #include "ui/editor/graphicNetwork.h"
 #include "ui/editor/inflowForm.h"
 #include "ui/editor/junctionForm.h"

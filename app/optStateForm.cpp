@@ -22,16 +22,16 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QSignalBlocker>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTimer>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
 #include <span>
 
@@ -53,7 +53,8 @@ QString indexText(double value) {
 }
 
 // A run's table embedded in a page: the grid fills it, one column stretched.
-void placeTable(ui::TPropertiesDialog& dialog, QWidget& page, int defaultWidth, std::initializer_list<std::pair<int, int>> widths) {
+void placeTable(ui::TPropertiesDialog& dialog, QWidget& page, int defaultWidth,
+                std::initializer_list<std::pair<int, int>> widths) {
     ui::TKvStringGrid& grid = dialog.Form().StrGrdProp();
     if (grid.parentWidget() != &page) {
         grid.setParent(&page);
@@ -103,7 +104,8 @@ TOptStateForm::TOptStateForm(QWidget* owner) : TLForm(owner) {
     EdtIndex = field("sim.", "EdtIndex");
     layout->addLayout(figures);
 
-    PanelAbort = new QLabel("Morvane is aborting the calculation.\nThis may take a few minutes. Please wait...", this);
+    PanelAbort =
+        new QLabel("Morvane is aborting the calculation.\nThis may take a few minutes. Please wait...", this);
     PanelAbort->setObjectName("PanelAbort");
     PanelAbort->setStyleSheet("background: white");
     PanelAbort->hide();
@@ -207,7 +209,8 @@ void TOptStateForm::DrawGraph() {
         TrackBar1->setRange(1, std::max(count, 1));
         TrackBar1->setTickInterval(count / 10 + 1);
     }
-    bottomAxis_->setRange(std::max(count - (TrackBar1->maximum() - TrackBar1->value()), 1), std::max(count, 1));
+    bottomAxis_->setRange(std::max(count - (TrackBar1->maximum() - TrackBar1->value()), 1),
+                          std::max(count, 1));
     if (count < 2)
         return;
     double low = performance_[0];

@@ -20,7 +20,8 @@ void InstallRunCommands(TMvMainForm& window);
 // Simulates the scenario with a rules set applied first (null: the rules the model holds). A run that
 // raises shows "Abnormal termination of the simulation", leaves the scenario Idle, is freed, and its
 // exception passes on. With `animate` the run holds after its first step on the Animation page.
-void RunSimulation(model::TMorvaneScenario& scenario, model::TRulesSet* rules = nullptr, bool animate = false);
+void RunSimulation(model::TMorvaneScenario& scenario, model::TRulesSet* rules = nullptr,
+                   bool animate = false);
 
 // True when the scenario is Idle and may be closed or freed. Otherwise the user may ask to abort its
 // run, and the answer is False: the run must unwind before its scenario goes.

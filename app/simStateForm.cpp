@@ -124,8 +124,9 @@ void TSimStateForm::Timer1Timer() {
     }
     show();
     if (const model::TCalculation* run = scenario->LastCalculation)
-        setWindowTitle(QString::fromStdString(platform::tr(" Elapsed time") + ":  " +
-                                              model::ElapsedTimeToStr(tslib::Now(), run->StartCalculation())));
+        setWindowTitle(
+            QString::fromStdString(platform::tr(" Elapsed time") + ":  " +
+                                   model::ElapsedTimeToStr(tslib::Now(), run->StartCalculation())));
     const double total = static_cast<double>(scenario->NrSteps()) * scenario->nr_hydr_scenarios();
     ProgressBar1->setValue(total > 0 ? static_cast<int>(scenario->RunStep() / total * 100) : 0);
     Edit10->setText(QString::fromStdString(platform::formatInteger(scenario->CurrentHydroScenario())));
@@ -136,7 +137,7 @@ void TSimStateForm::Timer1Timer() {
 void TSimStateForm::BitBtnGoHoldClick() {
     if (model::TCalculation* run = LastCalculation())
         run->SetHoldState(run->HoldState() == model::THoldState::Run ? model::THoldState::SingleStep
-                                                                       : model::THoldState::Run);
+                                                                     : model::THoldState::Run);
 }
 
 void TSimStateForm::BitBtnNextClick() {

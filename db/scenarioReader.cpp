@@ -517,14 +517,16 @@ private:
         for (int r = 0; r < optimisations.RecordCount(); ++r) {
             const TDBRow row = optimisations.Row(r);
             auto& optimisation = *new TOptimisation(
-                scenario_, Optional<TControlVariablesSet>(scenario_.ControlVariablesSets(), row, "CTRL_VAR_SET"),
+                scenario_,
+                Optional<TControlVariablesSet>(scenario_.ControlVariablesSets(), row, "CTRL_VAR_SET"),
                 Optional<TMultiObjectiveFunction>(scenario_.MultiObjectiveFunctions(), row, "MOBJ_FUNCTION"));
             ReadCalculation(row, optimisation);
         }
         for (int r = 0; r < simulations.RecordCount(); ++r) {
             const TDBRow row = simulations.Row(r);
             if (auto* optimisation = Optional<TOptimisation>(scenario_.Optimisations(), row, "OPTIMISATION"))
-                optimisation->AdoptCandidate(*Find<TSimulation>(scenario_.Simulations(), row.AsInteger("ID")));
+                optimisation->AdoptCandidate(
+                    *Find<TSimulation>(scenario_.Simulations(), row.AsInteger("ID")));
         }
     }
 
@@ -543,12 +545,13 @@ private:
     }
 
     void ReadCriterionData(TSimulation& simulation) {
-        const TDBResult rows = Query("SELECT * FROM wrm_criterion_data\nWHERE SIMULATION= " +
-                                     Number(simulation.ID()) + "\nORDER BY mobj_function, num_obj_fctn, num_crit");
+        const TDBResult rows =
+            Query("SELECT * FROM wrm_criterion_data\nWHERE SIMULATION= " + Number(simulation.ID()) +
+                  "\nORDER BY mobj_function, num_obj_fctn, num_crit");
         for (int r = 0; r < rows.RecordCount(); ++r) {
             const TDBRow row = rows.Row(r);
-            const auto* function =
-                Find<TMultiObjectiveFunction>(scenario_.MultiObjectiveFunctions(), row.AsInteger("mobj_function"));
+            const auto* function = Find<TMultiObjectiveFunction>(scenario_.MultiObjectiveFunctions(),
+                                                                 row.AsInteger("mobj_function"));
             const std::int32_t objective = row.AsInteger("num_obj_fctn");
             const TObjFktCriterion* criterion = nullptr;
             if (function && objective >= 1 && objective <= function->Count()) {
@@ -571,8 +574,8 @@ private:
                   "\nORDER BY control_var_set, num_contr_var, num");
         for (int r = 0; r < rows.RecordCount(); ++r) {
             const TDBRow row = rows.Row(r);
-            const auto* set =
-                Find<TControlVariablesSet>(scenario_.ControlVariablesSets(), row.AsInteger("control_var_set"));
+            const auto* set = Find<TControlVariablesSet>(scenario_.ControlVariablesSets(),
+                                                         row.AsInteger("control_var_set"));
             const TControlVariable* variable = nullptr;
             for (int v = 0; set && v < set->Count() && !variable; ++v)
                 if (set->GetItem(v)->Number == row.AsInteger("num_contr_var"))

@@ -1,10 +1,9 @@
 #include "platform/catalogue.h"
 
-#include <libintl.h>
+#include "platform/programPaths.h"
 
 #include <clocale>
-
-#include "platform/programPaths.h"
+#include <libintl.h>
 
 namespace platform {
 
@@ -15,7 +14,9 @@ void initCatalogue(const std::filesystem::path& localeFolder) {
     bind_textdomain_codeset(kTextDomain, "UTF-8");
 }
 
-std::filesystem::path defaultLocaleFolder() { return programFolder() / "locale"; }
+std::filesystem::path defaultLocaleFolder() {
+    return programFolder() / "locale";
+}
 
 std::string tr(std::string_view english) {
     const std::string key(english);

@@ -13,8 +13,12 @@ FormatSettingsGuard::FormatSettingsGuard(const FormatSettings& temporary) : save
     formatSettings() = temporary;
 }
 
-FormatSettingsGuard::~FormatSettingsGuard() { formatSettings() = saved_; }
+FormatSettingsGuard::~FormatSettingsGuard() {
+    formatSettings() = saved_;
+}
 
-void FormatSettingsGuard::setDecimalSeparator(char separator) { formatSettings().decimalSeparator = separator; }
+void FormatSettingsGuard::setDecimalSeparator(char separator) {
+    formatSettings().decimalSeparator = separator;
+}
 
 } // namespace platform

@@ -1,12 +1,12 @@
 #include "platform/numberText.h"
 
+#include "platform/exception.h"
+#include "platform/formatSettings.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
-
-#include "platform/exception.h"
-#include "platform/formatSettings.h"
 
 namespace platform {
 
@@ -37,9 +37,13 @@ std::string nonFiniteText(double value) {
 
 } // namespace
 
-double roundHalfEven(double value) { return std::nearbyint(value); }
+double roundHalfEven(double value) {
+    return std::nearbyint(value);
+}
 
-char currentDecimalSeparator() { return formatSettings().decimalSeparator; }
+char currentDecimalSeparator() {
+    return formatSettings().decimalSeparator;
+}
 
 std::string formatFixed(double value, int decimals, char decimalSeparator) {
     if (!std::isfinite(value))
@@ -59,8 +63,8 @@ std::string formatGeneral(double value, char decimalSeparator) {
         return "0";
     // Round to 15 significant digits first; the exponent of the rounded value picks the notation.
     std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::scientific, 14);
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific, 14);
     const std::string_view scientific(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
     const auto ePos = scientific.find('e');
     int exponent = 0;
@@ -102,7 +106,9 @@ std::string formatGeneral(double value, char decimalSeparator) {
     return text;
 }
 
-std::string formatInteger(std::int64_t value) { return std::to_string(value); }
+std::string formatInteger(std::int64_t value) {
+    return std::to_string(value);
+}
 
 std::optional<double> parseDouble(std::string_view text, char decimalSeparator) {
     text = trimBlanks(text);

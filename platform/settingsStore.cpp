@@ -1,18 +1,17 @@
 #include "platform/settingsStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-
 #include "platform/exception.h"
 #include "platform/numberText.h"
 #include "platform/programPaths.h"
 #include "platform/temporaryFiles.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -27,10 +26,17 @@ std::string escapeValue(std::string_view value) {
     std::string escaped;
     for (char c : value) {
         switch (c) {
-        case '\\': escaped += "\\\\"; break;
-        case '\n': escaped += "\\n"; break;
-        case '\r': escaped += "\\r"; break;
-        default: escaped += c;
+        case '\\':
+            escaped += "\\\\";
+            break;
+        case '\n':
+            escaped += "\\n";
+            break;
+        case '\r':
+            escaped += "\\r";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
@@ -55,7 +61,8 @@ std::string unescapeValue(std::string_view text) {
 
 } // namespace
 
-std::optional<std::int32_t> SettingsStore::readInteger(std::string_view keyPath, std::string_view name) const {
+std::optional<std::int32_t> SettingsStore::readInteger(std::string_view keyPath,
+                                                       std::string_view name) const {
     const auto text = readString(keyPath, name);
     if (!text)
         return std::nullopt;
@@ -98,7 +105,8 @@ std::string normalizedKeyPath(std::string_view keyPath) {
     return path;
 }
 
-std::optional<std::string> MemorySettingsStore::readString(std::string_view keyPath, std::string_view name) const {
+std::optional<std::string> MemorySettingsStore::readString(std::string_view keyPath,
+                                                           std::string_view name) const {
     const auto key = keys_.find(normalizedKeyPath(keyPath));
     if (key == keys_.end())
         return std::nullopt;
@@ -108,7 +116,8 @@ std::optional<std::string> MemorySettingsStore::readString(std::string_view keyP
     return value->second;
 }
 
-void MemorySettingsStore::writeString(std::string_view keyPath, std::string_view name, std::string_view value) {
+void MemorySettingsStore::writeString(std::string_view keyPath, std::string_view name,
+                                      std::string_view value) {
     checkName(name);
     keys_[normalizedKeyPath(keyPath)][std::string(name)] = std::string(value);
 }
@@ -128,9 +137,13 @@ bool MemorySettingsStore::keyExists(std::string_view keyPath) const {
     return keys_.find(normalizedKeyPath(keyPath)) != keys_.end();
 }
 
-FileSettingsStore::FileSettingsStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
+FileSettingsStore::FileSettingsStore(std::filesystem::path file) : file_(std::move(file)) {
+    load();
+}
 
-std::filesystem::path FileSettingsStore::defaultFile() { return userConfigFolder() / "Zelta" / "morvane.ini"; }
+std::filesystem::path FileSettingsStore::defaultFile() {
+    return userConfigFolder() / "Zelta" / "morvane.ini";
+}
 
 void FileSettingsStore::writeString(std::string_view keyPath, std::string_view name, std::string_view value) {
     const Keys before = keys_;
@@ -177,8 +190,8 @@ void FileSettingsStore::load() {
         }
         const auto equals = line.find('=');
         if (key.empty() || equals == std::string::npos || equals == 0)
-            throw EPlatformError("Settings file '" + file_.string() + "', line " + std::to_string(lineNumber) +
-                                 ": not a value line");
+            throw EPlatformError("Settings file '" + file_.string() + "', line " +
+                                 std::to_string(lineNumber) + ": not a value line");
         loaded[key][line.substr(0, equals)] = unescapeValue(std::string_view(line).substr(equals + 1));
     }
     keys_ = std::move(loaded);
@@ -198,7 +211,8 @@ void FileSettingsStore::save() const {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        throw EPlatformError("Cannot create the settings folder '" + folder.string() + "': " + error.message());
+        throw EPlatformError("Cannot create the settings folder '" + folder.string() +
+                             "': " + error.message());
 
     const TemporaryFile created = CreateTemporaryBeside(file_);
     const std::string& temporary = created.path;

@@ -1,10 +1,10 @@
 #include "platform/textFormat.h"
 
-#include <cmath>
-
 #include "platform/exception.h"
 #include "platform/formatSettings.h"
 #include "platform/numberText.h"
+
+#include <cmath>
 
 namespace platform {
 

@@ -208,7 +208,8 @@ int findiis(HPROBLEM lp, int* iisnumrows_p, int* iisnumcols_p) {
 int getiis(HPROBLEM lp, int* iisstat_p, int* rowind, int* rowbdstat, int* iisnumrows_p, int* colind,
            int* colbdstat, int* iisnumcols_p) {
     return computing("getiis", [&] {
-        return lindral::getiis(lp, iisstat_p, rowind, rowbdstat, iisnumrows_p, colind, colbdstat, iisnumcols_p);
+        return lindral::getiis(lp, iisstat_p, rowind, rowbdstat, iisnumrows_p, colind, colbdstat,
+                               iisnumcols_p);
     });
 }
 

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <new>
-#include <cstdlib>
 
 namespace lindral {
 namespace {

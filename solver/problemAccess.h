@@ -49,8 +49,8 @@ int runbegin(SolverControl& control);
 // Ends a run: in IIS mode frees the elastic columns and turns the mode off. Returns 1.
 int runend(SolverControl& control);
 
-// 0 count, 1 numrows + 1, 2 elastic count, 3 numrows, 4 IIS mode, 5 and 9 always 1, 6 maximising, 8 parameter 1033 + 1,
-// 10 branch and bound applies; 0 for every other code.
+// 0 count, 1 numrows + 1, 2 elastic count, 3 numrows, 4 IIS mode, 5 and 9 always 1, 6 maximising, 8 parameter
+// 1033 + 1, 10 branch and bound applies; 0 for every other code.
 int getprobinfo(const SolverControl& control, int code);
 
 // 0 the engine tolerance, 1 gap, 2 (5002), 3 (6010), 4 (1092), 5 (1091), 6 (1014), 7 cutoff, 8 1e-4.

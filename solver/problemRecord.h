@@ -59,7 +59,7 @@ struct SolverControl {
 struct IisResult {
     // True once findiis has run, even when it found the problem feasible (no set, status 2).
     bool recorded = false;
-    int status = 0; // 1 the filter completed, 2 it did not
+    int status = 0;         // 1 the filter completed, 2 it did not
     bool writeOnly = false; // iiswrite: the LP text writer writes only the set
     std::vector<int> rows;
     std::vector<int> rowStatus;

@@ -64,7 +64,8 @@ bool TFormFailure::FillFailures(const model::TMorvaneScenario& scenario) {
     for (int col = 0; col < 7; ++col) {
         const QString header = QString::fromStdString(platform::tr(headers[col]));
         grid_->SetCells(col, 0, header);
-        grid_->setColumnWidth(col, std::max(ColumnWidth(col), metrics.horizontalAdvance(header) + kCellPadding));
+        grid_->setColumnWidth(col,
+                              std::max(ColumnWidth(col), metrics.horizontalAdvance(header) + kCellPadding));
     }
     for (int i = 1; i <= targets.Count(); ++i) {
         const model::TTarget& target = *targets[i - 1];

@@ -6,9 +6,9 @@
 #include "platform/catalogue.h"
 #include "platform/textFormat.h"
 
-#include <QCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>

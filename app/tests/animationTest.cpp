@@ -4,9 +4,9 @@
 #include "model/network/aqueductStructures.h"
 #include "model/network/nodes.h"
 #include "model/network/pointComponents.h"
-#include "model/run/calculation.h"
 #include "model/network/reservoir.h"
 #include "model/network/target.h"
+#include "model/run/calculation.h"
 #include "model/session/morvaneScenario.h"
 #include "ui/editor/graphicNetwork.h"
 #include "ui/editor/tests/formFixture.h"
@@ -67,7 +67,8 @@ TEST_F(AnimationTest, AReplayedStepShowsTheStoredResultsOfThatStep) {
         EXPECT_EQ(reservoir->AnimRuleTargetStorage, 0);
     }
     for (const model::TAqueductStructure* structure : opened().AqueductStructures())
-        EXPECT_DOUBLE_EQ(structure->AnimDischarge, 2.6784 * structure->DischargeResults[16]) << structure->NAME();
+        EXPECT_DOUBLE_EQ(structure->AnimDischarge, 2.6784 * structure->DischargeResults[16])
+            << structure->NAME();
     for (const model::TTarget* target : opened().Targets()) {
         const auto* component = dynamic_cast<const model::TNetGentity*>(target->REF);
         if (target->FailedStepResults[16])
@@ -90,8 +91,9 @@ TEST_F(AnimationTest, StepButtonsMoveBetweenStepsAndHydrologicScenarios) {
         int to;
     };
     const Case cases[] = {
-        {12, "SpeedButtonNextSection", 13}, {20, "SpeedButtonNextSection", 24}, {13, "SpeedButtonPrevSection", 1},
-        {15, "SpeedButtonPrevSection", 13}, {1, "SpeedButtonPrevSection", 1},   {1, "SpeedButtonPrev", 1},
+        {12, "SpeedButtonNextSection", 13}, {20, "SpeedButtonNextSection", 24},
+        {13, "SpeedButtonPrevSection", 1},  {15, "SpeedButtonPrevSection", 13},
+        {1, "SpeedButtonPrevSection", 1},   {1, "SpeedButtonPrev", 1},
         {5, "SpeedButtonPrev", 4},          {5, "SpeedButtonNext", 6},
     };
     for (const Case& entry : cases) {
@@ -152,7 +154,8 @@ TEST_F(AnimationTest, TheAnimationRunHoldsOnTheAnimationPageAndShowsEachSolvedSt
             ui_test::keepScreenshot(*app::SimStateForm, "simStateForm");
             pictured = true;
         }
-        app::SimStateForm->findChild<QPushButton*>(liveValues.size() < 3 ? "BitBtnNext" : "BitBtnGoHold")->click();
+        app::SimStateForm->findChild<QPushButton*>(liveValues.size() < 3 ? "BitBtnNext" : "BitBtnGoHold")
+            ->click();
     });
     control<QAction>("CurrentScenario1").trigger();
     EXPECT_EQ(window().ActivePage(), &animationPage());
@@ -184,8 +187,9 @@ TEST_F(AnimationTest, TheAnimationMenuHoldsTheLegendAndTheGroupsInTheirOrder) {
     QStringList names;
     for (const QAction* action : control<QMenu>("mnuShowAnimation").actions())
         names << action->objectName();
-    EXPECT_EQ(names, QStringList({"Legend1", "ShowJunctions1", "ShowReservoirs1", "ShowAqueducts1", "ShowBoreholes1",
-                                  "ShowInflows1", "ShowEnergyunits1", "ShowRiversegments1"}));
+    EXPECT_EQ(names,
+              QStringList({"Legend1", "ShowJunctions1", "ShowReservoirs1", "ShowAqueducts1", "ShowBoreholes1",
+                           "ShowInflows1", "ShowEnergyunits1", "ShowRiversegments1"}));
     EXPECT_FALSE(control<QAction>("ShowEnergyunits1").isVisible());
 
     // The water-treatment plants stay in the form's own display menu and still drive the canvas.
@@ -290,7 +294,8 @@ TEST_F(AnimationTest, TheSimulationStateFormKeepsItsPlaceBesideTheMainWindow) {
     QApplication::processEvents();
     const QRect main = window().frameGeometry();
     const QWidget& state = *app::SimStateForm;
-    EXPECT_EQ(state.pos(), QPoint(main.left() + main.width() - state.frameGeometry().width() - 25, main.top() + 80));
+    EXPECT_EQ(state.pos(),
+              QPoint(main.left() + main.width() - state.frameGeometry().width() - 25, main.top() + 80));
 }
 
 } // namespace

@@ -71,8 +71,9 @@ private:
 TEST_F(ControlVarFormTest, OffersTheVariablesTheComponentsAllowInTheirOrder) {
     form().Load(current(), nullptr);
     EXPECT_EQ(texts(form().Known()),
-              (std::vector<std::string>{"Parameter A reservoir: R1", "Parameter B reservoir: R1", "Lower threshold BH: BH1",
-                                        "Upper threshold BH: BH1", "Annual irrigation node: T1"}));
+              (std::vector<std::string>{"Parameter A reservoir: R1", "Parameter B reservoir: R1",
+                                        "Lower threshold BH: BH1", "Upper threshold BH: BH1",
+                                        "Annual irrigation node: T1"}));
     EXPECT_TRUE(form().Used().empty());
     EXPECT_EQ(form().Shown(), form().Known().front().get());
     // A rule parameter: constant or seasonal only.
@@ -84,16 +85,18 @@ TEST_F(ControlVarFormTest, OffersTheVariablesTheComponentsAllowInTheirOrder) {
 TEST_F(ControlVarFormTest, AddChecksTheBoundsAndRemoveAndClearMoveBack) {
     form().Load(current(), nullptr);
     add(1, "5", "5");
-    EXPECT_EQ(ui_test::errorLines({"The maximum value of the control variable should be greater than the minimum value"}),
+    EXPECT_EQ(ui_test::errorLines(
+                  {"The maximum value of the control variable should be greater than the minimum value"}),
               messageWindow.shown.back());
     EXPECT_TRUE(form().Used().empty());
     add(1, "-0.000001", "1");
     ASSERT_EQ(form().Used().size(), 1u);
     EXPECT_EQ(form().Used()[0]->Minimum, -0.000001);
     add(1, "x", "");
-    EXPECT_EQ(messageWindow.shown.back(),
-              ui_test::errorLines({"The minimum value of the control variable should be a positive real number",
-                                   "The maximum value of the control variable should be a positive real number"}));
+    EXPECT_EQ(
+        messageWindow.shown.back(),
+        ui_test::errorLines({"The minimum value of the control variable should be a positive real number",
+                             "The maximum value of the control variable should be a positive real number"}));
     add(4, "0", "100", "chckBoxUnknownDist"); // annual irrigation, twelve values
     ASSERT_EQ(form().Used().size(), 2u);
     EXPECT_EQ(form().Used()[1]->Distribution, 4);

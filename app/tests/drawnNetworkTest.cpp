@@ -82,7 +82,8 @@ void equip(TMorvaneScenario& s) {
     reservoir.SetRunoffTS(model_testing::MonthlySeries(s, 2005, 1, 24, 2, 3));
     reservoir.SetRainTS(model_testing::MonthlySeries(s, 2005, 1, 24, 2, 40));
     reservoir.SetEvaporationTS(model_testing::MonthlySeries(s, 2005, 1, 24, 2, 60));
-    for (TNode* demand : {static_cast<TNode*>(s.Junctions()[0]), static_cast<TNode*>(s.WaterTreatmentPlants()[0])})
+    for (TNode* demand :
+         {static_cast<TNode*>(s.Junctions()[0]), static_cast<TNode*>(s.WaterTreatmentPlants()[0])})
         demand->ALLOW_DOWNSTREAM_FLOW = false;
     TAqueduct& aqueduct = *s.Aqueducts()[0];
     aqueduct.discharge_capacity = constantCurve(8);
@@ -115,7 +116,8 @@ void equip(TMorvaneScenario& s) {
         t->PRIORITY = priority;
         return t;
     };
-    for (TNode* demand : {static_cast<TNode*>(s.Junctions()[0]), static_cast<TNode*>(s.WaterTreatmentPlants()[0])}) {
+    for (TNode* demand :
+         {static_cast<TNode*>(s.Junctions()[0]), static_cast<TNode*>(s.WaterTreatmentPlants()[0])}) {
         TTarget* supply = target(TTargetCategory::WaterSupply, demand, 1);
         for (int month = 1; month <= 12; ++month)
             supply->PatternValues.push_back(1.5 * MonthFactor(month));
@@ -147,7 +149,8 @@ protected:
         const QPoint point = canvasPoint - canvas().ToCanvasPoint(QPoint(0, 0));
         for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QMouseEvent event(type, QPointF(point), QPointF(viewport->mapToGlobal(point)), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
             QApplication::sendEvent(viewport, &event);
         }
     }

@@ -48,7 +48,8 @@ std::vector<QPointF> pathOf(const ui::TGraphicPolylineElement& line) {
 // The example opens as a map: no symbol lies on another, no line runs over a node it does not join,
 // and no two lines run along the same path.
 TEST_F(MainFormTest, TheExampleNetworkIsDrawnWithNothingOnTopOfAnything) {
-    ASSERT_TRUE(scenariofile::LoadScenarioFile(window().Session(), MORVANE_SOURCE_DIR "/examples/benchmark.mvs"));
+    ASSERT_TRUE(
+        scenariofile::LoadScenarioFile(window().Session(), MORVANE_SOURCE_DIR "/examples/benchmark.mvs"));
     window().RefreshNetwork();
     const ui::TGraphicNetwork& canvas = window().DesignCanvas();
     ASSERT_GT(canvas.GetElementCount(), 100);
@@ -58,8 +59,8 @@ TEST_F(MainFormTest, TheExampleNetworkIsDrawnWithNothingOnTopOfAnything) {
     for (int i = 0; i < canvas.GetElementCount(); ++i) {
         const ui::TGraphicNetworkElement* element = canvas.GetElement(i);
         if (const auto* node = dynamic_cast<const ui::TGraphicNodeElement*>(element))
-            symbols.push_back({node->Caption(), around({node->CenterX(), node->CenterY()}, node->GetHalfSize()),
-                               element});
+            symbols.push_back(
+                {node->Caption(), around({node->CenterX(), node->CenterY()}, node->GetHalfSize()), element});
         else if (const auto* child = dynamic_cast<const ui::TGraphicChildElement*>(element))
             symbols.push_back({child->Caption(), around(child->SymbolCenter(), 8), element});
         else
@@ -67,7 +68,8 @@ TEST_F(MainFormTest, TheExampleNetworkIsDrawnWithNothingOnTopOfAnything) {
     }
     for (std::size_t a = 0; a < symbols.size(); ++a)
         for (std::size_t b = a + 1; b < symbols.size(); ++b)
-            EXPECT_FALSE(symbols[a].rect.intersects(symbols[b].rect)) << symbols[a].name << " on " << symbols[b].name;
+            EXPECT_FALSE(symbols[a].rect.intersects(symbols[b].rect))
+                << symbols[a].name << " on " << symbols[b].name;
 
     for (const auto* line : lines) {
         const std::vector<QPointF> path = pathOf(*line);

@@ -1,13 +1,14 @@
 #include "app/fileCommands.h"
+
 #include "app/tests/mainFormFixture.h"
 #include "db/dbModule.h"
-#include "ui/dbdialogs/frmLoginPrompt.h"
 #include "model/network/nodes.h"
 #include "model/session/morvaneScenario.h"
 #include "model/session/morvaneSession.h"
 #include "model/testing/modelFixture.h"
 #include "scenariofile/scenarioFile.h"
 #include "tests/support/tempFolder.h"
+#include "ui/dbdialogs/frmLoginPrompt.h"
 #include "ui/editor/graphicNetwork.h"
 
 #include <QAbstractButton>
@@ -19,8 +20,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
-#include <QTest>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <fstream>
 #include <functional>
@@ -97,10 +98,11 @@ TEST_F(FileCommandsTest, TheFileMenuHoldsEveryCommandWithItsShortcut) {
     for (QAction* action : control<QMenu>("File1").actions())
         if (!action->isSeparator())
             texts << action->text();
-    EXPECT_EQ(texts.join('|').toStdString(), QStringList({"&New", "&Open", "&Save As...", "&Close", "&Print...", "P&age Setup...",
-                                  "&Database...", "&Import...", "&Export...", "E&xit"})
-                                          .join('|')
-                                          .toStdString());
+    EXPECT_EQ(texts.join('|').toStdString(),
+              QStringList({"&New", "&Open", "&Save As...", "&Close", "&Print...", "P&age Setup...",
+                           "&Database...", "&Import...", "&Export...", "E&xit"})
+                  .join('|')
+                  .toStdString());
     EXPECT_EQ(control<QAction>("New1").shortcut(), QKeySequence("Ctrl+N"));
     EXPECT_EQ(control<QAction>("Open1").shortcut(), QKeySequence("Ctrl+O"));
     EXPECT_EQ(control<QAction>("ToolButton3").shortcut(), QKeySequence("Ctrl+S"));
@@ -231,7 +233,8 @@ TEST_F(FileCommandsTest, ExitAsksAboutEachModifiedScenarioAndCancelStopsIt) {
     ports.messageBox.queueAnswer(MessageButton::Cancel);
     control<QAction>("Exit1").trigger();
     ASSERT_EQ(ports.messageBox.messages().size(), 1u);
-    EXPECT_EQ(ports.messageBox.messages()[0].text, "The scenario 'New scenario 2' has been modified. Save changes?");
+    EXPECT_EQ(ports.messageBox.messages()[0].text,
+              "The scenario 'New scenario 2' has been modified. Save changes?");
     EXPECT_EQ(session().Count(), 2);
 
     // No for the first, Cancel for the second: asked twice, one scenario left, the window open.
@@ -240,7 +243,8 @@ TEST_F(FileCommandsTest, ExitAsksAboutEachModifiedScenarioAndCancelStopsIt) {
     ports.messageBox.queueAnswer(MessageButton::Cancel);
     control<QAction>("Exit1").trigger();
     ASSERT_EQ(ports.messageBox.messages().size(), 2u);
-    EXPECT_EQ(ports.messageBox.messages()[1].text, "The scenario 'New scenario 1' has been modified. Save changes?");
+    EXPECT_EQ(ports.messageBox.messages()[1].text,
+              "The scenario 'New scenario 1' has been modified. Save changes?");
     EXPECT_EQ(session().Count(), 1);
     EXPECT_TRUE(window().isVisible());
 }

@@ -3,8 +3,7 @@
 #include "app/mvMainForm.h"
 #include "app/programForms.h"
 #include "db/dbModule.h"
-#include "ui/dbdialogs/frmScenarioDlg.h"
-#include "ui/dbdialogs/tests/promptDriver.h"
+#include "db/genOptions.h"
 #include "db/kvRows.h"
 #include "db/tests/storageTest.h"
 #include "model/network/aqueductStructures.h"
@@ -15,9 +14,10 @@
 #include "model/session/morvaneSession.h"
 #include "model/testing/modelFixture.h"
 #include "tests/support/recordingPorts.h"
-#include "ui/editor/graphicNetwork.h"
 #include "tests/support/tempFolder.h"
-#include "db/genOptions.h"
+#include "ui/dbdialogs/frmScenarioDlg.h"
+#include "ui/dbdialogs/tests/promptDriver.h"
+#include "ui/editor/graphicNetwork.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,10 +65,9 @@ protected:
     void trigger(const char* command) { window().findChild<QAction*>(command)->trigger(); }
 
     void logIn() {
-        driver.then(PromptDriver::fillAndConfirm(QString::fromStdString(server.user), "",
-                                                 QString::fromStdString(databaseName()),
-                                                 QString::fromStdString(server.host),
-                                                 QString::fromStdString(server.port)));
+        driver.then(PromptDriver::fillAndConfirm(
+            QString::fromStdString(server.user), "", QString::fromStdString(databaseName()),
+            QString::fromStdString(server.host), QString::fromStdString(server.port)));
         trigger("Database1");
     }
 

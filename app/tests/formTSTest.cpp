@@ -1,9 +1,8 @@
 // The simulation time-series designer, driven through its design names.
 #include "app/formTS.h"
+
 #include "app/tests/mainFormFixture.h"
 #include "app/timeSeriesCommands.h"
-#include "ui/common/frmMultiTimeseries.h"
-#include "ui/common/tsgrid.h"
 #include "model/network/messageDialog.h"
 #include "model/network/mvTSeries.h"
 #include "model/network/reservoir.h"
@@ -13,7 +12,9 @@
 #include "scenariofile/scenarioFile.h"
 #include "tests/support/tempFolder.h"
 #include "tslib/builtInFlags.h"
+#include "ui/common/frmMultiTimeseries.h"
 #include "ui/common/kvStringGrid.h"
+#include "ui/common/tsgrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,7 +68,8 @@ protected:
         for (int year = 2000; year <= 2001; ++year)
             for (int month = 1; month <= 12; ++month) {
                 const double value = month == 1 ? (year == 2000 ? 10 : 20) : month == 2 ? 30 : month;
-                historic->Sections(1).Add({.Date = EncodeDate(year, month, 1), .Value = value,
+                historic->Sections(1).Add({.Date = EncodeDate(year, month, 1),
+                                           .Value = value,
                                            .IsNull = month == 2 && year == 2000});
             }
         reservoir->SetRunoffHistTS(historic);
@@ -113,10 +115,10 @@ TEST_F(FormTSTest, ApplyModesFillTheSelectedCellsFromTheHistoricSeries) {
         QString january, february, march;
     };
     const Case cases[] = {
-        {"btnHistoricMean", "2", "", "30.00", "60.00", "6.00"},    // (10+20)/2 x 2; only 30 x 2; 3 x 2
-        {"btnCopyHistoric", "1", "", "20.00", "30.00", "3.00"},    // the 2001 values
-        {"btnSpecificYear", "0.5", "2000", "5.00", "", "1.50"},    // the 2000 values, null to empty
-        {"btnSpecificYear", "1", "1990", "5.00", "", "1.50"},      // no such year: cells unchanged
+        {"btnHistoricMean", "2", "", "30.00", "60.00", "6.00"}, // (10+20)/2 x 2; only 30 x 2; 3 x 2
+        {"btnCopyHistoric", "1", "", "20.00", "30.00", "3.00"}, // the 2001 values
+        {"btnSpecificYear", "0.5", "2000", "5.00", "", "1.50"}, // the 2000 values, null to empty
+        {"btnSpecificYear", "1", "1990", "5.00", "", "1.50"},   // no such year: cells unchanged
     };
     for (const Case& test : cases) {
         form->edtCoeff->setText(test.coefficient);
@@ -156,7 +158,8 @@ TEST_F(FormTSTest, OkIsRefusedWhileACellIsEmptyAndStoresNothing) {
     model::TMessageDialog messages;
     EXPECT_FALSE(form->CheckForm(messages));
     EXPECT_EQ(messages.GetCount(), 36); // 12 months x 3 series
-    EXPECT_EQ(messages.GetMessage(0).Text, "The time series value in cell (1,2) must be a positive real number");
+    EXPECT_EQ(messages.GetMessage(0).Text,
+              "The time series value in cell (1,2) must be a positive real number");
 }
 
 // The period, the series and the starting level change together, and the scenario knows it changed.
@@ -208,8 +211,8 @@ TEST_F(FormTSTest, ASimulationUsesTheDesignedInputs) {
         designer.edtStartYear->setText(QString::number(firstYear));
         for (int column = 1; column < designer.gridTS->ColCount(); ++column)
             for (int row = 2; row < designer.gridTS->RowCount(); ++row)
-                designer.gridTS->SetCells(column, row,
-                                          app::TFormTS::KindOfColumn(column) == 0 && row % 2 == 0 ? "100" : "0");
+                designer.gridTS->SetCells(
+                    column, row, app::TFormTS::KindOfColumn(column) == 0 && row % 2 == 0 ? "100" : "0");
         designer.BitBtnOK->click();
     });
     ASSERT_TRUE(form->Execute());

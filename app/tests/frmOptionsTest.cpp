@@ -1,4 +1,5 @@
 #include "app/frmOptions.h"
+
 #include "app/tests/mainFormFixture.h"
 #include "model/session/morvaneScenario.h"
 #include "model/testing/modelFixture.h"
@@ -115,16 +116,20 @@ TEST_F(OptionsFormTest, EachFailedRuleIsOneErrorAndTheBoundsAreAccepted) {
         const char* message; // null: accepted
     };
     const Case cases[] = {
-        {"edtNrHydrScenarios", "0", "The number of hydrologic scenarios should have a positive integer value"},
-        {"edtNrHydrScenarios", "2.5", "The number of hydrologic scenarios should have a positive integer value"},
+        {"edtNrHydrScenarios", "0",
+         "The number of hydrologic scenarios should have a positive integer value"},
+        {"edtNrHydrScenarios", "2.5",
+         "The number of hydrologic scenarios should have a positive integer value"},
         {"EdtPopSize", "", "The population size should have a positive integer value"},
         {"EdtMaxNrSim", "-3", "The maximum number of simulations should have a positive integer value"},
         {"EdtConvRatio", "0.5", "The convergence ratio should have a real value between 1 and 5"},
         {"EdtConvRatio", "6", "The convergence ratio should have a real value between 1 and 5"},
         {"EdtConvRatio", "1", nullptr},
         {"EdtConvRatio", "5", nullptr},
-        {"edtEnPrimary", "100.5", "The reliability value for the firm energy should have a real value between 0..100"},
-        {"edtEnPrimary", "abc", "The reliability value for the firm energy should have a real value between 0..100"},
+        {"edtEnPrimary", "100.5",
+         "The reliability value for the firm energy should have a real value between 0..100"},
+        {"edtEnPrimary", "abc",
+         "The reliability value for the firm energy should have a real value between 0..100"},
         {"edtEnPrimary", "0", nullptr},
     };
     for (const Case& entry : cases) {
@@ -146,7 +151,8 @@ TEST_F(OptionsFormTest, EachFailedRuleIsOneErrorAndTheBoundsAreAccepted) {
 TEST_F(OptionsFormTest, EqualSeasonStartsAreRefusedEvenWithoutSeasons) {
     const auto lines = checked([&] {
         field<QCheckBox>("checkBoxNoSeasons").click();
-        field<QDateEdit>("StartDrySeasonDatePicker").setDate(field<QDateEdit>("StartWetSeasonDatePicker").date());
+        field<QDateEdit>("StartDrySeasonDatePicker")
+            .setDate(field<QDateEdit>("StartWetSeasonDatePicker").date());
     });
     EXPECT_EQ(lines, ui_test::errorLines({"The values for the start of dry and wet season must differ"}));
 }
@@ -157,13 +163,15 @@ TEST_F(OptionsFormTest, BoreholeThresholdsAreCheckedOnlyWithDefaultThresholds) {
     current().bh_lo_threshold = 0.2;
     EXPECT_TRUE(checked([] {}).empty());
     EXPECT_EQ(field<QLineEdit>("EdtUpThresh").text(), "0.8");
-    EXPECT_EQ(checked([&] { type("EdtUpThresh", "0.1"); }),
-              ui_test::errorLines(
-                  {"The value of the upper threshold should be greater than the value of the lower threshold"}));
-    EXPECT_EQ(checked([&] { type("EdtLoThresh", "1.5"); }),
-              ui_test::errorLines({"The lower threshold should have a real value between 0..1",
-                                   "The value of the upper threshold should be greater than the value of the lower "
-                                   "threshold"}));
+    EXPECT_EQ(
+        checked([&] { type("EdtUpThresh", "0.1"); }),
+        ui_test::errorLines(
+            {"The value of the upper threshold should be greater than the value of the lower threshold"}));
+    EXPECT_EQ(
+        checked([&] { type("EdtLoThresh", "1.5"); }),
+        ui_test::errorLines({"The lower threshold should have a real value between 0..1",
+                             "The value of the upper threshold should be greater than the value of the lower "
+                             "threshold"}));
     current().common_bh_threshold = false;
     EXPECT_TRUE(checked([&] { type("EdtLoThresh", "1.5"); }).empty());
 }

@@ -96,8 +96,8 @@ TEST_F(MainFormTest, PropertiesAndToolsItemsComeInTheirOrder) {
     EXPECT_EQ(names("mnuScenario"),
               (std::vector<std::string>{"Junctions1", "Reservoirs1", "Aqueducts1", "Pumps1", "Turbines1",
                                         "Boreholes1", "Inflows1", "Riversegments1", "Rivernodes1",
-                                        "WaterTreatmentPlants1", "Targets1", "Timeseries1", "Controlvariables1",
-                                        "Objectivefunctions1", "Rules1"}));
+                                        "WaterTreatmentPlants1", "Targets1", "Timeseries1",
+                                        "Controlvariables1", "Objectivefunctions1", "Rules1"}));
     EXPECT_EQ(names("mnuTools"),
               (std::vector<std::string>{"Maketimeseries1", "validate1", "Makerules1", "Reservoirrules1"}));
 }

@@ -1,4 +1,3 @@
-#include "ui/editor/elementData.h"
 #include "app/tests/mainFormFixture.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
@@ -7,6 +6,7 @@
 #include "model/network/reservoir.h"
 #include "model/session/morvaneScenario.h"
 #include "ui/editor/childElements.h"
+#include "ui/editor/elementData.h"
 #include "ui/editor/graphicNetwork.h"
 #include "ui/editor/junctionForm.h"
 #include "ui/editor/networkAlignForm.h"

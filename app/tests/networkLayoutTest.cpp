@@ -1,4 +1,3 @@
-#include "ui/editor/elementData.h"
 #include "app/tests/mainFormFixture.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
@@ -10,6 +9,7 @@
 #include "model/session/morvaneSession.h"
 #include "platform/numberText.h"
 #include "ui/editor/childElements.h"
+#include "ui/editor/elementData.h"
 #include "ui/editor/graphicNetwork.h"
 #include "ui/editor/nodeElements.h"
 #include "ui/editor/polylineElements.h"

@@ -103,7 +103,8 @@ TEST_F(ObjectiveFormsTest, ANewFunctionIsStoredOnOkAndAnEditChangesOnlyTheWeight
     ASSERT_EQ(function.Count(), 1);
     const model::TObjectiveFunction& criteria = *function.GetObjectiveFunction(0);
     ASSERT_EQ(criteria.Count(), 2);
-    EXPECT_EQ(criteria.GetCriterion(0)->Type, static_cast<std::uint8_t>(TCriterionType::TotalPowerGenerationBenefit));
+    EXPECT_EQ(criteria.GetCriterion(0)->Type,
+              static_cast<std::uint8_t>(TCriterionType::TotalPowerGenerationBenefit));
     EXPECT_EQ(criteria.GetCriterion(0)->Weight, 1.5);
     EXPECT_EQ(criteria.GetCriterion(1)->Type, static_cast<std::uint8_t>(TCriterionType::AnnualWithdrawal));
     EXPECT_EQ(criteria.GetCriterion(1)->Reference, opened().Nodes().Get(opened().Nodes().Count() - 1));

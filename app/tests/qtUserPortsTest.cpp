@@ -5,8 +5,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <chrono>
-#include <thread>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 

@@ -211,7 +211,7 @@ TEST(MonthLabelStride, AtMost24LabelsEveryMonthThenSixMonthsThenWholeYears) {
     struct Case {
         int months, stride;
     };
-    const Case cases[] = {{1, 1},   {24, 1},  {25, 2},  {48, 2},   {49, 3},    {72, 3},    {73, 6},
+    const Case cases[] = {{1, 1},   {24, 1},   {25, 2},   {48, 2},   {49, 3},   {72, 3},   {73, 6},
                           {144, 6}, {145, 12}, {288, 12}, {289, 24}, {576, 24}, {577, 36}, {12000, 504}};
     for (const Case& c : cases) {
         EXPECT_EQ(app::MonthLabelStride(c.months), c.stride) << c.months;

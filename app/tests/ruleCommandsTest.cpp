@@ -107,7 +107,8 @@ TEST_F(RuleCommandsTest, ACancelledOrRefusedTargetLeavesNothingAndKeepsTheTool) 
     EXPECT_EQ(window().EditMode(), 9);
     ASSERT_FALSE(ports.messageBox.messages().empty());
     EXPECT_EQ(ports.messageBox.messages().back().kind, MessageKind::Error);
-    EXPECT_EQ(ports.messageBox.messages().back().text, "No target can be associated with this network element");
+    EXPECT_EQ(ports.messageBox.messages().back().text,
+              "No target can be associated with this network element");
     EXPECT_EQ(current().Targets().Count(), 0);
     EXPECT_EQ(canvas().GetTargetCount(), 0);
 }

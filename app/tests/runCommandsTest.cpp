@@ -1,4 +1,5 @@
 #include "app/runCommands.h"
+
 #include "app/simStateForm.h"
 #include "app/tests/runFixture.h"
 #include "model/run/simulation.h"

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
     run->TCalculation::BeginCalculation();
     const bool completed = run->RunAllHydroScenarios();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("H %d driver %s completed %d steps %.0f time %.1f s peak after build %ld MiB peak after run %ld MiB\n",
+    std::printf("H %d driver %s completed %d steps %.0f time %.1f s peak after build %ld MiB peak after run "
+                "%ld MiB\n",
                 size.HydroScenarios, lpSolve ? "lp_solve" : "library", completed ? 1 : 0,
                 static_cast<double>(scenario.NrScenarioYears()) * scenario.StepsPerYear(), seconds,
                 built / 1024, peakKilobytes() / 1024);

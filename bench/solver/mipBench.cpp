@@ -16,10 +16,10 @@ void branchAndBound(benchmark::State& state, const std::string& file) {
     }
     int nodes = 0;
     for (auto _ : state) {
-        HPROBLEM lp = loadlp(p.name.c_str(), p.numcols, p.numrows, p.objsen, p.obj.data(), p.rhs.data(),
-                             p.sense.data(), p.matbeg.data(), p.matcnt.data(), p.matind.data(), p.matval.data(),
-                             p.lb.data(), p.ub.data(), nullptr, p.numcols, p.numrows,
-                             static_cast<int>(p.matval.size()));
+        HPROBLEM lp =
+            loadlp(p.name.c_str(), p.numcols, p.numrows, p.objsen, p.obj.data(), p.rhs.data(), p.sense.data(),
+                   p.matbeg.data(), p.matcnt.data(), p.matind.data(), p.matval.data(), p.lb.data(),
+                   p.ub.data(), nullptr, p.numcols, p.numrows, static_cast<int>(p.matval.size()));
         loadctype(lp, p.ctype.data());
         optimize(lp);
         getcallbackinfo(lp, nullptr, 10, &nodes);
@@ -29,8 +29,12 @@ void branchAndBound(benchmark::State& state, const std::string& file) {
 }
 
 BENCHMARK_CAPTURE(branchAndBound, p0033, std::string("p0033.mps"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(branchAndBound, p0201, std::string("p0201.mps"))->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(branchAndBound, lseu, std::string("lseu.mps"))->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(branchAndBound, p0201, std::string("p0201.mps"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(branchAndBound, lseu, std::string("lseu.mps"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

@@ -34,8 +34,8 @@ int onNode(HPROBLEM lp, int) {
         getcallbackinfo(lp, nullptr, 8, &best);
         getcallbackinfo(lp, nullptr, 10, &nodes);
         getcallbackinfo(lp, nullptr, 12, &total);
-        std::printf("node %d total %d objective %.17g infeasibility %.17g best %.17g\n", nodes, total, objective,
-                    infeasibility, best);
+        std::printf("node %d total %d objective %.17g infeasibility %.17g best %.17g\n", nodes, total,
+                    objective, infeasibility, best);
     }
     return 0;
 }
@@ -57,10 +57,11 @@ int main(int argc, char** argv) {
             status = 1;
             continue;
         }
-        HPROBLEM lp = loadlp(p.name.c_str(), p.numcols, p.numrows, p.objsen, p.obj.data(), p.rhs.data(),
-                             p.sense.data(), p.matbeg.data(), p.matcnt.data(), p.matind.data(), p.matval.data(),
-                             p.lb.data(), p.ub.data(), p.hasRanges() ? p.rngval.data() : nullptr, p.numcols,
-                             p.numrows, static_cast<int>(p.matval.size()));
+        HPROBLEM lp =
+            loadlp(p.name.c_str(), p.numcols, p.numrows, p.objsen, p.obj.data(), p.rhs.data(), p.sense.data(),
+                   p.matbeg.data(), p.matcnt.data(), p.matind.data(), p.matval.data(), p.lb.data(),
+                   p.ub.data(), p.hasRanges() ? p.rngval.data() : nullptr, p.numcols, p.numrows,
+                   static_cast<int>(p.matval.size()));
         if (lp == nullptr) {
             status = 1;
             continue;
@@ -84,9 +85,10 @@ int main(int argc, char** argv) {
         for (const double v : x) {
             fingerprint.add(v);
         }
-        std::printf("%-10s status %d objective %.10g nodes %d iterations %d fingerprint %016llx time %.3f s\n",
-                    p.name.c_str(), lpstat, objective, nodes, total,
-                    static_cast<unsigned long long>(fingerprint.hash), seconds);
+        std::printf(
+            "%-10s status %d objective %.10g nodes %d iterations %d fingerprint %016llx time %.3f s\n",
+            p.name.c_str(), lpstat, objective, nodes, total,
+            static_cast<unsigned long long>(fingerprint.hash), seconds);
         std::fflush(stdout);
         unloadprob(&lp);
     }

@@ -3,16 +3,16 @@
 #include "db/dbModule.h"
 #include "db/sqlOperations.h"
 #include "db/tests/storageTest.h"
-#include "model/objectives/controlVariables.h"
 #include "model/network/modelUtils.h"
 #include "model/network/net.h"
 #include "model/network/netScenario.h"
 #include "model/network/netSession.h"
 #include "model/network/nodes.h"
-#include "model/objectives/objectiveFunction.h"
 #include "model/network/ports.h"
-#include "model/rules/rulesSet.h"
 #include "model/network/target.h"
+#include "model/objectives/controlVariables.h"
+#include "model/objectives/objectiveFunction.h"
+#include "model/rules/rulesSet.h"
 
 #include <functional>
 #include <gtest/gtest.h>

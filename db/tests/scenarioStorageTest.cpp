@@ -311,9 +311,10 @@ TEST_F(ScenarioStorageTest, RunsComeBackWithTheirTimesValuesAndLinks) {
     objectives.SetNAME("costs");
     TObjectiveFunction& first = *objectives.GetObjectiveFunction(0);
     first.AddCriterion(static_cast<std::uint8_t>(TCriterionType::TotalPumpingCost), nullptr, 2);
-    first.AddCriterion(static_cast<std::uint8_t>(TCriterionType::AverageAnnualDeficit), scenario.Targets().Get(0), 1);
-    objectives.AddObjectiveFunction()->AddCriterion(static_cast<std::uint8_t>(TCriterionType::TotalWaterLosses),
-                                                    nullptr, 0.5);
+    first.AddCriterion(static_cast<std::uint8_t>(TCriterionType::AverageAnnualDeficit),
+                       scenario.Targets().Get(0), 1);
+    objectives.AddObjectiveFunction()->AddCriterion(
+        static_cast<std::uint8_t>(TCriterionType::TotalWaterLosses), nullptr, 0.5);
     auto& variables = *new TControlVariablesSet(scenario);
     variables.SetNAME("thresholds");
     for (TBoreholeGroup* group : {scenario.BoreholeGroups().Get(0), scenario.BoreholeGroups().Get(0)}) {
@@ -336,9 +337,10 @@ TEST_F(ScenarioStorageTest, RunsComeBackWithTheirTimesValuesAndLinks) {
     kept.SetEndCalculation(end);
     for (const double value : {1.25, -3.5, 7e-9}) {
         // One per criterion, in the order of the objective functions.
-        const TObjFktCriterion* criterion = kept.CriterionData().size() < 2
-                                                ? first.GetCriterion(static_cast<int>(kept.CriterionData().size()))
-                                                : objectives.GetObjectiveFunction(1)->GetCriterion(0);
+        const TObjFktCriterion* criterion =
+            kept.CriterionData().size() < 2
+                ? first.GetCriterion(static_cast<int>(kept.CriterionData().size()))
+                : objectives.GetObjectiveFunction(1)->GetCriterion(0);
         auto data = std::make_unique<TObjFktCriterionData>(criterion);
         data->DataValue = value;
         kept.AddCriterionData(std::move(data));
@@ -378,7 +380,8 @@ TEST_F(ScenarioStorageTest, RunsComeBackWithTheirTimesValuesAndLinks) {
         EXPECT_EQ(keptBack.CriterionData()[k]->Weight(), kept.CriterionData()[k]->Weight());
         types.push_back(keptBack.CriterionData()[k]->Crit_Type());
     }
-    EXPECT_EQ(types, (std::vector<std::string>{"Total pumping cost", "Average annual deficit", "Total water losses"}));
+    EXPECT_EQ(types, (std::vector<std::string>{"Total pumping cost", "Average annual deficit",
+                                               "Total water losses"}));
     EXPECT_EQ(keptBack.CriterionData()[1]->Reference(), scenario.Targets().Get(0)->NAME());
     EXPECT_EQ(keptBack.ObjectiveValue(), kept.ObjectiveValue());
     ASSERT_EQ(keptBack.ControlVarData().size(), 2u);
@@ -439,7 +442,8 @@ TEST_F(ScenarioStorageTest, RulesSetsComeBackWithTheirTextsIndexRulesAndSimulati
         ASSERT_EQ(back.BHGroupRules.size(), original->BHGroupRules.size());
         for (std::size_t i = 0; i < back.BHGroupRules.size(); ++i) {
             ASSERT_NE(back.BHGroupRules[i].BoreholeGroup, nullptr);
-            EXPECT_EQ(back.BHGroupRules[i].BoreholeGroup->ID(), original->BHGroupRules[i].BoreholeGroup->ID());
+            EXPECT_EQ(back.BHGroupRules[i].BoreholeGroup->ID(),
+                      original->BHGroupRules[i].BoreholeGroup->ID());
             EXPECT_EQ(back.BHGroupRules[i].UpperThreshold, original->BHGroupRules[i].UpperThreshold);
             EXPECT_EQ(back.BHGroupRules[i].LowerThreshold, original->BHGroupRules[i].LowerThreshold);
         }
@@ -470,8 +474,9 @@ TEST_F(ScenarioStorageTest, AStatementRefusedHalfWayLeavesEveryTableAsItWas) {
 // The server's own id of a session of this database other than the test's that waits in pg_sleep; 0
 // when there is none.
 int SleepingBackend(PGconn* connection) {
-    PGresult* result = PQexec(connection, "SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
-                                          "AND wait_event = 'PgSleep' AND pid <> pg_backend_pid()");
+    PGresult* result =
+        PQexec(connection, "SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                           "AND wait_event = 'PgSleep' AND pid <> pg_backend_pid()");
     const int pid = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0
                         ? std::atoi(PQgetvalue(result, 0, 0))
                         : 0;

@@ -17,9 +17,10 @@ void BuildLpMatrix(TLpFormulation& lp);
 // the steps write.
 void BuildStepRowPatterns(const TNetScenario& scenario, TLpFormulation& lp);
 
-// Before every step, on the patterns of the run. A leakage row states leakage = b / (1 - b) x delivered flow, with the river's
-// constant coefficient or the aqueduct's coefficient of the scenario's period step; a return-flow row
-// states returned = r / (1 - r) x consumed. A coefficient or ratio of exactly 1 divides by zero.
+// Before every step, on the patterns of the run. A leakage row states leakage = b / (1 - b) x delivered flow,
+// with the river's constant coefficient or the aqueduct's coefficient of the scenario's period step; a
+// return-flow row states returned = r / (1 - r) x consumed. A coefficient or ratio of exactly 1 divides by
+// zero.
 void BuildLeakageRows(const TNetScenario& scenario, TLpFormulation& lp);
 void BuildReturnFlowRows(const TNetScenario& scenario, TLpFormulation& lp);
 

@@ -35,25 +35,26 @@ std::int64_t millisecondSpan(TDateTime a, TDateTime b) {
 } // namespace
 
 std::string TargetCategoryName(std::uint8_t category) {
-    static constexpr std::array<const char*, 9> names{N_("Irrigation"),  N_("Water supply"), N_("Min. flow"),
-                                                      N_("Max. flow"),   N_("Const. flow"),  N_("Min. volume"),
-                                                      N_("Max. volume"), N_("No spill"),     N_("Power generation")};
+    static constexpr std::array<const char*, 9> names{
+        N_("Irrigation"),  N_("Water supply"), N_("Min. flow"), N_("Max. flow"),       N_("Const. flow"),
+        N_("Min. volume"), N_("Max. volume"),  N_("No spill"),  N_("Power generation")};
     if (category < 1 || category > names.size())
         return platform::tr("Unknown target");
     return platform::tr(names[category - 1]);
 }
 
 std::string MonthName(std::int32_t month) {
-    static constexpr std::array<const char*, 12> names{N_("January"),   N_("February"), N_("March"),    N_("April"),
-                                                       N_("May"),       N_("June"),     N_("July"),     N_("August"),
-                                                       N_("September"), N_("October"),  N_("November"), N_("December")};
+    static constexpr std::array<const char*, 12> names{
+        N_("January"), N_("February"), N_("March"),     N_("April"),   N_("May"),      N_("June"),
+        N_("July"),    N_("August"),   N_("September"), N_("October"), N_("November"), N_("December")};
     const int index = monthIndex(month);
     return platform::tr(index < 0 ? "Unknown month" : names[static_cast<std::size_t>(index)]);
 }
 
 std::string MonthShortName(std::int32_t month) {
-    static constexpr std::array<const char*, 12> names{N_("Jan"), N_("Feb"), N_("Mar"), N_("Apr"), N_("May"), N_("Jun"),
-                                                       N_("Jul"), N_("Aug"), N_("Sep"), N_("Oct"), N_("Nov"), N_("Dec")};
+    static constexpr std::array<const char*, 12> names{N_("Jan"), N_("Feb"), N_("Mar"), N_("Apr"),
+                                                       N_("May"), N_("Jun"), N_("Jul"), N_("Aug"),
+                                                       N_("Sep"), N_("Oct"), N_("Nov"), N_("Dec")};
     const int index = monthIndex(month);
     return platform::tr(index < 0 ? " ? " : names[static_cast<std::size_t>(index)]);
 }

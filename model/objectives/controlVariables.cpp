@@ -31,10 +31,18 @@ template <typename Values> auto& valueAt(Values& values, std::int32_t index) {
 } // namespace
 
 std::string ControlVariableTypeName(TControlVariableType type) {
-    static constexpr std::array<const char*, 12> names{
-        N_("Parameter A"), N_("Parameter B"),           N_("Lower threshold"),   N_("Upper threshold"), N_("Min. volume"),
-        N_("Max. volume"), N_("Firm power generation"), N_("Annual irrigation"), N_("Annual supply"),   N_("Min. flow"),
-        N_("Max. flow"),   N_("Constant flow")};
+    static constexpr std::array<const char*, 12> names{N_("Parameter A"),
+                                                       N_("Parameter B"),
+                                                       N_("Lower threshold"),
+                                                       N_("Upper threshold"),
+                                                       N_("Min. volume"),
+                                                       N_("Max. volume"),
+                                                       N_("Firm power generation"),
+                                                       N_("Annual irrigation"),
+                                                       N_("Annual supply"),
+                                                       N_("Min. flow"),
+                                                       N_("Max. flow"),
+                                                       N_("Constant flow")};
     if (type < 1 || type > names.size())
         return {};
     return platform::tr(names[type - 1u]);

@@ -41,8 +41,7 @@ PumpingFigures pumpingFigures(const TRunScenario& scenario, const std::vector<do
     for (std::size_t j = 0; j < discharges.size(); ++j) {
         if (!(discharges[j] > kInUse))
             continue;
-        const double factor =
-            MonthFactor(StepMonth(scenario, static_cast<std::int32_t>(j) + 1));
+        const double factor = MonthFactor(StepMonth(scenario, static_cast<std::int32_t>(j) + 1));
         costs[j] = unitCost * discharges[j] * factor * 1e6 + activationCost;
         costSum += costs[j];
         energySum += energies[j];

@@ -1,7 +1,6 @@
 #include "platform/formatSettings.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace {

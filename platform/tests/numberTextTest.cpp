@@ -1,12 +1,11 @@
 #include "platform/numberText.h"
 
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <limits>
-
 #include "platform/exception.h"
 #include "platform/formatSettings.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -71,9 +70,9 @@ TEST(NumberTextTest, ParseAcceptsOnlyPlainNumbers) {
         std::optional<double> value;
     };
     const Case cases[] = {
-        {"1.5", 1.5},   {"  -2.25 ", -2.25}, {"+3", 3.0},       {"1e3", 1000.0}, {"1.5E-2", 0.015},
-        {"", {}},       {"  ", {}},          {"inf", {}},       {"nan", {}},     {"1.5x", {}},
-        {"--1", {}},    {"1,000", {}},       {"0x10", {}},      {".5", 0.5},     {"-", {}},
+        {"1.5", 1.5}, {"  -2.25 ", -2.25}, {"+3", 3.0},  {"1e3", 1000.0}, {"1.5E-2", 0.015},
+        {"", {}},     {"  ", {}},          {"inf", {}},  {"nan", {}},     {"1.5x", {}},
+        {"--1", {}},  {"1,000", {}},       {"0x10", {}}, {".5", 0.5},     {"-", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseDouble(c.text, '.'), c.value) << '"' << c.text << '"';
@@ -99,7 +98,7 @@ TEST(NumberTextTest, ConversionErrorsCarryTheOffendingText) {
 }
 
 TEST(NumberTextTest, RoundHalfEvenSendsHalvesToTheEvenNeighbour) {
-    const std::pair<double, double> cases[] = {{0.5, 0.0}, {1.5, 2.0},   {2.5, 2.0},   {-0.5, -0.0},
+    const std::pair<double, double> cases[] = {{0.5, 0.0},   {1.5, 2.0},    {2.5, 2.0},   {-0.5, -0.0},
                                                {-1.5, -2.0}, {2.4999, 2.0}, {2.5001, 3.0}};
     for (const auto& [value, rounded] : cases)
         EXPECT_EQ(roundHalfEven(value), rounded) << value;

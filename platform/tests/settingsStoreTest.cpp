@@ -1,13 +1,12 @@
 #include "platform/settingsStore.h"
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
+#include "platform/exception.h"
+#include "tests/support/tempFolder.h"
 
 #include <cstdlib>
 #include <fstream>
-
-#include "platform/exception.h"
-#include "tests/support/tempFolder.h"
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "platform/textFormat.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/exception.h"
 #include "platform/formatSettings.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "platform/userPorts.h"
 
-#include <gtest/gtest.h>
-
 #include "tests/support/recordingPorts.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

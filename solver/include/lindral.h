@@ -130,8 +130,8 @@ LINDRAL_API int getcallbackinfo(HPROBLEM lp, void* cbdata, int whichinfo, void* 
  * iiswrite writes only the set as an LP text file (rows of the set, bounds of its columns, no Integers),
  * running findiis first when none was recorded. Not for NLPs. */
 LINDRAL_API int findiis(HPROBLEM lp, int* iisnumrows_p, int* iisnumcols_p);
-LINDRAL_API int getiis(HPROBLEM lp, int* iisstat_p, int* rowind, int* rowbdstat, int* iisnumrows_p, int* colind,
-                       int* colbdstat, int* iisnumcols_p);
+LINDRAL_API int getiis(HPROBLEM lp, int* iisstat_p, int* rowind, int* rowbdstat, int* iisnumrows_p,
+                       int* colind, int* colbdstat, int* iisnumcols_p);
 LINDRAL_API int iiswrite(HPROBLEM lp, const char* filename);
 
 /* LP text files. Columns are named x1, x2, ... and rows c1, c2, ... (1-based); the sections are a header

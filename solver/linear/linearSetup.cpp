@@ -34,7 +34,8 @@ int lpprobe(EngineRun& run) {
     w.probeAtEight = w.values;
     if (getprobkind(*run.control) == 1) {
         // A problem of a linear type evaluates to sums of products, and at 4 every product and partial sum is
-        // exactly half of what it is at 8, unless the values at 8 overflowed, which fails the test either way.
+        // exactly half of what it is at 8, unless the values at 8 overflowed, which fails the test either
+        // way.
         for (int i = 0; i <= w.m; ++i) {
             w.values[i] = w.probeAtEight[i] * 0.5;
         }
@@ -389,10 +390,9 @@ void LinearWorkspace::reset() {
                     &columnShrink, &columnGrow}) {
         v->clear();
     }
-    for (auto* v :
-         {&patternStart, &patternColumns, &colVar, &rowVar, &columnOf, &enteringRows, &pivotColumns, &columnScale,
-          &rowScale, &cellRows, &cellColumns, &rowScratch, &lowestExponent, &highestExponent, &scaledColumns,
-          &patternExponents}) {
+    for (auto* v : {&patternStart, &patternColumns, &colVar, &rowVar, &columnOf, &enteringRows, &pivotColumns,
+                    &columnScale, &rowScale, &cellRows, &cellColumns, &rowScratch, &lowestExponent,
+                    &highestExponent, &scaledColumns, &patternExponents}) {
         v->clear();
     }
     senses.clear();

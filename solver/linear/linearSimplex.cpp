@@ -315,7 +315,8 @@ void lppivot(LinearWorkspace& w, int r, int q, int lastRow) {
         pivotRow[k + 1] = a1;
         pivotRow[k + 2] = a2;
         pivotRow[k + 3] = a3;
-        if (!negligible(std::max(std::max(std::fabs(a0), std::fabs(a1)), std::max(std::fabs(a2), std::fabs(a3))))) {
+        if (!negligible(
+                std::max(std::max(std::fabs(a0), std::fabs(a1)), std::max(std::fabs(a2), std::fabs(a3))))) {
             for (int j = k; j < k + 4; ++j) {
                 keep(j);
             }

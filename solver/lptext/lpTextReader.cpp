@@ -55,7 +55,8 @@ bool parseNumber(std::string_view token, double& value) {
 // What the reading has met so far and, in the filling pass, the problem it fills.
 class LpReader {
 public:
-    LpReader(std::vector<std::string> lines, ProblemRecord* problem) : lines_(std::move(lines)), p_(problem) {}
+    LpReader(std::vector<std::string> lines, ProblemRecord* problem)
+        : lines_(std::move(lines)), p_(problem) {}
 
     // The failure message, or null on success.
     const char* read();
@@ -570,8 +571,8 @@ const char* LpReader::read() {
         clearProblem();
         p_->objsen = objsen;
     }
-    for (const auto section : {&LpReader::readObjective, &LpReader::readRows, &LpReader::readBounds,
-                               &LpReader::readIntegers}) {
+    for (const auto section :
+         {&LpReader::readObjective, &LpReader::readRows, &LpReader::readBounds, &LpReader::readIntegers}) {
         if (const char* failure = (this->*section)()) {
             return failure;
         }

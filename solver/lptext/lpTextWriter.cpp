@@ -1,7 +1,6 @@
-#include "solver/lptext/lpText.h"
-
 #include "solver/api.h"
 #include "solver/handles.h"
+#include "solver/lptext/lpText.h"
 #include "solver/messages.h"
 #include "solver/problemTypes.h"
 

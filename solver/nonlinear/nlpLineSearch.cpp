@@ -1,5 +1,5 @@
-#include "solver/problemTypes.h"
 #include "solver/nonlinear/reducedGradient.h"
+#include "solver/problemTypes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
+#include "solver/nonlinear/reducedGradient.h"
 #include "solver/problemAccess.h"
 #include "solver/problemTypes.h"
-#include "solver/nonlinear/reducedGradient.h"
 
 #include <algorithm>
 #include <cmath>

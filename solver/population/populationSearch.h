@@ -1,8 +1,8 @@
 #pragma once
 
 #include "solver/engineRun.h"
-#include "solver/problemAccess.h"
 #include "solver/population/searchRandom.h"
+#include "solver/problemAccess.h"
 
 #include <chrono>
 #include <optional>

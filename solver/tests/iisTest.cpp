@@ -83,7 +83,8 @@ void expectIrreducible(const DenseLp& p, const Iis& iis) {
     for (std::size_t k = 0; k < iis.rows.size(); ++k) {
         std::vector<int> rows = iis.rows;
         rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(k));
-        EXPECT_EQ(subsetStatus(p, rows, bounds), LINDRAL_OPTIMAL) << "row " << iis.rows[k] << " is not needed";
+        EXPECT_EQ(subsetStatus(p, rows, bounds), LINDRAL_OPTIMAL)
+            << "row " << iis.rows[k] << " is not needed";
     }
     for (std::size_t k = 0; k < bounds.size(); ++k) {
         std::vector<Bound> fewer = bounds;
@@ -292,8 +293,8 @@ TEST_F(IisTest, Checks) {
         *objval = x[0];
         return 0;
     };
-    LoadedProblem nlp(loadnlp("nlp", 1, 0, 1, obj.data(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                              var.data(), lb.data(), ub.data(), nullptr, 0, funceval, nullptr));
+    LoadedProblem nlp(loadnlp("nlp", 1, 0, 1, obj.data(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, var.data(), lb.data(), ub.data(), nullptr, 0, funceval, nullptr));
     EXPECT_EQ(findiis(nlp.get(), &rows, &columns), 1);
     EXPECT_EQ(lastMessage(), (Message{"findiis", "problem has no constraints"}));
     EXPECT_EQ(iiswrite(nlp.get(), "/dev/null"), 1);

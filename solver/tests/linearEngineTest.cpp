@@ -162,8 +162,8 @@ TEST_F(LindralTest, ResultsDoNotDependOnTheCallersRoundingMode) {
     EXPECT_EQ(solveIn(FE_TOWARDZERO), nearest);
 }
 
-// The linearity probe evaluates the problem at 0, 8 and 4 in every column. Where a product or a row's sum at 8
-// overflows, the probe fails and the problem is reported as not linear (200), however plain its
+// The linearity probe evaluates the problem at 0, 8 and 4 in every column. Where a product or a row's sum at
+// 8 overflows, the probe fails and the problem is reported as not linear (200), however plain its
 // coefficients; just below the overflow it solves. By hand: 8 x 2.2e307 = 1.76e308 < DBL_MAX (1.797e308),
 // 8 x 2.3e307 = 1.84e308 overflows, and two row entries of 1.2e307 sum to 1.92e308 at 8.
 TEST_F(LindralTest, TheLinearityProbeFailsWhereTheValuesAtEightOverflow) {

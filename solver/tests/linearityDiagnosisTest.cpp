@@ -84,15 +84,16 @@ int blowingUp(HPROBLEM, int, int, double* objval, double* lhs, double* x, int, i
 }
 
 TEST_F(LindralTest, LinearityDiagnosisRefusesSlopesThatAreNotFinite) {
-    for (const Blowup kind :
-         {Blowup::RowNanWhenX2Moves, Blowup::ObjectiveInfiniteEverywhere, Blowup::RowInfiniteAtTheThirdStep}) {
+    for (const Blowup kind : {Blowup::RowNanWhenX2Moves, Blowup::ObjectiveInfiniteEverywhere,
+                              Blowup::RowInfiniteAtTheThirdStep}) {
         blowup = kind;
         std::vector<double> obj{0.0, 0.0}, rhs{10.0, 10.0}, matval{0.0, 0.0, 0.0, 0.0}, var{0.0, 0.0};
         std::vector<double> lb{0.0, 0.0}, ub{5.0, 5.0};
         std::vector<char> sense{'L', 'L'};
         int marker = -1;
-        HPROBLEM lp = loadnlp("blowup", 2, 2, 1, obj.data(), rhs.data(), sense.data(), &marker, &marker, &marker,
-                              matval.data(), var.data(), lb.data(), ub.data(), nullptr, 4, &blowingUp, nullptr);
+        HPROBLEM lp =
+            loadnlp("blowup", 2, 2, 1, obj.data(), rhs.data(), sense.data(), &marker, &marker, &marker,
+                    matval.data(), var.data(), lb.data(), ub.data(), nullptr, 4, &blowingUp, nullptr);
         ASSERT_NE(lp, nullptr);
         int nonlinear = -1;
         EXPECT_EQ(testnltype(lp, 1, nullptr, &nonlinear, nullptr, nullptr), 1) << static_cast<int>(kind);

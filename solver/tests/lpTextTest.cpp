@@ -92,25 +92,29 @@ TEST_F(LpText, MaximisingHeaderAndObjectiveAndRowWithoutTerms) {
                               "  0.0 <= x1 <= 1.0\r\n  0.0 <= x2 <= 1.0\r\nEnd\r\n");
     std::vector<int> matcnt(2);
     int objsen = 0, numcols = 0, numrows = 0, numints = 0;
-    ASSERT_EQ(lpread(nullptr, path.c_str(), &objsen, &numcols, &numrows, &numints, matcnt.data(), nullptr), 0);
+    ASSERT_EQ(lpread(nullptr, path.c_str(), &objsen, &numcols, &numrows, &numints, matcnt.data(), nullptr),
+              0);
     EXPECT_EQ(matcnt, (std::vector<int>{1, 0}));
 }
 
 TEST_F(LpText, WritesEveryNumberExactly) {
-    const std::vector<double> values = {4294967296.0,        4294967297.0, 1e20,    123456789012345.0,
-                                        2.9999999,           1e-7,         1.0 / 3, -0.1,
-                                        9007199254740993.0, 1e-300,       5e-324,  1.7976931348623157e308 / 1e279};
+    const std::vector<double> values = {
+        4294967296.0,       4294967297.0, 1e20,    123456789012345.0,
+        2.9999999,          1e-7,         1.0 / 3, -0.1,
+        9007199254740993.0, 1e-300,       5e-324,  1.7976931348623157e308 / 1e279};
     for (const double v : values) {
         LpArrays a = LpArrays::fromRows(1, {v}, {{v}}, "L", {v}, {-v}, {v});
         LoadedProblem lp(a.load());
         ASSERT_EQ(lpwrite(lp.get(), path.c_str()), 0);
         std::vector<int> matcnt(1);
         int objsen = 0, numcols = 0, numrows = 0, numints = 0;
-        ASSERT_EQ(lpread(nullptr, path.c_str(), &objsen, &numcols, &numrows, &numints, matcnt.data(), nullptr), 0)
+        ASSERT_EQ(
+            lpread(nullptr, path.c_str(), &objsen, &numcols, &numrows, &numints, matcnt.data(), nullptr), 0)
             << readFile(path);
         LpArrays b = LpArrays::fromRows(1, {0.0}, {{1.0}}, "L", {0.0}, {0.0}, {0.0});
         LoadedProblem back(b.load());
-        ASSERT_EQ(lpread(back.get(), path.c_str(), &objsen, &numcols, &numrows, &numints, nullptr, nullptr), 0);
+        ASSERT_EQ(lpread(back.get(), path.c_str(), &objsen, &numcols, &numrows, &numints, nullptr, nullptr),
+                  0);
         EXPECT_EQ(b.obj[0], v) << readFile(path);
         EXPECT_EQ(b.matval[0], v);
         EXPECT_EQ(b.rhs[0], v);
@@ -193,7 +197,8 @@ TEST_F(LpText, CountingPass) {
     EXPECT_EQ(c.numcols, 6);
     EXPECT_EQ(c.numrows, 7);
     EXPECT_EQ(c.numints, 2);
-    EXPECT_EQ(std::vector<int>(c.matcnt.begin(), c.matcnt.begin() + 7), (std::vector<int>{2, 1, 0, 0, 1, 0, -7}));
+    EXPECT_EQ(std::vector<int>(c.matcnt.begin(), c.matcnt.begin() + 7),
+              (std::vector<int>{2, 1, 0, 0, 1, 0, -7}));
     EXPECT_EQ(std::vector<int>(c.qmatcnt.begin(), c.qmatcnt.begin() + 6), (std::vector<int>(6, 0)));
     writeFile(path, "Minimize LP\nobj: x1\nSubject To\nc1: x1 >= 1\nBounds\n0 <= x1 <= 1\nEnd\n");
     EXPECT_EQ(count(path).numints, 0);
@@ -240,7 +245,8 @@ TEST_F(LpText, FillingPassClearsThenFills) {
     EXPECT_EQ(a.ub, (std::vector<double>{1e30, 5, 1e30}));
     EXPECT_EQ(ctype, (std::vector<char>{'C', 'C', 'I'}));
     // Column 1 has three slots (rows 1, 2, 3 read in order), column 2 two, column 3 one.
-    EXPECT_EQ(std::vector<int>(a.matind.begin(), a.matind.begin() + 6), (std::vector<int>{1, 2, -1, 2, -1, 1}));
+    EXPECT_EQ(std::vector<int>(a.matind.begin(), a.matind.begin() + 6),
+              (std::vector<int>{1, 2, -1, 2, -1, 1}));
     EXPECT_EQ(std::vector<double>(a.matval.begin(), a.matval.begin() + 6),
               (std::vector<double>{1, 1, 0, 1, 0, -4}));
     // The problem solves as read, its unused slot (row -1) left out: max 2 x1 with x1 free is unbounded.
@@ -288,16 +294,20 @@ const ErrorCase errorCases[] = {
     {"RowZero", "Minimize LP\nobj: x1\nSubject To\n  c0: x1 >= 1\nBounds\nEnd\n", "missing constraint name"},
     {"RowWithoutValue", "Minimize LP\nobj: x1\nSubject To\n  c1: x1 >= abc\nBounds\nEnd\n",
      "error reading constraint"},
-    {"RowWithNaN", "Minimize LP\nobj: x1\nSubject To\n  c1: x1 >= nan\nBounds\nEnd\n", "error reading constraint"},
-    {"RowWithInf", "Minimize LP\nobj: x1\nSubject To\n  c1: x1 >= inf\nBounds\nEnd\n", "error reading constraint"},
+    {"RowWithNaN", "Minimize LP\nobj: x1\nSubject To\n  c1: x1 >= nan\nBounds\nEnd\n",
+     "error reading constraint"},
+    {"RowWithInf", "Minimize LP\nobj: x1\nSubject To\n  c1: x1 >= inf\nBounds\nEnd\n",
+     "error reading constraint"},
     {"RowsToTheEnd", "Minimize LP\nobj: x1\nSubject To\n  c1: x1 >= 1\n", "missing Bounds"},
     {"NoBounds", "Minimize LP\nobj: x1\nSubject To\n  c1: x1 >= 1\nEnd\n", "missing Bounds"},
-    {"NoLowerBound", "Minimize LP\nobj: x1\nSubject To\nBounds\n  <= x1 <= 1\nEnd\n", "error reading lower bound"},
+    {"NoLowerBound", "Minimize LP\nobj: x1\nSubject To\nBounds\n  <= x1 <= 1\nEnd\n",
+     "error reading lower bound"},
     {"NaNLowerBound", "Minimize LP\nobj: x1\nSubject To\nBounds\n  nan <= x1 <= 1\nEnd\n",
      "error reading lower bound"},
     {"NoBoundVariable", "Minimize LP\nobj: x1\nSubject To\nBounds\n  0 <= y1 <= 1\nEnd\n",
      "error reading variable bound"},
-    {"NoUpperBound", "Minimize LP\nobj: x1\nSubject To\nBounds\n  0 <= x2\nEnd\n", "error reading upper bound"},
+    {"NoUpperBound", "Minimize LP\nobj: x1\nSubject To\nBounds\n  0 <= x2\nEnd\n",
+     "error reading upper bound"},
     {"BeyondBound", "Minimize LP\nobj: x1\nSubject To\nBounds\n  0 <= x1 <= 1 x2\nEnd\n",
      "error reading beyond bound"},
     {"BadInteger", "Minimize LP\nobj: x1\nSubject To\nBounds\nIntegers\n  y1\nEnd\n",
@@ -318,7 +328,8 @@ TEST_F(LpText, ALineTooLongForTheBufferIsReportedWithTheSectionsMessage) {
         {"Minimize LP\n" + longLine + "Subject To\nBounds\nEnd\n", "error reading objective"},
         {"Minimize LP\n  obj: x1\nSubject To\n" + longLine + "Bounds\nEnd\n", "error reading input line"},
         {"Minimize LP\n  obj: x1\nSubject To\nBounds\n" + longLine + "End\n", "error reading bound"},
-        {"Minimize LP\n  obj: x1\nSubject To\nBounds\nIntegers\n" + longLine + "End\n", "error reading integer"},
+        {"Minimize LP\n  obj: x1\nSubject To\nBounds\nIntegers\n" + longLine + "End\n",
+         "error reading integer"},
     };
     for (const auto& [content, message] : cases) {
         writeFile(path, content);
@@ -334,8 +345,9 @@ TEST_F(LpText, FileAndNameFailures) {
     EXPECT_EQ(lastMessage(), (Message{"lpread", "filename is NULL or empty"}));
     EXPECT_EQ(lpread(nullptr, "", &objsen, &numcols, &numrows, &numints, nullptr, nullptr), 2);
     EXPECT_EQ(lastMessage(), (Message{"lpread", "filename is NULL or empty"}));
-    EXPECT_EQ(lpread(nullptr, "/nonexistent-folder/x.lp", &objsen, &numcols, &numrows, &numints, nullptr, nullptr),
-              2);
+    EXPECT_EQ(
+        lpread(nullptr, "/nonexistent-folder/x.lp", &objsen, &numcols, &numrows, &numints, nullptr, nullptr),
+        2);
     EXPECT_EQ(lastMessage(), (Message{"lpread", "Unable to open input file"}));
 }
 
@@ -355,8 +367,9 @@ TEST_P(LpReadOutOfRange, IsRefused) {
     std::vector<char> sense(2, 'L');
     std::vector<int> matbeg = {0, 1}, matcnt = {1, 1}, matind = {0, 1};
     std::vector<double> matval = {1.0, 1.0};
-    LoadedProblem lp(loadlp("range", 2, 2, 1, obj.data(), rhs.data(), sense.data(), matbeg.data(), matcnt.data(),
-                            matind.data(), matval.data(), lb.data(), ub.data(), nullptr, 2, 2, 2));
+    LoadedProblem lp(loadlp("range", 2, 2, 1, obj.data(), rhs.data(), sense.data(), matbeg.data(),
+                            matcnt.data(), matind.data(), matval.data(), lb.data(), ub.data(), nullptr, 2, 2,
+                            2));
     ASSERT_NE(lp.get(), nullptr);
     int objsen, numcols, numrows, numints;
     EXPECT_EQ(lpread(lp.get(), path.c_str(), &objsen, &numcols, &numrows, &numints, nullptr, nullptr), 2);
@@ -367,7 +380,8 @@ const RangeCase rangeCases[] = {
     {"ObjectiveColumn", "Minimize LP\n  obj: x1 + x3\nSubject To\nBounds\nEnd\n", "error reading objective"},
     {"RowColumn", "Minimize LP\n  obj: x1\nSubject To\n  c1:  x1 + x9 >= 1\nBounds\nEnd\n",
      "error reading constraint"},
-    {"RowNumber", "Minimize LP\n  obj: x1\nSubject To\n  c3:  x1 >= 1\nBounds\nEnd\n", "error reading constraint"},
+    {"RowNumber", "Minimize LP\n  obj: x1\nSubject To\n  c3:  x1 >= 1\nBounds\nEnd\n",
+     "error reading constraint"},
     {"HugeRowNumber", "Minimize LP\n  obj: x1\nSubject To\n  c99999999999:  x1 >= 1\nBounds\nEnd\n",
      "error reading constraint"},
     {"BoundColumn", "Minimize LP\n  obj: x1\nSubject To\nBounds\n  0 <= x4 <= 1\nEnd\n",
@@ -386,8 +400,9 @@ TEST_F(LpText, ACoefficientWithoutAFreeSlotIsDropped) {
     std::vector<char> sense(2, 'L');
     std::vector<int> matbeg = {0, 1}, matcnt = {1, 1}, matind = {0, 1};
     std::vector<double> matval = {1.0, 1.0};
-    LoadedProblem lp(loadlp("slots", 2, 2, 1, obj.data(), rhs.data(), sense.data(), matbeg.data(), matcnt.data(),
-                            matind.data(), matval.data(), lb.data(), ub.data(), nullptr, 2, 2, 2));
+    LoadedProblem lp(loadlp("slots", 2, 2, 1, obj.data(), rhs.data(), sense.data(), matbeg.data(),
+                            matcnt.data(), matind.data(), matval.data(), lb.data(), ub.data(), nullptr, 2, 2,
+                            2));
     int objsen, numcols, numrows, numints;
     ASSERT_EQ(lpread(lp.get(), path.c_str(), &objsen, &numcols, &numrows, &numints, nullptr, nullptr), 0);
     EXPECT_EQ(matind, (std::vector<int>{0, 0}));
@@ -419,9 +434,10 @@ bool loadable(const std::string& file, MpsProblem& p) {
 }
 
 HPROBLEM loadMps(MpsProblem& p) {
-    HPROBLEM lp = loadlp(p.name.c_str(), p.numcols, p.numrows, p.objsen, p.obj.data(), p.rhs.data(), p.sense.data(),
-                         p.matbeg.data(), p.matcnt.data(), p.matind.data(), p.matval.data(), p.lb.data(),
-                         p.ub.data(), nullptr, p.numcols, p.numrows, static_cast<int>(p.matval.size()));
+    HPROBLEM lp =
+        loadlp(p.name.c_str(), p.numcols, p.numrows, p.objsen, p.obj.data(), p.rhs.data(), p.sense.data(),
+               p.matbeg.data(), p.matcnt.data(), p.matind.data(), p.matval.data(), p.lb.data(), p.ub.data(),
+               nullptr, p.numcols, p.numrows, static_cast<int>(p.matval.size()));
     if (lp != nullptr && p.hasIntegers()) {
         loadctype(lp, p.ctype.data());
     }
@@ -463,11 +479,13 @@ TEST_F(LpText, WriteThenReadGivesTheSameProblemForEverySample) {
         }
         std::vector<int> matcnt(p.numcols + 1, -1);
         int objsen = 0, numcols = 0, numrows = 0, numints = 0;
-        ASSERT_EQ(lpread(nullptr, path.c_str(), &objsen, &numcols, &numrows, &numints, matcnt.data(), nullptr), 0);
+        ASSERT_EQ(
+            lpread(nullptr, path.c_str(), &objsen, &numcols, &numrows, &numints, matcnt.data(), nullptr), 0);
         ASSERT_EQ(numcols, p.numcols);
         ASSERT_EQ(numrows, p.numrows);
         EXPECT_EQ(objsen, p.objsen);
-        const int integers = static_cast<int>(std::count_if(p.ctype.begin(), p.ctype.end(), [](char c) { return c != 'C'; }));
+        const int integers =
+            static_cast<int>(std::count_if(p.ctype.begin(), p.ctype.end(), [](char c) { return c != 'C'; }));
         EXPECT_EQ(numints, integers);
 
         // A problem of the counted sizes, filled by the second pass.
@@ -481,14 +499,15 @@ TEST_F(LpText, WriteThenReadGivesTheSameProblemForEverySample) {
         std::vector<char> sense(numrows, 'L'), ctype(numcols, 'C');
         std::vector<int> matind(std::max(total, 1), 0);
         std::vector<double> matval(std::max(total, 1), 0.0);
-        LoadedProblem back(loadlp("back", numcols, numrows, 1, obj.data(), rhs.data(), sense.data(), matbeg.data(),
-                                  matcnt.data(), matind.data(), matval.data(), lb.data(), ub.data(), nullptr,
-                                  numcols, numrows, std::max(total, 1)));
+        LoadedProblem back(loadlp("back", numcols, numrows, 1, obj.data(), rhs.data(), sense.data(),
+                                  matbeg.data(), matcnt.data(), matind.data(), matval.data(), lb.data(),
+                                  ub.data(), nullptr, numcols, numrows, std::max(total, 1)));
         ASSERT_NE(back.get(), nullptr);
         if (numints > 0) {
             ASSERT_EQ(loadctype(back.get(), ctype.data()), 0);
         }
-        ASSERT_EQ(lpread(back.get(), path.c_str(), &objsen, &numcols, &numrows, &numints, nullptr, nullptr), 0);
+        ASSERT_EQ(lpread(back.get(), path.c_str(), &objsen, &numcols, &numrows, &numints, nullptr, nullptr),
+                  0);
         EXPECT_EQ(obj, p.obj);
         EXPECT_EQ(rhs, p.rhs);
         EXPECT_EQ(sense, p.sense);

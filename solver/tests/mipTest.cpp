@@ -33,8 +33,8 @@ TEST_P(Miplib, FindsTheOptimumWithTheSameNodeSequence) {
     MpsProblem p;
     ASSERT_TRUE(readMps(path, p));
     LoadedProblem lp(loadlp(p.name.c_str(), p.numcols, p.numrows, p.objsen, p.obj.data(), p.rhs.data(),
-                            p.sense.data(), p.matbeg.data(), p.matcnt.data(), p.matind.data(), p.matval.data(),
-                            p.lb.data(), p.ub.data(), nullptr, p.numcols, p.numrows,
+                            p.sense.data(), p.matbeg.data(), p.matcnt.data(), p.matind.data(),
+                            p.matval.data(), p.lb.data(), p.ub.data(), nullptr, p.numcols, p.numrows,
                             static_cast<int>(p.matval.size())));
     ASSERT_NE(lp.get(), nullptr);
     ASSERT_EQ(loadctype(lp.get(), p.ctype.data()), 0);
@@ -61,10 +61,8 @@ TEST_P(Miplib, FindsTheOptimumWithTheSameNodeSequence) {
 // lseu 1120, pack1 2, nw460 -176. Node counts and fingerprints from `solver_mip_run <files>` (bench/solver)
 // on the library as it was before its node selection was made fast.
 const MipCase mipCases[] = {
-    {"p0033.mps", 3089.0, 2158, 0xd154a5bfe407969eull},
-    {"pack1.mps", 2.0, 2, 0xf97f4382c45c930full},
-    {"nw460.mps", -176.0, 22, 0x4b3c13a49805963aull},
-    {"p0201.mps", 7615.0, 8350, 0x02390257f34a1ab6ull},
+    {"p0033.mps", 3089.0, 2158, 0xd154a5bfe407969eull},  {"pack1.mps", 2.0, 2, 0xf97f4382c45c930full},
+    {"nw460.mps", -176.0, 22, 0x4b3c13a49805963aull},    {"p0201.mps", 7615.0, 8350, 0x02390257f34a1ab6ull},
     {"lseu.mps", 1120.0, 149202, 0x1383bc16edac03cfull},
 };
 

@@ -12,7 +12,8 @@ const std::string& InputFile(const std::uint8_t* data, std::size_t size, const s
     std::string& path = paths[extension];
     if (path.empty()) {
         const std::filesystem::path shared("/dev/shm");
-        const auto folder = std::filesystem::is_directory(shared) ? shared : std::filesystem::temp_directory_path();
+        const auto folder =
+            std::filesystem::is_directory(shared) ? shared : std::filesystem::temp_directory_path();
         path = (folder / ("morvane-fuzz-" + std::to_string(::getpid()) + extension)).string();
     }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -1,10 +1,9 @@
 // Proves the database harness: a fresh database per test, UTF-8 text and binary values survive.
-#include <gtest/gtest.h>
+#include "tests/support/databaseTest.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
-
-#include "tests/support/databaseTest.h"
 
 namespace {
 
@@ -21,8 +20,8 @@ TEST_F(DatabaseHarnessTest, GreekTextAndBinaryValueRoundTrip) {
     const char* values[] = {greek.c_str(), payload.data()};
     const int lengths[] = {0, static_cast<int>(payload.size())};
     const int formats[] = {0, 1};
-    Result insert(PQexecParams(connection(), "INSERT INTO probe VALUES (1, $1, $2)", 2, nullptr, values, lengths,
-                               formats, 0),
+    Result insert(PQexecParams(connection(), "INSERT INTO probe VALUES (1, $1, $2)", 2, nullptr, values,
+                               lengths, formats, 0),
                   &PQclear);
     ASSERT_EQ(PQresultStatus(insert.get()), PGRES_COMMAND_OK) << PQresultErrorMessage(insert.get());
 
@@ -36,7 +35,8 @@ TEST_F(DatabaseHarnessTest, GreekTextAndBinaryValueRoundTrip) {
 }
 
 TEST_F(DatabaseHarnessTest, EachTestStartsWithAnEmptyDatabase) {
-    Result tables(PQexec(connection(), "SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"), &PQclear);
+    Result tables(PQexec(connection(), "SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"),
+                  &PQclear);
     ASSERT_EQ(PQresultStatus(tables.get()), PGRES_TUPLES_OK);
     EXPECT_STREQ(PQgetvalue(tables.get(), 0, 0), "0");
 }

@@ -1,13 +1,14 @@
 // Proves the widget harness: a widget is made offscreen, clicked, and its state read back.
-#include <gtest/gtest.h>
-
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 
-TEST(WidgetHarnessTest, RunsOffscreen) { EXPECT_EQ(QGuiApplication::platformName(), "offscreen"); }
+TEST(WidgetHarnessTest, RunsOffscreen) {
+    EXPECT_EQ(QGuiApplication::platformName(), "offscreen");
+}
 
 TEST(WidgetHarnessTest, ClickedCheckBoxIsChecked) {
     QCheckBox box("Show names");

@@ -1,10 +1,9 @@
 #include "tests/support/databaseTest.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -27,8 +26,8 @@ std::string quoted(const std::string& value) {
 
 // Runs a statement on the server's maintenance database, where databases are made and dropped.
 std::string runOnMaintenanceDatabase(const TestServer& server, const std::string& sql) {
-    std::unique_ptr<PGconn, decltype(&PQfinish)> admin(PQconnectdb(server.connectionString("postgres").c_str()),
-                                                       &PQfinish);
+    std::unique_ptr<PGconn, decltype(&PQfinish)> admin(
+        PQconnectdb(server.connectionString("postgres").c_str()), &PQfinish);
     if (PQstatus(admin.get()) != CONNECTION_OK)
         return PQerrorMessage(admin.get());
     std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(admin.get(), sql.c_str()), &PQclear);
@@ -40,8 +39,8 @@ std::string runOnMaintenanceDatabase(const TestServer& server, const std::string
 } // namespace
 
 std::string TestServer::connectionString(const std::string& database) const {
-    return "host=" + quoted(host) + " port=" + quoted(port) + " user=" + quoted(user) + " dbname=" +
-           quoted(database) + " client_encoding='UTF8' connect_timeout=10";
+    return "host=" + quoted(host) + " port=" + quoted(port) + " user=" + quoted(user) +
+           " dbname=" + quoted(database) + " client_encoding='UTF8' connect_timeout=10";
 }
 
 bool testServerFromEnvironment(TestServer& server) {
@@ -59,8 +58,8 @@ void DatabaseTest::SetUp() {
     }
     static std::atomic<int> counter{0};
     database_ = "morvane_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-    const auto error = runOnMaintenanceDatabase(
-        server_, "CREATE DATABASE " + database_ + " ENCODING 'UTF8' TEMPLATE template0");
+    const auto error = runOnMaintenanceDatabase(server_, "CREATE DATABASE " + database_ +
+                                                             " ENCODING 'UTF8' TEMPLATE template0");
     ASSERT_TRUE(error.empty()) << "Cannot create the test database: " << error;
     connection_ = PQconnectdb(connectionString().c_str());
     ASSERT_EQ(PQstatus(connection_), CONNECTION_OK) << PQerrorMessage(connection_);

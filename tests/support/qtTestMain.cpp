@@ -1,9 +1,8 @@
 // Test main for widget tests: one QApplication for the whole binary, offscreen unless told otherwise.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <clocale>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/userPorts.h"
+
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "platform/userPorts.h"
 
 // Recording stand-ins for the user-interaction ports: they remember what the code under test
 // showed and answer from a queue the test fills.

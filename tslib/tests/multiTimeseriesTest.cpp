@@ -1,11 +1,10 @@
 #include "tslib/multiTimeseries.h"
 
 #include "platform/exception.h"
+#include "tests/support/messageOf.h"
 #include "tslib/errors.h"
 
 #include <gtest/gtest.h>
-
-#include "tests/support/messageOf.h"
 
 namespace {
 

@@ -2,13 +2,12 @@
 
 #include "platform/exception.h"
 #include "platform/formatSettings.h"
+#include "tests/support/messageOf.h"
 #include "tslib/errors.h"
 #include "tslib/timeseries.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "tests/support/messageOf.h"
 
 namespace {
 

@@ -23,7 +23,9 @@ void TFrmMessageDlg::LFormCreate() {
     connect(ui_->OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
 }
 
-void TFrmMessageDlg::OKBtnClick() { close(); }
+void TFrmMessageDlg::OKBtnClick() {
+    close();
+}
 
 void TFrmMessageDlg::ShowLines(const std::vector<std::string>& lines) {
     ui_->MemoMessages->clear();
@@ -31,7 +33,9 @@ void TFrmMessageDlg::ShowLines(const std::vector<std::string>& lines) {
         ui_->MemoMessages->appendPlainText(QString::fromStdString(line));
 }
 
-QString TFrmMessageDlg::MemoText() const { return ui_->MemoMessages->toPlainText(); }
+QString TFrmMessageDlg::MemoText() const {
+    return ui_->MemoMessages->toPlainText();
+}
 
 void TMessageWindow::showMessages(const std::vector<std::string>& lines) {
     TFrmMessageDlg window;

@@ -113,10 +113,12 @@ TFrmMultiTimeseries::TFrmMultiTimeseries(QWidget* owner) : TLForm(owner) {
     layout->addWidget(TimeseriesGrid, 1);
 
     auto guarded = [this](std::function<void()> body) {
-        return [this, body] { guardSlot([&] {
-            const auto update = qScopeGuard([this] { UpdateControls(); });
-            body();
-        }); };
+        return [this, body] {
+            guardSlot([&] {
+                const auto update = qScopeGuard([this] { UpdateControls(); });
+                body();
+            });
+        };
     };
     QMenu* series = menuBar->addMenu(platform::N_("Series"));
     series->setObjectName("mnuSeries");
@@ -140,8 +142,10 @@ TFrmMultiTimeseries::TFrmMultiTimeseries(QWidget* owner) : TLForm(owner) {
 
     QMenu* edit = menuBar->addMenu(platform::N_("Edit"));
     edit->setObjectName("mnuEdit");
-    AddAction(*edit, "mnuUndo", platform::N_("Undo"), QKeySequence("Ctrl+Z"), guarded([this] { UndoGroup(false); }));
-    AddAction(*edit, "mnuRedo", platform::N_("Redo"), QKeySequence("Ctrl+Y"), guarded([this] { UndoGroup(true); }));
+    AddAction(*edit, "mnuUndo", platform::N_("Undo"), QKeySequence("Ctrl+Z"),
+              guarded([this] { UndoGroup(false); }));
+    AddAction(*edit, "mnuRedo", platform::N_("Redo"), QKeySequence("Ctrl+Y"),
+              guarded([this] { UndoGroup(true); }));
     edit->addSeparator();
     AddAction(*edit, "mnuCopy", platform::N_("Copy to clipboard"), QKeySequence("Ctrl+C"),
               guarded([this] { TimeseriesGrid->CopyToClipboard(TimeseriesGrid->Selection()); }));
@@ -154,13 +158,14 @@ TFrmMultiTimeseries::TFrmMultiTimeseries(QWidget* owner) : TLForm(owner) {
     edit->addSeparator();
     AddAction(*edit, "mnuAddRecordsBefore", platform::N_("Add records before the start..."),
               QKeySequence("Shift+Home"), guarded([this] { AddRecords(false); }));
-    AddAction(*edit, "mnuAddRecordsAfter", platform::N_("Add records after the end..."), QKeySequence("Shift+End"),
-              guarded([this] { AddRecords(true); }));
+    AddAction(*edit, "mnuAddRecordsAfter", platform::N_("Add records after the end..."),
+              QKeySequence("Shift+End"), guarded([this] { AddRecords(true); }));
     AddAction(*edit, "mnuDeleteRecords", platform::N_("Delete selected records..."), QKeySequence("Ctrl+D"),
               guarded([this] { DeleteSelectedRecords(); }));
     connect(edit, &QMenu::aboutToShow, this, [this] {
-        findChild<QAction*>("mnuPaste")->setEnabled(TimeseriesGrid->Count() > 0 && Editable() &&
-                                                   !QApplication::clipboard()->text().isEmpty());
+        findChild<QAction*>("mnuPaste")
+            ->setEnabled(TimeseriesGrid->Count() > 0 && Editable() &&
+                         !QApplication::clipboard()->text().isEmpty());
     });
 
     QMenu* view = menuBar->addMenu(platform::N_("View"));
@@ -199,7 +204,8 @@ TFrmMultiTimeseries::TFrmMultiTimeseries(QWidget* owner) : TLForm(owner) {
     toolBar->addSeparator();
     bind(AddButton("tbtnGraph", platform::N_("Graph"), platform::N_("Graph on selected timeseries")),
          findChild<QAction*>("mnuAddToGraph"));
-    QToolButton* stats = AddButton("tbtnStats", platform::N_("Statitstics"), platform::N_("Show section statistics"));
+    QToolButton* stats =
+        AddButton("tbtnStats", platform::N_("Statitstics"), platform::N_("Show section statistics"));
     stats->setCheckable(true);
     connect(stats, &QToolButton::clicked, this, [statistics](bool on) {
         if (statistics->isChecked() != on)
@@ -209,13 +215,14 @@ TFrmMultiTimeseries::TFrmMultiTimeseries(QWidget* owner) : TLForm(owner) {
     QToolButton* table = AddButton("tbtnTableView", platform::N_("Table"), platform::N_("Table view..."));
     table->setCheckable(true);
     connect(table, &QToolButton::clicked, this, [this] { guardSlot([this] { UpdateControls(); }); });
-    for (const char* name : {"tbtnUndo", "tbtnRedo", "tbtnCopy", "tbtnPaste", "tbtnGraph", "tbtnStats",
-                             "tbtnTableView"})
+    for (const char* name :
+         {"tbtnUndo", "tbtnRedo", "tbtnCopy", "tbtnPaste", "tbtnGraph", "tbtnStats", "tbtnTableView"})
         toolBar->addWidget(findChild<QToolButton*>(name));
 
     TimeseriesGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    for (const char* name : {"mnuCopy", "mnuCopyWithDates", "mnuPaste", "mnuAddRecordsBefore", "mnuAddRecordsAfter",
-                             "mnuDeleteRecords", "mnuAddSections", "mnuInsertSections", "mnuDeleteSections"})
+    for (const char* name :
+         {"mnuCopy", "mnuCopyWithDates", "mnuPaste", "mnuAddRecordsBefore", "mnuAddRecordsAfter",
+          "mnuDeleteRecords", "mnuAddSections", "mnuInsertSections", "mnuDeleteSections"})
         TimeseriesGrid->addAction(findChild<QAction*>(name));
     connect(TimeseriesGrid, &QTableView::clicked, this, [this] { guardSlot([this] { UpdateControls(); }); });
     connect(TimeseriesGrid, &TTimeseriesGrid::ColumnMoved, this,
@@ -232,8 +239,8 @@ TFrmMultiTimeseries::TFrmMultiTimeseries(QWidget* owner) : TLForm(owner) {
     };
     AskSaveFileName = [this] {
         return QFileDialog::getSaveFileName(this, Tr("Write multitimeseries"), {},
-                                            Tr("Time series files (*.txt)") + ";;" + Tr("All files (*)"), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+                                            Tr("Time series files (*.txt)") + ";;" + Tr("All files (*)"),
+                                            nullptr, QFileDialog::DontConfirmOverwrite);
     };
 
     translateForm(*this);
@@ -245,8 +252,8 @@ TFrmMultiTimeseries::~TFrmMultiTimeseries() {
     delete TimeSeriesGraphForm;
 }
 
-QAction* TFrmMultiTimeseries::AddAction(QMenu& menu, const char* name, const char* text, const QKeySequence& key,
-                                        std::function<void()> handler) {
+QAction* TFrmMultiTimeseries::AddAction(QMenu& menu, const char* name, const char* text,
+                                        const QKeySequence& key, std::function<void()> handler) {
     QAction* action = menu.addAction(QString::fromUtf8(text));
     action->setObjectName(name);
     action->setShortcut(key);
@@ -425,11 +432,13 @@ void TFrmMultiTimeseries::UpdateControls() {
     QAction* undo = findChild<QAction*>("mnuUndo");
     QAction* redo = findChild<QAction*>("mnuRedo");
     undo->setEnabled(canUndo);
-    undo->setText(canUndo ? Tr("Undo ") + QString::fromStdString(TimeseriesGrid->UndoDescription(current)) + "..."
-                          : Tr("Undo "));
+    undo->setText(canUndo
+                      ? Tr("Undo ") + QString::fromStdString(TimeseriesGrid->UndoDescription(current)) + "..."
+                      : Tr("Undo "));
     redo->setEnabled(canRedo);
-    redo->setText(canRedo ? Tr("Redo ") + QString::fromStdString(TimeseriesGrid->RedoDescription(current)) + "..."
-                          : Tr("Redo "));
+    redo->setText(canRedo
+                      ? Tr("Redo ") + QString::fromStdString(TimeseriesGrid->RedoDescription(current)) + "..."
+                      : Tr("Redo "));
     auto* undoButton = findChild<QToolButton*>("tbtnUndo");
     undoButton->setEnabled(canUndo);
     undoButton->setToolTip(undo->text());
@@ -458,8 +467,8 @@ void TFrmMultiTimeseries::AddSectionStatistics() {
     if (sections < 1)
         return;
     static const std::array<const char*, 5> kTitles = {platform::N_("Count"), platform::N_("Mean value"),
-                                                        platform::N_("StdDev"), platform::N_("Min"),
-                                                        platform::N_("Max")};
+                                                       platform::N_("StdDev"), platform::N_("Min"),
+                                                       platform::N_("Max")};
     const tslib::TTimeseries& first = TimeseriesGrid->Timeseries(0);
     std::vector<std::unique_ptr<tslib::TTimeseries>> stats;
     for (int index = 0; index < kStatisticsSeries; ++index) {
@@ -478,8 +487,8 @@ void TFrmMultiTimeseries::AddSectionStatistics() {
                 values.push_back(section.Items(position).AsFloat());
         }
         const TSectionStatistics result = SectionStatisticsOf(values);
-        std::array<std::optional<double>, kStatisticsSeries> cells = {
-            double(result.Count), result.Mean, result.StdDev, result.Min, result.Max};
+        std::array<std::optional<double>, kStatisticsSeries> cells = {double(result.Count), result.Mean,
+                                                                      result.StdDev, result.Min, result.Max};
         std::copy(result.Percentiles.begin(), result.Percentiles.end(), cells.begin() + 5);
         for (int index = 0; index < kStatisticsSeries; ++index) {
             tslib::TTsRecord& record = stats[index]->Items(position);
@@ -526,7 +535,7 @@ void TFrmMultiTimeseries::AddRecords(bool afterEnd) {
         const std::string text = start.trimmed().toStdString();
         const std::string format = tslib::GuessDateFormat(text, options);
         date = format == tslib::kHydrologicalYearFormat ? tslib::StrToHydrologicalYear(text)
-                                                         : tslib::StrToDateTimeByFormat(format, text);
+                                                        : tslib::StrToDateTimeByFormat(format, text);
     } else {
         date = StepFrom(first, afterEnd ? first.Last().Date() : first.First().Date(), direction);
     }
@@ -545,7 +554,8 @@ void TFrmMultiTimeseries::AddRecords(bool afterEnd) {
 
 // One undo group over every grid series; on failure every entry is cancelled and the error passes on.
 void TFrmMultiTimeseries::RecordsCommand(const std::string& description, tslib::TDateTime first,
-                                         tslib::TDateTime last, const std::function<void(tslib::TTimeseries&)>& change) {
+                                         tslib::TDateTime last,
+                                         const std::function<void(tslib::TTimeseries&)>& change) {
     const int n = TimeseriesGrid->Count();
     const int group = TimeseriesGrid->NextUndoID();
     try {
@@ -629,8 +639,8 @@ void TFrmMultiTimeseries::EditProperties() {
         const tslib::TTimeseries& first = multi.Sections(1);
         dialog.TimeStep = static_cast<int>(first.TimeStep());
         dialog.StrictTimeStep = first.TimeStepStrict();
-        const bool dated = first.TimeStep() == tslib::TTimeStep::Monthly ||
-                           first.TimeStep() == tslib::TTimeStep::Annual;
+        const bool dated =
+            first.TimeStep() == tslib::TTimeStep::Monthly || first.TimeStep() == tslib::TTimeStep::Annual;
         if (first.TimeStep() == tslib::TTimeStep::Annual)
             dialog.HydrologicalYear = first.GetHydrologicalYear();
         if (dated) {
@@ -679,10 +689,10 @@ void TFrmMultiTimeseries::WriteToFile() {
     if (fileName.isEmpty())
         return;
     if (std::filesystem::exists(fileName.toStdString()) &&
-        platform::messageBoxPort().show(platform::MessageKind::Confirmation,
-                                        platform::tr("File already exists. Do you want to overwrite the existing file?"),
-                                        {}, platform::MessageButton::Ok | platform::MessageButton::Cancel) !=
-            platform::MessageButton::Ok)
+        platform::messageBoxPort().show(
+            platform::MessageKind::Confirmation,
+            platform::tr("File already exists. Do you want to overwrite the existing file?"), {},
+            platform::MessageButton::Ok | platform::MessageButton::Cancel) != platform::MessageButton::Ok)
         return;
     TWaitCursor wait;
     tslib::TMultiTimeseries written(Flags);

@@ -67,9 +67,9 @@ TFrmTimeseriesProperties::TFrmTimeseriesProperties(QWidget* owner) : TLForm(owne
     LblDateOffset = Named(AddLabel(platform::N_("Date offset (min):"), this), "LblDateOffset");
     EdtDateOffset = Named(new QLineEdit(this), "EdtDateOffset");
     CmbVariableType = Named(new QComboBox(this), "CmbVariableType");
-    for (const char* item : {platform::N_("Unknown"), platform::N_("Instantaneous"), platform::N_("Cumulative"),
-                             platform::N_("Average"), platform::N_("Maximum"), platform::N_("Minimum"),
-                             platform::N_("Stdev")})
+    for (const char* item :
+         {platform::N_("Unknown"), platform::N_("Instantaneous"), platform::N_("Cumulative"),
+          platform::N_("Average"), platform::N_("Maximum"), platform::N_("Minimum"), platform::N_("Stdev")})
         CmbVariableType->addItem(item);
     EdtMUnit = Named(new QLineEdit(this), "EdtMUnit");
     EdtTitle = Named(new QLineEdit(this), "EdtTitle");

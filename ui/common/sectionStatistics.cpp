@@ -32,9 +32,9 @@ TSectionStatistics SectionStatisticsOf(std::span<const double> values) {
         for (int p = 1; p <= 9; ++p) {
             const double x = n * (p / 10.0);
             const int k = static_cast<int>(x);
-            result.Percentiles[p - 1] = k <= 0        ? sorted.front()
-                                        : k < n - 1   ? sorted[k] + (sorted[k + 1] - sorted[k]) * (x - k)
-                                                      : sorted.back();
+            result.Percentiles[p - 1] = k <= 0      ? sorted.front()
+                                        : k < n - 1 ? sorted[k] + (sorted[k + 1] - sorted[k]) * (x - k)
+                                                    : sorted.back();
         }
     }
     return result;

@@ -38,7 +38,8 @@ void TDbTimeseriesForm::CreateForm() {
     form_->BtnParents->setVisible(ParentsButton);
     form_->BtnGraph->setVisible(GraphButton);
     connect(form_, &TFrmTimeseries::DataClicked, this, [this] { ui::guardSlot([this] { DataClick(); }); });
-    connect(form_, &TFrmTimeseries::GridDoubleClicked, this, [this] { ui::guardSlot([this] { DataClick(); }); });
+    connect(form_, &TFrmTimeseries::GridDoubleClicked, this,
+            [this] { ui::guardSlot([this] { DataClick(); }); });
     form_->Initialize();
 }
 

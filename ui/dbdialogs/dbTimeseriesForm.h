@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/dbdialogs/frmTimeseries.h"
 #include "ui/common/iComponent.h"
+#include "ui/dbdialogs/frmTimeseries.h"
 
 #include <QPointer>
 #include <cstdint>

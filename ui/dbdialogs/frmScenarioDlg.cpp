@@ -1,12 +1,12 @@
 #include "ui/dbdialogs/frmScenarioDlg.h"
 
-#include "ui/dbdialogs/frmProjectDlg.h"
 #include "db/kvRows.h"
 #include "platform/catalogue.h"
 #include "platform/textFormat.h"
 #include "platform/userPorts.h"
 #include "tslib/dates.h"
 #include "ui/common/formTranslation.h"
+#include "ui/dbdialogs/frmProjectDlg.h"
 #include "ui_frmScenarioDlg.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,6 @@
 #include "ui/dbdialogs/frmTimeseries.h"
 
 #include "db/dbConnection.h"
-#include "ui/dbdialogs/frmRemarks.h"
 #include "db/sqlOperations.h"
 #include "db/tsDatabase.h"
 #include "platform/catalogue.h"
@@ -17,6 +16,7 @@
 #include "ui/common/slotGuard.h"
 #include "ui/common/tsDialogs.h"
 #include "ui/common/waitCursor.h"
+#include "ui/dbdialogs/frmRemarks.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -99,7 +99,8 @@ constexpr const char* kSelectRows =
     "(SELECT r.bottom FROM ts_records r WHERE r.id = t.id ORDER BY r.num DESC LIMIT 1) AS end_block, "
     "g.name AS gentity_name, c.class_name AS gentity_class FROM";
 
-constexpr const char* kSynthConditions[] = {"(synth = False Or synth = True)", "synth = False", "synth = True"};
+constexpr const char* kSynthConditions[] = {"(synth = False Or synth = True)", "synth = False",
+                                            "synth = True"};
 
 // The date of the last record line of a block.
 std::string LastRecordDate(const std::string& block) {
@@ -286,7 +287,8 @@ TFrmTimeseries::TFrmTimeseries(QWidget* owner) : ui::TLForm(owner) {
     connect(BtnCancel, &QPushButton::clicked, this, guarded([this] { ShowCurrent(); }));
     connect(BtnDelete, &QPushButton::clicked, this, guarded([this] { Delete(); }));
     connect(DblcboTimeStep, &QComboBox::activated, this, [this] { SetControlStatus(); });
-    connect(DblcboType, &QComboBox::activated, this, [this] { chkSynthetic->setChecked(ComboKey(*DblcboType) == 3); });
+    connect(DblcboType, &QComboBox::activated, this,
+            [this] { chkSynthetic->setChecked(ComboKey(*DblcboType) == 3); });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row) {
         ui::guardSlot([this, row] {
             current_ = row >= 1 && row - 1 < RecordCount() ? row - 1 : -1;
@@ -317,9 +319,13 @@ TFrmTimeseries::~TFrmTimeseries() {
 }
 
 void TFrmTimeseries::Initialize() {
-    sql_ = {kSelectRows, "timeseries t LEFT JOIN gentities g ON g.id = t.gentity",
-            "LEFT JOIN class_names c ON c.tablename = CASE WHEN t.gentity IS NULL THEN NULL ELSE subtable('gentities', t.gentity, -1) END", "WHERE",
-            kSynthConditions[0], "ORDER by name"};
+    sql_ = {kSelectRows,
+            "timeseries t LEFT JOIN gentities g ON g.id = t.gentity",
+            "LEFT JOIN class_names c ON c.tablename = CASE WHEN t.gentity IS NULL THEN NULL ELSE "
+            "subtable('gentities', t.gentity, -1) END",
+            "WHERE",
+            kSynthConditions[0],
+            "ORDER by name"};
     sortKeys_ = {TSortField{"name", false}, TSortField{}, TSortField{}};
 }
 
@@ -481,7 +487,7 @@ void TFrmTimeseries::ShowCurrent() {
     choose(*DBLookupComboBox5, row.varType);
     choose(*DBLookupComboBox1, row.unit);
     DbchkTimeStepStrict->setChecked(row.tstepStrict.value_or(false));
-    DbchkHydrologicalYear->setCheckState(!row.hydrologicalYear ? Qt::PartiallyChecked
+    DbchkHydrologicalYear->setCheckState(!row.hydrologicalYear   ? Qt::PartiallyChecked
                                          : *row.hydrologicalYear ? Qt::Checked
                                                                  : Qt::Unchecked);
     DbedtDateOffset->setText(row.toffset ? QString::number(*row.toffset) : QString());
@@ -490,9 +496,9 @@ void TFrmTimeseries::ShowCurrent() {
     DBEdit3->setText(QString::fromStdString(row.startDate));
     DBEdit4->setText(QString::fromStdString(row.endDate));
     DBEdit5->setText(QString::fromStdString(row.gentityName));
-    for (QWidget* control : std::initializer_list<QWidget*>{DblcboType, DBEdit2, DBLookupComboBox3, DBLookupComboBox5,
-                                                            DblcboTimeStep, DbedtDateOffset, DBLookupComboBox1, DBEdit7,
-                                                            DbchkHydrologicalYear, BtnPost, BtnCancel, BtnDelete})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             DblcboType, DBEdit2, DBLookupComboBox3, DBLookupComboBox5, DblcboTimeStep, DbedtDateOffset,
+             DBLookupComboBox1, DBEdit7, DbchkHydrologicalYear, BtnPost, BtnCancel, BtnDelete})
         control->setEnabled(has && Live);
     SetControlStatus();
     if (GraphForm->Visible())
@@ -562,7 +568,8 @@ void TFrmTimeseries::Delete() {
         return;
     if (platform::messageBoxPort().show(
             platform::MessageKind::Warning,
-            platform::tr("This operation will delete the time series and all its data. Do you want to continue?"),
+            platform::tr(
+                "This operation will delete the time series and all its data. Do you want to continue?"),
             {}, platform::MessageButton::Yes | platform::MessageButton::No) != platform::MessageButton::Yes)
         return;
     const std::int32_t id = rows_[current_].id;

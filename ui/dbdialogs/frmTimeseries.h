@@ -36,7 +36,11 @@ class TDBResult;
 
 // Which series the browser lists: those of one entity, all of them, or those of one instrument. Only
 // the generic listing has a master-free query in this program.
-enum class TTimeseriesFormOwnerType : std::uint8_t { tfotGentities = 0, tfotGeneric = 1, tfotInstruments = 2 };
+enum class TTimeseriesFormOwnerType : std::uint8_t {
+    tfotGentities = 0,
+    tfotGeneric = 1,
+    tfotInstruments = 2
+};
 
 // The browser over the stored series' header rows: a synoptic table to pick, sort and filter, and a
 // data entry page that edits the current row. Every post and delete is committed at once.

@@ -2,12 +2,12 @@
 
 #include "db/dbConnection.h"
 #include "db/dbErrors.h"
-#include "ui/dbdialogs/frmLoginPrompt.h"
 #include "platform/catalogue.h"
 #include "platform/numberText.h"
 #include "platform/userPorts.h"
 #include "tslib/errors.h"
 #include "tslib/textHelpers.h"
+#include "ui/dbdialogs/frmLoginPrompt.h"
 
 #include <QApplication>
 #include <QLineEdit>

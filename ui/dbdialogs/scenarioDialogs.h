@@ -1,8 +1,8 @@
 #pragma once
 
 #include "db/dbConnection.h"
-#include "ui/dbdialogs/frmScenarioDlg.h"
 #include "model/network/kvScenario.h"
+#include "ui/dbdialogs/frmScenarioDlg.h"
 
 #include <cstdint>
 #include <string>

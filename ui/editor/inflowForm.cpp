@@ -18,7 +18,8 @@ TInflowForm* InflowForm = nullptr;
 TInflowForm::TInflowForm(QWidget* owner) : TComponentForm(owner), ui_(std::make_unique<Ui::TInflowForm>()) {
     SetupDesign(*ui_);
     setWindowFlag(Qt::Tool);
-    seriesRows_ = new TSeriesRows(*this, *ui_->TSStrGrid, {.FirstRow = 1, .FirstColumn = 0, .Columns = 3, .Variables = {18}});
+    seriesRows_ = new TSeriesRows(*this, *ui_->TSStrGrid,
+                                  {.FirstRow = 1, .FirstColumn = 0, .Columns = 3, .Variables = {18}});
     auto* menuBar = new QMenuBar(this);
     layout()->setMenuBar(menuBar);
     QMenu* file = menuBar->addMenu(platform::N_("File"));
@@ -41,7 +42,8 @@ TInflowForm::TInflowForm(QWidget* owner) : TComponentForm(owner), ui_(std::make_
         QAction* action = file->addAction(command.text);
         action->setObjectName(command.name);
         const auto run = command.run;
-        connect(action, &QAction::triggered, this, [this, run] { guardSlot([this, run] { run(*seriesRows_); }); });
+        connect(action, &QAction::triggered, this,
+                [this, run] { guardSlot([this, run] { run(*seriesRows_); }); });
         command.button->setEnabled(true);
         connect(command.button, &QToolButton::clicked, action, &QAction::trigger);
     }

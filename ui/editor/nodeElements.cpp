@@ -236,7 +236,6 @@ void TConsumerNodeElement::CollectShownValues(std::vector<double>& values) const
         values.push_back(*consumption_);
 }
 
-
 TGraphicNode::TGraphicNode(TGraphicNetwork& canvas, const std::string& id)
     : TConsumerNodeElement(canvas, id, gnNode, Qt::white) {
     SetShowFailure(canvas.GetShowFlag(TShowFlag::ShowNodeFailure));

@@ -1,8 +1,8 @@
 #include "ui/editor/reservoirForm.h"
 
 #include "model/network/interpolation.h"
-#include "model/network/mvTSeries.h"
 #include "model/network/messageDialog.h"
+#include "model/network/mvTSeries.h"
 #include "model/network/netScenario.h"
 #include "model/network/nodes.h"
 #include "model/network/reservoir.h"
@@ -52,9 +52,9 @@ TReservoirForm::TReservoirForm(QWidget* owner)
     : TComponentForm(owner), ui_(std::make_unique<Ui::TReservoirForm>()),
       recordForm_(new TFormReservoirHSVBData(this)) {
     SetupDesign(*ui_);
-    seriesRows_ = new TSeriesRows(*this, *ui_->TSStrGrid,
-                                  {.FirstRow = 1, .FirstColumn = 1, .Columns = 5, .Variables = {24, 1, 7},
-                                   .SectionLimit = 500});
+    seriesRows_ = new TSeriesRows(
+        *this, *ui_->TSStrGrid,
+        {.FirstRow = 1, .FirstColumn = 1, .Columns = 5, .Variables = {24, 1, 7}, .SectionLimit = 500});
     SetHelpContext(170);
     const auto guarded = [this](auto action) {
         return [this, action] { guardSlot([this, action] { action(this); }); };
@@ -101,17 +101,20 @@ TReservoirForm::TReservoirForm(QWidget* owner)
             });
         };
     };
-    connect(ui_->BtnNew, &QPushButton::clicked, this, onRow([](TSeriesRows& rows, int row) { rows.NewSeries(row); }));
+    connect(ui_->BtnNew, &QPushButton::clicked, this,
+            onRow([](TSeriesRows& rows, int row) { rows.NewSeries(row); }));
     connect(ui_->BtnEdit, &QPushButton::clicked, this,
             onRow([](TSeriesRows& rows, int row) { rows.EditRowSeries(row); }));
-    connect(ui_->BtnDelete, &QPushButton::clicked, this, onRow([](TSeriesRows& rows, int row) { rows.Delete(row); }));
+    connect(ui_->BtnDelete, &QPushButton::clicked, this,
+            onRow([](TSeriesRows& rows, int row) { rows.Delete(row); }));
     connect(ui_->BtnOpen, &QPushButton::clicked, this,
             onRow([](TSeriesRows& rows, int row) { rows.OpenSeriesBrowser(row, true); }));
-    connect(ui_->BtnImport, &QPushButton::clicked, this, onRow([](TSeriesRows& rows, int row) { rows.Import(row); }));
-    connect(ui_->BtnExport, &QPushButton::clicked, this, onRow([](TSeriesRows& rows, int row) { rows.Export(row); }));
-    connect(ui_->Button1, &QPushButton::clicked, this, onRow([this](TSeriesRows& rows, int row) {
-                rows.Rearrange(row, ui_->edtScenLength->text());
-            }));
+    connect(ui_->BtnImport, &QPushButton::clicked, this,
+            onRow([](TSeriesRows& rows, int row) { rows.Import(row); }));
+    connect(ui_->BtnExport, &QPushButton::clicked, this,
+            onRow([](TSeriesRows& rows, int row) { rows.Export(row); }));
+    connect(ui_->Button1, &QPushButton::clicked, this,
+            onRow([this](TSeriesRows& rows, int row) { rows.Rearrange(row, ui_->edtScenLength->text()); }));
     connect(ui_->TSStrGrid, &QTableWidget::cellClicked, this, [this] { ShowSeriesLength(); });
     connect(ui_->TSStrGrid, &QTableWidget::cellDoubleClicked, this, onRow([](TSeriesRows& rows, int row) {
                 if (rows.Shown(row))
@@ -237,8 +240,7 @@ void TReservoirForm::ShowSeasons(const model::TNetScenario& scenario) {
 void TReservoirForm::ObjectToForm(const model::TReservoir& reservoir) {
     ResetForm(&reservoir);
     ShowNameOf(reservoir);
-    seriesRows_->Load(reservoir.Scenario(),
-                      {reservoir.runoff(), reservoir.rain(), reservoir.evaporation()});
+    seriesRows_->Load(reservoir.Scenario(), {reservoir.runoff(), reservoir.rain(), reservoir.evaporation()});
     ui_->chkBoxAllowFlow->setChecked(reservoir.ALLOW_DOWNSTREAM_FLOW);
     const int spill = ui_->CmbBoxSpillNode->findData(QVariant::fromValue<void*>(reservoir.SPILL_NODE));
     ui_->CmbBoxSpillNode->setCurrentIndex(std::max(spill, 0));

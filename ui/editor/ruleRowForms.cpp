@@ -11,13 +11,17 @@ namespace ui {
 
 void AddRuleParameterErrors(model::TMessageDialog& messages, bool aWet, bool aDry, bool bWet, bool bDry) {
     if (aWet)
-        AddError(messages, platform::N_("The Parameter A (for the wet season) should have a positive real value"));
+        AddError(messages,
+                 platform::N_("The Parameter A (for the wet season) should have a positive real value"));
     if (aDry)
-        AddError(messages, platform::N_("The Parameter A for the dry season should have a positive real value"));
+        AddError(messages,
+                 platform::N_("The Parameter A for the dry season should have a positive real value"));
     if (bWet)
-        AddError(messages, platform::N_("The Parameter B (for the wet season) should have a positive real value"));
+        AddError(messages,
+                 platform::N_("The Parameter B (for the wet season) should have a positive real value"));
     if (bDry)
-        AddError(messages, platform::N_("The Parameter B for the dry season should have a positive real value"));
+        AddError(messages,
+                 platform::N_("The Parameter B for the dry season should have a positive real value"));
 }
 
 TFormRuleReservoir::TFormRuleReservoir(QWidget* owner)
@@ -97,12 +101,16 @@ void TFormRuleBHGroup::CollectErrors(model::TMessageDialog& messages) {
     const QString upper = ui_->EdtUpThresh->text();
     const QString lower = ui_->EdtLoThresh->text();
     if (!upper.isEmpty() && !IsRealIn(upper, 0, 1))
-        AddError(messages, platform::N_("The upper threshold should be blank or have a real value between 0..1"));
-    if (!lower.isEmpty() && !IsRealIn(lower, 0, 1))
-        AddError(messages, platform::N_("The lower threshold should be blank or have a real value between 0..1"));
-    if (IsReal(upper) && IsReal(lower) && TextValue(lower) >= TextValue(upper))
         AddError(messages,
-                 platform::N_("The value of the upper threshold should be greater than the value of the lower threshold"));
+                 platform::N_("The upper threshold should be blank or have a real value between 0..1"));
+    if (!lower.isEmpty() && !IsRealIn(lower, 0, 1))
+        AddError(messages,
+                 platform::N_("The lower threshold should be blank or have a real value between 0..1"));
+    if (IsReal(upper) && IsReal(lower) && TextValue(lower) >= TextValue(upper))
+        AddError(
+            messages,
+            platform::N_(
+                "The value of the upper threshold should be greater than the value of the lower threshold"));
 }
 
 } // namespace ui

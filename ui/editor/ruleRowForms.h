@@ -25,7 +25,8 @@ public:
     // Shows the four texts; on OK the edited ones come back and the rule is parametric.
     bool EditReservoirRule(bool& parametric, QString& a, QString& b, QString& aDry, QString& bDry);
     // The texts of one opening, without the modal loop.
-    void ShowRule(bool parametric, const QString& a, const QString& b, const QString& aDry, const QString& bDry);
+    void ShowRule(bool parametric, const QString& a, const QString& b, const QString& aDry,
+                  const QString& bDry);
     // Greys the edits when off; they stay editable.
     void SetParametric(bool on);
     bool Parametric() const { return parametric_; }

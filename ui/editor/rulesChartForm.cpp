@@ -14,12 +14,12 @@
 #include "ui/common/slotGuard.h"
 #include "ui_rulesChartForm.h"
 
+#include <QPen>
+#include <QSignalBlocker>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLineSeries>
-#include <QPen>
-#include <QSignalBlocker>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
 #include <array>
@@ -92,10 +92,10 @@ QChart& TRulesReservoirChartForm::Chart() const {
 
 std::optional<QColor> TRulesReservoirChartForm::CurveColour(int index) {
     // clRed, clMaroon, clBlue, clLime, clFuchsia, clYellow, clWhite, clOlive, clGreen, clAqua.
-    static const std::array<QColor, 10> colours{QColor(255, 0, 0),   QColor(128, 0, 0),     QColor(0, 0, 255),
-                                                QColor(0, 255, 0),   QColor(255, 0, 255),   QColor(255, 255, 0),
-                                                QColor(255, 255, 255), QColor(128, 128, 0), QColor(0, 128, 0),
-                                                QColor(0, 255, 255)};
+    static const std::array<QColor, 10> colours{
+        QColor(255, 0, 0),   QColor(128, 0, 0),   QColor(0, 0, 255),     QColor(0, 255, 0),
+        QColor(255, 0, 255), QColor(255, 255, 0), QColor(255, 255, 255), QColor(128, 128, 0),
+        QColor(0, 128, 0),   QColor(0, 255, 255)};
     if (index < 0 || index >= static_cast<int>(colours.size()))
         return std::nullopt;
     return colours[static_cast<std::size_t>(index)];
@@ -119,7 +119,8 @@ bool TRulesReservoirChartForm::PrepareChart(model::TRunScenario& scenario, const
         ui_->TrackBar1->setValue(currentStep_);
     }
     ui_->TrackBar1->setTickInterval(scenario.NrYears());
-    ui_->labPeriod->setText(QString::fromStdString(model::TNetScenario::TimeStepPeriodName(scenario.TimeStep())));
+    ui_->labPeriod->setText(
+        QString::fromStdString(model::TNetScenario::TimeStepPeriodName(scenario.TimeStep())));
     ui_->labStep->setText(QString::fromStdString(model::TNetScenario::TimeStepName(scenario.TimeStep())));
     return true;
 }
@@ -189,7 +190,8 @@ bool TRulesReservoirChartForm::DrawStep(int step) {
     }
     for (int level = 1; level <= levels; ++level) {
         const double total = scenario.TotalDeadVolume() + level * dx;
-        model::AllocateStorage(objects_, total, scenario.TotalParametricDeadVolume(), scenario.TotalCapacity());
+        model::AllocateStorage(objects_, total, scenario.TotalParametricDeadVolume(),
+                               scenario.TotalCapacity());
         table.SetCells(0, level, fixed(total, 2));
         for (int index = 0; index < count; ++index) {
             const double allotted = objects_.Objects[static_cast<std::size_t>(index)].Result;
@@ -210,7 +212,8 @@ bool TRulesReservoirChartForm::DrawStep(int step) {
         if (object.LowerLimit > object.DeadVolume)
             AddVolumeLine(name + " " + translated("min. volume"), object.LowerLimit, index, Qt::DashLine);
         if (object.UpperLimit < object.Capacity)
-            AddVolumeLine(name + " " + translated("max. volume"), object.UpperLimit, index, Qt::DashDotDotLine);
+            AddVolumeLine(name + " " + translated("max. volume"), object.UpperLimit, index,
+                          Qt::DashDotDotLine);
     }
     // Both axes cover every point drawn.
     double left = scenario.TotalParametricDeadVolume(), right = scenario.TotalCapacity(), top = 0;
@@ -228,7 +231,8 @@ bool TRulesReservoirChartForm::DrawStep(int step) {
     return true;
 }
 
-void TRulesReservoirChartForm::AddVolumeLine(const QString& title, double value, int index, Qt::PenStyle style) {
+void TRulesReservoirChartForm::AddVolumeLine(const QString& title, double value, int index,
+                                             Qt::PenStyle style) {
     const model::TNetScenario& scenario = *scenario_;
     auto* line = new QLineSeries(&Chart());
     line->setName(title);
@@ -250,19 +254,15 @@ void TRulesReservoirChartForm::ShowInputData() {
     TKvStringGrid& data = *ui_->StrGrdData;
     data.ClearCells();
     data.SetRowCount(std::max<int>(2, static_cast<int>(objects_.Objects.size()) + 1));
-    setHeaders(data, {platform::N_("Reservoir"), "a", "b", platform::N_("managed"), platform::N_("dead Storage"),
-                      platform::N_("max. Storage"), platform::N_("min. Volume targ."),
-                      platform::N_("max. Volume targ.")});
+    setHeaders(data, {platform::N_("Reservoir"), "a", "b", platform::N_("managed"),
+                      platform::N_("dead Storage"), platform::N_("max. Storage"),
+                      platform::N_("min. Volume targ."), platform::N_("max. Volume targ.")});
     int row = 1;
     for (const model::TReservoirObj& object : objects_.Objects) {
-        const QString cells[] = {QString::fromStdString(object.Name),
-                                 fixed(object.A, 3),
-                                 fixed(object.B, 3),
-                                 object.Parametric ? "true" : "false",
-                                 fixed(object.DeadVolume, 2),
-                                 fixed(object.Capacity, 2),
-                                 fixed(object.LowerLimit, 2),
-                                 fixed(object.UpperLimit, 2)};
+        const QString cells[] = {
+            QString::fromStdString(object.Name),  fixed(object.A, 3),          fixed(object.B, 3),
+            object.Parametric ? "true" : "false", fixed(object.DeadVolume, 2), fixed(object.Capacity, 2),
+            fixed(object.LowerLimit, 2),          fixed(object.UpperLimit, 2)};
         for (int column = 0; column < 8; ++column)
             data.SetCells(column, row, cells[column]);
         ++row;

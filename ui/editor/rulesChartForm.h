@@ -4,8 +4,8 @@
 #include "ui/common/placedForms.h"
 
 #include <QColor>
-#include <optional>
 #include <memory>
+#include <optional>
 
 class QChart;
 class QChartView;

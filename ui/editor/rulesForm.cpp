@@ -52,7 +52,8 @@ TRulesForm::TRulesForm(QWidget* owner)
     : TComponentForm(owner), ui_(std::make_unique<Ui::TRulesForm>()),
       reservoirRuleForm_(new TFormRuleReservoir(this)), bhGroupRuleForm_(new TFormRuleBHGroup(this)) {
     SetupDesign(*ui_);
-    connect(ui_->StrGrdResRules, &TKvStringGrid::MouseDown, this, [this](int, int row) { resMouseRow_ = row; });
+    connect(ui_->StrGrdResRules, &TKvStringGrid::MouseDown, this,
+            [this](int, int row) { resMouseRow_ = row; });
     connect(ui_->StrGrdBHRules, &TKvStringGrid::MouseDown, this, [this](int, int row) { bhMouseRow_ = row; });
     connect(ui_->StrGrdResRules, &QTableWidget::cellDoubleClicked, this,
             [this] { guardSlot([this] { EditReservoirRow(resMouseRow_); }); });
@@ -91,12 +92,14 @@ bool TRulesForm::EditRulesSet(model::TRulesSet& set) {
 void TRulesForm::ResetForm(const model::TNetScenario& scenario) {
     shownValues_.Clear();
     RestoreState();
-    NameEdit().setText("RS" + QString::number(
-                                  static_cast<qint64>(model::LastUsedID(scenario, model::kRulesSetsSequence)) + 1));
+    NameEdit().setText(
+        "RS" +
+        QString::number(static_cast<qint64>(model::LastUsedID(scenario, model::kRulesSetsSequence)) + 1));
     SetUsage(false);
     TKvStringGrid& reservoirs = *ui_->StrGrdResRules;
     fillRows(reservoirs, scenario.Reservoirs());
-    setHeaders(reservoirs, {platform::N_("Reservoir name"), "A", "B", platform::N_("A dry"), platform::N_("B dry")});
+    setHeaders(reservoirs,
+               {platform::N_("Reservoir name"), "A", "B", platform::N_("A dry"), platform::N_("B dry")});
     ui_->PageControl1->setTabVisible(kReservoirsTab, scenario.Reservoirs().Count() > 0);
     TKvStringGrid& groups = *ui_->StrGrdBHRules;
     fillRows(groups, scenario.BoreholeGroups());
@@ -159,7 +162,8 @@ void TRulesForm::FormToObject(model::TRulesSet& set) const {
             }
             model::TReservoirRulePair& pair = set.ReservoirRules[static_cast<std::size_t>(index)];
             // The wet-season cells decide for both seasons.
-            const bool parametric = !reservoirs.Cells(1, row).isEmpty() || !reservoirs.Cells(2, row).isEmpty();
+            const bool parametric =
+                !reservoirs.Cells(1, row).isEmpty() || !reservoirs.Cells(2, row).isEmpty();
             for (std::size_t season = 0; season < 2; ++season) {
                 model::TReservoirRule& rule = pair[season];
                 rule.Reservoir = reservoir;

@@ -19,9 +19,7 @@ namespace ui {
 
 TRulesSetForm* RulesSetForm = nullptr;
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 bool SimulateWithRulesSet(model::TRunScenario& scenario, model::TRulesSet& set) {
     auto simulation = std::make_unique<model::TSimulation>(scenario, &set);

@@ -1,8 +1,6 @@
 #include "ui/editor/seriesRows.h"
 
 #include "db/dbModule.h"
-#include "ui/dbdialogs/dbTimeseriesForm.h"
-#include "ui/dbdialogs/loginDialog.h"
 #include "db/tsDatabase.h"
 #include "model/network/modelUtils.h"
 #include "model/network/mvTSeries.h"
@@ -14,6 +12,8 @@
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/tsDialogs.h"
 #include "ui/common/waitCursor.h"
+#include "ui/dbdialogs/dbTimeseriesForm.h"
+#include "ui/dbdialogs/loginDialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -63,9 +63,7 @@ TSeriesRows::TSeriesRows(QWidget& form, TKvStringGrid& grid, TSeriesRowsLayout l
         }
         close();
     };
-    AskOpenFileName = [this] {
-        return QFileDialog::getOpenFileName(&form_, {}, {}, FileFilter());
-    };
+    AskOpenFileName = [this] { return QFileDialog::getOpenFileName(&form_, {}, {}, FileFilter()); };
     AskSaveFileName = [this] {
         QFileDialog dialog(&form_, {}, {}, FileFilter());
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -144,7 +142,8 @@ void TSeriesRows::EditRowSeries(int row) {
 
 bool TSeriesRows::EditSeries(model::TMvTSeries& series) {
     if (layout_.SectionLimit > 0 && series.SectionCount() > layout_.SectionLimit) {
-        std::string message = platform::tr("Only time series with maximum %s sections (hydr. scenarios) can be shown");
+        std::string message =
+            platform::tr("Only time series with maximum %s sections (hydr. scenarios) can be shown");
         message.replace(message.find("%s"), 2, std::to_string(layout_.SectionLimit));
         throw platform::Exception(message);
     }
@@ -233,8 +232,9 @@ void TSeriesRows::Rearrange(int row, const QString& length) {
     bool ok = false;
     const int records = length.trimmed().toInt(&ok);
     if (!ok || records <= 0) {
-        platform::showMessage(platform::MessageKind::Error,
-                              platform::tr("The hydrologic scenario length should have a positive integer number"));
+        platform::showMessage(
+            platform::MessageKind::Error,
+            platform::tr("The hydrologic scenario length should have a positive integer number"));
         return;
     }
     if (model::TMvTSeries* series = rows_.at(row).shown)

@@ -31,11 +31,11 @@ db::TDBModule* FormDatabase();
 
 // How a form lays out its series rows.
 struct TSeriesRowsLayout {
-    int FirstRow = 1;         // grid row of the first series
-    int FirstColumn = 0;      // grid column of "Code"
-    int Columns = 3;          // Code, Name, Start date[, End date, Hydr.scenarios]
+    int FirstRow = 1;           // grid row of the first series
+    int FirstColumn = 0;        // grid column of "Code"
+    int Columns = 3;            // Code, Name, Start date[, End date, Hydr.scenarios]
     std::vector<int> Variables; // variable code per row
-    int SectionLimit = 0;     // sections the editor may open; 0: no limit
+    int SectionLimit = 0;       // sections the editor may open; 0: no limit
 };
 
 // The series rows of the reservoir and inflow forms: per row the series it shows and the one the form

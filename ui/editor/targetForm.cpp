@@ -143,7 +143,8 @@ TTargetForm::TTargetForm(QWidget* owner) : TComponentForm(owner), ui_(std::make_
         guardSlot([this, index] { SetCategory(ui_->CmbBoxCat->itemData(index).toInt()); });
     });
     connect(ui_->CheckBoxFixDC, &QCheckBox::clicked, this, [this](bool on) { SetConstantMode(on); });
-    connect(ui_->ToolButton1, &QToolButton::clicked, this, guarded([](TTargetForm* form) { form->NewLineClick(); }));
+    connect(ui_->ToolButton1, &QToolButton::clicked, this,
+            guarded([](TTargetForm* form) { form->NewLineClick(); }));
     connect(ui_->ToolButton2, &QToolButton::clicked, this,
             guarded([](TTargetForm* form) { form->DeleteLineClick(); }));
     SetConstantMode(true);
@@ -206,8 +207,8 @@ void TTargetForm::ResetForm() {
     QComboBox& categories = *ui_->CmbBoxCat;
     categories.clear();
     for (int category : offeredCategories(presetReference_))
-        categories.addItem(QString::fromStdString(model::TargetCategoryName(static_cast<std::uint8_t>(category))),
-                           category);
+        categories.addItem(
+            QString::fromStdString(model::TargetCategoryName(static_cast<std::uint8_t>(category))), category);
     categories.setEnabled(true);
     ui_->CmbBoxRef->setEnabled(!presetReference_);
     SetCategory(defaultCategory(presetReference_));
@@ -249,7 +250,8 @@ void TTargetForm::SetCategory(int category) {
     ui_->PanelTargVal->setVisible(category != 8);
     const QString unit = valueUnit(category);
     const QString timeStep =
-        scenario ? QString::fromStdString(model::TNetScenario::TimeStepName(scenario->TimeStep())) : QString();
+        scenario ? QString::fromStdString(model::TNetScenario::TimeStepName(scenario->TimeStep()))
+                 : QString();
     ui_->labFixDCUnits->setText(returnsWater(category) ? unit + "/" + timeStep : unit);
     ui_->MemoUnits->setPlainText(unit.isEmpty() ? QString() : " Unit\n------\n " + unit);
 }
@@ -300,7 +302,8 @@ void TTargetForm::ObjectToForm(const model::TTarget& target) {
     NameEdit().setText(QString::fromStdString(target.NAME()));
     ShowNameBox().setChecked(target.vis_show_text_name);
     SetCategory(static_cast<int>(target.CATEGORY));
-    ui_->cmbBoxPriority->setCurrentIndex(target.PRIORITY >= 1 && target.PRIORITY <= 8 ? target.PRIORITY - 1 : -1);
+    ui_->cmbBoxPriority->setCurrentIndex(target.PRIORITY >= 1 && target.PRIORITY <= 8 ? target.PRIORITY - 1
+                                                                                      : -1);
     ui_->CmbBoxRef->setCurrentIndex(ui_->CmbBoxRef->findData(carried(target.REF)));
     ui_->CmbBoxReturnNode->setCurrentIndex(
         std::max(ui_->CmbBoxReturnNode->findData(carried(target.RETURN_NODE)), 0));
@@ -314,7 +317,8 @@ void TTargetForm::ObjectToForm(const model::TTarget& target) {
     for (std::size_t record = 0; record < target.curve_target.size(); ++record) {
         const int row = static_cast<int>(record) + 1;
         const model::TRecPeriod& period = target.curve_target[record];
-        data.SetCells(0, row, period.YEAR == model::kMissingInteger ? QString() : QString::number(period.YEAR));
+        data.SetCells(0, row,
+                      period.YEAR == model::kMissingInteger ? QString() : QString::number(period.YEAR));
         ShowRow(data, row, 1, period.Values);
     }
     ShowRow(*ui_->StrGrdInit, 1, 0, target.PatternValues);
@@ -326,7 +330,8 @@ void TTargetForm::ShowRow(TKvStringGrid& grid, int row, int firstColumn, const s
     // Values of another time step fill only the columns this scenario's year has.
     const int count = std::min(static_cast<int>(values.size()), grid.ColCount() - firstColumn);
     for (int index = 0; index < count; ++index)
-        grid.SetCells(firstColumn + index, row, shownValues_.Show(grid, values[static_cast<std::size_t>(index)]));
+        grid.SetCells(firstColumn + index, row,
+                      shownValues_.Show(grid, values[static_cast<std::size_t>(index)]));
 }
 
 TTargetForm::Staging TTargetForm::Stage() {
@@ -418,7 +423,8 @@ void TTargetForm::CollectErrors(model::TMessageDialog& messages) {
             continue;
         const auto value = platform::parseInteger(year.toStdString());
         if (!value || *value < 1900 || *value > INT32_MAX) {
-            AddError(messages, platform::N_("The target year should have an integer value greater than 1899"));
+            AddError(messages,
+                     platform::N_("The target year should have an integer value greater than 1899"));
             break;
         }
     }

@@ -20,7 +20,8 @@ inline QAction* Action(QWidget& form, const QString& text) {
 }
 
 // Triggers the menu item and hands the modal dialog it opens to `answer`, which must close it.
-template <typename Dialog> void Answer(QWidget& form, const QString& item, std::function<void(Dialog&)> answer) {
+template <typename Dialog>
+void Answer(QWidget& form, const QString& item, std::function<void(Dialog&)> answer) {
     bool answered = false;
     QTimer::singleShot(0, &form, [&] {
         auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());

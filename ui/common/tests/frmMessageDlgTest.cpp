@@ -1,12 +1,11 @@
 #include "ui/common/frmMessageDlg.h"
 
-#include <gtest/gtest.h>
+#include "model/network/messageDialog.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
-
-#include "model/network/messageDialog.h"
+#include <gtest/gtest.h>
 
 namespace {
 

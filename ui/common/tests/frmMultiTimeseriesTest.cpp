@@ -1,5 +1,6 @@
 #include "ui/common/frmMultiTimeseries.h"
 
+#include "platform/exception.h"
 #include "tests/support/recordingPorts.h"
 #include "tests/support/tempFolder.h"
 #include "tslib/multiTimeseries.h"
@@ -9,11 +10,9 @@
 #include "ui/common/tsDialogs.h"
 #include "ui/common/tsgrid.h"
 
-#include "platform/exception.h"
-
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -126,8 +125,8 @@ TEST_F(PropertiesDialogTest, PrecisionOutsideZeroToEighteenIsRefused) {
         const char* text;
         bool accepted;
     };
-    for (const Case& test : {Case{"19", false}, Case{"-1", false}, Case{"x", false}, Case{"0", true},
-                             Case{" 18 ", true}}) {
+    for (const Case& test :
+         {Case{"19", false}, Case{"-1", false}, Case{"x", false}, Case{"0", true}, Case{" 18 ", true}}) {
         ports.messageBox.clear();
         bool stayedOpen = false;
         WhenModal<TFrmTimeseriesProperties>([&](TFrmTimeseriesProperties& window) {

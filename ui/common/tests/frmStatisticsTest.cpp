@@ -1,30 +1,29 @@
 #include "ui/common/frmStatistics.h"
 
 #include "platform/exception.h"
+#include "tests/support/catalogueTest.h"
+#include "tests/support/recordingPorts.h"
+#include "tests/support/tempFolder.h"
 #include "tslib/timeseries.h"
 #include "ui/common/frmConfIntSettings.h"
 #include "ui/common/frmProcessingDialog.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/statisticsChart.h"
 #include "ui/common/tests/dialogDriver.h"
-#include "tests/support/catalogueTest.h"
-#include "tests/support/recordingPorts.h"
-#include "tests/support/tempFolder.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QDir>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QValueAxis>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,6 +31,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QValueAxis>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 #include "ui/common/helpWindow.h"
 
 #include <QLineEdit>
-#include <QScreen>
-#include <QTest>
 #include <QListWidget>
+#include <QScreen>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 

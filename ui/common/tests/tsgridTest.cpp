@@ -14,8 +14,8 @@
 #include <QTest>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 

@@ -1,7 +1,6 @@
 // The database series browser over a real server, driven through its design names.
 #include "ui/dbdialogs/dbTimeseriesForm.h"
 
-#include "ui/dbdialogs/frmRemarks.h"
 #include "db/tests/storageTest.h"
 #include "db/tsDatabase.h"
 #include "platform/exception.h"
@@ -9,6 +8,7 @@
 #include "tests/support/screenshot.h"
 #include "tslib/builtInFlags.h"
 #include "ui/common/kvStringGrid.h"
+#include "ui/dbdialogs/frmRemarks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -59,8 +59,9 @@ protected:
         series.SetTimeStep(step);
         series.Sections(1).SetName(name);
         for (int i = 0; i < records; ++i)
-            series.Sections(1).Add({.Date = tslib::TTimeseries::AdvanceByTimeStep(step, i, tslib::EncodeDate(2000, 1, 1)),
-                                    .Value = i * 1.5});
+            series.Sections(1).Add(
+                {.Date = tslib::TTimeseries::AdvanceByTimeStep(step, i, tslib::EncodeDate(2000, 1, 1)),
+                 .Value = i * 1.5});
         const std::int32_t id = db::InsertTimeseriesRow(db, 500, series);
         db::WriteMultiTimeseriesToDb(db, id, series, db::kTsNoCommit);
         return id;

@@ -1,11 +1,11 @@
 // The login dialog against the real server: a failed login followed by a good one.
 #include "db/dbModule.h"
-#include "ui/dbdialogs/loginDialog.h"
-#include "ui/dbdialogs/tests/promptDriver.h"
 #include "model/network/modelUtils.h"
 #include "model/network/ports.h"
 #include "tests/support/databaseTest.h"
 #include "tests/support/recordingPorts.h"
+#include "ui/dbdialogs/loginDialog.h"
+#include "ui/dbdialogs/tests/promptDriver.h"
 
 #include <gtest/gtest.h>
 

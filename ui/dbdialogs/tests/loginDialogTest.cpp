@@ -1,11 +1,11 @@
 #include "ui/dbdialogs/loginDialog.h"
 
 #include "db/dbConnection.h"
-#include "ui/dbdialogs/frmLoginPrompt.h"
-#include "ui/dbdialogs/tests/promptDriver.h"
 #include "platform/exception.h"
 #include "tests/support/recordingPorts.h"
 #include "tslib/errors.h"
+#include "ui/dbdialogs/frmLoginPrompt.h"
+#include "ui/dbdialogs/tests/promptDriver.h"
 
 #include <QApplication>
 #include <QDir>

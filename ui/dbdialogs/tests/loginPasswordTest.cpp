@@ -1,9 +1,9 @@
 // Wrong passwords at the login form, against a server that asks for one.
 #include "db/dbModule.h"
-#include "ui/dbdialogs/loginDialog.h"
-#include "ui/dbdialogs/tests/promptDriver.h"
 #include "db/tests/localCluster.h"
 #include "tests/support/recordingPorts.h"
+#include "ui/dbdialogs/loginDialog.h"
+#include "ui/dbdialogs/tests/promptDriver.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The project and scenario forms over a real server, driven through their design names.
-#include "ui/dbdialogs/frmProjectDlg.h"
-#include "ui/dbdialogs/frmScenarioDlg.h"
 #include "db/kvRows.h"
 #include "db/tests/storageTest.h"
 #include "tests/support/recordingPorts.h"
+#include "ui/dbdialogs/frmProjectDlg.h"
+#include "ui/dbdialogs/frmScenarioDlg.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -37,8 +37,8 @@ TEST_F(LegendTest, EverySectionHasItsHeadingItsSymbolAndItsSamples) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&legend));
     EXPECT_EQ(legend.windowTitle(), "Legend");
     const QStringList texts = labelTexts(legend);
-    for (const char* heading : {"Junctions:", "Reservoirs:", "Water Treatment Plants:", "Aqueducts:", "Pumps:",
-                                "Turbines:", "Boreholes:", "Inflows:", "River segments:"})
+    for (const char* heading : {"Junctions:", "Reservoirs:", "Water Treatment Plants:", "Aqueducts:",
+                                "Pumps:", "Turbines:", "Boreholes:", "Inflows:", "River segments:"})
         EXPECT_TRUE(texts.contains(heading)) << heading;
     EXPECT_EQ(texts.count("Actual discharge"), 3);
     EXPECT_EQ(texts.count("Failure"), 3);

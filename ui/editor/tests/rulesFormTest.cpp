@@ -216,7 +216,8 @@ TEST_F(RulesFormTest, TheReservoirRowRulesInTheirOrder) {
 TEST_F(RulesFormTest, TheBoreholeRowRulesInTheirOrder) {
     const char* upper = "The upper threshold should be blank or have a real value between 0..1";
     const char* lower = "The lower threshold should be blank or have a real value between 0..1";
-    const char* order = "The value of the upper threshold should be greater than the value of the lower threshold";
+    const char* order =
+        "The value of the upper threshold should be greater than the value of the lower threshold";
     struct Case {
         QString lowerText, upperText;
         std::vector<std::string> messages;
@@ -235,7 +236,8 @@ TEST_F(RulesFormTest, TheBoreholeRowRulesInTheirOrder) {
         messageWindow.shown.clear();
         rule.ShowRule(c.lowerText, c.upperText);
         EXPECT_EQ(rule.CheckForm(), c.messages.empty());
-        EXPECT_EQ(shownLines(), errorLines(c.messages)) << c.lowerText.toStdString() << c.upperText.toStdString();
+        EXPECT_EQ(shownLines(), errorLines(c.messages))
+            << c.lowerText.toStdString() << c.upperText.toStdString();
     }
 }
 

@@ -1,6 +1,5 @@
 // A reservoir's runoff picked from the database browser after storing it, over a real server.
 #include "db/dbModule.h"
-#include "ui/dbdialogs/dbTimeseriesForm.h"
 #include "db/tests/storageTest.h"
 #include "db/tsDatabase.h"
 #include "model/network/mvTSeries.h"
@@ -9,6 +8,7 @@
 #include "model/testing/recordingWindows.h"
 #include "tests/support/recordingPorts.h"
 #include "ui/common/kvStringGrid.h"
+#include "ui/dbdialogs/dbTimeseriesForm.h"
 #include "ui/editor/componentForm.h"
 #include "ui/editor/reservoirForm.h"
 #include "ui/editor/seriesRows.h"
@@ -35,14 +35,16 @@ protected:
         database.ZConnectionMv.Connect();
         ui::SetFormDatabase(&database);
         db::TDBConnection& connection = database.ZConnectionMv;
-        connection.Execute("INSERT INTO gentities (id, name, terminal_subtable) VALUES (700, 'Dam', 'gentities')");
+        connection.Execute(
+            "INSERT INTO gentities (id, name, terminal_subtable) VALUES (700, 'Dam', 'gentities')");
         tslib::TMultiTimeseries stored(database.Flags);
         stored.SetTimeStep(tslib::TTimeStep::Monthly);
         stored.SetSectionCount(2);
         for (int section = 1; section <= 2; ++section)
             for (int month = 1; month <= 24; ++month)
-                stored.Sections(section).Add({.Date = tslib::IncMonth(tslib::EncodeDate(2001, 1, 1), month - 1),
-                                              .Value = section * 10.0 + month * 0.25});
+                stored.Sections(section).Add(
+                    {.Date = tslib::IncMonth(tslib::EncodeDate(2001, 1, 1), month - 1),
+                     .Value = section * 10.0 + month * 0.25});
         stored.Sections(1).SetName("Stored runoff");
         id = db::InsertTimeseriesRow(connection, 700, stored);
         db::WriteMultiTimeseriesToDb(connection, id, stored, db::kTsNoCommit);

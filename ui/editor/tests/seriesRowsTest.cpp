@@ -1,4 +1,6 @@
 // The series rows of the reservoir and inflow forms, driven through their design names.
+#include "ui/editor/seriesRows.h"
+
 #include "db/dbModule.h"
 #include "model/network/mvTSeries.h"
 #include "model/network/pointComponents.h"
@@ -11,7 +13,6 @@
 #include "ui/common/tsgrid.h"
 #include "ui/editor/inflowForm.h"
 #include "ui/editor/reservoirForm.h"
-#include "ui/editor/seriesRows.h"
 #include "ui/editor/tests/formFixture.h"
 #include "ui_inflowForm.h"
 #include "ui_reservoirForm.h"

@@ -27,9 +27,12 @@ using ui_test::whenShown;
 
 // Every field the form reads or writes, as bits, so that a comparison sees the smallest change.
 std::vector<std::uint64_t> storedBits(const model::TTarget& target) {
-    std::vector<double> values{double(target.CATEGORY),       double(target.PRIORITY),
-                               target.RETURN_RATIO,           double(target.vis_show_text_name),
-                               double(target.USE_CONST_VAL),  target.CONST_DATA_VAL,
+    std::vector<double> values{double(target.CATEGORY),
+                               double(target.PRIORITY),
+                               target.RETURN_RATIO,
+                               double(target.vis_show_text_name),
+                               double(target.USE_CONST_VAL),
+                               target.CONST_DATA_VAL,
                                double(target.PatternValues.size())};
     values.insert(values.end(), target.PatternValues.begin(), target.PatternValues.end());
     values.push_back(double(target.curve_target.size()));
@@ -289,7 +292,16 @@ TEST_F(TargetFormTest, EveryFailedRuleIsOneErrorAndTheTargetStaysAsItWas) {
     const Case cases[] = {
         {"T", "1", "0.999", "1900", "", "1", "", "", false, 0, {}},
         {"T", "", "0", "", "", "", "", "", false, 7, {}},
-        {"", "x", "1", "1899", "1800", "a", "b", "c", false, -1,
+        {"",
+         "x",
+         "1",
+         "1899",
+         "1800",
+         "a",
+         "b",
+         "c",
+         false,
+         -1,
          {name, real, ratio, priority, year, real, real, initialReal}},
         {"T", "1", "", "2000", "19x", "1", "1", "1", false, 0, {ratio, year}},
         {"T", "1", "-0.1", "2000", "", "", "", "", false, 0, {ratio}},
