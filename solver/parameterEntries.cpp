@@ -182,7 +182,9 @@ int getcallbackinfo(HPROBLEM lp, int whichinfo, void* result_p) {
         writeIfGiven(real, progress.infeasibility);
         return 0;
     case 5:
-        writeIfGiven(integer, progress.infeasibility <= problem->control.parameters.realValue(1016) ? 1 : 0);
+        writeIfGiven(
+            integer,
+            progress.infeasibility <= problem->control.parameters.realValue(param::LinearTolerance) ? 1 : 0);
         return 0;
     case 7:
         writeIfGiven(integer, progress.iterations);

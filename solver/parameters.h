@@ -6,6 +6,42 @@
 // The integer and real parameter tables, in the order in which their defaults are applied.
 namespace lindral {
 
+// The parameter ids of the C interface by name; the library itself writes only the names.
+namespace param {
+inline constexpr int MessageBoxes = 990;
+inline constexpr int ArrayMode = 995;
+inline constexpr int HeldProcessValue = 997;
+inline constexpr int IisMethod = 999;
+inline constexpr int IterationLimit = 1020;
+inline constexpr int NodeLimit = 2017;
+inline constexpr int SolutionLimit = 2015;
+inline constexpr int PopulationSize = 6001;
+inline constexpr int StallTime = 6002;
+inline constexpr int ScalingOption = 1033;
+inline constexpr int EngineOption1007 = 1007;
+inline constexpr int IgnoreColumnTypes = 2501;
+inline constexpr int Held2502 = 2502;
+inline constexpr int Held2503 = 2503;
+inline constexpr int Held2504 = 2504;
+inline constexpr int Held2505 = 2505;
+inline constexpr int Held5010 = 5010;
+inline constexpr int DerivativeOptions = 5011;
+inline constexpr int EngineFlag4 = 5012;
+inline constexpr int EngineFlag8 = 5013;
+inline constexpr int RequireFiniteBounds = 6003;
+inline constexpr int TimeLimit = 1038;
+inline constexpr int PricingTolerance = 1014;
+inline constexpr int PivotTolerance = 1091;
+inline constexpr int Tolerance1092 = 1092;
+inline constexpr int LinearTolerance = 1016;
+inline constexpr int IntegralityGap = 2009;
+inline constexpr int MaximiseCutoff = 2006;
+inline constexpr int MinimiseCutoff = 2007;
+inline constexpr int NonlinearTolerance = 5001;
+inline constexpr int FractionalChange = 5002;
+inline constexpr int MutationProbability = 6010;
+} // namespace param
+
 struct IntParameterInfo {
     int id;
     int defaultValue;
@@ -24,41 +60,41 @@ struct RealParameterInfo {
 inline constexpr int ProcessParameterCount = 3;
 
 inline constexpr std::array<IntParameterInfo, 21> IntParameters = {{
-    {990, 0, 0, 1},
-    {995, 0, 0, 1},
-    {997, 0, 0, 2},
-    {999, 0, 0, 1},
-    {1020, INT_MAX, 0, INT_MAX},
-    {2017, INT_MAX, 0, INT_MAX},
-    {2015, INT_MAX, 0, INT_MAX},
-    {6001, 0, 0, INT_MAX},
-    {6002, 30, 0, INT_MAX},
-    {1033, 0, -1, 1},
-    {1007, 0, 0, 1},
-    {2501, 0, 0, 1},
-    {2502, 0, 0, 1},
-    {2503, 0, 0, 1},
-    {2504, 0, 0, 1},
-    {2505, 0, 0, 1},
-    {5010, 0, 0, 1},
-    {5011, 0, 0, 3},
-    {5012, 0, 0, 1},
-    {5013, 0, 0, 1},
-    {6003, 1, 0, 1},
+    {param::MessageBoxes, 0, 0, 1},
+    {param::ArrayMode, 0, 0, 1},
+    {param::HeldProcessValue, 0, 0, 2},
+    {param::IisMethod, 0, 0, 1},
+    {param::IterationLimit, INT_MAX, 0, INT_MAX},
+    {param::NodeLimit, INT_MAX, 0, INT_MAX},
+    {param::SolutionLimit, INT_MAX, 0, INT_MAX},
+    {param::PopulationSize, 0, 0, INT_MAX},
+    {param::StallTime, 30, 0, INT_MAX},
+    {param::ScalingOption, 0, -1, 1},
+    {param::EngineOption1007, 0, 0, 1},
+    {param::IgnoreColumnTypes, 0, 0, 1},
+    {param::Held2502, 0, 0, 1},
+    {param::Held2503, 0, 0, 1},
+    {param::Held2504, 0, 0, 1},
+    {param::Held2505, 0, 0, 1},
+    {param::Held5010, 0, 0, 1},
+    {param::DerivativeOptions, 0, 0, 3},
+    {param::EngineFlag4, 0, 0, 1},
+    {param::EngineFlag8, 0, 0, 1},
+    {param::RequireFiniteBounds, 1, 0, 1},
 }};
 
 inline constexpr std::array<RealParameterInfo, 11> RealParameters = {{
-    {1038, 2147483647.0, 0.0, 2147483647.0},
-    {1014, 1e-5, 1e-9, 1e-4},
-    {1091, 1e-6, 1e-9, 1e-4},
-    {1092, 1e-4, 1e-9, 1e-4},
-    {1016, 1e-8, 1e-9, 1e-4},
-    {2009, 0.0, 0.0, 1.0},
-    {2006, -2e30, -2e30, 2e30},
-    {2007, 2e30, -2e30, 2e30},
-    {5001, 1e-6, 1e-9, 1e-4},
-    {5002, 1e-4, 0.0, 1.0},
-    {6010, 0.075, 0.0, 1.0},
+    {param::TimeLimit, 2147483647.0, 0.0, 2147483647.0},
+    {param::PricingTolerance, 1e-5, 1e-9, 1e-4},
+    {param::PivotTolerance, 1e-6, 1e-9, 1e-4},
+    {param::Tolerance1092, 1e-4, 1e-9, 1e-4},
+    {param::LinearTolerance, 1e-8, 1e-9, 1e-4},
+    {param::IntegralityGap, 0.0, 0.0, 1.0},
+    {param::MaximiseCutoff, -2e30, -2e30, 2e30},
+    {param::MinimiseCutoff, 2e30, -2e30, 2e30},
+    {param::NonlinearTolerance, 1e-6, 1e-9, 1e-4},
+    {param::FractionalChange, 1e-4, 0.0, 1.0},
+    {param::MutationProbability, 0.075, 0.0, 1.0},
 }};
 
 // Position of an id in its table, or -1.
@@ -99,10 +135,10 @@ int processParameter(int index);
 void setProcessParameter(int index, int value);
 
 inline bool messageBoxesOn() {
-    return processParameter(0) == 1;
+    return processParameter(intParameterIndex(param::MessageBoxes)) == 1;
 }
 inline bool arrayModeOn() {
-    return processParameter(1) == 1;
+    return processParameter(intParameterIndex(param::ArrayMode)) == 1;
 }
 
 // Per-problem values, indexed like the tables (the process-wide slots stay unused).

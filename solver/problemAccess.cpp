@@ -43,10 +43,10 @@ int nodeReport(SolverControl& control, int flags, int count, double value) {
     if (flags & ReportBestValue) {
         progress.bestValue = value;
     }
-    if (progress.nodes > parameters.intValue(2017)) {
+    if (progress.nodes > parameters.intValue(param::NodeLimit)) {
         return StopNodeLimit;
     }
-    if (count > parameters.intValue(2015)) {
+    if (count > parameters.intValue(param::SolutionLimit)) {
         return StopSolutionLimit;
     }
     if (!timeLeft(control)) {
@@ -62,7 +62,7 @@ int iterationReport(SolverControl& control, int flags, int count, double value) 
     progress.objective = isLinearType(problem.type) ? value : problem.objval;
     // A report without the infeasibility flag comes from a feasible point.
     progress.infeasibility = (flags & ReportInfeasibility) ? value : 0.0;
-    if (count > control.parameters.intValue(1020)) {
+    if (count > control.parameters.intValue(param::IterationLimit)) {
         return StopIterationLimit;
     }
     if (!timeLeft(control)) {
@@ -231,7 +231,7 @@ double rowUpperBound(const ProblemRecord& problem, int i) {
 
 int runbegin(SolverControl& control) {
     control.startSecond = currentSecond();
-    control.timeLimit = static_cast<std::int64_t>(control.parameters.realValue(1038));
+    control.timeLimit = static_cast<std::int64_t>(control.parameters.realValue(param::TimeLimit));
     control.stopReason = StopNone;
     control.elasticIndex.clear();
     control.elasticValue.clear();
@@ -274,24 +274,24 @@ int runend(SolverControl& control) {
 int getprobinfo(const SolverControl& control, int code) {
     const ProblemRecord& problem = *control.problem;
     switch (code) {
-    case 0:
+    case probinfo::Columns:
         return problem.numcols + elasticCount(control);
-    case 1:
+    case probinfo::RowsWithObjective:
         return problem.numrows + 1;
-    case 2:
+    case probinfo::ElasticColumns:
         return elasticCount(control);
-    case 3:
+    case probinfo::Rows:
         return problem.numrows;
-    case 4:
+    case probinfo::IisMode:
         return control.iisMode & 0xffff;
-    case 5:
-    case 9:
+    case probinfo::ObjectiveInRows:
+    case probinfo::Constant9:
         return 1;
-    case 6:
+    case probinfo::Maximises:
         return problem.maximises() && control.iisMode == 0 ? 1 : 0;
-    case 8:
-        return control.parameters.intValue(1033) + 1;
-    case 10:
+    case probinfo::Scaling:
+        return control.parameters.intValue(param::ScalingOption) + 1;
+    case probinfo::BranchAndBound:
         return isNonsmoothType(problem.type) ? 0 : 1;
     default:
         return 0;
@@ -301,31 +301,33 @@ int getprobinfo(const SolverControl& control, int code) {
 int gettolerance(const SolverControl& control, double& out, int code) {
     const ParameterValues& parameters = control.parameters;
     switch (code) {
-    case 0:
-        out = isLinearType(control.problem->type) ? parameters.realValue(1016) : parameters.realValue(5001);
+    case tolerance::Feasibility:
+        out = isLinearType(control.problem->type) ? parameters.realValue(param::LinearTolerance)
+                                                  : parameters.realValue(param::NonlinearTolerance);
         return 1;
-    case 1:
-        out = parameters.realValue(2009);
+    case tolerance::Gap:
+        out = parameters.realValue(param::IntegralityGap);
         return 1;
-    case 2:
-        out = parameters.realValue(5002);
+    case tolerance::FractionalChange:
+        out = parameters.realValue(param::FractionalChange);
         return 1;
-    case 3:
-        out = parameters.realValue(6010);
+    case tolerance::MutationProbability:
+        out = parameters.realValue(param::MutationProbability);
         return 1;
-    case 4:
-        out = parameters.realValue(1092);
+    case tolerance::Tolerance1092:
+        out = parameters.realValue(param::Tolerance1092);
         return 1;
-    case 5:
-        out = parameters.realValue(1091);
+    case tolerance::Pivot:
+        out = parameters.realValue(param::PivotTolerance);
         return 1;
-    case 6:
-        out = parameters.realValue(1014);
+    case tolerance::Pricing:
+        out = parameters.realValue(param::PricingTolerance);
         return 1;
-    case 7:
-        out = control.problem->maximises() ? parameters.realValue(2006) : parameters.realValue(2007);
+    case tolerance::Cutoff:
+        out = control.problem->maximises() ? parameters.realValue(param::MaximiseCutoff)
+                                           : parameters.realValue(param::MinimiseCutoff);
         return 1;
-    case 8:
+    case tolerance::DifferenceStep:
         out = 1e-4;
         return 1;
     default:
@@ -337,18 +339,18 @@ int gettolerance(const SolverControl& control, double& out, int code) {
 double getlimit(const SolverControl& control, int code) {
     const ParameterValues& parameters = control.parameters;
     switch (code) {
-    case 0:
-        return parameters.intValue(1020);
-    case 1:
-        return parameters.realValue(1038);
-    case 2:
-        return parameters.intValue(2017);
-    case 3:
-        return parameters.intValue(2015);
-    case 4:
-        return parameters.intValue(6001);
-    case 5:
-        return parameters.intValue(6002);
+    case limit::Iterations:
+        return parameters.intValue(param::IterationLimit);
+    case limit::Time:
+        return parameters.realValue(param::TimeLimit);
+    case limit::Nodes:
+        return parameters.intValue(param::NodeLimit);
+    case limit::Solutions:
+        return parameters.intValue(param::SolutionLimit);
+    case limit::PopulationSize:
+        return parameters.intValue(param::PopulationSize);
+    case limit::StallTime:
+        return parameters.intValue(param::StallTime);
     default:
         return 0.0;
     }
@@ -365,16 +367,16 @@ int getprobkind(const SolverControl& control) {
 int getengineflags(const SolverControl& control, int which) {
     const ParameterValues& parameters = control.parameters;
     switch (which) {
-    case 0: {
-        const int derivatives = parameters.intValue(5011);
+    case engineflags::Derivatives: {
+        const int derivatives = parameters.intValue(param::DerivativeOptions);
         int flags = 0;
         if (derivatives == 1 || derivatives == 3) {
             flags += 2;
         }
-        if (parameters.intValue(5012) != 0) {
+        if (parameters.intValue(param::EngineFlag4) != 0) {
             flags += 4;
         }
-        if (parameters.intValue(5013) != 0) {
+        if (parameters.intValue(param::EngineFlag8) != 0) {
             flags += 8;
         }
         if (derivatives >= 2 && control.problem->jacobian != nullptr) {
@@ -382,12 +384,12 @@ int getengineflags(const SolverControl& control, int which) {
         }
         return flags;
     }
-    case 1:
+    case engineflags::Constant1:
         return 1;
-    case 3:
-        return parameters.intValue(6003) != 0 ? 64 : 0;
-    case 4:
-        return parameters.intValue(1007) != 0 ? 3 : 1;
+    case engineflags::FiniteBounds:
+        return parameters.intValue(param::RequireFiniteBounds) != 0 ? 64 : 0;
+    case engineflags::Option1007:
+        return parameters.intValue(param::EngineOption1007) != 0 ? 3 : 1;
     default:
         return 0;
     }
@@ -455,8 +457,8 @@ void getbounds(const SolverControl& control, double* lb, double* ub, double* row
 
 void getintflags(const SolverControl& control, int* flags) {
     const ProblemRecord& problem = *control.problem;
-    const bool typed =
-        problem.ctype != nullptr && control.parameters.intValue(2501) == 0 && control.iisMode == 0;
+    const bool typed = problem.ctype != nullptr &&
+                       control.parameters.intValue(param::IgnoreColumnTypes) == 0 && control.iisMode == 0;
     for (int j = 0; j < problem.numcols; ++j) {
         flags[j] = typed && problem.ctype[j] != 'C' ? 1 : 0;
     }

@@ -40,6 +40,41 @@ struct RangeSet {
     const double* rowDecrease = nullptr;
 };
 
+// The codes of the access operations by name; callers inside the library write only the names.
+namespace probinfo {
+enum : int {
+    Columns = 0,
+    RowsWithObjective = 1,
+    ElasticColumns = 2,
+    Rows = 3,
+    IisMode = 4,
+    ObjectiveInRows = 5,
+    Maximises = 6,
+    Scaling = 8,
+    Constant9 = 9,
+    BranchAndBound = 10
+};
+}
+namespace tolerance {
+enum : int {
+    Feasibility = 0,
+    Gap = 1,
+    FractionalChange = 2,
+    MutationProbability = 3,
+    Tolerance1092 = 4,
+    Pivot = 5,
+    Pricing = 6,
+    Cutoff = 7,
+    DifferenceStep = 8
+};
+}
+namespace limit {
+enum : int { Iterations = 0, Time = 1, Nodes = 2, Solutions = 3, PopulationSize = 4, StallTime = 5 };
+}
+namespace engineflags {
+enum : int { Derivatives = 0, Constant1 = 1, FiniteBounds = 3, Option1007 = 4 };
+}
+
 // Called for every nonzero; returns 0 to stop the enumeration. The objective is row numrows.
 using StoreOperation = int (*)(SolverControl& control, void* context, int row, int column, double value);
 

@@ -5,7 +5,7 @@
 namespace lindral {
 
 bool ProblemRecord::isInteger() const {
-    if (ctype == nullptr || control.parameters.intValue(2501) != 0) {
+    if (ctype == nullptr || control.parameters.intValue(param::IgnoreColumnTypes) != 0) {
         return false;
     }
     for (int j = 0; j < numcols; ++j) {

@@ -28,12 +28,12 @@ int resultOfStop(int stopReason, int result) {
 }
 
 Strategy chooseStrategy(const EngineRun& run) {
-    if (getprobinfo(*run.control, 4) != 0) {
+    if (getprobinfo(*run.control, probinfo::IisMode) != 0) {
         return &iisfilter;
     }
     const bool integer =
         std::find(run.integerFlags.begin(), run.integerFlags.end(), 1) != run.integerFlags.end();
-    if (getprobinfo(*run.control, 10) != 0 && integer) {
+    if (getprobinfo(*run.control, probinfo::BranchAndBound) != 0 && integer) {
         return &branchbound;
     }
     return &solveonce;
@@ -70,7 +70,7 @@ int runengine(const EngineDescriptor* descriptor) {
     }
     EngineRun run;
     run.control = descriptor->control;
-    run.count = getprobinfo(*run.control, 0);
+    run.count = getprobinfo(*run.control, probinfo::Columns);
     if (run.count == 0) {
         return ResultFailure;
     }
@@ -96,9 +96,9 @@ int runengine(const EngineDescriptor* descriptor) {
 
 int solutionStatus(const ProblemRecord& problem, int result) {
     const bool integer = problem.isInteger();
-    const bool feasible = integer
-                              ? problem.progress.incumbents >= 1
-                              : problem.progress.infeasibility <= problem.control.parameters.realValue(1016);
+    const bool feasible = integer ? problem.progress.incumbents >= 1
+                                  : problem.progress.infeasibility <=
+                                        problem.control.parameters.realValue(param::LinearTolerance);
     switch (result) {
     case ResultSolved:
         if (integer) {
@@ -135,7 +135,7 @@ int solutionStatus(const ProblemRecord& problem, int result) {
     case ResultSetupFailed:
         return 202;
     case ResultWithinGap:
-        return problem.control.parameters.realValue(2009) != 0.0 ? 102 : 101;
+        return problem.control.parameters.realValue(param::IntegralityGap) != 0.0 ? 102 : 101;
     case ResultNodeLimit:
         return feasible ? 105 : 106;
     case ResultSolutionLimit:

@@ -84,10 +84,10 @@ enum class Ending { Exhausted, Gap, Stopped };
 class BranchTree {
 public:
     BranchTree(EngineOperation solve, EngineRun& run) : solve_(solve), run_(run), control_(*run.control) {
-        gettolerance(control_, tolerance_, 0);
-        gettolerance(control_, gap_, 1);
-        gettolerance(control_, cutoff_, 7);
-        if (getprobinfo(control_, 6) != 0) {
+        gettolerance(control_, tolerance_, tolerance::Feasibility);
+        gettolerance(control_, gap_, tolerance::Gap);
+        gettolerance(control_, cutoff_, tolerance::Cutoff);
+        if (getprobinfo(control_, probinfo::Maximises) != 0) {
             cutoff_ = -cutoff_;
         }
         if (std::fabs(cutoff_) >= Infinity) {
@@ -316,7 +316,7 @@ bool BranchTree::nodeReport() {
     double value = 0.0;
     if (incumbent_ != nullptr) {
         flags |= ReportBestValue;
-        value = getprobinfo(control_, 6) != 0 ? -incumbent_->value : incumbent_->value;
+        value = getprobinfo(control_, probinfo::Maximises) != 0 ? -incumbent_->value : incumbent_->value;
     }
     return reportprogress(control_, flags, integralCount_, value) != 0;
 }

@@ -25,8 +25,9 @@ enum class Step { Go, Stop };
 class Filter {
 public:
     Filter(EngineOperation solve, EngineRun& run)
-        : solve_(solve), run_(run), control_(*run.control), numcols_(run.count - getprobinfo(control_, 2)),
-          numrows_(getprobinfo(control_, 3)), mode_(getprobinfo(control_, 4)) {
+        : solve_(solve), run_(run), control_(*run.control),
+          numcols_(run.count - getprobinfo(control_, probinfo::ElasticColumns)),
+          numrows_(getprobinfo(control_, probinfo::Rows)), mode_(getprobinfo(control_, probinfo::IisMode)) {
         cap_ = mode_ == 1 ? 33 : 50;
         progress_ = mode_ == 1 ? 10 : 20;
     }
@@ -191,7 +192,7 @@ bool crossingBounds(const ProblemRecord& problem, IisResult& iis) {
     if (crossing < 0) {
         return false;
     }
-    if (problem.control.parameters.intValue(999) == 0) {
+    if (problem.control.parameters.intValue(param::IisMethod) == 0) {
         iis.columns = {crossing};
         iis.columnStatus = {1};
         return true;
@@ -257,7 +258,7 @@ int findiis(HPROBLEM lp, int* iisnumrows_p, int* iisnumcols_p) {
         *iisnumcols_p = static_cast<int>(iis.columns.size());
         return 0;
     }
-    reportprogress(control, ReportIisMode, control.parameters.intValue(999) + 1, 0.0);
+    reportprogress(control, ReportIisMode, control.parameters.intValue(param::IisMethod) + 1, 0.0);
     const int code = lindral::optimize(lp);
     reportprogress(control, ReportIisMode, 0, 0.0);
     problem->x = x;

@@ -365,7 +365,7 @@ int setUp(EngineRun& run) {
     if (const int failure = lpbuildtableau(run); failure >= 0) {
         return failure;
     }
-    if (getprobinfo(control, 8) != 0) {
+    if (getprobinfo(control, probinfo::Scaling) != 0) {
         lpscale(w);
     }
     // The rows are checked as the solves see them, scaled.
@@ -449,12 +449,13 @@ int linearinit(EngineRun& run) {
     std::unique_ptr<LinearWorkspace> workspace = newWorkspace();
     LinearWorkspace& w = *workspace;
     run.engine = std::move(workspace);
-    w.n = getprobinfo(control, 0);
-    w.m = getprobinfo(control, 1) - (getprobinfo(control, 5) != 0 ? 1 : 0);
-    w.maximise = getprobinfo(control, 6) != 0;
-    gettolerance(control, w.feasibilityTolerance, 0);
-    gettolerance(control, w.pricingTolerance, 6);
-    gettolerance(control, w.pivotTolerance, 5);
+    w.n = getprobinfo(control, probinfo::Columns);
+    w.m = getprobinfo(control, probinfo::RowsWithObjective) -
+          (getprobinfo(control, probinfo::ObjectiveInRows) != 0 ? 1 : 0);
+    w.maximise = getprobinfo(control, probinfo::Maximises) != 0;
+    gettolerance(control, w.feasibilityTolerance, tolerance::Feasibility);
+    gettolerance(control, w.pricingTolerance, tolerance::Pricing);
+    gettolerance(control, w.pivotTolerance, tolerance::Pivot);
     if (w.n <= 0 || w.m < 0) {
         run.result = ResultFailure;
         return 0;

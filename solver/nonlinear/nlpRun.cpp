@@ -39,13 +39,13 @@ bool failEvaluation(NlpWorkspace& w) {
 // Settings in range; the run result 8 otherwise.
 bool readSettings(EngineRun& run, NlpWorkspace& w) {
     const SolverControl& control = *run.control;
-    gettolerance(control, w.eps, 0);
-    gettolerance(control, w.fractionalTolerance, 2);
-    gettolerance(control, w.differenceFactor, 8);
-    const int flags = getengineflags(control, 0);
+    gettolerance(control, w.eps, tolerance::Feasibility);
+    gettolerance(control, w.fractionalTolerance, tolerance::FractionalChange);
+    gettolerance(control, w.differenceFactor, tolerance::DifferenceStep);
+    const int flags = getengineflags(control, engineflags::Derivatives);
     const bool callback = (flags & 16) != 0;
     const bool central = (flags & 2) != 0;
-    const int requested = control.parameters.intValue(5011);
+    const int requested = control.parameters.intValue(param::DerivativeOptions);
     if (requested < 0 || requested > 3) {
         return false;
     }
@@ -56,7 +56,7 @@ bool readSettings(EngineRun& run, NlpWorkspace& w) {
     }
     w.quadraticEstimates = (flags & 4) != 0;
     w.conjugateAlways = (flags & 8) != 0;
-    w.scaling = getprobinfo(control, 8) != 0;
+    w.scaling = getprobinfo(control, probinfo::Scaling) != 0;
     const auto inUnit = [](double value) { return value > 0.0 && value < 1.0; };
     return inUnit(w.eps) && inUnit(w.fractionalTolerance) && inUnit(w.differenceFactor);
 }
@@ -249,9 +249,9 @@ int nlpinit(EngineRun& run) {
     NlpWorkspace& w = *state;
     run.engine = std::move(state);
     SolverControl& control = *run.control;
-    w.n = getprobinfo(control, 0);
-    w.m = getprobinfo(control, 3);
-    w.maximise = getprobinfo(control, 6) != 0;
+    w.n = getprobinfo(control, probinfo::Columns);
+    w.m = getprobinfo(control, probinfo::Rows);
+    w.maximise = getprobinfo(control, probinfo::Maximises) != 0;
     if (w.n > 400 || w.m > 200) {
         run.result = ResultFailure;
         return 0;

@@ -52,7 +52,7 @@ bool storeEntry(SolverControl& control, void* context, JacobianStore store, int 
     if (store(control, context, row, column, value, expected) != 0) {
         return true;
     }
-    if (!messageBoxesOn() || control.parameters.intValue(5011) != 3) {
+    if (!messageBoxesOn() || control.parameters.intValue(param::DerivativeOptions) != 3) {
         return false;
     }
     const std::string text =

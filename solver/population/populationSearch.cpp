@@ -20,23 +20,23 @@ std::int32_t clockSeed() {
 } // namespace
 
 void PopulationSearch::readSettings(const SolverControl& control) {
-    n_ = getprobinfo(control, 0);
-    m_ = getprobinfo(control, 3);
-    maximise_ = getprobinfo(control, 6) != 0;
-    scaling_ = getprobinfo(control, 8) != 0;
-    const double requested = getlimit(control, 4);
+    n_ = getprobinfo(control, probinfo::Columns);
+    m_ = getprobinfo(control, probinfo::Rows);
+    maximise_ = getprobinfo(control, probinfo::Maximises) != 0;
+    scaling_ = getprobinfo(control, probinfo::Scaling) != 0;
+    const double requested = getlimit(control, limit::PopulationSize);
     size_ = requested < 10.0 ? std::min(10 * n_, 200) : static_cast<int>(requested);
     size_ = std::max(size_, 10);
-    stallTime_ = getlimit(control, 5);
-    horizon_ = getlimit(control, 2);
-    requireBounds_ = getengineflags(control, 3) != 0;
-    gettolerance(control, scaleThreshold_, 2);
-    gettolerance(control, tolerance_, 0);
+    stallTime_ = getlimit(control, limit::StallTime);
+    horizon_ = getlimit(control, limit::Nodes);
+    requireBounds_ = getengineflags(control, engineflags::FiniteBounds) != 0;
+    gettolerance(control, scaleThreshold_, tolerance::FractionalChange);
+    gettolerance(control, tolerance_, tolerance::Feasibility);
     if (tolerance_ == 0.0) {
         tolerance_ = 1e-8;
     }
-    gettolerance(control, improvementTolerance_, 1);
-    gettolerance(control, mutationProbability_, 3);
+    gettolerance(control, improvementTolerance_, tolerance::Gap);
+    gettolerance(control, mutationProbability_, tolerance::MutationProbability);
     inequalityWeight_ = 1.0 / std::sqrt(tolerance_);
     equalityWeight_ = std::sqrt(inequalityWeight_);
 }
