@@ -71,8 +71,9 @@ const char* checkMatrix(LoadArrays& a, int numcols, int numrows, int nzspace, bo
         if (count < 0 || count > numrows) {
             return "matcnt element is invalid";
         }
-        // The caller's arrays hold nzspace entries: a column must not run past them.
-        if (nzspace > 0 && begin + count > nzspace) {
+        // The caller's arrays hold nzspace entries: a column must not run past them (none has room when
+        // nzspace is 0 or less).
+        if (begin + count > nzspace) {
             return "matbeg element is invalid";
         }
         for (std::int64_t k = begin; k < begin + count; ++k) {
