@@ -289,7 +289,7 @@ HPROBLEM loadnlp(const char* probname, int numcols, int numrows, int objsen, dou
 
 int loadctype(HPROBLEM lp, char* ctype) {
     constexpr const char* caption = "loadctype";
-    ProblemRecord* problem = checkHandle(caption, lp);
+    ProblemRecord* problem = checkIdleHandle(caption, lp);
     if (problem == nullptr) {
         return 1;
     }
@@ -331,7 +331,7 @@ int loadquad() {
 
 int loadnltype(HPROBLEM lp, char* objtype, char* matvaltype) {
     constexpr const char* caption = "loadnltype";
-    ProblemRecord* problem = checkHandle(caption, lp);
+    ProblemRecord* problem = checkIdleHandle(caption, lp);
     if (problem == nullptr) {
         return 1;
     }

@@ -702,15 +702,12 @@ int lpread(HPROBLEM lp, const char* filename, int* objsen_p, int* numcols_p, int
     constexpr const char* caption = "lpread";
     ProblemRecord* problem = nullptr;
     if (!isAllProblems(lp)) {
-        problem = checkHandle(caption, lp);
+        problem = checkIdleHandle(caption, lp);
         if (problem == nullptr) {
             return 1;
         }
         if (!isLinearType(problem->type)) {
             return fail(caption, 1, "lpread not supported for NLP/NSPs");
-        }
-        if (problem->busy != 0) {
-            return fail(caption, 1, "problem is being optimized");
         }
     }
     if (arrayModeOn()) {

@@ -276,7 +276,7 @@ bool LpWriter::write() {
 }
 
 int writeProblem(const char* caption, HPROBLEM lp, const char* filename) {
-    ProblemRecord* problem = checkHandle(caption, lp);
+    ProblemRecord* problem = checkIdleHandle(caption, lp);
     if (problem == nullptr) {
         return 1;
     }
