@@ -85,6 +85,14 @@ TEST_F(LpText, WritesTheLayout) {
     EXPECT_EQ(readFile(path).find("Integers"), std::string::npos);
 }
 
+TEST_F(LpText, NegativeZerosAreWrittenAsZero) {
+    LpArrays a = LpArrays::fromRows(1, {1.0, 1.0}, {{1.0, 1.0}}, "G", {-0.0}, {-0.0, -0.0}, {1.0, -0.0});
+    LoadedProblem lp(a.load());
+    ASSERT_EQ(lpwrite(lp.get(), path.c_str()), 0);
+    EXPECT_EQ(readFile(path), "Minimize LP\r\n  obj: x1 + x2\r\nSubject To\r\n  c1:  x1 + x2 >= 0.0\r\n"
+                              "Bounds\r\n  0.0 <= x1 <= 1.0\r\n  0.0 <= x2 <= 0.0\r\nEnd\r\n");
+}
+
 TEST_F(LpText, MaximisingHeaderAndObjectiveAndRowWithoutTerms) {
     LpArrays a = LpArrays::fromRows(-1, {0.0, 0.0}, {{1.0, 0.0}, {0.0, 0.0}}, "EL", {2.0, 3.0}, {0.0, 0.0},
                                     {1.0, 1.0});
