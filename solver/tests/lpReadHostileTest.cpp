@@ -1,7 +1,7 @@
 // The LP text reader under hostile files: numbers that would make it allocate without bound, files of
 // blank lines, repeated terms and rows, and tokens it cannot read. The small files are in data/lp.
-#include "solver/tests/allocationCount.h"
 #include "solver/tests/lindralTest.h"
+#include "solver/tests/lpCounting.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -29,29 +29,6 @@ protected:
     }
 };
 
-struct Counts {
-    int code = -1;
-    int objsen = 0;
-    int numcols = 0;
-    int numrows = 0;
-    int numints = 0;
-    std::vector<int> matcnt = std::vector<int>(1000, -7);
-    std::size_t allocated = 0;
-};
-
-Counts count(const std::string& file) {
-    Counts c;
-    const std::size_t before = bytesAllocated();
-    c.code = lpread(nullptr, file.c_str(), &c.objsen, &c.numcols, &c.numrows, &c.numints, c.matcnt.data(),
-                    nullptr);
-    c.allocated = bytesAllocated() - before;
-    return c;
-}
-
-std::string atLine(const char* message, int line) {
-    return std::string(message) + " (line " + std::to_string(line) + ")";
-}
-
 struct RefusedFile {
     const char* file;
     const char* message;
@@ -63,7 +40,7 @@ struct RefusedFile {
 class LpReadLimits : public LpReadHostile, public ::testing::WithParamInterface<RefusedFile> {};
 
 TEST_P(LpReadLimits, RefuseAtOnceWithTheLine) {
-    const Counts c = count(fixture(GetParam().file));
+    const LpCounts c = countLpFile(fixture(GetParam().file), 1000);
     EXPECT_EQ(c.code, 2);
     EXPECT_EQ(lastMessage(), (Message{"lpread", atLine(GetParam().message, GetParam().line)}));
     EXPECT_LT(c.allocated, 64u * 1024u);
@@ -82,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Lpread, LpReadLimits, ::testing::ValuesIn(beyondLimits)
 
 TEST_F(LpReadHostile, TheLastColumnAndRowOfTheLimitsAreAccepted) {
     write("Minimize LP\n  obj: x1\nSubject To\n  c8192:  x1000 >= 1\nBounds\nEnd\n");
-    const Counts c = count(path);
+    const LpCounts c = countLpFile(path, 1000);
     EXPECT_EQ(c.code, 0);
     EXPECT_EQ(c.numcols, 1000);
     EXPECT_EQ(c.numrows, 8192);
@@ -95,21 +72,21 @@ TEST_F(LpReadHostile, BlankLinesKeepTheMemoryNearTheFilesSize) {
     const std::string content =
         "Minimize LP\n" + blanks + "  obj: x1\r\n\r\n" + blanks + "Subject To\n  c1:  x1 >= 1\nBounds\nEnd\n";
     write(content);
-    const Counts c = count(path);
+    const LpCounts c = countLpFile(path, 1000);
     EXPECT_EQ(c.code, 0);
     EXPECT_EQ(c.numcols, 1);
     EXPECT_LT(c.allocated, 2 * content.size() + 64u * 1024u);
     // Lines are still counted: 1 header, 2,000,000 blanks, the objective and its blank CR LF line, 2,000,000
     // blanks, then "Subject To" on line 4,000,004 and the row after it.
     write("Minimize LP\n" + blanks + "  obj: x1\r\n\r\n" + blanks + "Subject To\n  c1:  x1 >= junk\n");
-    EXPECT_EQ(count(path).code, 2);
+    EXPECT_EQ(countLpFile(path, 1000).code, 2);
     EXPECT_EQ(lastMessage(), (Message{"lpread", atLine("error reading constraint", 4'000'005)}));
 }
 
 // Loads a one-row problem sized by the counting pass, in the sparse or the dense layout, fills it from the
 // file and solves it; the optimal objective.
 double solveRead(const std::string& file, bool dense) {
-    const Counts c = count(file);
+    const LpCounts c = countLpFile(file, 1000);
     EXPECT_EQ(c.code, 0);
     const int numcols = c.numcols;
     const int numrows = c.numrows;
@@ -152,7 +129,7 @@ class LpReadRepeatedTerms : public LpReadHostile, public ::testing::WithParamInt
 
 TEST_P(LpReadRepeatedTerms, AreSummedAlikeInBothLayouts) {
     const std::string file = fixture(GetParam().file);
-    EXPECT_EQ(count(file).matcnt[0], GetParam().entries);
+    EXPECT_EQ(countLpFile(file, 1000).matcnt[0], GetParam().entries);
     EXPECT_DOUBLE_EQ(solveRead(file, false), GetParam().objective);
     EXPECT_DOUBLE_EQ(solveRead(file, true), GetParam().objective);
     EXPECT_TRUE(takeMessages().empty());
@@ -169,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Lpread, LpReadRepeatedTerms, ::testing::ValuesIn(summed
 
 TEST_F(LpReadHostile, TermsThatCancelLeaveNoEntry) {
     write("Minimize LP\n  obj: x1\nSubject To\n  c1:  x1 - x1 + x2 >= 1\nBounds\nEnd\n");
-    const Counts c = count(path);
+    const LpCounts c = countLpFile(path, 1000);
     EXPECT_EQ(c.code, 0);
     EXPECT_EQ(c.matcnt[0], 0);
     EXPECT_EQ(c.matcnt[1], 1);

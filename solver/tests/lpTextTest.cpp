@@ -1,6 +1,7 @@
 // The LP text format: the writer's layout, the two-pass reader with each of its errors, the
 // write-then-read of the public sample problems of coinor and GLPK, and glpsol as an oracle.
 #include "solver/tests/lindralTest.h"
+#include "solver/tests/lpCounting.h"
 #include "solver/tests/mpsFile.h"
 
 #include <algorithm>
@@ -34,11 +35,6 @@ void writeFile(const std::string& path, const std::string& content) {
 
 std::string tempPath(const std::string& name) {
     return (fs::path(::testing::TempDir()) / ("lindral_" + std::to_string(::getpid()) + "_" + name)).string();
-}
-
-// A reader's failure message with the line it names.
-std::string atLine(const char* message, int line) {
-    return std::string(message) + " (line " + std::to_string(line) + ")";
 }
 
 class LpText : public LindralTest {
@@ -172,26 +168,6 @@ TEST_F(LpText, NonlinearProblemsAreNotWrittenOrRead) {
     EXPECT_EQ(lastMessage(), (Message{"lpread", "lpread not supported for NLP/NSPs"}));
 }
 
-// The counting pass of a file.
-struct Counts {
-    int code = -1;
-    int objsen = 0;
-    int numcols = 0;
-    int numrows = 0;
-    int numints = 0;
-    std::vector<int> matcnt;
-    std::vector<int> qmatcnt;
-};
-
-Counts count(const std::string& path, int room = 64) {
-    Counts c;
-    c.matcnt.assign(room, -7);
-    c.qmatcnt.assign(room, -7);
-    c.code = lpread(nullptr, path.c_str(), &c.objsen, &c.numcols, &c.numrows, &c.numints, c.matcnt.data(),
-                    c.qmatcnt.data());
-    return c;
-}
-
 TEST_F(LpText, CountingPass) {
     writeFile(path, "Maximize LP/MIP\r\n"
                     "  obj: 2 x1 + 0 x3\r\n"
@@ -204,7 +180,7 @@ TEST_F(LpText, CountingPass) {
                     "  x1\r\n"
                     "  x6\r\n"
                     "End\r\n");
-    const Counts c = count(path);
+    const LpCounts c = countLpFile(path);
     EXPECT_EQ(c.code, 0);
     EXPECT_EQ(c.objsen, -1);
     EXPECT_EQ(c.numcols, 6);
@@ -214,13 +190,13 @@ TEST_F(LpText, CountingPass) {
               (std::vector<int>{2, 1, 0, 0, 1, 0, -7}));
     EXPECT_EQ(std::vector<int>(c.qmatcnt.begin(), c.qmatcnt.begin() + 6), (std::vector<int>(6, 0)));
     writeFile(path, "Minimize LP\nobj: x1\nSubject To\nc1: x1 >= 1\nBounds\n0 <= x1 <= 1\nEnd\n");
-    EXPECT_EQ(count(path).numints, 0);
+    EXPECT_EQ(countLpFile(path).numints, 0);
 }
 
 TEST_F(LpText, QuadraticSectionIsCountedButNotFilled) {
     writeFile(path, "Minimize QP\n  obj: x1 + [ 2 x1 ^ 2 + 3 x1 * x3\n  x2^2 ]\nSubject To\n  c1:  x1 >= 1\n"
                     "Bounds\n  0.0 <= x1 <= 1.0\nEnd\n");
-    const Counts c = count(path);
+    const LpCounts c = countLpFile(path);
     EXPECT_EQ(c.code, 0);
     EXPECT_EQ(c.numcols, 3);
     EXPECT_EQ(std::vector<int>(c.qmatcnt.begin(), c.qmatcnt.begin() + 3), (std::vector<int>{2, 1, 1}));
@@ -284,7 +260,7 @@ class LpReadErrors : public LpText, public ::testing::WithParamInterface<ErrorCa
 
 TEST_P(LpReadErrors, GiveTheirCodeAndMessageInBothPasses) {
     writeFile(path, GetParam().content);
-    const Counts c = count(path);
+    const LpCounts c = countLpFile(path);
     EXPECT_EQ(c.code, 2);
     std::vector<Message> messages = takeMessages();
     ASSERT_FALSE(messages.empty());
@@ -354,7 +330,7 @@ TEST_F(LpText, ALineTooLongForTheBufferIsReportedWithTheSectionsMessage) {
     };
     for (const auto& [content, message] : cases) {
         writeFile(path, content);
-        EXPECT_EQ(count(path).code, 2);
+        EXPECT_EQ(countLpFile(path).code, 2);
         EXPECT_EQ(takeMessages(),
                   (std::vector<Message>{{"lpread", "Error reading input line"}, {"lpread", message}}));
     }
