@@ -53,8 +53,8 @@ bool parseNumber(std::string_view token, double& value) {
     return true;
 }
 
-// The terms of the row being read, in the order of their first mention; a repeated column's coefficients
-// are summed, as LP readers commonly do, so that both passes see one entry per column.
+// The terms of the row (or objective) being read, in the order of their first mention; a repeated column's
+// coefficients are summed, as LP readers commonly do, so that both passes see one entry per column.
 class RowTerms {
 public:
     struct Term {
@@ -360,20 +360,14 @@ LpReader::Outcome LpReader::readObjective() {
     if (startsWith(lineText(), "obj:")) {
         at_ += 4;
     }
+    // A repeated column adds to its cost, as in a row.
+    rowTerms_.clear();
     for (;;) {
         double coefficient;
         int column;
         if (readTerm(coefficient, column)) {
-            if (!meetColumn(column)) {
+            if (!meetColumn(column) || !rowTerms_.add(column - 1, coefficient)) {
                 return failure("error reading objective");
-            }
-            if (p_ != nullptr) {
-                // A repeated column adds to its cost.
-                double& cost = p_->obj[column - 1];
-                cost += coefficient;
-                if (!std::isfinite(cost)) {
-                    return failure("error reading objective");
-                }
             }
             continue;
         }
@@ -397,6 +391,11 @@ LpReader::Outcome LpReader::readObjective() {
         return readQuadratic();
     }
     at_ = before;
+    if (p_ != nullptr) {
+        for (const RowTerms::Term& term : rowTerms_.terms()) {
+            p_->obj[term.column] = term.coefficient;
+        }
+    }
     // Only a line of its own ends the objective: text that is no term in the middle of a line is unreadable.
     const std::size_t here = at_;
     lineText();

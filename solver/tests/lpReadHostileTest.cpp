@@ -184,6 +184,15 @@ const RefusedFile refusedFiles[] = {
 INSTANTIATE_TEST_SUITE_P(Lpread, LpReadRefused, ::testing::ValuesIn(refusedFiles),
                          [](const auto& info) { return fs::path(info.param.file).stem().string(); });
 
+TEST_F(LpReadHostile, ASumBeyondTheDoublesIsRefusedInBothPasses) {
+    write("Maximize LP\n  obj: 1e308 x1 + 1e308 x1\nSubject To\n  c1:  x1 + x2 <= 4\nBounds\nEnd\n");
+    expectRefusedInBothPasses({"lpread", atLine("error reading objective", 2)}, path,
+                              [this] { return takeMessages(); });
+    write("Maximize LP\n  obj: x1\nSubject To\n  c1:  -1e308 x2 - 1e308 x2 <= 4\nBounds\nEnd\n");
+    expectRefusedInBothPasses({"lpread", atLine("error reading constraint", 4)}, path,
+                              [this] { return takeMessages(); });
+}
+
 // Every spelling that is no number (a number beyond the doubles, below the smallest one, or no number at
 // all) refuses the file where a coefficient stands.
 class LpReadUnreadableToken : public LpReadHostile, public ::testing::WithParamInterface<const char*> {};
