@@ -490,7 +490,13 @@ LpReader::Outcome LpReader::readRows() {
         }
         rowSeen_[number - 1] = true;
         numrows = std::max(numrows, static_cast<int>(number));
-        token();
+        // The name ends with the row number or a colon after it: anything glued to it would be lost.
+        if (at_ < line_.size() && line_[at_] == ':') {
+            ++at_;
+        }
+        if (at_ < line_.size() && !isBlank(line_[at_])) {
+            return failure("error reading constraint");
+        }
         if (Outcome failed = readRow(static_cast<int>(number) - 1)) {
             return failed;
         }

@@ -184,6 +184,18 @@ const RefusedFile refusedFiles[] = {
 INSTANTIATE_TEST_SUITE_P(Lpread, LpReadRefused, ::testing::ValuesIn(refusedFiles),
                          [](const auto& info) { return fs::path(info.param.file).stem().string(); });
 
+TEST_F(LpReadHostile, ARowNameEndsAtItsNumberOrColon) {
+    write("Minimize LP\n  obj: x1\nSubject To\n  c1 x1 + x2 >= 1\n  c2:  x2 >= 1\nBounds\nEnd\n");
+    const LpCounts c = countLpFile(path, 1000);
+    EXPECT_EQ(c.code, 0);
+    EXPECT_EQ(std::vector<int>(c.matcnt.begin(), c.matcnt.begin() + 3), (std::vector<int>{1, 2, -7}));
+    for (const char* glued : {"c1:x1 + x2 >= 1", "c1x1 + x2 >= 1", "c1:: x1 >= 1"}) {
+        write(std::string("Minimize LP\n  obj: x1\nSubject To\n  ") + glued + "\nBounds\nEnd\n");
+        expectRefusedInBothPasses({"lpread", atLine("error reading constraint", 4)}, path,
+                                  [this] { return takeMessages(); });
+    }
+}
+
 TEST_F(LpReadHostile, ASumBeyondTheDoublesIsRefusedInBothPasses) {
     write("Maximize LP\n  obj: 1e308 x1 + 1e308 x1\nSubject To\n  c1:  x1 + x2 <= 4\nBounds\nEnd\n");
     expectRefusedInBothPasses({"lpread", atLine("error reading objective", 2)}, path,
