@@ -470,7 +470,7 @@ LpReader::Outcome LpReader::readRows() {
         if (text[0] == 'B' || text[0] == 'E' || text[0] == 'I') {
             return std::nullopt;
         }
-        // "c", the row number, then the rest of the first token.
+        // "c" and the row number.
         if (text[0] != 'c') {
             return failure("missing constraint name");
         }
