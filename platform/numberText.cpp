@@ -52,6 +52,9 @@ std::string formatFixed(double value, int decimals, char decimalSeparator) {
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                       std::chars_format::fixed, decimals < 0 ? 0 : decimals);
     std::string text(buffer.data(), result.ptr);
+    // A negative zero, or a negative value that rounds to zero, shows as zero: "-0.00" is no result.
+    if (text.front() == '-' && text.find_first_of("123456789") == std::string::npos)
+        text.erase(0, 1);
     replaceDecimalPoint(text, decimalSeparator);
     return text;
 }

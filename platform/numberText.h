@@ -15,7 +15,8 @@ double roundHalfEven(double value);
 // The process-wide decimal separator, for the default arguments below.
 char currentDecimalSeparator();
 
-// Fixed notation with exactly `decimals` digits after the separator ("-0.50").
+// Fixed notation with exactly `decimals` digits after the separator ("-0.50"); a value that shows as zero
+// has no sign ("0.00" for -0.0 and -0.001).
 std::string formatFixed(double value, int decimals, char decimalSeparator = currentDecimalSeparator());
 
 // The shortest text of at most 15 significant digits: fixed notation while the exponent is below 15

@@ -67,4 +67,13 @@ ProblemRecord* checkHandle(const char* caption, HPROBLEM lp) {
     return problem;
 }
 
+ProblemRecord* checkIdleHandle(const char* caption, HPROBLEM lp) {
+    ProblemRecord* problem = checkHandle(caption, lp);
+    if (problem != nullptr && problem->busy != 0) {
+        fail(caption, 1, "problem is being optimized");
+        return nullptr;
+    }
+    return problem;
+}
+
 } // namespace lindral

@@ -23,4 +23,9 @@ constexpr bool isAllProblems(HPROBLEM lp) {
 // "lp pointer is invalid" (code 1) under the caption and returns null on failure.
 ProblemRecord* checkHandle(const char* caption, HPROBLEM lp);
 
+// The handle check, then the busy rule of every entry point that changes or reads a problem's state: while
+// the problem's run (or linearity diagnosis) is under way, its callbacks may change parameters and read the
+// progress, nothing else. Reports "problem is being optimized" (code 1) and returns null on failure.
+ProblemRecord* checkIdleHandle(const char* caption, HPROBLEM lp);
+
 } // namespace lindral

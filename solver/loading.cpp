@@ -29,8 +29,20 @@ bool isDenseMarker(const int* array) {
     return array != nullptr && array[0] == -1;
 }
 
-// Array-mode checks of the matrix positions; the message of the first failure, or null.
-const char* takeMatrixPositions(LoadArrays& a, int numcols, int nzspace) {
+// Array-mode checks of both loads, in the order of their arguments; the message of the first failure, or
+// null. Without rows (a nonlinear problem may have none) rhs, sense and matval are not looked at; var is
+// checked when the load has one.
+const char* takeLoadArrays(LoadArrays& a, int numcols, int numrows, int nzspace) {
+    const bool rows = numrows > 0;
+    if (!takeArray(a.obj, numcols, Presence::Required)) {
+        return "obj is not a valid OLE array";
+    }
+    if (rows && !takeArray(a.rhs, numrows, Presence::Required)) {
+        return "rhs is not a valid OLE array";
+    }
+    if (rows && !takeArray(a.sense, numrows, Presence::Required)) {
+        return "sense is not a valid OLE array";
+    }
     if (!takeArray(a.matbeg, numcols, Presence::Optional)) {
         return "matbeg is not a valid OLE array";
     }
@@ -39,6 +51,18 @@ const char* takeMatrixPositions(LoadArrays& a, int numcols, int nzspace) {
     }
     if (!takeArray(a.matind, nzspace, Presence::Optional)) {
         return "matind is not a valid OLE array";
+    }
+    if (rows && !takeArray(a.matval, nzspace, Presence::Required)) {
+        return "matval is not a valid OLE array";
+    }
+    if (a.var != nullptr && !takeArray(a.var, numcols, Presence::Required)) {
+        return "var is not a valid OLE array";
+    }
+    if (!takeArray(a.lb, numcols, Presence::Required)) {
+        return "lb is not a valid OLE array";
+    }
+    if (!takeArray(a.ub, numcols, Presence::Required)) {
+        return "ub is not a valid OLE array";
     }
     return nullptr;
 }
@@ -71,8 +95,9 @@ const char* checkMatrix(LoadArrays& a, int numcols, int numrows, int nzspace, bo
         if (count < 0 || count > numrows) {
             return "matcnt element is invalid";
         }
-        // The caller's arrays hold nzspace entries: a column must not run past them.
-        if (nzspace > 0 && begin + count > nzspace) {
+        // The caller's arrays hold nzspace entries: a column must not run past them (none has room when
+        // nzspace is 0 or less).
+        if (begin + count > nzspace) {
             return "matbeg element is invalid";
         }
         for (std::int64_t k = begin; k < begin + count; ++k) {
@@ -183,26 +208,8 @@ HPROBLEM loadlp(const char* probname, int numcols, int numrows, int objsen, doub
     }
     LoadArrays a{obj, rhs, sense, matbeg, matcnt, matind, matval, nullptr, lb, ub};
     if (arrayModeOn()) {
-        if (!takeArray(a.obj, numcols, Presence::Required)) {
-            return failLoad(caption, "obj is not a valid OLE array");
-        }
-        if (!takeArray(a.rhs, numrows, Presence::Required)) {
-            return failLoad(caption, "rhs is not a valid OLE array");
-        }
-        if (!takeArray(a.sense, numrows, Presence::Required)) {
-            return failLoad(caption, "sense is not a valid OLE array");
-        }
-        if (const char* text = takeMatrixPositions(a, numcols, nzspace)) {
+        if (const char* text = takeLoadArrays(a, numcols, numrows, nzspace)) {
             return failLoad(caption, text);
-        }
-        if (!takeArray(a.matval, nzspace, Presence::Required)) {
-            return failLoad(caption, "matval is not a valid OLE array");
-        }
-        if (!takeArray(a.lb, numcols, Presence::Required)) {
-            return failLoad(caption, "lb is not a valid OLE array");
-        }
-        if (!takeArray(a.ub, numcols, Presence::Required)) {
-            return failLoad(caption, "ub is not a valid OLE array");
         }
     }
     if (const char* text = checkMatrix(a, numcols, numrows, nzspace, false)) {
@@ -260,29 +267,8 @@ HPROBLEM loadnlp(const char* probname, int numcols, int numrows, int objsen, dou
     }
     LoadArrays a{obj, rhs, sense, matbeg, matcnt, matind, matval, var, lb, ub};
     if (arrayModeOn()) {
-        if (!takeArray(a.obj, numcols, Presence::Required)) {
-            return failLoad(caption, "obj is not a valid OLE array");
-        }
-        if (rows && !takeArray(a.rhs, numrows, Presence::Required)) {
-            return failLoad(caption, "rhs is not a valid OLE array");
-        }
-        if (rows && !takeArray(a.sense, numrows, Presence::Required)) {
-            return failLoad(caption, "sense is not a valid OLE array");
-        }
-        if (const char* text = takeMatrixPositions(a, numcols, nzspace)) {
+        if (const char* text = takeLoadArrays(a, numcols, numrows, nzspace)) {
             return failLoad(caption, text);
-        }
-        if (rows && !takeArray(a.matval, nzspace, Presence::Required)) {
-            return failLoad(caption, "matval is not a valid OLE array");
-        }
-        if (!takeArray(a.var, numcols, Presence::Required)) {
-            return failLoad(caption, "var is not a valid OLE array");
-        }
-        if (!takeArray(a.lb, numcols, Presence::Required)) {
-            return failLoad(caption, "lb is not a valid OLE array");
-        }
-        if (!takeArray(a.ub, numcols, Presence::Required)) {
-            return failLoad(caption, "ub is not a valid OLE array");
         }
     }
     if (const char* text = checkMatrix(a, numcols, numrows, nzspace, true)) {
@@ -303,7 +289,7 @@ HPROBLEM loadnlp(const char* probname, int numcols, int numrows, int objsen, dou
 
 int loadctype(HPROBLEM lp, char* ctype) {
     constexpr const char* caption = "loadctype";
-    ProblemRecord* problem = checkHandle(caption, lp);
+    ProblemRecord* problem = checkIdleHandle(caption, lp);
     if (problem == nullptr) {
         return 1;
     }
@@ -345,7 +331,7 @@ int loadquad() {
 
 int loadnltype(HPROBLEM lp, char* objtype, char* matvaltype) {
     constexpr const char* caption = "loadnltype";
-    ProblemRecord* problem = checkHandle(caption, lp);
+    ProblemRecord* problem = checkIdleHandle(caption, lp);
     if (problem == nullptr) {
         return 1;
     }

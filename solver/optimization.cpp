@@ -30,15 +30,12 @@ void optimizeWith(ProblemRecord& problem, const EngineDescriptor* engine) {
 
 int optimize(HPROBLEM lp) {
     constexpr const char* caption = "optimize";
-    ProblemRecord* problem = checkHandle(caption, lp);
+    ProblemRecord* problem = checkIdleHandle(caption, lp);
     if (problem == nullptr) {
         return 1;
     }
     if (beyondLimits(problem->type, problem->numcols, problem->numrows)) {
         return fail(caption, 1, "numcols or numrows is too large");
-    }
-    if (problem->busy != 0) {
-        return fail(caption, 1, "problem is being optimized");
     }
     const EngineDescriptor engine = isLinearType(problem->type)      ? linearEngine(problem->control)
                                     : isNonsmoothType(problem->type) ? nspEngine(problem->control)
@@ -49,7 +46,7 @@ int optimize(HPROBLEM lp) {
 
 int mipoptimize(HPROBLEM lp) {
     constexpr const char* caption = "mipoptimize";
-    ProblemRecord* problem = checkHandle(caption, lp);
+    ProblemRecord* problem = checkIdleHandle(caption, lp);
     if (problem == nullptr) {
         return 1;
     }

@@ -2,6 +2,8 @@
 #include "solver/handles.h"
 #include "solver/messages.h"
 
+#include <type_traits>
+
 namespace lindral {
 namespace {
 
@@ -13,105 +15,132 @@ template <typename T> void writeIfGiven(T* pointer, T value) {
 
 constexpr const char* unknownParameter = "whichparam is out of range";
 
-} // namespace
+// What sets the integer and the real entry points apart: their table, where a problem keeps their values,
+// and (integers only) the process-wide parameters, which need no handle.
+template <typename Value> struct ParameterKind;
 
-int infointparam(int whichparam, int* defvalue_p, int* minvalue_p, int* maxvalue_p) {
-    const int index = intParameterIndex(whichparam);
+template <> struct ParameterKind<int> {
+    static constexpr const auto& table = IntParameters;
+    static auto& values(ProblemRecord& problem) { return problem.control.parameters.ints; }
+    static bool processWide(int index) { return isProcessParameter(index); }
+};
+
+template <> struct ParameterKind<double> {
+    static constexpr const auto& table = RealParameters;
+    static auto& values(ProblemRecord& problem) { return problem.control.parameters.reals; }
+    static bool processWide(int) { return false; }
+};
+
+template <typename Value>
+int describe(const char* caption, int whichparam, Value* def, Value* min, Value* max) {
+    const int index = parameterIndex(ParameterKind<Value>::table, whichparam);
     if (index < 0) {
-        return fail("infointparam", 1, unknownParameter);
+        return fail(caption, 1, unknownParameter);
     }
-    const IntParameterInfo& info = IntParameters[index];
-    writeIfGiven(defvalue_p, info.defaultValue);
-    writeIfGiven(minvalue_p, info.minimum);
-    writeIfGiven(maxvalue_p, info.maximum);
+    const auto& info = ParameterKind<Value>::table[index];
+    writeIfGiven(def, info.defaultValue);
+    writeIfGiven(min, info.minimum);
+    writeIfGiven(max, info.maximum);
     return 0;
 }
 
-int infodblparam(int whichparam, double* defvalue_p, double* minvalue_p, double* maxvalue_p) {
-    const int index = realParameterIndex(whichparam);
-    if (index < 0) {
-        return fail("infodblparam", 1, unknownParameter);
+// The table index of the addressed parameter and the problem that holds it (null for a process-wide
+// one); false, after the report, when the handle or the id is refused.
+template <typename Value>
+bool locate(const char* caption, HPROBLEM lp, int whichparam, int& index, ProblemRecord*& problem) {
+    index = parameterIndex(ParameterKind<Value>::table, whichparam);
+    problem = nullptr;
+    if (ParameterKind<Value>::processWide(index)) {
+        return true;
     }
-    const RealParameterInfo& info = RealParameters[index];
-    writeIfGiven(defvalue_p, info.defaultValue);
-    writeIfGiven(minvalue_p, info.minimum);
-    writeIfGiven(maxvalue_p, info.maximum);
-    return 0;
+    problem = checkHandle(caption, lp);
+    if (problem == nullptr) {
+        return false;
+    }
+    if (index < 0) {
+        fail(caption, 1, unknownParameter);
+        return false;
+    }
+    return true;
 }
 
-int setintparam(HPROBLEM lp, int whichparam, int newvalue) {
-    constexpr const char* caption = "setintparam";
-    const int index = intParameterIndex(whichparam);
+template <typename Value> int setParameter(const char* caption, HPROBLEM lp, int whichparam, Value newvalue) {
+    int index = 0;
     ProblemRecord* problem = nullptr;
-    if (!isProcessParameter(index)) {
-        problem = checkHandle(caption, lp);
-        if (problem == nullptr) {
-            return 1;
-        }
-        if (index < 0) {
-            return fail(caption, 1, unknownParameter);
-        }
-    }
-    const IntParameterInfo& info = IntParameters[index];
-    if (newvalue < info.minimum || newvalue > info.maximum) {
-        return fail(caption, 2, "newvalue is out of range");
-    }
-    if (problem == nullptr) {
-        setProcessParameter(index, newvalue);
-    } else {
-        problem->control.parameters.ints[index] = newvalue;
-    }
-    return 0;
-}
-
-int getintparam(HPROBLEM lp, int whichparam, int* value_p) {
-    constexpr const char* caption = "getintparam";
-    const int index = intParameterIndex(whichparam);
-    if (isProcessParameter(index)) {
-        writeIfGiven(value_p, processParameter(index));
-        return 0;
-    }
-    ProblemRecord* problem = checkHandle(caption, lp);
-    if (problem == nullptr) {
+    if (!locate<Value>(caption, lp, whichparam, index, problem)) {
         return 1;
     }
-    if (index < 0) {
-        return fail(caption, 1, unknownParameter);
-    }
-    writeIfGiven(value_p, problem->control.parameters.ints[index]);
-    return 0;
-}
-
-int setdblparam(HPROBLEM lp, int whichparam, double newvalue) {
-    constexpr const char* caption = "setdblparam";
-    ProblemRecord* problem = checkHandle(caption, lp);
-    if (problem == nullptr) {
-        return 1;
-    }
-    const int index = realParameterIndex(whichparam);
-    if (index < 0) {
-        return fail(caption, 1, unknownParameter);
-    }
-    const RealParameterInfo& info = RealParameters[index];
+    const auto& info = ParameterKind<Value>::table[index];
+    // Written so that a NaN is out of range too.
     if (!(newvalue >= info.minimum && newvalue <= info.maximum)) {
         return fail(caption, 2, "newvalue is out of range");
     }
-    problem->control.parameters.reals[index] = newvalue;
+    if (problem != nullptr) {
+        ParameterKind<Value>::values(*problem)[index] = newvalue;
+    } else if constexpr (std::is_same_v<Value, int>) {
+        setProcessParameter(index, newvalue);
+    }
     return 0;
 }
 
-int getdblparam(HPROBLEM lp, int whichparam, double* value_p) {
-    constexpr const char* caption = "getdblparam";
+template <typename Value> int getParameter(const char* caption, HPROBLEM lp, int whichparam, Value* value_p) {
+    int index = 0;
+    ProblemRecord* problem = nullptr;
+    if (!locate<Value>(caption, lp, whichparam, index, problem)) {
+        return 1;
+    }
+    if (problem != nullptr) {
+        writeIfGiven(value_p, ParameterKind<Value>::values(*problem)[index]);
+    } else if constexpr (std::is_same_v<Value, int>) {
+        writeIfGiven(value_p, processParameter(index));
+    }
+    return 0;
+}
+
+using CallbackSlot = LindralCallback SolverControl::*;
+
+int setCallback(const char* caption, HPROBLEM lp, CallbackSlot slot, LindralCallback callback) {
     ProblemRecord* problem = checkHandle(caption, lp);
     if (problem == nullptr) {
         return 1;
     }
-    const int index = realParameterIndex(whichparam);
-    if (index < 0) {
-        return fail(caption, 1, unknownParameter);
-    }
-    writeIfGiven(value_p, problem->control.parameters.reals[index]);
+    problem->control.*slot = callback;
     return 0;
+}
+
+int getCallback(const char* caption, HPROBLEM lp, CallbackSlot slot, LindralCallback* callback_p) {
+    ProblemRecord* problem = checkHandle(caption, lp);
+    if (problem == nullptr) {
+        return 1;
+    }
+    writeIfGiven(callback_p, problem->control.*slot);
+    return 0;
+}
+
+} // namespace
+
+int infointparam(int whichparam, int* defvalue_p, int* minvalue_p, int* maxvalue_p) {
+    return describe("infointparam", whichparam, defvalue_p, minvalue_p, maxvalue_p);
+}
+
+int infodblparam(int whichparam, double* defvalue_p, double* minvalue_p, double* maxvalue_p) {
+    return describe("infodblparam", whichparam, defvalue_p, minvalue_p, maxvalue_p);
+}
+
+int setintparam(HPROBLEM lp, int whichparam, int newvalue) {
+    return setParameter("setintparam", lp, whichparam, newvalue);
+}
+
+int getintparam(HPROBLEM lp, int whichparam, int* value_p) {
+    return getParameter("getintparam", lp, whichparam, value_p);
+}
+
+int setdblparam(HPROBLEM lp, int whichparam, double newvalue) {
+    return setParameter("setdblparam", lp, whichparam, newvalue);
+}
+
+int getdblparam(HPROBLEM lp, int whichparam, double* value_p) {
+    return getParameter("getdblparam", lp, whichparam, value_p);
 }
 
 int setdefaults(HPROBLEM lp) {
@@ -130,39 +159,19 @@ int setdefaults(HPROBLEM lp) {
 }
 
 int setlpcallbackfunc(HPROBLEM lp, LindralCallback callback) {
-    ProblemRecord* problem = checkHandle("setlpcallbackfunc", lp);
-    if (problem == nullptr) {
-        return 1;
-    }
-    problem->control.lpCallback = callback;
-    return 0;
+    return setCallback("setlpcallbackfunc", lp, &SolverControl::lpCallback, callback);
 }
 
 int setmipcallbackfunc(HPROBLEM lp, LindralCallback callback) {
-    ProblemRecord* problem = checkHandle("setmipcallbackfunc", lp);
-    if (problem == nullptr) {
-        return 1;
-    }
-    problem->control.mipCallback = callback;
-    return 0;
+    return setCallback("setmipcallbackfunc", lp, &SolverControl::mipCallback, callback);
 }
 
 int getlpcallbackfunc(HPROBLEM lp, LindralCallback* callback_p) {
-    ProblemRecord* problem = checkHandle("getlpcallbackfunc", lp);
-    if (problem == nullptr) {
-        return 1;
-    }
-    writeIfGiven(callback_p, problem->control.lpCallback);
-    return 0;
+    return getCallback("getlpcallbackfunc", lp, &SolverControl::lpCallback, callback_p);
 }
 
 int getmipcallbackfunc(HPROBLEM lp, LindralCallback* callback_p) {
-    ProblemRecord* problem = checkHandle("getmipcallbackfunc", lp);
-    if (problem == nullptr) {
-        return 1;
-    }
-    writeIfGiven(callback_p, problem->control.mipCallback);
-    return 0;
+    return getCallback("getmipcallbackfunc", lp, &SolverControl::mipCallback, callback_p);
 }
 
 int getcallbackinfo(HPROBLEM lp, int whichinfo, void* result_p) {

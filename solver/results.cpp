@@ -35,7 +35,7 @@ void copyAll(const std::vector<double>& from, int count, double* to) {
 // objsa and rhssa: ranges of the objective coefficients or of the right-hand sides.
 int sensitivityRanges(const char* caption, const char* typeText, HPROBLEM lp, bool rows, int begin, int end,
                       double* lower, double* upper) {
-    ProblemRecord* problem = checkHandle(caption, lp);
+    ProblemRecord* problem = checkIdleHandle(caption, lp);
     if (problem == nullptr) {
         return 1;
     }
@@ -71,7 +71,7 @@ int sensitivityRanges(const char* caption, const char* typeText, HPROBLEM lp, bo
 // varstat and constat: the population statistics of a non-smooth run.
 int populationStatistics(const char* caption, const char* typeText, HPROBLEM lp, bool rows, int begin,
                          int end, double* mid, double* disp, double* lower, double* upper) {
-    ProblemRecord* problem = checkHandle(caption, lp);
+    ProblemRecord* problem = checkIdleHandle(caption, lp);
     if (problem == nullptr) {
         return 1;
     }
@@ -119,7 +119,7 @@ int populationStatistics(const char* caption, const char* typeText, HPROBLEM lp,
 
 int solution(HPROBLEM lp, int* lpstat_p, double* objval_p, double* x, double* pi, double* slack, double* dj) {
     constexpr const char* caption = "solution";
-    ProblemRecord* problem = checkHandle(caption, lp);
+    ProblemRecord* problem = checkIdleHandle(caption, lp);
     if (problem == nullptr) {
         return 1;
     }

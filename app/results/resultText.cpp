@@ -17,11 +17,8 @@
 namespace app {
 
 QString PaddedNumber(double value, int width) {
-    QString text = QString::fromStdString(platform::formatFixed(value, 3));
-    // A balance that closes up to round-off is 0, whichever side of it the round-off fell.
-    if (text.startsWith(QLatin1Char('-')) && text.count(QLatin1Char('0')) == text.size() - 2)
-        text.remove(0, 1);
-    return text.rightJustified(width, QLatin1Char(' '));
+    // A balance that closes up to round-off shows as 0, whichever side of it the round-off fell.
+    return QString::fromStdString(platform::formatFixed(value, 3)).rightJustified(width, QLatin1Char(' '));
 }
 
 bool ResultsReady(const model::TMorvaneScenario& scenario) {

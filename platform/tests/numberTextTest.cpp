@@ -54,6 +54,16 @@ TEST(NumberTextTest, FixedFormatRoundsHalvesToEven) {
     EXPECT_EQ(formatFixed(-7.0, 2, '.'), "-7.00");
 }
 
+TEST(NumberTextTest, FixedFormatShowsNoNegativeZero) {
+    const std::pair<double, int> zeros[] = {{-0.0, 2}, {-0.004, 2}, {-1e-300, 3}, {-0.0, 0}, {-0.4, 0}};
+    for (const auto& [value, decimals] : zeros)
+        EXPECT_EQ(formatFixed(value, decimals, '.'), decimals == 0 ? "0" : "0." + std::string(decimals, '0'))
+            << value;
+    EXPECT_EQ(formatFixed(-0.006, 2, '.'), "-0.01");
+    EXPECT_EQ(formatFixed(-0.6, 0, '.'), "-1");
+    EXPECT_EQ(formatFixed(-0.0, 1, ','), "0,0");
+}
+
 TEST(NumberTextTest, TheDecimalSeparatorComesFromTheSettings) {
     FormatSettingsGuard guard;
     guard.setDecimalSeparator(',');

@@ -226,7 +226,7 @@ int iisfilter(EngineOperation solve, EngineRun& run) {
 
 int findiis(HPROBLEM lp, int* iisnumrows_p, int* iisnumcols_p) {
     constexpr const char* caption = "findiis";
-    ProblemRecord* problem = checkHandle(caption, lp);
+    ProblemRecord* problem = checkIdleHandle(caption, lp);
     if (problem == nullptr) {
         return 1;
     }
@@ -238,9 +238,6 @@ int findiis(HPROBLEM lp, int* iisnumrows_p, int* iisnumcols_p) {
     }
     if (iisnumcols_p == nullptr) {
         return fail(caption, 3, "iisnumcols_p is NULL");
-    }
-    if (problem->busy != 0) {
-        return fail(caption, 1, "problem is being optimized");
     }
     SolverControl& control = problem->control;
     // The results of an earlier optimize stay as they were: work out the deferred ones now, and keep the
@@ -277,7 +274,7 @@ int findiis(HPROBLEM lp, int* iisnumrows_p, int* iisnumcols_p) {
 int getiis(HPROBLEM lp, int* iisstat_p, int* rowind, int* rowbdstat, int* iisnumrows_p, int* colind,
            int* colbdstat, int* iisnumcols_p) {
     constexpr const char* caption = "getiis";
-    ProblemRecord* problem = checkHandle(caption, lp);
+    ProblemRecord* problem = checkIdleHandle(caption, lp);
     if (problem == nullptr) {
         return 1;
     }
@@ -327,7 +324,7 @@ int getiis(HPROBLEM lp, int* iisstat_p, int* rowind, int* rowbdstat, int* iisnum
 
 int iiswrite(HPROBLEM lp, const char* filename) {
     constexpr const char* caption = "iiswrite";
-    ProblemRecord* problem = checkHandle(caption, lp);
+    ProblemRecord* problem = checkIdleHandle(caption, lp);
     if (problem == nullptr) {
         return 1;
     }

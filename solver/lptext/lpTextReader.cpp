@@ -10,6 +10,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,14 +53,58 @@ bool parseNumber(std::string_view token, double& value) {
     return true;
 }
 
-// What the reading has met so far and, in the filling pass, the problem it fills.
+// The terms of the row (or objective) being read, in the order of their first mention; a repeated column's
+// coefficients are summed, as LP readers commonly do, so that both passes see one entry per column.
+class RowTerms {
+public:
+    struct Term {
+        int column; // 0-based
+        double coefficient;
+    };
+
+    void clear() {
+        for (const Term& term : terms_) {
+            position_[term.column] = -1;
+        }
+        terms_.clear();
+    }
+    // False when the sum is no longer finite.
+    bool add(int column, double coefficient) {
+        if (static_cast<std::size_t>(column) >= position_.size()) {
+            position_.resize(column + 1, -1);
+        }
+        if (position_[column] < 0) {
+            position_[column] = static_cast<int>(terms_.size());
+            terms_.push_back({column, coefficient});
+            return true;
+        }
+        double& sum = terms_[position_[column]].coefficient;
+        sum += coefficient;
+        return std::isfinite(sum);
+    }
+    const std::vector<Term>& terms() const { return terms_; }
+
+private:
+    std::vector<Term> terms_;
+    std::vector<int> position_;
+};
+
+// What the reading has met so far and, in the filling pass, the problem it fills. The file is held as one
+// buffer and walked forward a line at a time, so a read needs little more memory than the file itself.
 class LpReader {
 public:
-    LpReader(std::vector<std::string> lines, ProblemRecord* problem)
-        : lines_(std::move(lines)), p_(problem) {}
+    LpReader(std::string content, ProblemRecord* problem) : content_(std::move(content)), p_(problem) {
+        ProblemLimits limits{};
+        problemLimits(TypeLp, limits);
+        // The counting pass accepts what some linear problem could hold; the filling pass what this one
+        // holds.
+        maxColumns_ = p_ != nullptr ? p_->numcols : limits.columns;
+        maxRows_ = p_ != nullptr ? p_->numrows : limits.rows;
+        rowSeen_.assign(maxRows_, false);
+    }
 
-    // The failure message, or null on success.
-    const char* read();
+    // The failure message, or empty on success.
+    std::string read();
     // A line could not be read (too long for the buffer) before the failure.
     bool unreadableLine() const { return unreadable_; }
 
@@ -72,18 +117,27 @@ public:
     bool quadratic = false;
 
 private:
+    // A failure of the current line: the section's message and the line's number.
+    struct Failure {
+        const char* message;
+        int line;
+    };
+    using Outcome = std::optional<Failure>;
+    Outcome failure(const char* message) const { return Failure{message, lineNumber_}; }
+
     // The current line's remaining text.
-    std::string_view rest() const { return std::string_view(lines_[line_]).substr(at_); }
+    std::string_view rest() const { return line_.substr(at_); }
     void skipBlanks() {
-        const std::string& text = lines_[line_];
-        while (at_ < text.size() && isBlank(text[at_])) {
+        while (at_ < line_.size() && isBlank(line_[at_])) {
             ++at_;
         }
     }
     bool atLineEnd() {
         skipBlanks();
-        return at_ >= lines_[line_].size();
+        return at_ >= line_.size();
     }
+    // Makes the next line of the file current; false at the end of the file.
+    bool nextLine();
     // Moves to the next line that holds something; false at the end of the file or at a line too long
     // for the buffer.
     bool advance();
@@ -99,39 +153,60 @@ private:
     bool readTerm(double& coefficient, int& column);
     // A column reference "x<number>" (number not 0) at the current position, consumed.
     bool readColumn(int& column);
+    // A number of at most nine digits, consumed; 0 when there is none.
+    long readIndex();
     // A value: a number or, where allowed, "-infinity" / "+infinity".
     bool readValue(double& value);
-    // Notes a column number met anywhere; false when it lies beyond the problem being filled.
+    // Notes a column number met anywhere; false when it lies beyond the problem being filled or beyond the
+    // columns any problem can have.
     bool meetColumn(int column);
-    bool meetRow(int row);
 
-    const char* readObjective();
-    const char* readQuadratic();
-    const char* readRows();
-    const char* readBounds();
-    const char* readIntegers();
+    Outcome readObjective();
+    Outcome readQuadratic();
+    Outcome readRows();
+    Outcome readRow(int row);
+    Outcome readBounds();
+    Outcome readIntegers();
     void clearProblem();
     void storeCoefficient(int row, int column, double value);
 
-    std::vector<std::string> lines_;
+    std::string content_;
     ProblemRecord* p_;
-    std::size_t line_ = 0;
+    int maxColumns_ = 0;
+    int maxRows_ = 0;
+    std::vector<bool> rowSeen_;
+    RowTerms rowTerms_;
+    // Where the line after the current one starts.
+    std::size_t next_ = 0;
+    std::string_view line_;
+    int lineNumber_ = 0;
     std::size_t at_ = 0;
     bool unreadable_ = false;
 };
 
+bool LpReader::nextLine() {
+    if (next_ >= content_.size()) {
+        at_ = line_.size();
+        return false;
+    }
+    std::size_t end = content_.find('\n', next_);
+    if (end == std::string::npos) {
+        end = content_.size();
+    }
+    line_ = std::string_view(content_).substr(next_, end - next_);
+    if (!line_.empty() && line_.back() == '\r') {
+        line_.remove_suffix(1);
+    }
+    next_ = end + 1;
+    ++lineNumber_;
+    at_ = 0;
+    return true;
+}
+
 bool LpReader::advance() {
-    for (;;) {
-        if (line_ + 1 >= lines_.size()) {
-            line_ = lines_.size() - 1;
-            at_ = lines_[line_].size();
-            return false;
-        }
-        ++line_;
-        at_ = 0;
-        const std::string& text = lines_[line_];
+    while (nextLine()) {
         // The line, its line end and the buffer's terminating NUL must fit.
-        if (text.size() + 3 > BufferSize) {
+        if (line_.size() + 3 > BufferSize) {
             unreadable_ = true;
             return false;
         }
@@ -140,34 +215,45 @@ bool LpReader::advance() {
             return true;
         }
     }
+    return false;
 }
 
 std::string_view LpReader::token() {
     skipBlanks();
-    const std::string& text = lines_[line_];
     const std::size_t start = at_;
-    while (at_ < text.size() && !isBlank(text[at_])) {
+    while (at_ < line_.size() && !isBlank(line_[at_])) {
         ++at_;
     }
-    return std::string_view(text).substr(start, at_ - start);
+    return line_.substr(start, at_ - start);
+}
+
+long LpReader::readIndex() {
+    constexpr int MostDigits = 9;
+    long number = 0;
+    std::size_t end = at_;
+    while (end < line_.size() && std::isdigit(static_cast<unsigned char>(line_[end]))) {
+        if (end - at_ == MostDigits) {
+            return 0;
+        }
+        number = number * 10 + (line_[end] - '0');
+        ++end;
+    }
+    at_ = end;
+    return number;
 }
 
 bool LpReader::readColumn(int& column) {
     skipBlanks();
-    const std::string& text = lines_[line_];
-    if (at_ >= text.size() || text[at_] != 'x') {
+    const std::size_t start = at_;
+    if (at_ >= line_.size() || line_[at_] != 'x') {
         return false;
     }
-    std::size_t end = at_ + 1;
-    long long number = 0;
-    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) && number <= 1000000000) {
-        number = number * 10 + (text[end] - '0');
-        ++end;
-    }
-    if (end == at_ + 1 || number == 0 || number > 1000000000) {
+    ++at_;
+    const long number = readIndex();
+    if (number == 0) {
+        at_ = start;
         return false;
     }
-    at_ = end;
     column = static_cast<int>(number);
     return true;
 }
@@ -175,15 +261,14 @@ bool LpReader::readColumn(int& column) {
 bool LpReader::readTerm(double& coefficient, int& column) {
     const std::size_t start = at_;
     skipBlanks();
-    const std::string& text = lines_[line_];
     double sign = 1.0;
-    if (at_ < text.size() && (text[at_] == '-' || text[at_] == '+')) {
-        sign = text[at_] == '-' ? -1.0 : 1.0;
+    if (at_ < line_.size() && (line_[at_] == '-' || line_[at_] == '+')) {
+        sign = line_[at_] == '-' ? -1.0 : 1.0;
         ++at_;
         skipBlanks();
     }
     coefficient = 1.0;
-    if (at_ < text.size() && (std::isdigit(static_cast<unsigned char>(text[at_])) || text[at_] == '.')) {
+    if (at_ < line_.size() && (std::isdigit(static_cast<unsigned char>(line_[at_])) || line_[at_] == '.')) {
         if (!parseNumber(token(), coefficient)) {
             at_ = start;
             return false;
@@ -214,7 +299,7 @@ bool LpReader::readValue(double& value) {
 }
 
 bool LpReader::meetColumn(int column) {
-    if (p_ != nullptr && column > p_->numcols) {
+    if (column > maxColumns_) {
         return false;
     }
     numcols = std::max(numcols, column);
@@ -222,14 +307,6 @@ bool LpReader::meetColumn(int column) {
         matcnt.resize(column, 0);
         qmatcnt.resize(column, 0);
     }
-    return true;
-}
-
-bool LpReader::meetRow(int row) {
-    if (p_ != nullptr && row > p_->numrows) {
-        return false;
-    }
-    numrows = std::max(numrows, row);
     return true;
 }
 
@@ -276,28 +353,27 @@ void LpReader::storeCoefficient(int row, int column, double value) {
     // No free slot left: the coefficient is dropped.
 }
 
-const char* LpReader::readObjective() {
+LpReader::Outcome LpReader::readObjective() {
     if (!advance()) {
-        return "error reading objective";
+        return failure("error reading objective");
     }
     if (startsWith(lineText(), "obj:")) {
         at_ += 4;
     }
+    // A repeated column adds to its cost, as in a row.
+    rowTerms_.clear();
     for (;;) {
         double coefficient;
         int column;
         if (readTerm(coefficient, column)) {
-            if (!meetColumn(column)) {
-                return "error reading objective";
-            }
-            if (p_ != nullptr) {
-                p_->obj[column - 1] = coefficient;
+            if (!meetColumn(column) || !rowTerms_.add(column - 1, coefficient)) {
+                return failure("error reading objective");
             }
             continue;
         }
         if (atLineEnd()) {
             if (!advance()) {
-                return unreadable_ ? "error reading objective" : "missing Subject To";
+                return failure(unreadable_ ? "error reading objective" : "missing Subject To");
             }
             continue;
         }
@@ -315,33 +391,44 @@ const char* LpReader::readObjective() {
         return readQuadratic();
     }
     at_ = before;
-    return nullptr;
+    if (p_ != nullptr) {
+        for (const RowTerms::Term& term : rowTerms_.terms()) {
+            p_->obj[term.column] = term.coefficient;
+        }
+    }
+    // Only a line of its own ends the objective: text that is no term in the middle of a line is unreadable.
+    const std::size_t here = at_;
+    lineText();
+    if (at_ != here) {
+        return failure("error reading objective");
+    }
+    return std::nullopt;
 }
 
-const char* LpReader::readQuadratic() {
+LpReader::Outcome LpReader::readQuadratic() {
     quadratic = true;
     // No load operation gives a problem quadratic arrays to fill.
     if (p_ != nullptr) {
-        return "error reading quadratic objective";
+        return failure("error reading quadratic objective");
     }
     for (;;) {
         skipBlanks();
         if (atLineEnd()) {
             if (!advance()) {
-                return "error reading quadratic objective";
+                return failure("error reading quadratic objective");
             }
             continue;
         }
         if (startsWith(rest(), "]")) {
             if (!advance()) {
-                return "error reading quadratic objective";
+                return failure("error reading quadratic objective");
             }
-            return nullptr;
+            return std::nullopt;
         }
         double coefficient;
         int first;
         if (!readTerm(coefficient, first) || !meetColumn(first)) {
-            return "error reading quadratic objective";
+            return failure("error reading quadratic objective");
         }
         skipBlanks();
         const std::string_view text = rest();
@@ -349,7 +436,7 @@ const char* LpReader::readQuadratic() {
             ++at_;
             skipBlanks();
             if (!startsWith(rest(), "2")) {
-                return "error reading quadratic objective";
+                return failure("error reading quadratic objective");
             }
             ++at_;
             if (coefficient != 0.0) {
@@ -359,158 +446,163 @@ const char* LpReader::readQuadratic() {
             ++at_;
             int second;
             if (!readColumn(second) || !meetColumn(second)) {
-                return "error reading quadratic objective";
+                return failure("error reading quadratic objective");
             }
             if (coefficient != 0.0) {
                 ++qmatcnt[first - 1];
                 ++qmatcnt[second - 1];
             }
         } else {
-            return "error reading quadratic objective";
+            return failure("error reading quadratic objective");
         }
     }
 }
 
-const char* LpReader::readRows() {
+LpReader::Outcome LpReader::readRows() {
     if (!startsWith(lineText(), "Subject To")) {
-        return "missing Subject To";
+        return failure("missing Subject To");
     }
     if (!advance()) {
-        return "error reading input line";
+        return failure("error reading input line");
     }
     for (;;) {
         const std::string_view text = lineText();
         if (text[0] == 'B' || text[0] == 'E' || text[0] == 'I') {
-            return nullptr;
+            return std::nullopt;
         }
-        // "c", the row number, then the rest of the first token.
+        // "c" and the row number.
         if (text[0] != 'c') {
-            return "missing constraint name";
+            return failure("missing constraint name");
         }
-        std::size_t digits = 1;
-        long long number = 0;
-        while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])) &&
-               number <= 100000000) {
-            number = number * 10 + (text[digits] - '0');
-            ++digits;
+        ++at_;
+        if (at_ >= line_.size() || !std::isdigit(static_cast<unsigned char>(line_[at_]))) {
+            return failure("missing constraint name");
         }
-        if (digits == 1 || number == 0) {
-            return "missing constraint name";
+        const std::size_t digits = at_;
+        const long number = readIndex();
+        if (at_ == digits + 1 && line_[digits] == '0') {
+            return failure("missing constraint name");
         }
-        if (number > 100000000 || !meetRow(static_cast<int>(number))) {
-            return "error reading constraint";
+        // A row beyond the problem, or named twice, is refused: a second line of the same row would
+        // either replace the first or be added to it, and neither is what a file means by it.
+        if (number == 0 || number > maxRows_ || rowSeen_[number - 1]) {
+            return failure("error reading constraint");
         }
-        const int row = static_cast<int>(number) - 1;
-        token();
-        const std::size_t rowLine = line_;
-        bool ended = false;
-        for (;;) {
-            double coefficient;
-            int column;
-            if (readTerm(coefficient, column)) {
-                if (!meetColumn(column)) {
-                    return "error reading constraint";
-                }
-                if (coefficient != 0.0) {
-                    ++matcnt[column - 1];
-                    if (p_ != nullptr) {
-                        storeCoefficient(row, column - 1, coefficient);
-                    }
-                }
-                continue;
-            }
-            if (!atLineEnd()) {
-                break;
-            }
-            // A line that ends without an operator continues on the next one.
-            if (!advance()) {
-                return unreadable_ ? "error reading input line" : "missing Bounds";
-            }
-            const std::string_view next = lineText();
-            if (next[0] == 'c' || next[0] == 'B' || next[0] == 'E' || next[0] == 'I') {
-                ended = true;
-                break;
-            }
-        }
-        if (ended) {
-            continue;
-        }
-        skipBlanks();
-        const std::string_view op = rest();
-        char sense = 0;
-        if (startsWith(op, "<")) {
-            sense = 'L';
-        } else if (startsWith(op, ">")) {
-            sense = 'G';
-        } else if (startsWith(op, "=")) {
-            sense = 'E';
-        }
-        if (sense == 0) {
-            // Other text before an operator ends the row without a sense or a value; at the start of a
-            // continuation line it is read as the next row line.
-            const std::size_t here = at_;
-            lineText();
-            const bool lineStart = here == at_;
-            at_ = here;
-            if (line_ != rowLine && lineStart) {
-                continue;
-            }
-        } else {
+        rowSeen_[number - 1] = true;
+        numrows = std::max(numrows, static_cast<int>(number));
+        // The name ends with the row number or a colon after it: anything glued to it would be lost.
+        if (at_ < line_.size() && line_[at_] == ':') {
             ++at_;
-            if (sense != 'E' && startsWith(rest(), "=")) {
-                ++at_;
-            }
-            double rhs;
-            if (!readValue(rhs)) {
-                return "error reading constraint";
-            }
-            if (p_ != nullptr) {
-                p_->sense[row] = sense;
-                p_->rhs[row] = rhs;
-            }
+        }
+        if (at_ < line_.size() && !isBlank(line_[at_])) {
+            return failure("error reading constraint");
+        }
+        if (Outcome failed = readRow(static_cast<int>(number) - 1)) {
+            return failed;
         }
         if (!advance()) {
-            return unreadable_ ? "error reading input line" : "missing Bounds";
+            return failure(unreadable_ ? "error reading input line" : "missing Bounds");
         }
     }
 }
 
-const char* LpReader::readBounds() {
+// The terms, operator and right-hand side of a row, possibly over several lines. A row is read whole or the
+// file is refused: text that is neither a term nor an operator, and a row without an operator, would
+// otherwise silently change the problem.
+LpReader::Outcome LpReader::readRow(int row) {
+    const int rowLine = lineNumber_;
+    rowTerms_.clear();
+    for (;;) {
+        double coefficient;
+        int column;
+        if (readTerm(coefficient, column)) {
+            if (!meetColumn(column) || !rowTerms_.add(column - 1, coefficient)) {
+                return failure("error reading constraint");
+            }
+            continue;
+        }
+        if (!atLineEnd()) {
+            break;
+        }
+        // A line that ends without an operator continues on the next one.
+        if (!advance()) {
+            return failure(unreadable_ ? "error reading input line" : "missing Bounds");
+        }
+        const char next = lineText()[0];
+        if (next == 'c' || next == 'B' || next == 'E' || next == 'I') {
+            return Failure{"error reading constraint", rowLine};
+        }
+    }
+    const std::string_view op = rest();
+    char sense = 0;
+    if (startsWith(op, "<")) {
+        sense = 'L';
+    } else if (startsWith(op, ">")) {
+        sense = 'G';
+    } else if (startsWith(op, "=")) {
+        sense = 'E';
+    } else {
+        return failure("error reading constraint");
+    }
+    ++at_;
+    if (sense != 'E' && startsWith(rest(), "=")) {
+        ++at_;
+    }
+    double rhs;
+    if (!readValue(rhs) || !atLineEnd()) {
+        return failure("error reading constraint");
+    }
+    for (const RowTerms::Term& term : rowTerms_.terms()) {
+        if (term.coefficient != 0.0) {
+            ++matcnt[term.column];
+            if (p_ != nullptr) {
+                storeCoefficient(row, term.column, term.coefficient);
+            }
+        }
+    }
+    if (p_ != nullptr) {
+        p_->sense[row] = sense;
+        p_->rhs[row] = rhs;
+    }
+    return std::nullopt;
+}
+
+LpReader::Outcome LpReader::readBounds() {
     if (!startsWith(lineText(), "Bounds")) {
-        return "missing Bounds";
+        return failure("missing Bounds");
     }
     for (;;) {
         if (!advance()) {
-            return unreadable_ ? "error reading bound" : "missing End";
+            return failure(unreadable_ ? "error reading bound" : "missing End");
         }
         const std::string_view text = lineText();
         if (text[0] == 'I' || text[0] == 'E') {
-            return nullptr;
+            return std::nullopt;
         }
         double lower;
         if (!readValue(lower)) {
-            return "error reading lower bound";
+            return failure("error reading lower bound");
         }
         skipBlanks();
         if (!startsWith(rest(), "<=")) {
-            return "error reading variable bound";
+            return failure("error reading variable bound");
         }
         at_ += 2;
         int column;
         if (!readColumn(column) || !meetColumn(column)) {
-            return "error reading variable bound";
+            return failure("error reading variable bound");
         }
         skipBlanks();
         if (!startsWith(rest(), "<=")) {
-            return "error reading upper bound";
+            return failure("error reading upper bound");
         }
         at_ += 2;
         double upper;
         if (!readValue(upper)) {
-            return "error reading upper bound";
+            return failure("error reading upper bound");
         }
         if (!atLineEnd()) {
-            return "error reading beyond bound";
+            return failure("error reading beyond bound");
         }
         if (p_ != nullptr) {
             p_->lb[column - 1] = lower;
@@ -519,9 +611,9 @@ const char* LpReader::readBounds() {
     }
 }
 
-const char* LpReader::readIntegers() {
+LpReader::Outcome LpReader::readIntegers() {
     if (!startsWith(lineText(), "Integers")) {
-        return nullptr;
+        return std::nullopt;
     }
     if (p_ != nullptr && p_->ctype != nullptr) {
         std::fill(p_->ctype, p_->ctype + p_->numcols, 'C');
@@ -529,19 +621,19 @@ const char* LpReader::readIntegers() {
     int counted = 0;
     for (;;) {
         if (!advance()) {
-            return unreadable_ ? "error reading integer" : "missing End";
+            return failure(unreadable_ ? "error reading integer" : "missing End");
         }
         const std::string_view text = lineText();
         if (text[0] == 'E') {
             numints = counted;
-            return nullptr;
+            return std::nullopt;
         }
         int column;
         if (!readColumn(column) || !meetColumn(column)) {
-            return "error reading integer variable";
+            return failure("error reading integer variable");
         }
         if (!atLineEnd()) {
-            return "error reading beyond integer";
+            return failure("error reading beyond integer");
         }
         ++counted;
         if (p_ != nullptr && p_->ctype != nullptr) {
@@ -550,58 +642,60 @@ const char* LpReader::readIntegers() {
     }
 }
 
-const char* LpReader::read() {
-    if (lines_.empty()) {
+std::string LpReader::read() {
+    if (!nextLine()) {
         return "error reading first input line";
     }
-    line_ = 0;
-    if (lines_[0].size() + 3 > BufferSize) {
+    if (line_.size() + 3 > BufferSize) {
         unreadable_ = true;
         return "error reading first input line";
     }
+    Outcome failed;
     const std::string_view header = lineText();
     if (startsWith(header, "Maximize")) {
         objsen = -1;
     } else if (startsWith(header, "Minimize")) {
         objsen = 1;
     } else {
-        return "missing Maximize/Minimize";
+        failed = failure("missing Maximize/Minimize");
     }
-    if (p_ != nullptr) {
+    if (!failed && p_ != nullptr) {
         clearProblem();
         p_->objsen = objsen;
     }
     for (const auto section :
          {&LpReader::readObjective, &LpReader::readRows, &LpReader::readBounds, &LpReader::readIntegers}) {
-        if (const char* failure = (this->*section)()) {
-            return failure;
+        if (!failed) {
+            failed = (this->*section)();
         }
     }
-    if (!startsWith(lineText(), "End")) {
-        return "missing End";
+    if (!failed && !startsWith(lineText(), "End")) {
+        failed = failure("missing End");
     }
-    return nullptr;
+    if (!failed) {
+        return std::string();
+    }
+    return std::string(failed->message) + " (line " + std::to_string(failed->line) + ")";
 }
 
-// The file's lines without their line ends; false when it cannot be opened.
-bool readLines(const char* filename, std::vector<std::string>& lines) {
+// The file's whole text; false when it cannot be opened.
+bool readFile(const char* filename, std::string& content) {
     std::ifstream file(filename, std::ios::binary);
     if (!file) {
         return false;
     }
-    const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::size_t start = 0;
-    while (start < content.size()) {
-        std::size_t end = content.find('\n', start);
-        if (end == std::string::npos) {
-            end = content.size();
-        }
-        std::string line = content.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(std::move(line));
-        start = end + 1;
+    // Sized once from the file's length, so the text is held once and never regrown.
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    file.seekg(0, std::ios::beg);
+    if (size < 0) {
+        // A stream without a length (a pipe) is read as it comes.
+        file.clear();
+        content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } else if (size > 0) {
+        content.resize(static_cast<std::size_t>(size));
+        file.read(content.data(), size);
+        content.resize(static_cast<std::size_t>(file.gcount()));
     }
     return true;
 }
@@ -613,15 +707,12 @@ int lpread(HPROBLEM lp, const char* filename, int* objsen_p, int* numcols_p, int
     constexpr const char* caption = "lpread";
     ProblemRecord* problem = nullptr;
     if (!isAllProblems(lp)) {
-        problem = checkHandle(caption, lp);
+        problem = checkIdleHandle(caption, lp);
         if (problem == nullptr) {
             return 1;
         }
         if (!isLinearType(problem->type)) {
             return fail(caption, 1, "lpread not supported for NLP/NSPs");
-        }
-        if (problem->busy != 0) {
-            return fail(caption, 1, "problem is being optimized");
         }
     }
     if (arrayModeOn()) {
@@ -636,16 +727,16 @@ int lpread(HPROBLEM lp, const char* filename, int* objsen_p, int* numcols_p, int
     if (filename == nullptr || filename[0] == '\0') {
         return fail(caption, 2, "filename is NULL or empty");
     }
-    std::vector<std::string> lines;
-    if (!readLines(filename, lines)) {
+    std::string content;
+    if (!readFile(filename, content)) {
         return fail(caption, 2, "Unable to open input file");
     }
-    LpReader reader(std::move(lines), problem);
-    if (const char* failure = reader.read()) {
+    LpReader reader(std::move(content), problem);
+    if (const std::string failure = reader.read(); !failure.empty()) {
         if (reader.unreadableLine()) {
             fail(caption, 0, "Error reading input line");
         }
-        return fail(caption, 2, failure);
+        return fail(caption, 2, failure.c_str());
     }
     if (objsen_p != nullptr) {
         *objsen_p = reader.objsen;

@@ -32,6 +32,10 @@ std::string shortest(double value, std::chars_format format) {
 // The shortest text that reads back to the value: plain decimal with a point, or with an exponent where
 // the plain form would be long.
 std::string exactNumber(double value) {
+    // A negative zero (the engine's or the caller's) is written as zero.
+    if (value == 0.0) {
+        return "0.0";
+    }
     std::string text = shortest(value, std::chars_format::fixed);
     if (text.size() > LongestPlainNumber) {
         return shortest(value, std::chars_format::scientific);
@@ -276,7 +280,7 @@ bool LpWriter::write() {
 }
 
 int writeProblem(const char* caption, HPROBLEM lp, const char* filename) {
-    ProblemRecord* problem = checkHandle(caption, lp);
+    ProblemRecord* problem = checkIdleHandle(caption, lp);
     if (problem == nullptr) {
         return 1;
     }

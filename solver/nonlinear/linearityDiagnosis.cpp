@@ -192,7 +192,7 @@ bool LinearityDiagnosis::test(const double* point) {
 int testnltype(HPROBLEM lp, int numtests, double* testvals, int* nonlinear_p, char* objtype,
                char* matvaltype) {
     constexpr const char* caption = "testnltype";
-    ProblemRecord* problem = checkHandle(caption, lp);
+    ProblemRecord* problem = checkIdleHandle(caption, lp);
     if (problem == nullptr) {
         return 1;
     }

@@ -1,3 +1,4 @@
+#include "solver/messages.h"
 #include "solver/nonlinear/nlpEngine.h"
 #include "solver/nonlinear/nlpWorkspace.h"
 #include "solver/nonlinear/nonlinearAccess.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
 
 namespace lindral {
 namespace {
@@ -34,6 +36,23 @@ bool failEvaluation(NlpWorkspace& w) {
         w.error = ResultEvaluationFailed;
     }
     return false;
+}
+
+// False, with the run's error set and the function named once, when some value of an evaluation is not
+// finite: nothing the method would compute from it means anything, and the run must not end as solved.
+bool finiteValues(NlpWorkspace& w, const double* values) {
+    for (int i = 0; i <= w.m; ++i) {
+        if (std::isfinite(values[i])) {
+            continue;
+        }
+        if (w.error == 0) {
+            const std::string function = i == w.m ? "the objective" : "row " + std::to_string(i);
+            showMessage("optimize", ("funceval returned a value that is not finite for " + function).c_str(),
+                        LINDRAL_MB_OK);
+        }
+        return failEvaluation(w);
+    }
+    return true;
 }
 
 // Settings in range; the run result 8 otherwise.
@@ -205,7 +224,8 @@ bool differences(EngineRun& run, NlpWorkspace& w, const double* x, bool central)
         const int back = previous < 0 ? j : previous;
         const double backValue = previous < 0 ? value : previousValue;
         // The previous column goes back to its value, then this one takes the new one.
-        if (evalfuncs2(control, into.data(), back, backValue, j, value) == 0) {
+        if (evalfuncs2(control, into.data(), back, backValue, j, value) == 0 ||
+            !finiteValues(w, into.data())) {
             return false;
         }
         previous = j;
@@ -365,6 +385,9 @@ bool nlpevaluate(EngineRun& run, const double* x, double* values) {
     }
     if (evalfuncs(*run.control, values, point.data()) == 0) {
         return failEvaluation(w);
+    }
+    if (!finiteValues(w, values)) {
+        return false;
     }
     toMethodForm(w, values);
     return true;

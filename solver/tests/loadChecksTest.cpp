@@ -68,10 +68,24 @@ const LoadCase loadCases[] = {
     {"NegativeRowIndex", [](LoadCall& c) { c.matind[0] = -1; }, "matind element is invalid"},
     // The caller's arrays hold nzspace entries: a column must end within them.
     {"ColumnBeyondNzspace", [](LoadCall& c) { c.nzspace = 2; }, "matbeg element is invalid"},
+    {"NoNzspace", [](LoadCall& c) { c.nzspace = 0; }, "matbeg element is invalid"},
+    {"NegativeNzspace", [](LoadCall& c) { c.nzspace = -5; }, "matbeg element is invalid"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Loadlp, LoadChecks, ::testing::ValuesIn(loadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LindralTest, AnEmptySparseMatrixNeedsNoRoom) {
+    std::vector<double> obj = {1.0, 1.0}, rhs = {0.0}, lb = {0.0, 0.0}, ub = {1.0, 1.0};
+    std::vector<char> sense = {'L'};
+    std::vector<int> matbeg = {0, 0}, matcnt = {0, 0}, matind = {0};
+    std::vector<double> matval = {0.0};
+    LoadedProblem lp(loadlp("empty", 2, 1, 1, obj.data(), rhs.data(), sense.data(), matbeg.data(),
+                            matcnt.data(), matind.data(), matval.data(), lb.data(), ub.data(), nullptr, 2, 1,
+                            0));
+    EXPECT_NE(lp.get(), nullptr);
+    EXPECT_TRUE(takeMessages().empty());
+}
 
 TEST_F(LindralTest, LoadlpTakesTheLargestSizes) {
     for (const auto& [numcols, numrows] : {std::pair{1000, 1}, std::pair{1, 8192}}) {

@@ -1,6 +1,7 @@
 // The LP text format: the writer's layout, the two-pass reader with each of its errors, the
 // write-then-read of the public sample problems of coinor and GLPK, and glpsol as an oracle.
 #include "solver/tests/lindralTest.h"
+#include "solver/tests/lpCounting.h"
 #include "solver/tests/mpsFile.h"
 
 #include <algorithm>
@@ -78,6 +79,14 @@ TEST_F(LpText, WritesTheLayout) {
     ASSERT_EQ(setintparam(lp.get(), 2501, 1), 0);
     ASSERT_EQ(lpwrite(lp.get(), path.c_str()), 0);
     EXPECT_EQ(readFile(path).find("Integers"), std::string::npos);
+}
+
+TEST_F(LpText, NegativeZerosAreWrittenAsZero) {
+    LpArrays a = LpArrays::fromRows(1, {1.0, 1.0}, {{1.0, 1.0}}, "G", {-0.0}, {-0.0, -0.0}, {1.0, -0.0});
+    LoadedProblem lp(a.load());
+    ASSERT_EQ(lpwrite(lp.get(), path.c_str()), 0);
+    EXPECT_EQ(readFile(path), "Minimize LP\r\n  obj: x1 + x2\r\nSubject To\r\n  c1:  x1 + x2 >= 0.0\r\n"
+                              "Bounds\r\n  0.0 <= x1 <= 1.0\r\n  0.0 <= x2 <= 0.0\r\nEnd\r\n");
 }
 
 TEST_F(LpText, MaximisingHeaderAndObjectiveAndRowWithoutTerms) {
@@ -159,26 +168,6 @@ TEST_F(LpText, NonlinearProblemsAreNotWrittenOrRead) {
     EXPECT_EQ(lastMessage(), (Message{"lpread", "lpread not supported for NLP/NSPs"}));
 }
 
-// The counting pass of a file.
-struct Counts {
-    int code = -1;
-    int objsen = 0;
-    int numcols = 0;
-    int numrows = 0;
-    int numints = 0;
-    std::vector<int> matcnt;
-    std::vector<int> qmatcnt;
-};
-
-Counts count(const std::string& path, int room = 64) {
-    Counts c;
-    c.matcnt.assign(room, -7);
-    c.qmatcnt.assign(room, -7);
-    c.code = lpread(nullptr, path.c_str(), &c.objsen, &c.numcols, &c.numrows, &c.numints, c.matcnt.data(),
-                    c.qmatcnt.data());
-    return c;
-}
-
 TEST_F(LpText, CountingPass) {
     writeFile(path, "Maximize LP/MIP\r\n"
                     "  obj: 2 x1 + 0 x3\r\n"
@@ -191,7 +180,7 @@ TEST_F(LpText, CountingPass) {
                     "  x1\r\n"
                     "  x6\r\n"
                     "End\r\n");
-    const Counts c = count(path);
+    const LpCounts c = countLpFile(path);
     EXPECT_EQ(c.code, 0);
     EXPECT_EQ(c.objsen, -1);
     EXPECT_EQ(c.numcols, 6);
@@ -201,13 +190,13 @@ TEST_F(LpText, CountingPass) {
               (std::vector<int>{2, 1, 0, 0, 1, 0, -7}));
     EXPECT_EQ(std::vector<int>(c.qmatcnt.begin(), c.qmatcnt.begin() + 6), (std::vector<int>(6, 0)));
     writeFile(path, "Minimize LP\nobj: x1\nSubject To\nc1: x1 >= 1\nBounds\n0 <= x1 <= 1\nEnd\n");
-    EXPECT_EQ(count(path).numints, 0);
+    EXPECT_EQ(countLpFile(path).numints, 0);
 }
 
 TEST_F(LpText, QuadraticSectionIsCountedButNotFilled) {
     writeFile(path, "Minimize QP\n  obj: x1 + [ 2 x1 ^ 2 + 3 x1 * x3\n  x2^2 ]\nSubject To\n  c1:  x1 >= 1\n"
                     "Bounds\n  0.0 <= x1 <= 1.0\nEnd\n");
-    const Counts c = count(path);
+    const LpCounts c = countLpFile(path);
     EXPECT_EQ(c.code, 0);
     EXPECT_EQ(c.numcols, 3);
     EXPECT_EQ(std::vector<int>(c.qmatcnt.begin(), c.qmatcnt.begin() + 3), (std::vector<int>{2, 1, 1}));
@@ -215,7 +204,7 @@ TEST_F(LpText, QuadraticSectionIsCountedButNotFilled) {
     LoadedProblem lp(a.load());
     int objsen, numcols, numrows, numints;
     EXPECT_EQ(lpread(lp.get(), path.c_str(), &objsen, &numcols, &numrows, &numints, nullptr, nullptr), 2);
-    EXPECT_EQ(lastMessage(), (Message{"lpread", "error reading quadratic objective"}));
+    EXPECT_EQ(lastMessage(), (Message{"lpread", atLine("error reading quadratic objective", 2)}));
 }
 
 TEST_F(LpText, FillingPassClearsThenFills) {
@@ -260,63 +249,69 @@ struct ErrorCase {
     const char* name;
     const char* content;
     const char* message;
+    int line; // 0: the message names no line
 };
+
+std::string expectedMessage(const ErrorCase& c) {
+    return c.line == 0 ? std::string(c.message) : atLine(c.message, c.line);
+}
 
 class LpReadErrors : public LpText, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(LpReadErrors, GiveTheirCodeAndMessageInBothPasses) {
     writeFile(path, GetParam().content);
-    const Counts c = count(path);
+    const LpCounts c = countLpFile(path);
     EXPECT_EQ(c.code, 2);
     std::vector<Message> messages = takeMessages();
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), (Message{"lpread", GetParam().message}));
+    EXPECT_EQ(messages.back(), (Message{"lpread", expectedMessage(GetParam())}));
     LpArrays a = LpArrays::fromRows(1, {0, 0}, {{1, 1}, {1, 1}}, "LL", {0, 0}, {0, 0}, {1, 1});
     LoadedProblem lp(a.load());
     int objsen, numcols, numrows, numints;
     EXPECT_EQ(lpread(lp.get(), path.c_str(), &objsen, &numcols, &numrows, &numints, nullptr, nullptr), 2);
     messages = takeMessages();
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), (Message{"lpread", GetParam().message}));
+    EXPECT_EQ(messages.back(), (Message{"lpread", expectedMessage(GetParam())}));
 }
 
 const ErrorCase errorCases[] = {
-    {"EmptyFile", "", "error reading first input line"},
-    {"NoHeader", "Optimize LP\nobj: x1\nSubject To\nBounds\nEnd\n", "missing Maximize/Minimize"},
-    {"HeaderOnly", "Minimize LP\n", "error reading objective"},
-    {"NoSubjectTo", "Minimize LP\n  obj: x1\nBounds\n0 <= x1 <= 1\nEnd\n", "missing Subject To"},
-    {"ObjectiveToTheEnd", "Minimize LP\n  obj: x1\n", "missing Subject To"},
+    {"EmptyFile", "", "error reading first input line", 0},
+    {"NoHeader", "Optimize LP\nobj: x1\nSubject To\nBounds\nEnd\n", "missing Maximize/Minimize", 1},
+    {"HeaderOnly", "Minimize LP\n", "error reading objective", 1},
+    {"NoSubjectTo", "Minimize LP\n  obj: x1\nBounds\n0 <= x1 <= 1\nEnd\n", "missing Subject To", 3},
+    {"ObjectiveToTheEnd", "Minimize LP\n  obj: x1\n", "missing Subject To", 2},
     {"QuadraticJunk", "Minimize QP\n  obj: x1 + [ 2 x1 / 3 ]\nSubject To\nBounds\nEnd\n",
-     "error reading quadratic objective"},
-    {"QuadraticUnclosed", "Minimize QP\n  obj: [ 2 x1 ^ 2\n", "error reading quadratic objective"},
+     "error reading quadratic objective", 2},
+    {"QuadraticUnclosed", "Minimize QP\n  obj: [ 2 x1 ^ 2\n", "error reading quadratic objective", 2},
     {"RowWithoutName", "Minimize LP\nobj: x1\nSubject To\n  r1: x1 >= 1\nBounds\nEnd\n",
-     "missing constraint name"},
-    {"RowZero", "Minimize LP\nobj: x1\nSubject To\n  c0: x1 >= 1\nBounds\nEnd\n", "missing constraint name"},
+     "missing constraint name", 4},
+    {"RowZero", "Minimize LP\nobj: x1\nSubject To\n  c0: x1 >= 1\nBounds\nEnd\n", "missing constraint name",
+     4},
     {"RowWithoutValue", "Minimize LP\nobj: x1\nSubject To\n  c1: x1 >= abc\nBounds\nEnd\n",
-     "error reading constraint"},
+     "error reading constraint", 4},
     {"RowWithNaN", "Minimize LP\nobj: x1\nSubject To\n  c1: x1 >= nan\nBounds\nEnd\n",
-     "error reading constraint"},
+     "error reading constraint", 4},
     {"RowWithInf", "Minimize LP\nobj: x1\nSubject To\n  c1: x1 >= inf\nBounds\nEnd\n",
-     "error reading constraint"},
-    {"RowsToTheEnd", "Minimize LP\nobj: x1\nSubject To\n  c1: x1 >= 1\n", "missing Bounds"},
-    {"NoBounds", "Minimize LP\nobj: x1\nSubject To\n  c1: x1 >= 1\nEnd\n", "missing Bounds"},
+     "error reading constraint", 4},
+    {"RowsToTheEnd", "Minimize LP\nobj: x1\nSubject To\n  c1: x1 >= 1\n", "missing Bounds", 4},
+    {"NoBounds", "Minimize LP\nobj: x1\nSubject To\n  c1: x1 >= 1\nEnd\n", "missing Bounds", 5},
     {"NoLowerBound", "Minimize LP\nobj: x1\nSubject To\nBounds\n  <= x1 <= 1\nEnd\n",
-     "error reading lower bound"},
+     "error reading lower bound", 5},
     {"NaNLowerBound", "Minimize LP\nobj: x1\nSubject To\nBounds\n  nan <= x1 <= 1\nEnd\n",
-     "error reading lower bound"},
+     "error reading lower bound", 5},
     {"NoBoundVariable", "Minimize LP\nobj: x1\nSubject To\nBounds\n  0 <= y1 <= 1\nEnd\n",
-     "error reading variable bound"},
+     "error reading variable bound", 5},
     {"NoUpperBound", "Minimize LP\nobj: x1\nSubject To\nBounds\n  0 <= x2\nEnd\n",
-     "error reading upper bound"},
+     "error reading upper bound", 5},
     {"BeyondBound", "Minimize LP\nobj: x1\nSubject To\nBounds\n  0 <= x1 <= 1 x2\nEnd\n",
-     "error reading beyond bound"},
+     "error reading beyond bound", 5},
     {"BadInteger", "Minimize LP\nobj: x1\nSubject To\nBounds\nIntegers\n  y1\nEnd\n",
-     "error reading integer variable"},
+     "error reading integer variable", 6},
     {"BeyondInteger", "Minimize LP\nobj: x1\nSubject To\nBounds\nIntegers\n  x1 x2\nEnd\n",
-     "error reading beyond integer"},
-    {"NoEnd", "Minimize LP\nobj: x1\nSubject To\nBounds\n  0 <= x1 <= 1\n", "missing End"},
-    {"NoEndAfterIntegers", "Minimize LP\nobj: x1\nSubject To\nBounds\nIntegers\n  x1\n", "missing End"},
-    {"WrongEnd", "Minimize LP\nobj: x1\nSubject To\nBounds\nIntegers\n  x1\nExit\n", "missing End"},
+     "error reading beyond integer", 6},
+    {"NoEnd", "Minimize LP\nobj: x1\nSubject To\nBounds\n  0 <= x1 <= 1\n", "missing End", 5},
+    {"NoEndAfterIntegers", "Minimize LP\nobj: x1\nSubject To\nBounds\nIntegers\n  x1\n", "missing End", 6},
+    {"WrongEnd", "Minimize LP\nobj: x1\nSubject To\nBounds\nIntegers\n  x1\nExit\n", "missing End", 7},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lpread, LpReadErrors, ::testing::ValuesIn(errorCases),
@@ -324,16 +319,18 @@ INSTANTIATE_TEST_SUITE_P(Lpread, LpReadErrors, ::testing::ValuesIn(errorCases),
 
 TEST_F(LpText, ALineTooLongForTheBufferIsReportedWithTheSectionsMessage) {
     const std::string longLine = "  x1" + std::string(300, ' ') + "\n";
-    const std::pair<std::string, const char*> cases[] = {
-        {"Minimize LP\n" + longLine + "Subject To\nBounds\nEnd\n", "error reading objective"},
-        {"Minimize LP\n  obj: x1\nSubject To\n" + longLine + "Bounds\nEnd\n", "error reading input line"},
-        {"Minimize LP\n  obj: x1\nSubject To\nBounds\n" + longLine + "End\n", "error reading bound"},
+    const std::pair<std::string, std::string> cases[] = {
+        {"Minimize LP\n" + longLine + "Subject To\nBounds\nEnd\n", atLine("error reading objective", 2)},
+        {"Minimize LP\n  obj: x1\nSubject To\n" + longLine + "Bounds\nEnd\n",
+         atLine("error reading input line", 4)},
+        {"Minimize LP\n  obj: x1\nSubject To\nBounds\n" + longLine + "End\n",
+         atLine("error reading bound", 5)},
         {"Minimize LP\n  obj: x1\nSubject To\nBounds\nIntegers\n" + longLine + "End\n",
-         "error reading integer"},
+         atLine("error reading integer", 6)},
     };
     for (const auto& [content, message] : cases) {
         writeFile(path, content);
-        EXPECT_EQ(count(path).code, 2);
+        EXPECT_EQ(countLpFile(path).code, 2);
         EXPECT_EQ(takeMessages(),
                   (std::vector<Message>{{"lpread", "Error reading input line"}, {"lpread", message}}));
     }
@@ -356,6 +353,7 @@ struct RangeCase {
     const char* name;
     const char* content;
     const char* message;
+    int line;
 };
 
 class LpReadOutOfRange : public LpText, public ::testing::WithParamInterface<RangeCase> {};
@@ -373,21 +371,22 @@ TEST_P(LpReadOutOfRange, IsRefused) {
     ASSERT_NE(lp.get(), nullptr);
     int objsen, numcols, numrows, numints;
     EXPECT_EQ(lpread(lp.get(), path.c_str(), &objsen, &numcols, &numrows, &numints, nullptr, nullptr), 2);
-    EXPECT_EQ(lastMessage(), (Message{"lpread", GetParam().message}));
+    EXPECT_EQ(lastMessage(), (Message{"lpread", atLine(GetParam().message, GetParam().line)}));
 }
 
 const RangeCase rangeCases[] = {
-    {"ObjectiveColumn", "Minimize LP\n  obj: x1 + x3\nSubject To\nBounds\nEnd\n", "error reading objective"},
+    {"ObjectiveColumn", "Minimize LP\n  obj: x1 + x3\nSubject To\nBounds\nEnd\n", "error reading objective",
+     2},
     {"RowColumn", "Minimize LP\n  obj: x1\nSubject To\n  c1:  x1 + x9 >= 1\nBounds\nEnd\n",
-     "error reading constraint"},
+     "error reading constraint", 4},
     {"RowNumber", "Minimize LP\n  obj: x1\nSubject To\n  c3:  x1 >= 1\nBounds\nEnd\n",
-     "error reading constraint"},
+     "error reading constraint", 4},
     {"HugeRowNumber", "Minimize LP\n  obj: x1\nSubject To\n  c99999999999:  x1 >= 1\nBounds\nEnd\n",
-     "error reading constraint"},
+     "error reading constraint", 4},
     {"BoundColumn", "Minimize LP\n  obj: x1\nSubject To\nBounds\n  0 <= x4 <= 1\nEnd\n",
-     "error reading variable bound"},
+     "error reading variable bound", 5},
     {"IntegerColumn", "Minimize LP\n  obj: x1\nSubject To\nBounds\nIntegers\n  x3\nEnd\n",
-     "error reading integer variable"},
+     "error reading integer variable", 6},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lpread, LpReadOutOfRange, ::testing::ValuesIn(rangeCases),

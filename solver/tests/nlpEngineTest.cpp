@@ -529,3 +529,59 @@ TEST_F(NlpEngine, TheIterationLimitStopsTheRun) {
 }
 
 } // namespace
+
+// min (x1 - 1)^2 - x2 subject to x1 + x2 >= 1, x2 >= 0: unbounded along x2. The exact gradient and central
+// differences find the unbounded direction (the step doubles more than 30 times: status 3). Forward
+// differences carry an error of h = 1e-4 (|x1| + 1) in the x1 slope, so at x1 = 1 the direction keeps a
+// small x1 part: with x1 free the steps still double and the run ends unbounded, but with x1 >= 0 every line
+// search stops where x1 meets its bound, no step doubles 30 times, and the objective's progress per
+// iteration soon falls below the fractional change tolerance of the progress made since the start: five
+// such iterations end the run with result 1 (status 65), as the stopping rule says.
+namespace unbounded {
+
+int evaluate(HPROBLEM, int, int, double* objval, double* rows, double* x, int, int) {
+    *objval = (x[0] - 1.0) * (x[0] - 1.0) - x[1];
+    rows[0] = x[0] + x[1];
+    return 0;
+}
+
+int differentiate(HPROBLEM, int, int, int, double*, double* obj, int*, int*, int*, double* matval, double* x,
+                  char*, char*) {
+    obj[0] = 2.0 * (x[0] - 1.0);
+    obj[1] = -1.0;
+    matval[0] = matval[1] = 1.0;
+    return 0;
+}
+
+struct Case {
+    double x1Lower;
+    int derivatives;
+    int status;
+};
+
+class UnboundedNlp : public LindralTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(UnboundedNlp, EndsAsItsDerivativesAllow) {
+    std::vector<double> obj(2, 0.0), rhs = {1.0}, matval(2, 0.0), var = {0.0, 0.0};
+    std::vector<double> lb = {GetParam().x1Lower, 0.0}, ub = {1e30, 1e30};
+    std::vector<char> sense = {'G'};
+    std::vector<int> dense = {-1};
+    LoadedProblem lp(loadnlp("unbounded", 2, 1, 1, obj.data(), rhs.data(), sense.data(), dense.data(),
+                             dense.data(), dense.data(), matval.data(), var.data(), lb.data(), ub.data(),
+                             nullptr, 2, &evaluate, &differentiate));
+    ASSERT_EQ(setintparam(lp.get(), 5011, GetParam().derivatives), 0);
+    ASSERT_EQ(optimize(lp.get()), 0);
+    int status = 0;
+    std::vector<double> x(2);
+    ASSERT_EQ(solution(lp.get(), &status, nullptr, x.data(), nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(status, GetParam().status);
+    EXPECT_GT(x[1], 1e4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Optimize, UnboundedNlp,
+                         ::testing::Values(Case{-1e30, 0, LINDRAL_UNBOUNDED},
+                                           Case{-1e30, 1, LINDRAL_UNBOUNDED},
+                                           Case{-1e30, 2, LINDRAL_UNBOUNDED}, Case{0.0, 1, LINDRAL_UNBOUNDED},
+                                           Case{0.0, 2, LINDRAL_UNBOUNDED}, Case{0.0, 0, 65}));
+
+} // namespace unbounded

@@ -1,0 +1,7 @@
+Maximize LP
+  obj: x1
+Subject To
+  c1:  x1 + x1 <= 4
+Bounds
+  0 <= x1 <= +infinity
+End
