@@ -337,6 +337,7 @@ void allocate(LinearWorkspace& w) {
     w.pendingArtificial.assign(rows, 0);
     w.enteringColumn.assign(rows + 1, 0.0);
     w.enteringRows.assign(rows + 1, 0);
+    w.enteringSupport.assign(rows + 1, 0);
     w.pivotColumns.assign(columns, 0);
     w.pivotValues.assign(columns, 0.0);
 }
@@ -390,9 +391,9 @@ void LinearWorkspace::reset() {
                     &columnShrink, &columnGrow}) {
         v->clear();
     }
-    for (auto* v : {&patternStart, &patternColumns, &colVar, &rowVar, &columnOf, &enteringRows, &pivotColumns,
-                    &columnScale, &rowScale, &cellRows, &cellColumns, &rowScratch, &lowestExponent,
-                    &highestExponent, &scaledColumns, &patternExponents}) {
+    for (auto* v : {&patternStart, &patternColumns, &colVar, &rowVar, &columnOf, &enteringRows,
+                    &enteringSupport, &pivotColumns, &columnScale, &rowScale, &cellRows, &cellColumns,
+                    &rowScratch, &lowestExponent, &highestExponent, &scaledColumns, &patternExponents}) {
         v->clear();
     }
     senses.clear();
@@ -404,6 +405,7 @@ void LinearWorkspace::reset() {
     stride = 0;
     activeColumns = 0;
     enteringCount = 0;
+    supportCount = 0;
     leavingBound = 'L';
     iterations = 0;
     rowBoundsCross = false;
