@@ -326,9 +326,19 @@ void allocate(LinearWorkspace& w) {
     w.senses.assign(rows, RowSense{});
     w.values.assign(rows, 0.0);
     w.stride = columns + 1;
-    // +0.0 is all zero bits.
-    w.tableau.resize((rows + 1) * w.stride);
-    std::memset(w.tableau.data(), 0, w.tableau.size() * sizeof(double));
+    if (w.trackedRows == static_cast<int>(rows + 1) && w.trackedStride == w.stride) {
+        // The last run's tableau had this shape: only where it may hold a nonzero is cleared.
+        for (int r = 0; r < w.trackedRows; ++r) {
+            double* row = w.row(r);
+            row[0] = 0.0;
+            w.rowNonzeros.forEach(r, [row](int k) { row[k] = 0.0; });
+        }
+    } else {
+        // +0.0 is all zero bits.
+        w.tableau.resize((rows + 1) * w.stride);
+        std::memset(w.tableau.data(), 0, w.tableau.size() * sizeof(double));
+    }
+    w.trackedRows = 0;
     w.colVar.assign(columns, 0);
     w.rowVar.assign(rows, 0);
     w.columnOf.assign(columns + rows - 1, 0);

@@ -65,6 +65,8 @@ void lpsetup(LinearWorkspace& w) {
     }
     w.rowNonzeros.reset(m + 2, n + 1);
     w.columnNonzeros.reset(n + 1, m + 2);
+    w.trackedRows = m + 2;
+    w.trackedStride = w.stride;
     for (int j = 1; j <= n; ++j) {
         if (w.t(0, j) != 0.0) {
             w.markNonzero(0, j);

@@ -112,6 +112,10 @@ struct LinearWorkspace : EngineState {
         rowNonzeros.set(row, column);
         columnNonzeros.set(column, row);
     }
+    // The rows and stride of the tableau whose nonzeros outside column 0 the row sets cover (0 when they
+    // cover none): a run on a tableau of the same shape clears only those. Kept across runs.
+    int trackedRows = 0;
+    std::size_t trackedStride = 0;
 
     std::vector<int> colVar;
     std::vector<int> rowVar;
