@@ -348,6 +348,7 @@ void allocate(LinearWorkspace& w) {
     w.enteringColumn.assign(rows + 1, 0.0);
     w.enteringRows.assign(rows + 1, 0);
     w.enteringSupport.assign(rows + 1, 0);
+    w.chunkLargest.assign(columns / PricingChunk + 1, 0.0);
     w.pivotColumns.assign(columns, 0);
     w.pivotValues.assign(columns, 0.0);
 }
@@ -397,8 +398,8 @@ void LinearWorkspace::reset() {
     pivotTolerance = 1e-6;
     // The tableau keeps its size as well: allocate clears it in one pass.
     for (auto* v : {&lower, &upper, &start, &x, &cost, &rowLower, &rowUpper, &b, &values, &point,
-                    &probeAtZero, &probeAtEight, &gainSign, &enteringColumn, &pivotValues, &backupTableau,
-                    &columnShrink, &columnGrow}) {
+                    &probeAtZero, &probeAtEight, &gainSign, &enteringColumn, &chunkLargest, &pivotValues,
+                    &backupTableau, &columnShrink, &columnGrow}) {
         v->clear();
     }
     for (auto* v : {&patternStart, &patternColumns, &colVar, &rowVar, &columnOf, &enteringRows,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace lindral {
@@ -10,6 +11,20 @@ namespace {
 
 bool negligible(double value) {
     return std::fabs(value) <= NegligibleEntry;
+}
+
+// Two doubles, which every target's vector registers hold.
+using Lanes = double __attribute__((vector_size(2 * sizeof(double))));
+
+Lanes lanesAt(const double* values) {
+    Lanes lanes;
+    std::memcpy(&lanes, values, sizeof lanes);
+    return lanes;
+}
+
+// The larger lane by lane as std::max(a, b) takes it: a NaN in b is never the larger.
+Lanes larger(Lanes a, Lanes b) {
+    return b > a ? b : a;
 }
 
 // -value, except that a zero stays +0: the sign of a zero is no result, and a zero is left as it is.
@@ -120,7 +135,7 @@ void lpsetup(LinearWorkspace& w) {
 }
 
 // The entering column for pricing row p, or 0 when none improves.
-int lpprice(const LinearWorkspace& w, int p) {
+int lpprice(LinearWorkspace& w, int p) {
     const double* row = w.row(p);
     // A free column that would improve enters at once, the first one first.
     if (w.freeColumns) {
@@ -131,25 +146,42 @@ int lpprice(const LinearWorkspace& w, int p) {
         }
     }
     // The gain is |e| for a candidate and never positive otherwise; the first column of the largest gain
-    // wins. The largest is found first, in four independent runs so that no comparison waits for the one
-    // before it, then its first column.
+    // wins. The largest gain of each chunk of columns is found four columns at a time, then the first
+    // chunk that holds the largest of all, then its first column there.
     const double* sign = w.gainSign.data();
     const int active = w.activeColumns;
-    double largest[4] = {0.0, 0.0, 0.0, 0.0};
-    int j = 1;
-    for (; j + 3 <= active; j += 4) {
-        for (int k = 0; k < 4; ++k) {
-            largest[k] = std::max(largest[k], row[j + k] * sign[j + k]);
+    double* chunkLargest = w.chunkLargest.data();
+    double gain = 0.0;
+    int first = 1;
+    int c = 0;
+    for (; first + PricingChunk <= active + 1; first += PricingChunk, ++c) {
+        // Two independent runs of two lanes, so that no comparison waits for the one before it.
+        Lanes low{};
+        Lanes high{};
+        for (int j = first; j < first + PricingChunk; j += 4) {
+            low = larger(low, lanesAt(row + j) * lanesAt(sign + j));
+            high = larger(high, lanesAt(row + j + 2) * lanesAt(sign + j + 2));
         }
+        const Lanes both = larger(low, high);
+        chunkLargest[c] = std::max(both[0], both[1]);
+        gain = std::max(gain, chunkLargest[c]);
     }
-    for (; j <= active; ++j) {
-        largest[0] = std::max(largest[0], row[j] * sign[j]);
+    const auto gainAt = [&](int k) { return row[k] * sign[k]; };
+    chunkLargest[c] = 0.0;
+    for (int j = first; j <= active; ++j) {
+        chunkLargest[c] = std::max(chunkLargest[c], gainAt(j));
     }
-    const double gain = std::max(std::max(largest[0], largest[1]), std::max(largest[2], largest[3]));
+    gain = std::max(gain, chunkLargest[c]);
     if (!(gain > w.pricingTolerance)) {
         return 0;
     }
-    for (j = 1; row[j] * sign[j] != gain; ++j) {
+    c = 0;
+    while (chunkLargest[c] != gain) {
+        ++c;
+    }
+    int j = 1 + c * PricingChunk;
+    while (gainAt(j) != gain) {
+        ++j;
     }
     return j;
 }

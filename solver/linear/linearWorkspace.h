@@ -19,6 +19,9 @@ namespace lindral {
 // Entries of this magnitude or less are skipped by the pivot, as if they were zero.
 inline constexpr double NegligibleEntry = 1e-15;
 
+// Pricing finds the first column of the largest gain through the largest gains of chunks of this many.
+inline constexpr int PricingChunk = 16;
+
 // What the read-back hands to storeresults, 1-based like the workspace's vectors, with its scratch.
 struct Readback {
     void clear();
@@ -151,6 +154,8 @@ struct LinearWorkspace : EngineState {
     std::span<const int> enteringRowsAll() const {
         return {enteringSupport.data(), static_cast<std::size_t>(supportCount)};
     }
+    // Pricing's largest gain per chunk of PricingChunk columns.
+    std::vector<double> chunkLargest;
     // The columns of the pivot row whose entry the pivot does not skip, and those entries.
     std::vector<int> pivotColumns;
     std::vector<double> pivotValues;
