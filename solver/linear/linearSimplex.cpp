@@ -437,7 +437,7 @@ void retireArtificial(LinearWorkspace& w, int q) {
     w.pendingArtificial[i] = 0;
     const int lastRow = w.m + 1;
     if (w.senses[i].sense == '=') {
-        // Only the rows where either column holds a nonzero change.
+        // Only the rows where either column holds a nonzero change; their sets keep both columns.
         const int last = w.activeColumns;
         w.columnNonzeros.forEachInEither(q, last, [&](int r) {
             double& moved = w.t(r, q);
@@ -445,7 +445,8 @@ void retireArtificial(LinearWorkspace& w, int q) {
             const double artificial = moved;
             moved = other;
             other = negated(artificial);
-            w.rowNonzeros.swapPositions(r, q, last);
+            w.rowNonzeros.set(r, q);
+            w.rowNonzeros.set(r, last);
         });
         w.columnNonzeros.swapLines(q, last);
         std::swap(w.colVar[q], w.colVar[last]);

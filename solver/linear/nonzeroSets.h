@@ -29,7 +29,12 @@ public:
     // Line `into` gains every position of `from`, a line of the same length held anywhere.
     void unite(int into, const std::uint64_t* from) {
         std::uint64_t* target = line(into);
-        for (int k = 0; k < words_; ++k) {
+        int k = 0;
+        for (; k + 2 <= words_; k += 2) {
+            target[k] |= from[k];
+            target[k + 1] |= from[k + 1];
+        }
+        if (k < words_) {
             target[k] |= from[k];
         }
     }
@@ -37,14 +42,6 @@ public:
     void swapLines(int a, int b) {
         if (a != b) {
             std::swap_ranges(line(a), line(a) + words_, line(b));
-        }
-    }
-
-    // Positions a and b of line l trade their bits.
-    void swapPositions(int l, int a, int b) {
-        if (test(l, a) != test(l, b)) {
-            line(l)[a >> 6] ^= bit(a);
-            line(l)[b >> 6] ^= bit(b);
         }
     }
 
