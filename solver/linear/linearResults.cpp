@@ -210,9 +210,19 @@ void unscaleRows(const LinearWorkspace& w, std::vector<double>& values) {
     }
 }
 
+// A zero's sign comes from the order of the tableau's operations and is no result: every zero is +0.
+void withPositiveZeros(std::vector<double>& values) {
+    for (double& value : values) {
+        value += 0.0;
+    }
+}
+
 // The results as storeresults takes them; the row bounds are in the caller's units by now.
-ResultSet resultsOf(const LinearWorkspace& w) {
-    const Readback& out = w.readback;
+ResultSet resultsOf(LinearWorkspace& w) {
+    Readback& out = w.readback;
+    withPositiveZeros(w.x);
+    withPositiveZeros(out.reducedCosts);
+    withPositiveZeros(out.duals);
     ResultSet results;
     results.numcols = w.n;
     results.columnLower = w.lower.data() + 1;

@@ -326,9 +326,19 @@ void allocate(LinearWorkspace& w) {
     w.senses.assign(rows, RowSense{});
     w.values.assign(rows, 0.0);
     w.stride = columns + 1;
-    // +0.0 is all zero bits.
-    w.tableau.resize((rows + 1) * w.stride);
-    std::memset(w.tableau.data(), 0, w.tableau.size() * sizeof(double));
+    if (w.trackedRows == static_cast<int>(rows + 1) && w.trackedStride == w.stride) {
+        // The last run's tableau had this shape: only where it may hold a nonzero is cleared.
+        for (int r = 0; r < w.trackedRows; ++r) {
+            double* row = w.row(r);
+            row[0] = 0.0;
+            w.rowNonzeros.forEach(r, [row](int k) { row[k] = 0.0; });
+        }
+    } else {
+        // +0.0 is all zero bits.
+        w.tableau.resize((rows + 1) * w.stride);
+        std::memset(w.tableau.data(), 0, w.tableau.size() * sizeof(double));
+    }
+    w.trackedRows = 0;
     w.colVar.assign(columns, 0);
     w.rowVar.assign(rows, 0);
     w.columnOf.assign(columns + rows - 1, 0);
@@ -337,6 +347,8 @@ void allocate(LinearWorkspace& w) {
     w.pendingArtificial.assign(rows, 0);
     w.enteringColumn.assign(rows + 1, 0.0);
     w.enteringRows.assign(rows + 1, 0);
+    w.enteringSupport.assign(rows + 1, 0);
+    w.chunkLargest.assign(columns / PricingChunk + 1, 0.0);
     w.pivotColumns.assign(columns, 0);
     w.pivotValues.assign(columns, 0.0);
 }
@@ -386,13 +398,13 @@ void LinearWorkspace::reset() {
     pivotTolerance = 1e-6;
     // The tableau keeps its size as well: allocate clears it in one pass.
     for (auto* v : {&lower, &upper, &start, &x, &cost, &rowLower, &rowUpper, &b, &values, &point,
-                    &probeAtZero, &probeAtEight, &gainSign, &enteringColumn, &pivotValues, &backupTableau,
-                    &columnShrink, &columnGrow}) {
+                    &probeAtZero, &probeAtEight, &gainSign, &enteringColumn, &chunkLargest, &pivotValues,
+                    &backupTableau, &columnShrink, &columnGrow}) {
         v->clear();
     }
-    for (auto* v : {&patternStart, &patternColumns, &colVar, &rowVar, &columnOf, &enteringRows, &pivotColumns,
-                    &columnScale, &rowScale, &cellRows, &cellColumns, &rowScratch, &lowestExponent,
-                    &highestExponent, &scaledColumns, &patternExponents}) {
+    for (auto* v : {&patternStart, &patternColumns, &colVar, &rowVar, &columnOf, &enteringRows,
+                    &enteringSupport, &pivotColumns, &columnScale, &rowScale, &cellRows, &cellColumns,
+                    &rowScratch, &lowestExponent, &highestExponent, &scaledColumns, &patternExponents}) {
         v->clear();
     }
     senses.clear();
@@ -404,6 +416,7 @@ void LinearWorkspace::reset() {
     stride = 0;
     activeColumns = 0;
     enteringCount = 0;
+    supportCount = 0;
     leavingBound = 'L';
     iterations = 0;
     rowBoundsCross = false;

@@ -2,6 +2,8 @@
 #include "solver/problemAccess.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace lindral {
@@ -9,6 +11,25 @@ namespace {
 
 bool negligible(double value) {
     return std::fabs(value) <= NegligibleEntry;
+}
+
+// Two doubles, which every target's vector registers hold.
+using Lanes = double __attribute__((vector_size(2 * sizeof(double))));
+
+Lanes lanesAt(const double* values) {
+    Lanes lanes;
+    std::memcpy(&lanes, values, sizeof lanes);
+    return lanes;
+}
+
+// The larger lane by lane as std::max(a, b) takes it: a NaN in b is never the larger.
+Lanes larger(Lanes a, Lanes b) {
+    return b > a ? b : a;
+}
+
+// -value, except that a zero stays +0: the sign of a zero is no result, and a zero is left as it is.
+double negated(double value) {
+    return 0.0 - value;
 }
 
 // Places every column at its starting bound and makes every row's value non-negative.
@@ -57,11 +78,26 @@ void lpsetup(LinearWorkspace& w) {
             shiftToStart(w.row(i), j);
         }
     }
+    w.rowNonzeros.reset(m + 2, n + 1);
+    w.columnNonzeros.reset(n + 1, m + 2);
+    w.trackedRows = m + 2;
+    w.trackedStride = w.stride;
+    for (int j = 1; j <= n; ++j) {
+        if (w.t(0, j) != 0.0) {
+            w.markNonzero(0, j);
+        }
+    }
+    for (int i = 1; i <= m; ++i) {
+        for (const int j : w.patternOf(i)) {
+            w.markNonzero(i, j);
+        }
+    }
     for (int i = 1; i <= m; ++i) {
         if (w.t(i, 0) < 0.0) {
             double* row = w.row(i);
-            for (int j = 0; j <= n; ++j) {
-                row[j] = -row[j];
+            row[0] = negated(row[0]);
+            for (const int j : w.patternOf(i)) {
+                row[j] = negated(row[j]);
             }
             RowSense& s = w.senses[i];
             if (s.sense == '<') {
@@ -81,6 +117,7 @@ void lpsetup(LinearWorkspace& w) {
             phase1[0] += row[0];
             for (const int j : w.patternOf(i)) {
                 phase1[j] += row[j];
+                w.markNonzero(m + 1, j);
             }
         }
     }
@@ -98,7 +135,7 @@ void lpsetup(LinearWorkspace& w) {
 }
 
 // The entering column for pricing row p, or 0 when none improves.
-int lpprice(const LinearWorkspace& w, int p) {
+int lpprice(LinearWorkspace& w, int p) {
     const double* row = w.row(p);
     // A free column that would improve enters at once, the first one first.
     if (w.freeColumns) {
@@ -109,42 +146,69 @@ int lpprice(const LinearWorkspace& w, int p) {
         }
     }
     // The gain is |e| for a candidate and never positive otherwise; the first column of the largest gain
-    // wins. The largest is found first, in four independent runs so that no comparison waits for the one
-    // before it, then its first column.
+    // wins. The largest gain of each chunk of columns is found four columns at a time, then the first
+    // chunk that holds the largest of all, then its first column there.
     const double* sign = w.gainSign.data();
     const int active = w.activeColumns;
-    double largest[4] = {0.0, 0.0, 0.0, 0.0};
-    int j = 1;
-    for (; j + 3 <= active; j += 4) {
-        for (int k = 0; k < 4; ++k) {
-            largest[k] = std::max(largest[k], row[j + k] * sign[j + k]);
+    double* chunkLargest = w.chunkLargest.data();
+    double gain = 0.0;
+    int first = 1;
+    int c = 0;
+    for (; first + PricingChunk <= active + 1; first += PricingChunk, ++c) {
+        // Two independent runs of two lanes, so that no comparison waits for the one before it.
+        Lanes low{};
+        Lanes high{};
+        for (int j = first; j < first + PricingChunk; j += 4) {
+            low = larger(low, lanesAt(row + j) * lanesAt(sign + j));
+            high = larger(high, lanesAt(row + j + 2) * lanesAt(sign + j + 2));
         }
+        const Lanes both = larger(low, high);
+        chunkLargest[c] = std::max(both[0], both[1]);
+        gain = std::max(gain, chunkLargest[c]);
     }
-    for (; j <= active; ++j) {
-        largest[0] = std::max(largest[0], row[j] * sign[j]);
+    const auto gainAt = [&](int k) { return row[k] * sign[k]; };
+    chunkLargest[c] = 0.0;
+    for (int j = first; j <= active; ++j) {
+        chunkLargest[c] = std::max(chunkLargest[c], gainAt(j));
     }
-    const double gain = std::max(std::max(largest[0], largest[1]), std::max(largest[2], largest[3]));
+    gain = std::max(gain, chunkLargest[c]);
     if (!(gain > w.pricingTolerance)) {
         return 0;
     }
-    for (j = 1; row[j] * sign[j] != gain; ++j) {
+    c = 0;
+    while (chunkLargest[c] != gain) {
+        ++c;
+    }
+    int j = 1 + c * PricingChunk;
+    while (gainAt(j) != gain) {
+        ++j;
     }
     return j;
 }
 
-// Reads the entering column q once for the ratio test and the pivot: its entries in rows 0..lastRow and
-// the rows whose entry the pivot does not skip.
+// Reads the entering column q once for the ratio test and the pivot, from its nonzeros: its entries in
+// rows 0..lastRow and the rows whose entry the pivot does not skip. Rows whose entry has become zero
+// leave the column's set.
 void gatherColumn(LinearWorkspace& w, int q, int lastRow) {
     double* column = w.enteringColumn.data();
     int* rows = w.enteringRows.data();
+    int* support = w.enteringSupport.data();
     int count = 0;
-    const double* entry = w.tableau.data() + q;
-    for (int i = 0; i <= lastRow; ++i, entry += w.stride) {
-        column[i] = *entry;
-        rows[count] = i;
-        count += negligible(*entry) ? 0 : 1;
-    }
+    int supportCount = 0;
+    const double* top = w.tableau.data() + q;
+    w.columnNonzeros.forEach(q, [&](int i) {
+        const double entry = top[i * w.stride];
+        if (entry == 0.0) {
+            w.columnNonzeros.clear(q, i);
+        } else if (i <= lastRow) {
+            column[i] = entry;
+            support[supportCount++] = i;
+            rows[count] = i;
+            count += negligible(entry) ? 0 : 1;
+        }
+    });
     w.enteringCount = count;
+    w.supportCount = supportCount;
 }
 
 // Lexicographic choice between two rows with equal ratios; returns the row to keep. The rows' entries,
@@ -271,16 +335,15 @@ void lpflip(LinearWorkspace& w, int q) {
     }
 }
 
-// Condensed pivot on row r and the entering column q, gathered over rows 0..lastRow.
-void lppivot(LinearWorkspace& w, int r, int q, int lastRow) {
+// Condensed pivot on row r and the entering column q, over the rows that the column was gathered from.
+void lppivot(LinearWorkspace& w, int r, int q) {
     ++w.iterations;
-    const int n = w.n;
     const double* column = w.enteringColumn.data();
     const int entering = w.colVar[q];
     if (!w.isRowVariable(entering) && w.colStatus[q] != 'X') {
         const double value = w.x[entering];
         if (std::fabs(value) > NegligibleEntry) {
-            for (int i = 0; i <= lastRow; ++i) {
+            for (const int i : w.enteringRowsAll()) {
                 w.t(i, 0) += value * column[i];
             }
         }
@@ -297,34 +360,32 @@ void lppivot(LinearWorkspace& w, int r, int q, int lastRow) {
     const double e = 1.0 / column[r];
     int* pivotColumns = w.pivotColumns.data();
     double* pivotValues = w.pivotValues.data();
-    // Entry q is scaled with the others and set to e last. The entries the pivot does not skip are few:
-    // four negligible ones are passed at once.
+    // Only the row's nonzeros are scaled; entry q is set to e last. Column 0 is read as it is, the others
+    // through the row's set, which loses the entries that have become zero.
     int count = 0;
-    const auto keep = [&](int k) {
+    const auto scale = [&](int k) {
+        pivotRow[k] *= e;
         pivotColumns[count] = k;
         pivotValues[count] = pivotRow[k];
         count += k != q && !negligible(pivotRow[k]) ? 1 : 0;
     };
-    int k = 0;
-    for (; k + 4 <= n + 1; k += 4) {
-        const double a0 = pivotRow[k] * e;
-        const double a1 = pivotRow[k + 1] * e;
-        const double a2 = pivotRow[k + 2] * e;
-        const double a3 = pivotRow[k + 3] * e;
-        pivotRow[k] = a0;
-        pivotRow[k + 1] = a1;
-        pivotRow[k + 2] = a2;
-        pivotRow[k + 3] = a3;
-        if (!negligible(
-                std::max(std::max(std::fabs(a0), std::fabs(a1)), std::max(std::fabs(a2), std::fabs(a3))))) {
-            for (int j = k; j < k + 4; ++j) {
-                keep(j);
-            }
-        }
+    if (pivotRow[0] != 0.0) {
+        scale(0);
     }
-    for (; k <= n; ++k) {
-        pivotRow[k] *= e;
-        keep(k);
+    w.rowNonzeros.forEach(r, [&](int k) {
+        if (pivotRow[k] == 0.0) {
+            w.rowNonzeros.clear(r, k);
+        } else {
+            scale(k);
+        }
+    });
+    // The rows that the pivot changes may now hold a nonzero wherever the pivot row does.
+    const std::uint64_t* pivotSet = w.rowNonzeros.line(r);
+    const std::uint64_t* enteringSet = w.columnNonzeros.line(q);
+    for (int c = 0; c < count; ++c) {
+        if (pivotColumns[c] != 0) {
+            w.columnNonzeros.unite(pivotColumns[c], enteringSet);
+        }
     }
     for (const int i : w.enteringNonzeros()) {
         if (i == r) {
@@ -353,6 +414,7 @@ void lppivot(LinearWorkspace& w, int r, int q, int lastRow) {
             row[pivotColumns[c]] -= factor * pivotValues[c];
         }
         row[q] = -e * factor;
+        w.rowNonzeros.unite(i, pivotSet);
     }
     pivotRow[q] = e;
     std::swap(w.colVar[q], w.rowVar[r]);
@@ -375,14 +437,18 @@ void retireArtificial(LinearWorkspace& w, int q) {
     w.pendingArtificial[i] = 0;
     const int lastRow = w.m + 1;
     if (w.senses[i].sense == '=') {
+        // Only the rows where either column holds a nonzero change; their sets keep both columns.
         const int last = w.activeColumns;
-        for (int r = 0; r <= lastRow; ++r) {
+        w.columnNonzeros.forEachInEither(q, last, [&](int r) {
             double& moved = w.t(r, q);
             double& other = w.t(r, last);
             const double artificial = moved;
             moved = other;
-            other = -artificial;
-        }
+            other = negated(artificial);
+            w.rowNonzeros.set(r, q);
+            w.rowNonzeros.set(r, last);
+        });
+        w.columnNonzeros.swapLines(q, last);
         std::swap(w.colVar[q], w.colVar[last]);
         w.columnOf[w.colVar[q]] = q;
         w.columnOf[w.colVar[last]] = last;
@@ -391,9 +457,8 @@ void retireArtificial(LinearWorkspace& w, int q) {
         --w.activeColumns;
     } else if (w.senses[i].sense == '>') {
         w.t(lastRow, q) += 1.0;
-        for (int r = 0; r <= lastRow; ++r) {
-            w.t(r, q) = -w.t(r, q);
-        }
+        w.markNonzero(lastRow, q);
+        w.columnNonzeros.forEach(q, [&](int r) { w.t(r, q) = negated(w.t(r, q)); });
     }
 }
 
@@ -456,7 +521,7 @@ int lpiterate(EngineRun& run, int p, int lastRow, bool phaseOne) {
         if (ratio.outcome == RatioOutcome::Flip) {
             lpflip(w, q);
         } else {
-            lppivot(w, ratio.row, q, lastRow);
+            lppivot(w, ratio.row, q);
             if (phaseOne) {
                 retireArtificial(w, q);
             }
@@ -492,23 +557,22 @@ void lpdriveout(EngineRun& run) {
         } else if (sense == '=') {
             int best = 0;
             double magnitude = 0.0;
-            for (int k = 1; k <= w.activeColumns; ++k) {
-                if (std::fabs(w.t(i, k)) > magnitude) {
+            w.rowNonzeros.forEach(i, [&](int k) {
+                if (k <= w.activeColumns && std::fabs(w.t(i, k)) > magnitude) {
                     best = k;
                     magnitude = std::fabs(w.t(i, k));
                 }
-            }
+            });
             if (magnitude > w.pivotTolerance) {
                 gatherColumn(w, best, w.m + 1);
-                lppivot(w, i, best, w.m + 1);
+                lppivot(w, i, best);
                 retireArtificial(w, best);
                 lpreport(run, false);
             }
         } else {
             double* row = w.row(i);
-            for (int j = 0; j <= w.n; ++j) {
-                row[j] = -row[j];
-            }
+            row[0] = negated(row[0]);
+            w.rowNonzeros.forEach(i, [&](int j) { row[j] = negated(row[j]); });
             w.pendingArtificial[i] = 0;
         }
     }

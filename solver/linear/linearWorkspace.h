@@ -1,6 +1,7 @@
 #pragma once
 
 #include "solver/engineRun.h"
+#include "solver/linear/nonzeroSets.h"
 #include "solver/problemTypes.h"
 
 #include <bit>
@@ -17,6 +18,9 @@ namespace lindral {
 
 // Entries of this magnitude or less are skipped by the pivot, as if they were zero.
 inline constexpr double NegligibleEntry = 1e-15;
+
+// Pricing finds the first column of the largest gain through the largest gains of chunks of this many.
+inline constexpr int PricingChunk = 16;
 
 // What the read-back hands to storeresults, 1-based like the workspace's vectors, with its scratch.
 struct Readback {
@@ -102,6 +106,20 @@ struct LinearWorkspace : EngineState {
         return {patternColumns.data() + patternStart[i], patternColumns.data() + patternStart[i + 1]};
     }
 
+    // Where columns 1..n of the tableau may hold nonzeros: per row (rows 0..m + 1, positions 1..n) and per
+    // column (columns 1..n, positions 0..m + 1). The pivot reads its row and column through them; lpsetup
+    // sets them from the pattern at every solve.
+    NonzeroSets rowNonzeros;
+    NonzeroSets columnNonzeros;
+    void markNonzero(int row, int column) {
+        rowNonzeros.set(row, column);
+        columnNonzeros.set(column, row);
+    }
+    // The rows and stride of the tableau whose nonzeros outside column 0 the row sets cover (0 when they
+    // cover none): a run on a tableau of the same shape clears only those. Kept across runs.
+    int trackedRows = 0;
+    std::size_t trackedStride = 0;
+
     std::vector<int> colVar;
     std::vector<int> rowVar;
     // The inverse of colVar: per variable (n + m + 1) its tableau column, the zero column while it is basic.
@@ -122,14 +140,22 @@ struct LinearWorkspace : EngineState {
     char leavingBound = 'L';
     int iterations = 0;
 
-    // The entering column of the current iteration, read once: its entries in rows 0..m + 1, and the rows
-    // whose entry the pivot does not skip, in increasing order (the first enteringCount of enteringRows).
+    // The entering column of the current iteration, read once: its nonzero entries in rows 0..m + 1, the
+    // rows that hold them, and among those the rows whose entry the pivot does not skip, both in increasing
+    // order. Entries of other rows are zero and are not written.
     std::vector<double> enteringColumn;
     std::vector<int> enteringRows;
     int enteringCount = 0;
+    std::vector<int> enteringSupport;
+    int supportCount = 0;
     std::span<const int> enteringNonzeros() const {
         return {enteringRows.data(), static_cast<std::size_t>(enteringCount)};
     }
+    std::span<const int> enteringRowsAll() const {
+        return {enteringSupport.data(), static_cast<std::size_t>(supportCount)};
+    }
+    // Pricing's largest gain per chunk of PricingChunk columns.
+    std::vector<double> chunkLargest;
     // The columns of the pivot row whose entry the pivot does not skip, and those entries.
     std::vector<int> pivotColumns;
     std::vector<double> pivotValues;

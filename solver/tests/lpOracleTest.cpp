@@ -9,6 +9,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -265,6 +267,53 @@ TEST_F(LpOracle, ResultsKeepTheirRecordedBits) {
         EXPECT_EQ(hexBits(s.pi), expected.at("pi")) << p.name;
         EXPECT_EQ(hexBits(s.dj), expected.at("dj")) << p.name;
     }
+}
+
+// The sign of a zero is no result: the library hands every zero back as +0, whatever the order of the
+// tableau's operations made of it.
+TEST_F(LpOracle, EveryZeroComesBackAsPositiveZero) {
+    for (const OracleProblem& p : problems_) {
+        LpArrays arrays = arraysOf(p);
+        const Solved s = solve(arrays);
+        for (const std::vector<double>* values : {&s.x, &s.pi, &s.dj}) {
+            for (const double v : *values) {
+                EXPECT_FALSE(v == 0.0 && std::signbit(v)) << p.name;
+            }
+        }
+    }
+}
+
+// A run after another of the same shape on the same thread reuses that run's storage, cleared only where
+// the run may have left a nonzero: every problem gives the bits it gives on a thread of its own.
+TEST_F(LpOracle, ARunAfterAnotherOfTheSameShapeGivesWhatAFreshRunGives) {
+    std::map<std::pair<int, int>, std::vector<const OracleProblem*>> shapes;
+    for (const OracleProblem& p : problems_) {
+        shapes[{p.n, p.m}].push_back(&p);
+    }
+    const auto bitsOf = [](const Solved& s) {
+        return std::to_string(s.status) + hexBits({s.objective}) + hexBits(s.x) + hexBits(s.pi) +
+               hexBits(s.dj);
+    };
+    int reused = 0;
+    for (const auto& [shape, group] : shapes) {
+        std::vector<std::string> inTurn;
+        std::thread([&] {
+            for (const OracleProblem* p : group) {
+                LpArrays arrays = arraysOf(*p);
+                inTurn.push_back(bitsOf(solve(arrays)));
+            }
+        }).join();
+        for (std::size_t k = 0; k < group.size(); ++k) {
+            std::string alone;
+            std::thread([&] {
+                LpArrays arrays = arraysOf(*group[k]);
+                alone = bitsOf(solve(arrays));
+            }).join();
+            EXPECT_EQ(inTurn[k], alone) << group[k]->name;
+        }
+        reused += static_cast<int>(group.size()) - 1;
+    }
+    EXPECT_GT(reused, 50);
 }
 
 TEST_F(LpOracle, UniqueOptimaGiveGlpsolsPointDualsAndRanges) {
