@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tslib {
 
@@ -21,7 +22,7 @@ struct TMoments {
     double Third = 0;
 };
 
-TMoments MomentsOf(const std::vector<double>& values) {
+TMoments MomentsOf(std::span<const double> values) {
     TMoments result;
     if (values.empty())
         return result;
@@ -117,41 +118,61 @@ double TDataList::EvaluatedValue(int index) const {
 }
 
 void TDataList::Evaluate() {
-    EvaluateMoments();
-    EvaluateLogMoments();
-    EvaluateLMoments();
-}
-
-void TDataList::EvaluateMoments() {
     const int n = GetCount();
     scratch_.clear();
-    minPositive_ = n == 0 ? 0.1 : EvaluatedValue(0);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
         scratch_.push_back(EvaluatedValue(i));
-        if (scratch_.back() > 0)
-            minPositive_ = scratch_.back();
+    EvaluateMoments(scratch_);
+    EvaluateLogMoments(scratch_);
+    EvaluateLMoments(scratch_);
+}
+
+void TDataList::LoadAndEvaluate(std::span<double> values, const TSampleNeeds& needs) {
+    if (needs.LMoments)
+        std::sort(values.begin(), values.end(), std::greater<>());
+    Clear();
+    for (double value : values)
+        AddValue(value);
+    TruncateNegative = false;
+    EvaluateMoments(values);
+    if (needs.LogMoments)
+        EvaluateLogMoments(values);
+    else
+        logMean_ = logStdDev_ = logThirdMoment_ = 0;
+    if (needs.LMoments) {
+        EvaluateLMoments(values);
+    } else {
+        lMomentsPP_ = lMomentsU_ = {mean_, 0, 0};
+        lMomentsValid_ = false;
     }
-    const TMoments moments = MomentsOf(scratch_);
+}
+
+void TDataList::EvaluateMoments(std::span<const double> values) {
+    minPositive_ = values.empty() ? 0.1 : values.front();
+    for (double x : values)
+        if (x > 0)
+            minPositive_ = x;
+    const TMoments moments = MomentsOf(values);
     mean_ = moments.Mean;
     stdDev_ = moments.StdDev;
     thirdMoment_ = moments.Third;
 }
 
-void TDataList::EvaluateLogMoments() {
-    scratch_.clear();
-    for (int i = 0; i < GetCount(); ++i)
-        if (const double x = EvaluatedValue(i); x > 0)
-            scratch_.push_back(std::log(x));
-    const TMoments moments = MomentsOf(scratch_);
+void TDataList::EvaluateLogMoments(std::span<const double> values) {
+    logScratch_.clear();
+    for (double x : values)
+        if (x > 0)
+            logScratch_.push_back(std::log(x));
+    const TMoments moments = MomentsOf(logScratch_);
     logMean_ = moments.Mean;
     logStdDev_ = moments.StdDev;
     logThirdMoment_ = moments.Third;
 }
 
-void TDataList::EvaluateLMoments() {
+void TDataList::EvaluateLMoments(std::span<const double> values) {
     lMomentsPP_ = {mean_, 0, 0};
     lMomentsU_ = {mean_, 0, 0};
-    const int n = GetCount();
+    const int n = static_cast<int>(values.size());
     lMomentsValid_ = n >= 3;
     if (!lMomentsValid_)
         return;
@@ -162,7 +183,7 @@ void TDataList::EvaluateLMoments() {
     const double nn = n;
     for (int j = 0; j < n; ++j) {
         // Ascending order: the list is sorted largest first.
-        const double x = EvaluatedValue(n - 1 - j);
+        const double x = values[static_cast<std::size_t>(n - 1 - j)];
         const double p = 1 - (nn - j - 0.35) / nn;
         a1 += p * x;
         a2 += p * p * x;

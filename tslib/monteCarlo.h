@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -9,6 +10,15 @@
 namespace tslib {
 
 class TStatisticalDistribution;
+
+struct TMonteCarloOptions {
+    // Threads that share the making of the random values and the refits; 0 or less: one per core.
+    // The limits are the same for every count: the random values come in the generator's order.
+    int Threads = 0;
+    // Called on the calling thread every few hundredths of a second, so that a window can repaint
+    // and stop the computation by raising.
+    std::function<void()> Poll;
+};
 
 struct TMonteCarloLimits {
     double RawLower = 0;
@@ -27,7 +37,7 @@ struct TMonteCarloLimits {
 // 2 iterations or a level or probability outside (0, 1), EMathError when fewer than 2 iterations of a
 // run succeed, and platform::EZeroDivide when a fitting statistic is 0 and cannot be perturbed.
 TMonteCarloLimits MonteCarloLimits(TStatisticalDistribution& distribution, int iterations, double level,
-                                   double probability);
+                                   double probability, const TMonteCarloOptions& options = {});
 
 struct TResampling {
     // The refitted quantiles of the successful iterations, ascending.
@@ -39,7 +49,7 @@ struct TResampling {
 
 // `iterations` random samples of `sampleSize` values from the distribution, each refitted on its own.
 TResampling Resample(const TStatisticalDistribution& distribution, int iterations, int sampleSize,
-                     double probability, bool collect);
+                     double probability, bool collect, const TMonteCarloOptions& options = {});
 
 // The empirical quantile of ascending values: b = N p, k = floor(b); V[1] for k <= 0, V[N] for
 // k >= N - 1, else V[k + 1] + (V[k + 2] - V[k + 1]) (b - k) with 1-based V.

@@ -244,6 +244,10 @@ double TStatisticalDistribution::Statistic3() const {
     return type_ == TDistributionType::LogPearsonIII ? LogSkewness : Skewness;
 }
 
+TSampleNeeds TStatisticalDistribution::SampleNeeds() const {
+    return {.LogMoments = type_ == TDistributionType::LogPearsonIII, .LMoments = IsLMoments()};
+}
+
 bool TStatisticalDistribution::IsMirrored() const {
     const TFamily family = InfoOf(type_).Family;
     return (family == TFamily::Gamma || family == TFamily::PearsonIII || family == TFamily::LogPearsonIII) &&
@@ -375,23 +379,63 @@ double TStatisticalDistribution::InvDistributionFunction(double p) const {
     AssertionFailure();
 }
 
-double TStatisticalDistribution::RandomVariate() const {
+double TVariateMethod::Finish(double core) const {
+    const double x = core + Inner;
+    return Exp ? FiniteOrRaise(Outer + std::exp(x)) : x;
+}
+
+TVariateMethod TStatisticalDistribution::VariateMethod() const {
+    using TKind = TVariateMethod::TKind;
+    const auto normal = [](double mean, double deviation) {
+        return TVariateMethod{.Kind = TKind::Normal, .First = mean, .Second = deviation};
+    };
+    const auto gamma = [](double k, double lambda) {
+        // Above a shape of 100 the gamma variate is a normal one.
+        if (GammaMethodOf(k) == TGammaMethod::Normal)
+            return TVariateMethod{
+                .Kind = TKind::Normal, .First = k / lambda, .Second = std::sqrt(k) / lambda};
+        return TVariateMethod{.Kind = TKind::Gamma, .First = k, .Second = lambda};
+    };
+    TVariateMethod method;
     switch (InfoOf(type_).Family) {
     case TFamily::Normal:
-        return RandomNormal(Param1, Param2);
+        return normal(Param1, Param2);
     case TFamily::LogNormal:
-        return FiniteOrRaise(std::exp(RandomNormal(Param1, Param2)));
+        method = normal(Param1, Param2);
+        method.Exp = true;
+        return method;
     case TFamily::Galton:
-        return FiniteOrRaise(Param1 + std::exp(RandomNormal(Param2, Param3)));
+        method = normal(Param2, Param3);
+        method.Exp = true;
+        method.Outer = Param1;
+        return method;
     case TFamily::Gamma:
-        return RandomGamma(Param1, Param2);
+        return gamma(Param1, Param2);
     case TFamily::PearsonIII:
-        return RandomGamma(Param1, Param2) + Param3;
+        method = gamma(Param1, Param2);
+        method.Inner = Param3;
+        return method;
     case TFamily::LogPearsonIII:
-        return FiniteOrRaise(std::exp(RandomGamma(Param1, Param2) + Param3));
+        method = gamma(Param1, Param2);
+        method.Inner = Param3;
+        method.Exp = true;
+        return method;
     default:
-        return InvDistributionFunction(RandomUniform());
+        return method;
     }
+}
+
+double TStatisticalDistribution::RandomVariate() const {
+    const TVariateMethod method = VariateMethod();
+    switch (method.Kind) {
+    case TVariateMethod::TKind::Normal:
+        return method.Finish(RandomNormal(method.First, method.Second));
+    case TVariateMethod::TKind::Gamma:
+        return method.Finish(RandomGamma(method.First, method.Second));
+    case TVariateMethod::TKind::Inverse:
+        break;
+    }
+    return InvDistributionFunction(RandomUniform());
 }
 
 void TStatisticalDistribution::ScaleStatistics(double meanFactor, double stdDevFactor, double skewFactor) {

@@ -10,6 +10,7 @@
 namespace tslib {
 
 class TDataList;
+struct TSampleNeeds;
 
 enum class TDistributionType : std::uint8_t {
     Normal,
@@ -61,6 +62,21 @@ struct TKolmogorovSmirnovTestResult {
     double DMax = 0;
 };
 
+// How a distribution makes its random values: the inverse of a uniform value, or a normal or gamma
+// variate that Finish turns into the value.
+struct TVariateMethod {
+    enum class TKind : std::uint8_t { Inverse, Normal, Gamma };
+    TKind Kind = TKind::Inverse;
+    // Mean and deviation of the normal variate, or shape and rate of the gamma one.
+    double First = 0;
+    double Second = 0;
+    // The value is Outer + exp(core + Inner) when Exp is set, else core + Inner.
+    bool Exp = false;
+    double Inner = 0;
+    double Outer = 0;
+    double Finish(double core) const;
+};
+
 class TStatisticalDistribution {
 public:
     // Fits at once; estimation errors pass to the caller. The sample is not owned and must outlive
@@ -83,6 +99,8 @@ public:
     double Statistic1() const;
     double Statistic2() const;
     double Statistic3() const;
+    // What a fit of this type reads of its sample beyond the moments.
+    TSampleNeeds SampleNeeds() const;
 
     bool HasMinX() const;
     bool HasMaxX() const;
@@ -94,6 +112,7 @@ public:
     double InvDistributionFunction(double p) const;
     // One value drawn through the process-wide generator.
     double RandomVariate() const;
+    TVariateMethod VariateMethod() const;
 
     // Multiplies the statistics (mean and L1, deviations and L2, skewness and L3; the variance by
     // the square of the deviation factor) and estimates again; Evaluate restores the sample's.

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <numeric>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -140,6 +142,43 @@ TEST(MonteCarloLimitsTest, AZeroStatisticCannotBePerturbedAndTheFitIsRestored) {
     EXPECT_EQ(d.Param1, 0);
     EXPECT_EQ(d.Param2, deviation);
     EXPECT_EQ(d.Mean, 0);
+}
+
+TEST(MonteCarloLimitsTest, AllCoresGiveTheLimitsOfOneBitForBit) {
+    const auto sample = Sample(kSample);
+    for (T type : {T::Normal, T::LogNormal, T::Galton, T::Gamma, T::PearsonIII, T::LogPearsonIII, T::EV1Max,
+                   T::GEVMax, T::NormalL, T::GEVMaxL, T::ParetoL}) {
+        TStatisticalDistribution d(type, 0, *sample);
+        const TMonteCarloLimits one = MonteCarloLimits(d, 3000, 0.95, 0.9, {.Threads = 1, .Poll = {}});
+        const std::uint32_t seedAfterOne = RandomSeed();
+        for (int threads : {3, 8}) {
+            const TMonteCarloLimits many =
+                MonteCarloLimits(d, 3000, 0.95, 0.9, {.Threads = threads, .Poll = {}});
+            EXPECT_EQ(many.RawLower, one.RawLower) << d.GetName() << " " << threads;
+            EXPECT_EQ(many.RawUpper, one.RawUpper) << d.GetName() << " " << threads;
+            EXPECT_EQ(many.Lower, one.Lower) << d.GetName() << " " << threads;
+            EXPECT_EQ(many.Upper, one.Upper) << d.GetName() << " " << threads;
+            EXPECT_EQ(many.FailedIterations, one.FailedIterations) << d.GetName() << " " << threads;
+            EXPECT_EQ(RandomSeed(), seedAfterOne) << d.GetName() << " " << threads;
+        }
+    }
+}
+
+TEST(MonteCarloLimitsTest, PollsOnTheCallingThreadAndStopsWhenItRaises) {
+    const auto sample = Sample(kSample);
+    TStatisticalDistribution d(T::Gamma, 0, *sample);
+    const double shape = d.Param1;
+    const std::thread::id caller = std::this_thread::get_id();
+    int polls = 0;
+    struct Stop {};
+    const auto poll = [&] {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        if (++polls == 2)
+            throw Stop{};
+    };
+    EXPECT_THROW(MonteCarloLimits(d, 2000000, 0.95, 0.9, {.Poll = poll}), Stop);
+    EXPECT_EQ(polls, 2);
+    EXPECT_EQ(d.Param1, shape); // left fitted to its sample
 }
 
 TEST(MonteCarloLimitsTest, RefusesInvalidArguments) {
