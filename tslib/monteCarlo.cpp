@@ -188,6 +188,7 @@ TMonteCarloLimits MonteCarloLimits(TStatisticalDistribution& distribution, int i
                                    double probability, const TMonteCarloOptions& options) {
     if (iterations < 2 || !(level > 0 && level < 1) || !(probability > 0 && probability < 1))
         throw EInvalidArgument("Invalid arguments for Monte Carlo confidence limits");
+    const double quantile = distribution.InvDistributionFunction(probability);
     SetRandomSeed(0);
     TWorkerPool pool(options.Threads);
     TPoller poll(options.Poll);
@@ -204,17 +205,24 @@ TMonteCarloLimits MonteCarloLimits(TStatisticalDistribution& distribution, int i
     try {
         for (int k = 0; k < perturbed; ++k) {
             const double var = base.Variance[k];
-            double factor[3] = {1, 1, 1};
-            factor[k] = 1 + kPerturbation;
-            distribution.ScaleStatistics(factor[0], factor[1], factor[2]);
+            const double statistic = Statistic(distribution, k);
+            // A statistic of 0 cannot be perturbed by a factor of itself: it is moved by a share of its
+            // spread among the refits instead. One that does not vary adds nothing to the sums.
+            const double d = kPerturbation * (statistic != 0 ? statistic : std::sqrt(var));
+            if (d == 0)
+                continue;
+            double change[3] = {0, 0, 0};
+            if (statistic != 0) {
+                change[0] = change[1] = change[2] = 1;
+                change[k] = 1 + kPerturbation;
+                distribution.ScaleStatistics(change[0], change[1], change[2]);
+            } else {
+                change[k] = d;
+                distribution.OffsetStatistics(change[0], change[1], change[2]);
+            }
             TResampling run = Run(distribution, iterations, sampleSize, probability, false, pool, poll);
             distribution.Evaluate();
             limits.FailedIterations += run.FailedIterations;
-            const double d = Statistic(distribution, k) * kPerturbation;
-            // A statistic of 0 cannot be perturbed by a factor, so the quantile's sensitivity to it is
-            // unknown.
-            if (d == 0)
-                throw platform::EZeroDivide();
             const TBand band = BandOf(run, level);
             const double sM = (band.Median - band0.Median) / d;
             const double sL = (band.Lower - band0.Lower) / d;
@@ -231,12 +239,17 @@ TMonteCarloLimits MonteCarloLimits(TStatisticalDistribution& distribution, int i
     limits.RawLower = band0.Lower;
     limits.RawUpper = band0.Upper;
     // The correction mirrors each raw limit about the median, scaled by the sensitivities.
-    const double a =
-        FiniteOrRaise(band0.Median + (band0.Median - band0.Upper) * towardsUpper[0] / towardsUpper[1]);
-    const double b =
-        FiniteOrRaise(band0.Median + (band0.Median - band0.Lower) * towardsLower[0] / towardsLower[1]);
+    const double a = band0.Median + (band0.Median - band0.Upper) * towardsUpper[0] / towardsUpper[1];
+    const double b = band0.Median + (band0.Median - band0.Lower) * towardsLower[0] / towardsLower[1];
     limits.Lower = std::fmin(a, b);
     limits.Upper = std::fmax(a, b);
+    const bool holds = towardsUpper[1] > 0 && towardsLower[1] > 0 && std::isfinite(a) && std::isfinite(b) &&
+                       limits.Lower <= quantile && quantile <= limits.Upper;
+    if (!holds) {
+        limits.Lower = limits.RawLower;
+        limits.Upper = limits.RawUpper;
+        limits.RawFallback = true;
+    }
     return limits;
 }
 

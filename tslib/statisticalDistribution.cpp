@@ -452,6 +452,20 @@ void TStatisticalDistribution::ScaleStatistics(double meanFactor, double stdDevF
     EstimateParameters();
 }
 
+void TStatisticalDistribution::OffsetStatistics(double meanOffset, double stdDevOffset, double skewOffset) {
+    Mean += meanOffset;
+    LogMean += meanOffset;
+    L1 += meanOffset;
+    StdDev += stdDevOffset;
+    LogStdDev += stdDevOffset;
+    L2 += stdDevOffset;
+    Variance = StdDev * StdDev;
+    Skewness += skewOffset;
+    LogSkewness += skewOffset;
+    L3 += skewOffset;
+    EstimateParameters();
+}
+
 void TStatisticalDistribution::SetGEVShape(double kappa) {
     if (!(kappa >= 0.001 && kappa <= 0.5))
         throw EInvalidArgument("Specified shape factor for GEV should be within a range of 0.001-0.5");

@@ -117,6 +117,8 @@ public:
     // Multiplies the statistics (mean and L1, deviations and L2, skewness and L3; the variance by
     // the square of the deviation factor) and estimates again; Evaluate restores the sample's.
     void ScaleStatistics(double meanFactor, double stdDevFactor, double skewFactor);
+    // Adds to the same statistics (the variance follows the deviation) and estimates again.
+    void OffsetStatistics(double meanOffset, double stdDevOffset, double skewOffset);
     // 0.001 <= kappa <= 0.5, else EInvalidArgument and the previous shape stays.
     void SetGEVShape(double kappa);
     double Kappa() const { return kappa_; }
