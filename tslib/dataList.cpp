@@ -1,6 +1,8 @@
 #include "tslib/dataList.h"
 
+#include "platform/catalogue.h"
 #include "platform/exception.h"
+#include "platform/textFormat.h"
 #include "tslib/distributionFunctions.h"
 #include "tslib/errors.h"
 #include "tslib/timeseries.h"
@@ -80,6 +82,9 @@ int TDataList::AddValue(double value, TDateTime date) {
     if (!ownsRecords_)
         throw platform::Exception("Cannot add values in TDataList object since it does not own objects");
     const std::size_t index = records_.size();
+    if (!std::isfinite(value))
+        throw EInvalidArgument(
+            platform::formatText(platform::tr("Value %d of the sample is not a finite number"), index + 1));
     if (index == pool_.size())
         pool_.push_back(std::make_unique<TProbabilityRecord>());
     TProbabilityRecord& record = *pool_[index];

@@ -1,6 +1,7 @@
 #include "tslib/dataList.h"
 
 #include "platform/exception.h"
+#include "tslib/errors.h"
 #include "tslib/probabilityPaper.h"
 #include "tslib/timeseries.h"
 
@@ -85,6 +86,24 @@ TEST(DataListTest, NearConstantSamplesKeepTheirMeanAndANonNegativeSpread) {
     EXPECT_EQ(constant.StdDev(), 0);
     EXPECT_EQ(constant.GetSkewness(), 0);
     EXPECT_EQ(constant.LogStdDev(), 0);
+}
+
+TEST(DataListTest, NonFiniteValuesAreRefusedWithTheirPosition) {
+    // Before, a NaN entered the sample silently and the fits returned [nan, 0].
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        TDataList list;
+        Fill(list, {1, 2});
+        try {
+            list.AddValue(bad);
+            ADD_FAILURE() << "accepted " << bad;
+        } catch (const EInvalidArgument& e) {
+            EXPECT_STREQ(e.what(), "Value 3 of the sample is not a finite number");
+        }
+        EXPECT_EQ(list.GetCount(), 2); // nothing of the sample is lost
+        list.AddValue(3);
+        list.SortAndEvaluate(true, false);
+        EXPECT_EQ(list.Mean(), 2);
+    }
 }
 
 TEST(DataListTest, SmallAndDegenerateSamples) {
