@@ -42,11 +42,14 @@ TMoments MomentsOf(std::span<const double> values) {
         cubes += d * d * d;
     }
     const double variance = squares / n;
-    // Values so large that their spread overflows have no usable spread; the mean stands.
-    if (std::isfinite(variance) && std::isfinite(cubes)) {
-        result.StdDev = std::sqrt(std::max(0.0, variance));
-        result.Third = cubes / n;
-    }
+    // Values so far apart that their spread overflows get the marker of a failed evaluation, a
+    // deviation of -1 and a third moment of 0, which no fit takes for a spread; a finite mean stays.
+    if (!std::isfinite(result.Mean))
+        return {0, -1, 0};
+    if (!(std::isfinite(variance) && std::isfinite(cubes)))
+        return {result.Mean, -1, 0};
+    result.StdDev = std::sqrt(std::max(0.0, variance));
+    result.Third = cubes / n;
     return result;
 }
 
@@ -181,24 +184,31 @@ void TDataList::EvaluateLMoments(std::span<const double> values) {
     lMomentsValid_ = n >= 3;
     if (!lMomentsValid_)
         return;
+    // The unbiased L2 and L3 do not change when every value is shifted: taken about the mean they
+    // are exactly 0 for equal values instead of the rounding left over from sums of large terms. The
+    // plotting-position estimates are not shift-free and take the values as they are.
     double a1 = 0;
     double a2 = 0;
     double b1 = 0;
     double b2 = 0;
+    double shiftedSum = 0;
     const double nn = n;
     for (int j = 0; j < n; ++j) {
         // Ascending order: the list is sorted largest first.
         const double x = values[static_cast<std::size_t>(n - 1 - j)];
+        const double shifted = x - mean_;
         const double p = 1 - (nn - j - 0.35) / nn;
         a1 += p * x;
         a2 += p * p * x;
+        shiftedSum += shifted;
         if (j >= 1)
-            b1 += j * x / (nn - 1);
+            b1 += j * shifted / (nn - 1);
         if (j >= 2)
-            b2 += j * (j - 1.0) * x / ((nn - 1) * (nn - 2));
+            b2 += j * (j - 1.0) * shifted / ((nn - 1) * (nn - 2));
     }
-    lMomentsU_.L2 = 2 * b1 / nn - mean_;
-    lMomentsU_.L3 = 6 * b2 / nn - 3 * lMomentsU_.L2 - 2 * mean_;
+    const double shiftedMean = shiftedSum / nn;
+    lMomentsU_.L2 = 2 * b1 / nn - shiftedMean;
+    lMomentsU_.L3 = 6 * b2 / nn - 3 * lMomentsU_.L2 - 2 * shiftedMean;
     lMomentsPP_.L2 = 2 * a1 / nn - mean_;
     lMomentsPP_.L3 = 6 * a2 / nn - 3 * lMomentsPP_.L2 - 2 * mean_;
 }

@@ -1,6 +1,7 @@
 #include "tslib/statisticalDistribution.h"
 
 #include "platform/catalogue.h"
+#include "platform/textFormat.h"
 #include "tslib/dataList.h"
 #include "tslib/distributionFunctions.h"
 #include "tslib/parameterEstimators.h"
@@ -94,8 +95,15 @@ TStatisticalDistribution::TStatisticalDistribution(TDistributionType type, doubl
     Evaluate();
 }
 
+int TStatisticalDistribution::MinimumSampleSize() const {
+    return ParameterCount() == 3 || IsLMoments() ? 3 : 2;
+}
+
 void TStatisticalDistribution::Evaluate() {
     const TDataList& sample = *dataList_;
+    if (sample.GetCount() < MinimumSampleSize())
+        throw EInvalidArgument(platform::formatText(platform::tr("%s needs a sample of at least %d values"),
+                                                    GetName(), MinimumSampleSize()));
     Mean = sample.Mean();
     StdDev = sample.GetStandardDeviation();
     Variance = sample.GetVariance();
@@ -110,6 +118,32 @@ void TStatisticalDistribution::Evaluate() {
 }
 
 void TStatisticalDistribution::EstimateParameters() {
+    // Every fit needs a spread; equal values, or values whose spread overflowed (the deviation's
+    // marker -1), give none.
+    const double spread = IsLMoments() ? L2 : type_ == TDistributionType::LogPearsonIII ? LogStdDev : StdDev;
+    if (!(spread > 0 && std::isfinite(spread)))
+        throw EInvalidArgument(platform::formatText(
+            platform::tr("%s needs values that differ: the sample's spread is 0 or cannot be computed"),
+            GetName()));
+    try {
+        EstimateFromStatistics();
+    } catch (const platform::EOverflow&) {
+        throw OutsideRange();
+    } catch (const platform::EInvalidOp&) {
+        throw OutsideRange();
+    } catch (const platform::EZeroDivide&) {
+        throw OutsideRange();
+    }
+}
+
+EInvalidArgument TStatisticalDistribution::OutsideRange() const {
+    return EInvalidArgument(platform::formatText(
+        platform::tr(
+            "%s cannot be fitted to this sample: its statistics lie outside what the distribution can take"),
+        GetName()));
+}
+
+void TStatisticalDistribution::EstimateFromStatistics() {
     auto set2 = [this](TTwoParameters p) {
         Param1 = p.First;
         Param2 = p.Second;

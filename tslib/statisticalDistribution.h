@@ -85,7 +85,11 @@ public:
 
     // Copies the sample's statistics (with the small-sample corrections the sample applies) and
     // estimates the parameters from them. The parameters change only when the estimation succeeds.
+    // A sample smaller than MinimumSampleSize, one without spread and statistics the family cannot
+    // take raise EInvalidArgument with a message that names the type.
     void Evaluate();
+    // 3 for the L-moment and the 3-parameter types, else 2.
+    int MinimumSampleSize() const;
 
     TDistributionType DistributionType() const { return type_; }
     const TDataList& DataList() const { return *dataList_; }
@@ -149,6 +153,8 @@ public:
 
 private:
     void EstimateParameters();
+    void EstimateFromStatistics();
+    EInvalidArgument OutsideRange() const;
     // The support bounds of the mirrored Gamma and Pearson III fits of negatively skewed samples.
     bool IsMirrored() const;
 

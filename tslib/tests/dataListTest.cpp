@@ -88,6 +88,22 @@ TEST(DataListTest, NearConstantSamplesKeepTheirMeanAndANonNegativeSpread) {
     EXPECT_EQ(constant.LogStdDev(), 0);
 }
 
+TEST(DataListTest, EqualValuesHaveNoSpreadAtAll) {
+    // Before, 30 values of 5.0 gave L2 = 8.9e-16 by cancellation; every L-moment of spread of equal
+    // values is exactly 0 (the unbiased estimator is a weighted sum of differences).
+    for (double value : {5.0, 0.7, 123456.789}) {
+        TDataList list;
+        for (int i = 0; i < 30; ++i)
+            list.AddValue(value);
+        list.SortAndEvaluate(true, false);
+        EXPECT_EQ(list.Mean(), value);
+        EXPECT_EQ(list.StdDev(), 0) << value;
+        EXPECT_EQ(list.GetLMoment1(), value);
+        EXPECT_EQ(list.GetLMoment2(), 0) << value;
+        EXPECT_EQ(list.GetLMoment3(), 0) << value;
+    }
+}
+
 TEST(DataListTest, NonFiniteValuesAreRefusedWithTheirPosition) {
     // Before, a NaN entered the sample silently and the fits returned [nan, 0].
     for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
@@ -104,6 +120,22 @@ TEST(DataListTest, NonFiniteValuesAreRefusedWithTheirPosition) {
         list.SortAndEvaluate(true, false);
         EXPECT_EQ(list.Mean(), 2);
     }
+}
+
+TEST(DataListTest, ASpreadThatOverflowsGetsTheMarkerDeviation) {
+    // One 1e200 among 99 small values: the squared deviations overflow. Before, the deviation and
+    // skewness came out 0, a spread of nothing; now the deviation is the marker -1 and the mean
+    // (1e198 plus the small values' share, computed by hand) stays.
+    TDataList list;
+    for (int i = 1; i <= 99; ++i)
+        list.AddValue(i);
+    list.AddValue(1e200);
+    list.SortAndEvaluate(true, false);
+    EXPECT_EQ(list.StdDev(), -1);
+    EXPECT_LT(list.GetStandardDeviation(), 0);
+    EXPECT_EQ(list.ThirdMoment(), 0);
+    EXPECT_EQ(list.GetSkewness(), 0);
+    EXPECT_NEAR(list.Mean() / 1e198, 1, 1e-12);
 }
 
 TEST(DataListTest, SmallAndDegenerateSamples) {
