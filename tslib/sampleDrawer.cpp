@@ -72,46 +72,42 @@ void TSampleDrawer::Draw(std::span<double> values, std::span<std::uint8_t> drawn
 }
 
 void TSampleDrawer::Finish() {
-    if (finished_ || serial_) {
-        finished_ = true;
-        return;
-    }
+    if (!finished_ && !serial_)
+        SetGeneratorState(StateAtCursor());
     finished_ = true;
-    const std::uint64_t attempts = (cursor_ + itemsPerAttempt_ - 1) / itemsPerAttempt_;
-    SetGeneratorState(
-        {AdvanceSeed(blockStart_.Seed, attempts * static_cast<std::uint64_t>(uniformsPerAttempt_)),
-         cachedNormal_, cachedRaw_});
 }
 
-TSampleDrawer::TOutcome TSampleDrawer::Next(double& value) {
+TGeneratorState TSampleDrawer::StateAtCursor() const {
+    const auto perAttempt = static_cast<std::size_t>(itemsPerAttempt_);
+    const std::uint64_t attempts = (cursor_ + perAttempt - 1) / perAttempt;
+    TGeneratorState state{
+        AdvanceSeed(blockStart_.Seed, attempts * static_cast<std::uint64_t>(uniformsPerAttempt_)),
+        cachedNormal_, cachedRaw_};
+    // Within the blocks of normal pairs, the second value of a pair whose first was taken is cached.
+    if (itemsPerAttempt_ == 2 && !items_.empty()) {
+        state.NormalCached = cursor_ % 2 == 1;
+        state.CachedNormal = state.NormalCached ? items_[cursor_].Raw : 0;
+    }
+    return state;
+}
+
+TSampleDrawer::TOutcome TSampleDrawer::NextSlowly(double& value) {
     if (serial_)
         return Serial(value);
-    if (method_.Kind == TVariateMethod::TKind::Normal && cachedNormal_ && cursor_ == 0 && items_.empty()) {
+    if (method_.Kind == TVariateMethod::TKind::Normal && cachedNormal_ && items_.empty()) {
         // The generator still holds the second value of a pair drawn before this run.
         cachedNormal_ = false;
         return Made(value, method_.First + method_.Second * cachedRaw_);
     }
     if (cursor_ == items_.size())
         EvaluateBlock();
-    const std::size_t index = cursor_;
-    const TItem& item = items_[index];
-    if (item.Outcome == TOutcome::Irregular) {
-        const std::uint64_t attempts = index / static_cast<std::size_t>(itemsPerAttempt_);
-        SetGeneratorState(
-            {AdvanceSeed(blockStart_.Seed, attempts * static_cast<std::uint64_t>(uniformsPerAttempt_)),
-             cachedNormal_, cachedRaw_});
+    if (items_[cursor_].Outcome == TOutcome::Irregular) {
+        SetGeneratorState(StateAtCursor());
         serial_ = true;
         return Serial(value);
     }
-    ++cursor_;
-    ++itemsUsed_;
-    if (itemsPerAttempt_ == 2) {
-        cachedNormal_ = index % 2 == 0;
-        cachedRaw_ = cachedNormal_ ? items_[index + 1].Raw : 0;
-    }
+    const TItem& item = items_[cursor_++];
     value = item.Value;
-    if (item.Outcome == TOutcome::Value)
-        ++valuesUsed_;
     return item.Outcome;
 }
 
@@ -132,7 +128,7 @@ void TSampleDrawer::EvaluateBlock() {
         blockStart_.Seed = AdvanceSeed(blockStart_.Seed, items_.size() / itemsPerAttempt_ * perAttempt);
     // Enough attempts for the values still wanted at the rate they have come so far, and a few more.
     const double itemsPerValue =
-        valuesUsed_ > 0 ? static_cast<double>(itemsUsed_) / static_cast<double>(valuesUsed_) : 1.0;
+        valuesMade_ > 0 ? static_cast<double>(itemsMade_) / static_cast<double>(valuesMade_) : 1.0;
     const auto wanted = static_cast<std::uint64_t>(static_cast<double>(std::max<std::size_t>(needed_, 1)) *
                                                    itemsPerValue / itemsPerAttempt_) +
                         64;
@@ -142,13 +138,23 @@ void TSampleDrawer::EvaluateBlock() {
     cursor_ = 0;
     const int pieces = static_cast<int>(std::min<std::uint64_t>(attempts, 4 * pool_.Size()));
     const std::uint32_t start = blockStart_.Seed;
+    std::vector<std::uint64_t> values(static_cast<std::size_t>(pieces), 0);
     pool_.Run(pieces, [&](int piece, int) {
         const std::uint64_t first = attempts * static_cast<std::uint64_t>(piece) / pieces;
         const std::uint64_t last = attempts * static_cast<std::uint64_t>(piece + 1) / pieces;
         std::uint32_t seed = AdvanceSeed(start, first * perAttempt);
-        for (std::uint64_t attempt = first; attempt < last; ++attempt)
-            EvaluateAttempt(seed, &items_[attempt * static_cast<std::uint64_t>(itemsPerAttempt_)]);
+        std::uint64_t made = 0;
+        for (std::uint64_t attempt = first; attempt < last; ++attempt) {
+            TItem* items = &items_[attempt * static_cast<std::uint64_t>(itemsPerAttempt_)];
+            EvaluateAttempt(seed, items);
+            for (int v = 0; v < itemsPerAttempt_; ++v)
+                made += items[v].Outcome == TOutcome::Value ? 1 : 0;
+        }
+        values[static_cast<std::size_t>(piece)] = made;
     });
+    itemsMade_ += items_.size();
+    for (std::uint64_t made : values)
+        valuesMade_ += made;
 }
 
 void TSampleDrawer::EvaluateAttempt(std::uint32_t& seed, TItem* items) const {

@@ -38,7 +38,17 @@ private:
         TOutcome Outcome = TOutcome::Value;
     };
 
-    TOutcome Next(double& value);
+    // The next value's outcome: straight from the block where it can, else by NextSlowly.
+    TOutcome Next(double& value) {
+        if (!serial_ && cursor_ < items_.size() && items_[cursor_].Outcome != TOutcome::Irregular) {
+            const TItem& item = items_[cursor_++];
+            value = item.Value;
+            return item.Outcome;
+        }
+        return NextSlowly(value);
+    }
+    TOutcome NextSlowly(double& value);
+    TGeneratorState StateAtCursor() const;
     TOutcome Serial(double& value) const;
     void EvaluateBlock();
     void EvaluateAttempt(std::uint32_t& seed, TItem* items) const;
@@ -58,17 +68,17 @@ private:
     // Values no longer come in blocks once a stretch of the sequence holds a uniform value of 0,
     // which the generator draws again where it needs a positive one.
     bool serial_ = false;
-    // The generator's state before the block's first uniform value, with the normal value cached
-    // as the items consumed so far leave it.
+    // The generator's seed before the block's first uniform value, and the normal value cached
+    // before the first block.
     TGeneratorState blockStart_;
     bool cachedNormal_ = false;
     double cachedRaw_ = 0;
     std::vector<TItem> items_;
     std::size_t cursor_ = 0;
-    // Values still wanted by the current Draw, and how many items the values so far took.
+    // Values still wanted by the current Draw, and how many items the blocks so far took per value.
     std::size_t needed_ = 0;
-    std::uint64_t itemsUsed_ = 0;
-    std::uint64_t valuesUsed_ = 0;
+    std::uint64_t itemsMade_ = 0;
+    std::uint64_t valuesMade_ = 0;
     bool finished_ = false;
 };
 
