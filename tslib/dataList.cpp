@@ -1,12 +1,15 @@
 #include "tslib/dataList.h"
 
+#include "platform/catalogue.h"
 #include "platform/exception.h"
+#include "platform/textFormat.h"
 #include "tslib/distributionFunctions.h"
 #include "tslib/errors.h"
 #include "tslib/timeseries.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tslib {
 
@@ -21,7 +24,7 @@ struct TMoments {
     double Third = 0;
 };
 
-TMoments MomentsOf(const std::vector<double>& values) {
+TMoments MomentsOf(std::span<const double> values) {
     TMoments result;
     if (values.empty())
         return result;
@@ -39,11 +42,14 @@ TMoments MomentsOf(const std::vector<double>& values) {
         cubes += d * d * d;
     }
     const double variance = squares / n;
-    // Values so large that their spread overflows have no usable spread; the mean stands.
-    if (std::isfinite(variance) && std::isfinite(cubes)) {
-        result.StdDev = std::sqrt(std::max(0.0, variance));
-        result.Third = cubes / n;
-    }
+    // Values so far apart that their spread overflows get the marker of a failed evaluation, a
+    // deviation of -1 and a third moment of 0, which no fit takes for a spread; a finite mean stays.
+    if (!std::isfinite(result.Mean))
+        return {0, -1, 0};
+    if (!(std::isfinite(variance) && std::isfinite(cubes)))
+        return {result.Mean, -1, 0};
+    result.StdDev = std::sqrt(std::max(0.0, variance));
+    result.Third = cubes / n;
     return result;
 }
 
@@ -79,6 +85,9 @@ int TDataList::AddValue(double value, TDateTime date) {
     if (!ownsRecords_)
         throw platform::Exception("Cannot add values in TDataList object since it does not own objects");
     const std::size_t index = records_.size();
+    if (!std::isfinite(value))
+        throw EInvalidArgument(
+            platform::formatText(platform::tr("Value %d of the sample is not a finite number"), index + 1));
     if (index == pool_.size())
         pool_.push_back(std::make_unique<TProbabilityRecord>());
     TProbabilityRecord& record = *pool_[index];
@@ -117,62 +126,89 @@ double TDataList::EvaluatedValue(int index) const {
 }
 
 void TDataList::Evaluate() {
-    EvaluateMoments();
-    EvaluateLogMoments();
-    EvaluateLMoments();
-}
-
-void TDataList::EvaluateMoments() {
     const int n = GetCount();
     scratch_.clear();
-    minPositive_ = n == 0 ? 0.1 : EvaluatedValue(0);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
         scratch_.push_back(EvaluatedValue(i));
-        if (scratch_.back() > 0)
-            minPositive_ = scratch_.back();
+    EvaluateMoments(scratch_);
+    EvaluateLogMoments(scratch_);
+    EvaluateLMoments(scratch_);
+}
+
+void TDataList::LoadAndEvaluate(std::span<double> values, const TSampleNeeds& needs) {
+    if (needs.LMoments)
+        std::sort(values.begin(), values.end(), std::greater<>());
+    Clear();
+    for (double value : values)
+        AddValue(value);
+    TruncateNegative = false;
+    EvaluateMoments(values);
+    if (needs.LogMoments)
+        EvaluateLogMoments(values);
+    else
+        logMean_ = logStdDev_ = logThirdMoment_ = 0;
+    if (needs.LMoments) {
+        EvaluateLMoments(values);
+    } else {
+        lMomentsPP_ = lMomentsU_ = {mean_, 0, 0};
+        lMomentsValid_ = false;
     }
-    const TMoments moments = MomentsOf(scratch_);
+}
+
+void TDataList::EvaluateMoments(std::span<const double> values) {
+    minPositive_ = values.empty() ? 0.1 : values.front();
+    for (double x : values)
+        if (x > 0)
+            minPositive_ = x;
+    const TMoments moments = MomentsOf(values);
     mean_ = moments.Mean;
     stdDev_ = moments.StdDev;
     thirdMoment_ = moments.Third;
 }
 
-void TDataList::EvaluateLogMoments() {
-    scratch_.clear();
-    for (int i = 0; i < GetCount(); ++i)
-        if (const double x = EvaluatedValue(i); x > 0)
-            scratch_.push_back(std::log(x));
-    const TMoments moments = MomentsOf(scratch_);
+void TDataList::EvaluateLogMoments(std::span<const double> values) {
+    logScratch_.clear();
+    for (double x : values)
+        if (x > 0)
+            logScratch_.push_back(std::log(x));
+    const TMoments moments = MomentsOf(logScratch_);
     logMean_ = moments.Mean;
     logStdDev_ = moments.StdDev;
     logThirdMoment_ = moments.Third;
 }
 
-void TDataList::EvaluateLMoments() {
+void TDataList::EvaluateLMoments(std::span<const double> values) {
     lMomentsPP_ = {mean_, 0, 0};
     lMomentsU_ = {mean_, 0, 0};
-    const int n = GetCount();
+    const int n = static_cast<int>(values.size());
     lMomentsValid_ = n >= 3;
     if (!lMomentsValid_)
         return;
+    // The unbiased L2 and L3 do not change when every value is shifted: taken about the mean they
+    // are exactly 0 for equal values instead of the rounding left over from sums of large terms. The
+    // plotting-position estimates are not shift-free and take the values as they are.
     double a1 = 0;
     double a2 = 0;
     double b1 = 0;
     double b2 = 0;
+    double shiftedSum = 0;
     const double nn = n;
     for (int j = 0; j < n; ++j) {
         // Ascending order: the list is sorted largest first.
-        const double x = EvaluatedValue(n - 1 - j);
+        const double x = values[static_cast<std::size_t>(n - 1 - j)];
+        const double shifted = x - mean_;
         const double p = 1 - (nn - j - 0.35) / nn;
         a1 += p * x;
         a2 += p * p * x;
+        shiftedSum += shifted;
         if (j >= 1)
-            b1 += j * x / (nn - 1);
+            b1 += j * shifted / (nn - 1);
         if (j >= 2)
-            b2 += j * (j - 1.0) * x / ((nn - 1) * (nn - 2));
+            b2 += j * (j - 1.0) * shifted / ((nn - 1) * (nn - 2));
     }
-    lMomentsU_.L2 = 2 * b1 / nn - mean_;
-    lMomentsU_.L3 = 6 * b2 / nn - 3 * lMomentsU_.L2 - 2 * mean_;
+    const double shiftedMean = shiftedSum / nn;
+    lMomentsU_.L2 = 2 * b1 / nn - shiftedMean;
+    lMomentsU_.L3 = 6 * b2 / nn - 3 * lMomentsU_.L2 - 2 * shiftedMean;
     lMomentsPP_.L2 = 2 * a1 / nn - mean_;
     lMomentsPP_.L3 = 6 * a2 / nn - 3 * lMomentsPP_.L2 - 2 * mean_;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ struct TProbabilityRecord {
     double Cunnane = 0;
     double Gringorten = 0;
     TDateTime Date = 0; // 0 when unknown
+};
+
+// What a fit reads of its sample beyond the moments.
+struct TSampleNeeds {
+    bool LogMoments = true;
+    bool LMoments = true;
 };
 
 class TDataList {
@@ -51,6 +58,10 @@ public:
     // Sort: descending by value (largest first). Truncate: negative values count as 0.
     void SortAndEvaluate(bool sort, bool truncate);
     void Evaluate();
+    // An owning list takes `values` as its records and evaluates the moments and what `needs` asks
+    // (the rest stays 0), without plotting positions: the way a refit of random values is made. The
+    // values are sorted in descending order first when the L-moments are needed.
+    void LoadAndEvaluate(std::span<double> values, const TSampleNeeds& needs);
 
     // Small-sample corrections are applied by the getters while this is set (the default).
     bool Unbiased = true;
@@ -91,17 +102,20 @@ protected:
 
 private:
     double EvaluatedValue(int index) const;
-    void EvaluateMoments();
-    void EvaluateLogMoments();
-    void EvaluateLMoments();
+    // Of the values as evaluated, in the list's order.
+    void EvaluateMoments(std::span<const double> values);
+    void EvaluateLogMoments(std::span<const double> values);
+    void EvaluateLMoments(std::span<const double> values);
     double SmallSampleFactor() const;
 
     bool ownsRecords_;
     std::vector<TProbabilityRecord*> records_;
     // The records of an owning list; kept across Clear so that refilling a list allocates nothing.
     std::vector<std::unique_ptr<TProbabilityRecord>> pool_;
-    // Working copy of the values being evaluated, kept to spare an allocation per evaluation.
+    // Working copies of the values being evaluated and of their logarithms, kept to spare an
+    // allocation per evaluation.
     std::vector<double> scratch_;
+    std::vector<double> logScratch_;
     double mean_ = 0;
     double stdDev_ = 0;
     double thirdMoment_ = 0;

@@ -16,6 +16,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kEV1Limit = 0.001;
 // Above this shape the gamma distribution is replaced by its normal approximation.
 constexpr double kGammaNormalShape = 150;
+// Relative change of the gamma inverse's root at which it counts as found.
+constexpr double kGammaInverseTolerance = 1e-13;
 
 void Require(bool condition, const char* message) {
     if (!condition)
@@ -227,31 +229,39 @@ double GammaInverse(double p, double k, double l) {
         return NormalInverse(p, k / l, std::sqrt(k) / std::fabs(l));
     if (l < 0)
         return -GammaInverse(1 - p, k, -l);
-    // Newton's method, each step kept within half and two and a half times the previous point so
-    // that it cannot jump out of the support. It starts from the Wilson-Hilferty approximation where
-    // that is positive: from 2 p k / l the far lower tail of a large shape has a density that
-    // underflows to 0 and stops the iteration.
+    // Newton's method inside a bracket of the root: a step that would leave the bracket (below 0
+    // for a small shape, whose lower tail is very steep) halves it instead, so the result stays in
+    // the support and increases with p. The start is the Wilson-Hilferty approximation where that is
+    // positive, else 2 p k / l; for a small shape the root of the lower tail's leading term,
+    // p = y^k / Gamma(k + 1), when that lies lower.
     const double logGammaK = LogGammaOf(k);
     const double cubeRoot = 1 - 1 / (9 * k) + NormalInverse(p, 0, 1) * std::sqrt(1 / (9 * k));
     double x = cubeRoot > 0 ? k / l * cubeRoot * cubeRoot * cubeRoot : 2 * p * k / l;
-    double prev = x;
-    for (int step = 1; step <= 101; ++step) {
-        if (x < prev / 2)
-            x = prev / 2;
-        else if (x > 2.5 * prev)
-            x = 2.5 * prev;
-        prev = x;
-        const double density = GammaDensityOfShape(prev, k, l, logGammaK);
-        if (density == 0)
-            throw EMathError("A mathematical error (divide by zero) occured when trying to invert the gamma "
-                             "distribution function. Possibly a gamma cumulative distribution function value "
-                             "approaching the limit value of 1: gammacdf=" +
-                             platform::formatGeneral(p));
-        x = FiniteOrRaise(prev - (GammaCdfOfShape(prev, k, l, logGammaK) - p) / density);
-        if (std::fabs((x - prev) / x) < 0.00001)
-            break;
+    if (k < 1)
+        x = std::fmin(x, std::exp((std::log(p) + logGammaK + std::log(k)) / k) / l);
+    double low = 0;
+    double high = HUGE_VAL;
+    for (int step = 1; step <= 400; ++step) {
+        const double f = GammaCdfOfShape(x, k, l, logGammaK) - p;
+        if (f == 0)
+            return x;
+        (f < 0 ? low : high) = x;
+        const double density = GammaDensityOfShape(x, k, l, logGammaK);
+        double next = density > 0 ? x - f / density : std::nan("");
+        if (!(next > low && next < high))
+            next = std::isinf(high) ? 2 * x : low > 0 ? std::sqrt(low * high) : high / 16;
+        // The distribution function is good to a few units in the last place; its noise moves the
+        // root by about 1e-14 of itself for the smallest shapes, so that is as close as it gets.
+        if (std::fabs(next - x) <= kGammaInverseTolerance * next ||
+            (std::isfinite(high) && high - low <= kGammaInverseTolerance * high) ||
+            !(next > 0 && std::isfinite(next)))
+            return next > 0 && std::isfinite(next) ? next : x;
+        x = next;
     }
-    return x;
+    throw EMathError("A mathematical error (divide by zero) occured when trying to invert the gamma "
+                     "distribution function. Possibly a gamma cumulative distribution function value "
+                     "approaching the limit value of 1: gammacdf=" +
+                     platform::formatGeneral(p));
 }
 
 double PearsonIIICdf(double x, double k, double l, double c) {

@@ -4,32 +4,26 @@
 #include "tslib/dataList.h"
 #include "tslib/errors.h"
 #include "tslib/random.h"
+#include "tslib/sampleDrawer.h"
 #include "tslib/statisticalDistribution.h"
+#include "tslib/workerPool.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
+#include <memory>
 
 namespace tslib {
 
 namespace {
 
-// How often one random value may fail in a row before its iteration is given up.
-constexpr int kMaxFailedDraws = 1000;
 // The statistics are perturbed by 15 % to measure the quantile's sensitivity to them.
 constexpr double kPerturbation = 0.15;
-
-bool FillWithRandomValues(const TStatisticalDistribution& distribution, TDataList& sample, int sampleSize) {
-    sample.Clear();
-    for (int i = 0; i < sampleSize; ++i) {
-        double value = 0;
-        int failures = 0;
-        while (!CompletesWithoutMathError([&] { value = FiniteOrRaise(distribution.RandomVariate()); }))
-            if (++failures == kMaxFailedDraws)
-                return false;
-        sample.AddValue(value);
-    }
-    return true;
-}
+constexpr auto kPollInterval = std::chrono::milliseconds(30);
+// Random values held at once, and iterations one piece of refitting work takes.
+constexpr std::size_t kValuesPerRound = 1 << 19;
+constexpr int kIterationsPerPiece = 8;
 
 double Statistic(const TStatisticalDistribution& distribution, int k) {
     switch (k) {
@@ -42,15 +36,127 @@ double Statistic(const TStatisticalDistribution& distribution, int k) {
     }
 }
 
+class TPoller {
+public:
+    explicit TPoller(const std::function<void()>& poll) : poll_(poll) {}
+    void operator()() {
+        if (!poll_)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_ < kPollInterval)
+            return;
+        poll_();
+        last_ = std::chrono::steady_clock::now();
+    }
+
+private:
+    const std::function<void()>& poll_;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+struct TRefit {
+    double Quantile = 0;
+    std::array<double, 3> Statistics{};
+    bool Ok = false;
+};
+
+// One refit of a random sample; a mathematical error anywhere abandons it.
+TRefit RefitOf(const TStatisticalDistribution& distribution, TDataList& sample, std::span<double> values,
+               double probability) {
+    TRefit result;
+    result.Ok = CompletesWithoutMathError([&] {
+        sample.LoadAndEvaluate(values, distribution.SampleNeeds());
+        const TStatisticalDistribution refit(distribution.DistributionType(), distribution.Kappa(), sample);
+        result.Quantile = FiniteOrRaise(refit.InvDistributionFunction(probability));
+        for (int k = 0; k < 3; ++k)
+            result.Statistics[static_cast<std::size_t>(k)] = FiniteOrRaise(Statistic(refit, k));
+    });
+    return result;
+}
+
+// A resampling run with its quantiles in the order of the iterations. The samples are drawn in
+// rounds; the refits of a round are shared out among the pool, and everything that depends on the
+// order of the iterations is done afterwards in that order, so the result does not depend on the
+// number of threads.
+TResampling Run(const TStatisticalDistribution& distribution, int iterations, int sampleSize,
+                double probability, bool collect, TWorkerPool& pool, TPoller& poll) {
+    const auto n = static_cast<std::size_t>(std::max(sampleSize, 1));
+    const int perRound = static_cast<int>(std::clamp<std::size_t>(kValuesPerRound / n, 1, 1 << 16));
+    std::vector<double> values(static_cast<std::size_t>(perRound) * n);
+    std::vector<std::uint8_t> drawn(static_cast<std::size_t>(perRound));
+    std::vector<TRefit> refits(static_cast<std::size_t>(std::max(iterations, 0)));
+    std::vector<std::unique_ptr<TDataList>> samples;
+    for (int worker = 0; worker < pool.Size(); ++worker) {
+        samples.push_back(std::make_unique<TDataList>());
+        samples.back()->Unbiased = distribution.DataList().Unbiased;
+    }
+    TSampleDrawer drawer(distribution, sampleSize, pool);
+    for (int done = 0; done < iterations;) {
+        const int count = std::min(perRound, iterations - done);
+        drawer.Draw(std::span(values).first(static_cast<std::size_t>(count) * n),
+                    std::span(drawn).first(static_cast<std::size_t>(count)));
+        const int pieces = (count + kIterationsPerPiece - 1) / kIterationsPerPiece;
+        pool.Run(pieces, [&](int piece, int worker) {
+            const int last = std::min(count, (piece + 1) * kIterationsPerPiece);
+            for (int i = piece * kIterationsPerPiece; i < last; ++i)
+                if (drawn[static_cast<std::size_t>(i)])
+                    refits[static_cast<std::size_t>(done + i)] =
+                        RefitOf(distribution, *samples[static_cast<std::size_t>(worker)],
+                                std::span(values).subspan(static_cast<std::size_t>(i) * n, n), probability);
+        });
+        done += count;
+        poll();
+    }
+    drawer.Finish();
+    TResampling result;
+    result.Quantiles.reserve(refits.size());
+    double sums[3] = {0, 0, 0};
+    double squares[3] = {0, 0, 0};
+    for (const TRefit& refit : refits) {
+        if (!refit.Ok) {
+            ++result.FailedIterations;
+            continue;
+        }
+        result.Quantiles.push_back(refit.Quantile);
+        for (std::size_t k = 0; k < 3; ++k) {
+            sums[k] += refit.Statistics[k];
+            squares[k] += refit.Statistics[k] * refit.Statistics[k];
+        }
+    }
+    const auto succeeded = static_cast<int>(result.Quantiles.size());
+    if (succeeded < 2)
+        throw EMathError("Too few successful refits for Monte Carlo confidence limits");
+    if (collect)
+        for (int k = 0; k < 3; ++k)
+            result.Variance[k] =
+                std::fmax(0.0, (squares[k] - sums[k] * sums[k] / succeeded) / (succeeded - 1));
+    return result;
+}
+
+// VectorQuantile of the values as if sorted, by selecting the two order statistics it reads.
+double SelectedQuantile(std::vector<double>& values, double p) {
+    const int n = static_cast<int>(values.size());
+    const double b = n * p;
+    const int k = static_cast<int>(std::floor(b));
+    if (k <= 0)
+        return *std::min_element(values.begin(), values.end());
+    if (k >= n - 1)
+        return *std::max_element(values.begin(), values.end());
+    const auto kth = values.begin() + k;
+    std::nth_element(values.begin(), kth, values.end());
+    const double next = *std::min_element(kth + 1, values.end());
+    return *kth + (next - *kth) * (b - k);
+}
+
 struct TBand {
     double Lower = 0;
     double Median = 0;
     double Upper = 0;
 };
 
-TBand BandOf(const TResampling& run, double level) {
-    return {VectorQuantile(run.Quantiles, (1 - level) / 2), VectorQuantile(run.Quantiles, 0.5),
-            VectorQuantile(run.Quantiles, (1 + level) / 2)};
+TBand BandOf(TResampling& run, double level) {
+    return {SelectedQuantile(run.Quantiles, (1 - level) / 2), SelectedQuantile(run.Quantiles, 0.5),
+            SelectedQuantile(run.Quantiles, (1 + level) / 2)};
 }
 
 } // namespace
@@ -70,96 +176,80 @@ double VectorQuantile(std::span<const double> sorted, double p) {
 }
 
 TResampling Resample(const TStatisticalDistribution& distribution, int iterations, int sampleSize,
-                     double probability, bool collect) {
-    TResampling result;
-    result.Quantiles.reserve(static_cast<std::size_t>(std::max(iterations, 0)));
-    TDataList sample;
-    sample.Unbiased = distribution.DataList().Unbiased;
-    double sums[3] = {0, 0, 0};
-    double squares[3] = {0, 0, 0};
-    for (int i = 0; i < iterations; ++i) {
-        double quantile = 0;
-        double statistics[3] = {0, 0, 0};
-        // Every refit is a fit of its own sample; whatever a failed one left behind is dropped with it.
-        const bool completed =
-            FillWithRandomValues(distribution, sample, sampleSize) && CompletesWithoutMathError([&] {
-                sample.SortAndEvaluate(distribution.IsLMoments(), false);
-                const TStatisticalDistribution refit(distribution.DistributionType(), distribution.Kappa(),
-                                                     sample);
-                quantile = FiniteOrRaise(refit.InvDistributionFunction(probability));
-                for (int k = 0; k < 3; ++k)
-                    statistics[k] = FiniteOrRaise(Statistic(refit, k));
-            });
-        if (!completed) {
-            ++result.FailedIterations;
-            continue;
-        }
-        result.Quantiles.push_back(quantile);
-        for (int k = 0; k < 3; ++k) {
-            sums[k] += statistics[k];
-            squares[k] += statistics[k] * statistics[k];
-        }
-    }
-    const int n = static_cast<int>(result.Quantiles.size());
-    if (n < 2)
-        throw EMathError("Too few successful refits for Monte Carlo confidence limits");
-    if (collect)
-        for (int k = 0; k < 3; ++k)
-            result.Variance[k] = std::fmax(0.0, (squares[k] - sums[k] * sums[k] / n) / (n - 1));
-    SortDoubleArray(result.Quantiles, n);
+                     double probability, bool collect, const TMonteCarloOptions& options) {
+    TWorkerPool pool(options.Threads);
+    TPoller poll(options.Poll);
+    TResampling result = Run(distribution, iterations, sampleSize, probability, collect, pool, poll);
+    SortDoubleArray(result.Quantiles, static_cast<int>(result.Quantiles.size()));
     return result;
 }
 
 TMonteCarloLimits MonteCarloLimits(TStatisticalDistribution& distribution, int iterations, double level,
-                                   double probability) {
+                                   double probability, const TMonteCarloOptions& options) {
     if (iterations < 2 || !(level > 0 && level < 1) || !(probability > 0 && probability < 1))
         throw EInvalidArgument("Invalid arguments for Monte Carlo confidence limits");
+    const double quantile = distribution.InvDistributionFunction(probability);
     SetRandomSeed(0);
+    TWorkerPool pool(options.Threads);
+    TPoller poll(options.Poll);
     const int sampleSize = distribution.DataList().GetCount();
     TMonteCarloLimits limits;
-    const TResampling base = Resample(distribution, iterations, sampleSize, probability, true);
+    TResampling base = Run(distribution, iterations, sampleSize, probability, true, pool, poll);
     limits.FailedIterations = base.FailedIterations;
     const TBand band0 = BandOf(base, level);
-    // Sums of Var_k sM_k (sM_k + sU_k), Var_k sL_k (sM_k + sU_k), Var_k sM_k (sM_k + sL_k) and
-    // Var_k sU_k (sM_k + sL_k) over the perturbed statistics.
-    double towardsLower[2] = {0, 0};
+    // Sums of Var_k sM_k (sM_k + sL_k), Var_k sU_k (sM_k + sL_k), Var_k sM_k (sM_k + sU_k) and
+    // Var_k sL_k (sM_k + sU_k) over the perturbed statistics.
     double towardsUpper[2] = {0, 0};
+    double towardsLower[2] = {0, 0};
     const int perturbed = distribution.ParameterCount() == 3 ? 3 : 2;
     try {
         for (int k = 0; k < perturbed; ++k) {
-            const double factor[3] = {k == 0 ? 1 + kPerturbation : 1, k == 1 ? 1 + kPerturbation : 1,
-                                      k == 2 ? 1 + kPerturbation : 1};
-            distribution.ScaleStatistics(factor[0], factor[1], factor[2]);
-            const TResampling run = Resample(distribution, iterations, sampleSize, probability, false);
+            const double var = base.Variance[k];
+            const double statistic = Statistic(distribution, k);
+            // A statistic of 0 cannot be perturbed by a factor of itself: it is moved by a share of its
+            // spread among the refits instead. One that does not vary adds nothing to the sums.
+            const double d = kPerturbation * (statistic != 0 ? statistic : std::sqrt(var));
+            if (d == 0)
+                continue;
+            double change[3] = {0, 0, 0};
+            if (statistic != 0) {
+                change[0] = change[1] = change[2] = 1;
+                change[k] = 1 + kPerturbation;
+                distribution.ScaleStatistics(change[0], change[1], change[2]);
+            } else {
+                change[k] = d;
+                distribution.OffsetStatistics(change[0], change[1], change[2]);
+            }
+            TResampling run = Run(distribution, iterations, sampleSize, probability, false, pool, poll);
             distribution.Evaluate();
             limits.FailedIterations += run.FailedIterations;
-            const double d = Statistic(distribution, k) * kPerturbation;
-            // A statistic of 0 cannot be perturbed by a factor, so the quantile's sensitivity to it is
-            // unknown.
-            if (d == 0)
-                throw platform::EZeroDivide();
             const TBand band = BandOf(run, level);
             const double sM = (band.Median - band0.Median) / d;
             const double sL = (band.Lower - band0.Lower) / d;
             const double sU = (band.Upper - band0.Upper) / d;
-            const double var = base.Variance[k];
-            towardsLower[0] += var * sM * (sM + sL);
-            towardsLower[1] += var * sU * (sM + sL);
-            towardsUpper[0] += var * sM * (sM + sU);
-            towardsUpper[1] += var * sL * (sM + sU);
+            towardsUpper[0] += var * sM * (sM + sL);
+            towardsUpper[1] += var * sU * (sM + sL);
+            towardsLower[0] += var * sM * (sM + sU);
+            towardsLower[1] += var * sL * (sM + sU);
         }
     } catch (...) {
         distribution.Evaluate();
         throw;
     }
-    const double a =
-        FiniteOrRaise(band0.Median + (band0.Median - band0.Upper) * towardsLower[0] / towardsLower[1]);
-    const double b =
-        FiniteOrRaise(band0.Median + (band0.Median - band0.Lower) * towardsUpper[0] / towardsUpper[1]);
     limits.RawLower = band0.Lower;
     limits.RawUpper = band0.Upper;
+    // The correction mirrors each raw limit about the median, scaled by the sensitivities.
+    const double a = band0.Median + (band0.Median - band0.Upper) * towardsUpper[0] / towardsUpper[1];
+    const double b = band0.Median + (band0.Median - band0.Lower) * towardsLower[0] / towardsLower[1];
     limits.Lower = std::fmin(a, b);
     limits.Upper = std::fmax(a, b);
+    const bool holds = towardsUpper[1] > 0 && towardsLower[1] > 0 && std::isfinite(a) && std::isfinite(b) &&
+                       limits.Lower <= quantile && quantile <= limits.Upper;
+    if (!holds) {
+        limits.Lower = limits.RawLower;
+        limits.Upper = limits.RawUpper;
+        limits.RawFallback = true;
+    }
     return limits;
 }
 

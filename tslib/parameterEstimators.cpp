@@ -48,17 +48,37 @@ TThreeParameters Checked(double first, double second, double third) {
     return {FiniteOrRaise(first), FiniteOrRaise(second), FiniteOrRaise(third)};
 }
 
+// Gamma(1 + a), Gamma(1 + a) - 1 and Gamma(1 + 2a) - Gamma(1 + a)^2, with a = -k for maxima and k for
+// minima. Near a = 0 the two differences vanish (as 0.58 a and 1.64 a^2): taken from log-gamma
+// differences they keep their relative precision, where differences of Gamma values would keep only
+// the absolute one. lgamma_r, unlike lgamma, writes no global sign, so refits may run in parallel.
+struct TGammaDifferences {
+    double G1 = 0;
+    double G1MinusOne = 0;
+    double Spread = 0;
+};
+
+TGammaDifferences GammaDifferences(double a) {
+    if (!(1 + 2 * a > 0))
+        GammaFunction(1 + 2 * a); // raises its message at the poles, overflows beyond them
+    int sign = 0;
+    const double lg1 = lgamma_r(1 + a, &sign);
+    const double lg2 = lgamma_r(1 + 2 * a, &sign);
+    const double g1 = std::exp(lg1);
+    return {g1, std::expm1(lg1), g1 * g1 * std::expm1(lg2 - 2 * lg1)};
+}
+
 // Scale and psi of a GEV-Max with shape k (not at the Gumbel limit) from the mean and deviation.
 TTwoParameters GEVMaxScaleFromMoments(double k, double mean, double stdDev) {
-    const double g1 = GammaFunction(1 - k);
-    const double l = stdDev * std::fabs(k) / std::sqrt(GammaFunction(1 - 2 * k) - g1 * g1);
-    return Checked(l, mean / l - (g1 - 1) / k);
+    const TGammaDifferences g = GammaDifferences(-k);
+    const double l = stdDev * std::fabs(k) / std::sqrt(g.Spread);
+    return Checked(l, mean / l - g.G1MinusOne / k);
 }
 
 TTwoParameters GEVMinScaleFromMoments(double k, double mean, double stdDev) {
-    const double g1 = GammaFunction(1 + k);
-    const double l = stdDev * std::fabs(k) / std::sqrt(GammaFunction(1 + 2 * k) - g1 * g1);
-    return Checked(l, (1 - g1) / k + mean / l);
+    const TGammaDifferences g = GammaDifferences(k);
+    const double l = stdDev * std::fabs(k) / std::sqrt(g.Spread);
+    return Checked(l, -g.G1MinusOne / k + mean / l);
 }
 
 TThreeParameters GEVMaxFromShape(double k, double mean, double stdDev) {

@@ -11,14 +11,14 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586477;
 constexpr double kE = 2.718281828;
 
-struct GeneratorState {
+struct ProcessGenerator {
     std::uint32_t seed = 0;
     bool normalCached = false;
     double cachedNormal = 0;
 };
 
-GeneratorState& State() {
-    static GeneratorState state;
+ProcessGenerator& State() {
+    static ProcessGenerator state;
     return state;
 }
 
@@ -37,42 +37,88 @@ std::uint32_t RandomSeed() {
 }
 
 void SetRandomSeed(std::uint32_t seed) {
-    GeneratorState& state = State();
+    ProcessGenerator& state = State();
     state.seed = seed;
     state.normalCached = false;
     state.cachedNormal = 0;
 }
 
+TGeneratorState GeneratorState() {
+    const ProcessGenerator& state = State();
+    return {state.seed, state.normalCached, state.cachedNormal};
+}
+
+void SetGeneratorState(const TGeneratorState& generator) {
+    ProcessGenerator& state = State();
+    state.seed = generator.Seed;
+    state.normalCached = generator.NormalCached;
+    state.cachedNormal = generator.CachedNormal;
+}
+
+std::uint32_t AdvanceSeed(std::uint32_t seed, std::uint64_t steps) {
+    // Composes the affine step x -> a x + c with itself by squaring, all modulo 2^32.
+    std::uint32_t multiplier = 1;
+    std::uint32_t increment = 0;
+    std::uint32_t a = 134775813u;
+    std::uint32_t c = 1u;
+    for (; steps > 0; steps >>= 1) {
+        if (steps & 1) {
+            multiplier *= a;
+            increment = increment * a + c;
+        }
+        c = c * a + c;
+        a *= a;
+    }
+    return multiplier * seed + increment;
+}
+
 double RandomUniform() {
-    GeneratorState& state = State();
-    state.seed = state.seed * 134775813u + 1u;
-    return std::ldexp(static_cast<double>(state.seed), -32);
+    ProcessGenerator& state = State();
+    state.seed = NextSeed(state.seed);
+    return UniformOfSeed(state.seed);
+}
+
+TBoxMuller BoxMuller(double u1, double u2) {
+    const double r = std::sqrt(-2 * std::log(u1));
+    const double t = u2 * kTwoPi;
+    return {r, std::cos(t), std::sin(t)};
 }
 
 double RandomNormal(double mean, double deviation) {
-    GeneratorState& state = State();
+    ProcessGenerator& state = State();
     double result = 0;
     if (state.normalCached) {
         result = mean + deviation * state.cachedNormal;
     } else {
-        const double r = std::sqrt(-2 * std::log(PositiveUniform()));
-        const double t = RandomUniform() * kTwoPi;
-        result = mean + deviation * r * std::cos(t);
-        state.cachedNormal = r * std::sin(t);
+        const double u1 = PositiveUniform();
+        const TBoxMuller pair = BoxMuller(u1, RandomUniform());
+        result = pair.First(mean, deviation);
+        state.cachedNormal = pair.Second();
     }
     state.normalCached = !state.normalCached;
     return result;
 }
 
-double RandomGamma(double k, double lambda) {
+TGammaMethod GammaMethodOf(double k) {
     Assert(k > 0);
     if (k > 100)
+        return TGammaMethod::Normal;
+    if (k < 25 && std::fabs(k - std::nearbyint(k)) < 0.00001)
+        return TGammaMethod::IntegerShape;
+    return k > 1 ? TGammaMethod::LargeShape : TGammaMethod::SmallShape;
+}
+
+double RandomGamma(double k, double lambda) {
+    switch (GammaMethodOf(k)) {
+    case TGammaMethod::Normal:
         return RandomNormal(k / lambda, std::sqrt(k) / lambda);
-    const double rounded = std::nearbyint(k);
-    if (k < 25 && std::fabs(k - rounded) < 0.00001)
-        return RandomGammaIntegerShape(static_cast<int>(rounded), lambda);
-    if (k > 1)
+    case TGammaMethod::IntegerShape:
+        return RandomGammaIntegerShape(static_cast<int>(std::nearbyint(k)), lambda);
+    case TGammaMethod::LargeShape:
         return RandomGammaLargeShape(k, lambda);
+    case TGammaMethod::SmallShape:
+        break;
+    }
     return RandomGammaSmallShape(k, lambda);
 }
 
@@ -80,45 +126,62 @@ double RandomGammaIntegerShape(int n, double lambda) {
     double p = 1;
     for (int i = 0; i < n; ++i)
         p *= PositiveUniform();
-    return -std::log(p) / lambda;
+    return GammaOfUniformProduct(p, lambda);
+}
+
+bool GammaSmallShapeAttempt(double k, double lambda, double u1, double u2, double& x) {
+    double q = 0;
+    if (u1 <= kE / (kE + k)) {
+        x = std::pow((kE + k) * u1 / kE, 1 / k);
+        q = std::exp(-x);
+    } else {
+        x = -std::log((1 - u1) * (kE + k) / (kE * k));
+        q = std::pow(x, k - 1);
+    }
+    if (!(u2 <= q))
+        return false;
+    x /= lambda;
+    return true;
 }
 
 double RandomGammaSmallShape(double k, double lambda) {
     Assert(k > 0 && k <= 1);
-    double x = 0;
-    double q = 0;
-    double u2 = 0;
-    do {
+    for (;;) {
         const double u1 = RandomUniform();
-        u2 = RandomUniform();
-        if (u1 <= kE / (kE + k)) {
-            x = std::pow((kE + k) * u1 / kE, 1 / k);
-            q = std::exp(-x);
-        } else {
-            x = -std::log((1 - u1) * (kE + k) / (kE * k));
-            q = std::pow(x, k - 1);
-        }
-    } while (!(u2 <= q));
-    return x / lambda;
+        const double u2 = RandomUniform();
+        double x = 0;
+        if (GammaSmallShapeAttempt(k, lambda, u1, u2, x))
+            return x;
+    }
+}
+
+TGammaLargeShape::TGammaLargeShape(double k, double lambda)
+    : k_(k), lambda_(lambda), a_(k - 1), b_((k - 1 / (6 * k)) / a_), c_(2 / a_), d_(c_ + 2),
+      s_(1 / std::sqrt(k)) {
+    Assert(k > 1);
+}
+
+bool TGammaLargeShape::Attempt(double u1, double u2, double& x) const {
+    if (k_ > 2.5)
+        u1 = u2 + (1 - 1.86 * u1) * s_;
+    if (u1 <= 0 || u1 >= 1)
+        return false;
+    const double w = b_ * u2 / u1;
+    if (c_ * u1 + w + 1 / w <= d_ || c_ * std::log(u1) - std::log(w) + w <= 1) {
+        x = a_ * w / lambda_;
+        return true;
+    }
+    return false;
 }
 
 double RandomGammaLargeShape(double k, double lambda) {
-    Assert(k > 1);
-    const double a = k - 1;
-    const double b = (k - 1 / (6 * k)) / a;
-    const double c = 2 / a;
-    const double d = c + 2;
-    const double s = 1 / std::sqrt(k);
+    const TGammaLargeShape method(k, lambda);
     for (;;) {
-        double u1 = RandomUniform();
+        const double u1 = RandomUniform();
         const double u2 = RandomUniform();
-        if (k > 2.5)
-            u1 = u2 + (1 - 1.86 * u1) * s;
-        if (u1 <= 0 || u1 >= 1)
-            continue;
-        const double w = b * u2 / u1;
-        if (c * u1 + w + 1 / w <= d || c * std::log(u1) - std::log(w) + w <= 1)
-            return a * w / lambda;
+        double x = 0;
+        if (method.Attempt(u1, u2, x))
+            return x;
     }
 }
 

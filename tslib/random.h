@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 // The program's one source of random numbers: a process-wide linear congruential generator in 32-bit
@@ -22,5 +23,58 @@ double RandomGamma(double k, double lambda);
 double RandomGammaSmallShape(double k, double lambda); // 0 < k <= 1, acceptance-rejection
 double RandomGammaLargeShape(double k, double lambda); // k > 1, ratio of uniforms
 double RandomGammaIntegerShape(int n, double lambda);  // sum of n exponential variates
+
+// The generator's whole process-wide state: the seed and the cached second normal value.
+struct TGeneratorState {
+    std::uint32_t Seed = 0;
+    bool NormalCached = false;
+    double CachedNormal = 0;
+};
+TGeneratorState GeneratorState();
+void SetGeneratorState(const TGeneratorState& state);
+
+// The seed after `steps` further uniform draws from `seed`, in O(log steps).
+std::uint32_t AdvanceSeed(std::uint32_t seed, std::uint64_t steps);
+// The next seed after `seed` and the uniform value it stands for.
+inline std::uint32_t NextSeed(std::uint32_t seed) {
+    return seed * 134775813u + 1u;
+}
+inline double UniformOfSeed(std::uint32_t seed) {
+    return static_cast<double>(seed) * 0x1p-32;
+}
+
+// The pieces the variates are made of, so that a caller holding its own uniform values (drawn in the
+// generator's order) computes exactly what the process-wide functions compute.
+struct TBoxMuller {
+    double R = 0;
+    double Cos = 0;
+    double Sin = 0;
+    // The first value of the pair; the second, cached one is R * Sin.
+    double First(double mean, double deviation) const { return mean + deviation * R * Cos; }
+    double Second() const { return R * Sin; }
+};
+// u1 > 0.
+TBoxMuller BoxMuller(double u1, double u2);
+
+enum class TGammaMethod : std::uint8_t { Normal, IntegerShape, LargeShape, SmallShape };
+// The method RandomGamma uses for shape k > 0.
+TGammaMethod GammaMethodOf(double k);
+
+// One round of the ratio-of-uniforms method for k > 1 on two uniforms: true with the variate in x, or
+// false when the round is rejected.
+class TGammaLargeShape {
+public:
+    TGammaLargeShape(double k, double lambda);
+    bool Attempt(double u1, double u2, double& x) const;
+
+private:
+    double k_, lambda_, a_, b_, c_, d_, s_;
+};
+// One round of the acceptance-rejection method for 0 < k <= 1.
+bool GammaSmallShapeAttempt(double k, double lambda, double u1, double u2, double& x);
+// The sum of exponential variates from the product of positive uniforms.
+inline double GammaOfUniformProduct(double product, double lambda) {
+    return -std::log(product) / lambda;
+}
 
 } // namespace tslib

@@ -1,6 +1,7 @@
 #include "tslib/statisticalDistribution.h"
 
 #include "platform/catalogue.h"
+#include "platform/textFormat.h"
 #include "tslib/dataList.h"
 #include "tslib/distributionFunctions.h"
 #include "tslib/parameterEstimators.h"
@@ -94,8 +95,15 @@ TStatisticalDistribution::TStatisticalDistribution(TDistributionType type, doubl
     Evaluate();
 }
 
+int TStatisticalDistribution::MinimumSampleSize() const {
+    return ParameterCount() == 3 || IsLMoments() ? 3 : 2;
+}
+
 void TStatisticalDistribution::Evaluate() {
     const TDataList& sample = *dataList_;
+    if (sample.GetCount() < MinimumSampleSize())
+        throw EInvalidArgument(platform::formatText(platform::tr("%s needs a sample of at least %d values"),
+                                                    GetName(), MinimumSampleSize()));
     Mean = sample.Mean();
     StdDev = sample.GetStandardDeviation();
     Variance = sample.GetVariance();
@@ -110,6 +118,32 @@ void TStatisticalDistribution::Evaluate() {
 }
 
 void TStatisticalDistribution::EstimateParameters() {
+    // Every fit needs a spread; equal values, or values whose spread overflowed (the deviation's
+    // marker -1), give none.
+    const double spread = IsLMoments() ? L2 : type_ == TDistributionType::LogPearsonIII ? LogStdDev : StdDev;
+    if (!(spread > 0 && std::isfinite(spread)))
+        throw EInvalidArgument(platform::formatText(
+            platform::tr("%s needs values that differ: the sample's spread is 0 or cannot be computed"),
+            GetName()));
+    try {
+        EstimateFromStatistics();
+    } catch (const platform::EOverflow&) {
+        throw OutsideRange();
+    } catch (const platform::EInvalidOp&) {
+        throw OutsideRange();
+    } catch (const platform::EZeroDivide&) {
+        throw OutsideRange();
+    }
+}
+
+EInvalidArgument TStatisticalDistribution::OutsideRange() const {
+    return EInvalidArgument(platform::formatText(
+        platform::tr(
+            "%s cannot be fitted to this sample: its statistics lie outside what the distribution can take"),
+        GetName()));
+}
+
+void TStatisticalDistribution::EstimateFromStatistics() {
     auto set2 = [this](TTwoParameters p) {
         Param1 = p.First;
         Param2 = p.Second;
@@ -244,6 +278,10 @@ double TStatisticalDistribution::Statistic3() const {
     return type_ == TDistributionType::LogPearsonIII ? LogSkewness : Skewness;
 }
 
+TSampleNeeds TStatisticalDistribution::SampleNeeds() const {
+    return {.LogMoments = type_ == TDistributionType::LogPearsonIII, .LMoments = IsLMoments()};
+}
+
 bool TStatisticalDistribution::IsMirrored() const {
     const TFamily family = InfoOf(type_).Family;
     return (family == TFamily::Gamma || family == TFamily::PearsonIII || family == TFamily::LogPearsonIII) &&
@@ -375,23 +413,63 @@ double TStatisticalDistribution::InvDistributionFunction(double p) const {
     AssertionFailure();
 }
 
-double TStatisticalDistribution::RandomVariate() const {
+double TVariateMethod::Finish(double core) const {
+    const double x = core + Inner;
+    return Exp ? FiniteOrRaise(Outer + std::exp(x)) : x;
+}
+
+TVariateMethod TStatisticalDistribution::VariateMethod() const {
+    using TKind = TVariateMethod::TKind;
+    const auto normal = [](double mean, double deviation) {
+        return TVariateMethod{.Kind = TKind::Normal, .First = mean, .Second = deviation};
+    };
+    const auto gamma = [](double k, double lambda) {
+        // Above a shape of 100 the gamma variate is a normal one.
+        if (GammaMethodOf(k) == TGammaMethod::Normal)
+            return TVariateMethod{
+                .Kind = TKind::Normal, .First = k / lambda, .Second = std::sqrt(k) / lambda};
+        return TVariateMethod{.Kind = TKind::Gamma, .First = k, .Second = lambda};
+    };
+    TVariateMethod method;
     switch (InfoOf(type_).Family) {
     case TFamily::Normal:
-        return RandomNormal(Param1, Param2);
+        return normal(Param1, Param2);
     case TFamily::LogNormal:
-        return FiniteOrRaise(std::exp(RandomNormal(Param1, Param2)));
+        method = normal(Param1, Param2);
+        method.Exp = true;
+        return method;
     case TFamily::Galton:
-        return FiniteOrRaise(Param1 + std::exp(RandomNormal(Param2, Param3)));
+        method = normal(Param2, Param3);
+        method.Exp = true;
+        method.Outer = Param1;
+        return method;
     case TFamily::Gamma:
-        return RandomGamma(Param1, Param2);
+        return gamma(Param1, Param2);
     case TFamily::PearsonIII:
-        return RandomGamma(Param1, Param2) + Param3;
+        method = gamma(Param1, Param2);
+        method.Inner = Param3;
+        return method;
     case TFamily::LogPearsonIII:
-        return FiniteOrRaise(std::exp(RandomGamma(Param1, Param2) + Param3));
+        method = gamma(Param1, Param2);
+        method.Inner = Param3;
+        method.Exp = true;
+        return method;
     default:
-        return InvDistributionFunction(RandomUniform());
+        return method;
     }
+}
+
+double TStatisticalDistribution::RandomVariate() const {
+    const TVariateMethod method = VariateMethod();
+    switch (method.Kind) {
+    case TVariateMethod::TKind::Normal:
+        return method.Finish(RandomNormal(method.First, method.Second));
+    case TVariateMethod::TKind::Gamma:
+        return method.Finish(RandomGamma(method.First, method.Second));
+    case TVariateMethod::TKind::Inverse:
+        break;
+    }
+    return InvDistributionFunction(RandomUniform());
 }
 
 void TStatisticalDistribution::ScaleStatistics(double meanFactor, double stdDevFactor, double skewFactor) {
@@ -405,6 +483,20 @@ void TStatisticalDistribution::ScaleStatistics(double meanFactor, double stdDevF
     Skewness *= skewFactor;
     LogSkewness *= skewFactor;
     L3 *= skewFactor;
+    EstimateParameters();
+}
+
+void TStatisticalDistribution::OffsetStatistics(double meanOffset, double stdDevOffset, double skewOffset) {
+    Mean += meanOffset;
+    LogMean += meanOffset;
+    L1 += meanOffset;
+    StdDev += stdDevOffset;
+    LogStdDev += stdDevOffset;
+    L2 += stdDevOffset;
+    Variance = StdDev * StdDev;
+    Skewness += skewOffset;
+    LogSkewness += skewOffset;
+    L3 += skewOffset;
     EstimateParameters();
 }
 

@@ -10,6 +10,7 @@
 namespace tslib {
 
 class TDataList;
+struct TSampleNeeds;
 
 enum class TDistributionType : std::uint8_t {
     Normal,
@@ -61,6 +62,21 @@ struct TKolmogorovSmirnovTestResult {
     double DMax = 0;
 };
 
+// How a distribution makes its random values: the inverse of a uniform value, or a normal or gamma
+// variate that Finish turns into the value.
+struct TVariateMethod {
+    enum class TKind : std::uint8_t { Inverse, Normal, Gamma };
+    TKind Kind = TKind::Inverse;
+    // Mean and deviation of the normal variate, or shape and rate of the gamma one.
+    double First = 0;
+    double Second = 0;
+    // The value is Outer + exp(core + Inner) when Exp is set, else core + Inner.
+    bool Exp = false;
+    double Inner = 0;
+    double Outer = 0;
+    double Finish(double core) const;
+};
+
 class TStatisticalDistribution {
 public:
     // Fits at once; estimation errors pass to the caller. The sample is not owned and must outlive
@@ -69,7 +85,11 @@ public:
 
     // Copies the sample's statistics (with the small-sample corrections the sample applies) and
     // estimates the parameters from them. The parameters change only when the estimation succeeds.
+    // A sample smaller than MinimumSampleSize, one without spread and statistics the family cannot
+    // take raise EInvalidArgument with a message that names the type.
     void Evaluate();
+    // 3 for the L-moment and the 3-parameter types, else 2.
+    int MinimumSampleSize() const;
 
     TDistributionType DistributionType() const { return type_; }
     const TDataList& DataList() const { return *dataList_; }
@@ -83,6 +103,8 @@ public:
     double Statistic1() const;
     double Statistic2() const;
     double Statistic3() const;
+    // What a fit of this type reads of its sample beyond the moments.
+    TSampleNeeds SampleNeeds() const;
 
     bool HasMinX() const;
     bool HasMaxX() const;
@@ -94,10 +116,13 @@ public:
     double InvDistributionFunction(double p) const;
     // One value drawn through the process-wide generator.
     double RandomVariate() const;
+    TVariateMethod VariateMethod() const;
 
     // Multiplies the statistics (mean and L1, deviations and L2, skewness and L3; the variance by
     // the square of the deviation factor) and estimates again; Evaluate restores the sample's.
     void ScaleStatistics(double meanFactor, double stdDevFactor, double skewFactor);
+    // Adds to the same statistics (the variance follows the deviation) and estimates again.
+    void OffsetStatistics(double meanOffset, double stdDevOffset, double skewOffset);
     // 0.001 <= kappa <= 0.5, else EInvalidArgument and the previous shape stays.
     void SetGEVShape(double kappa);
     double Kappa() const { return kappa_; }
@@ -128,6 +153,8 @@ public:
 
 private:
     void EstimateParameters();
+    void EstimateFromStatistics();
+    EInvalidArgument OutsideRange() const;
     // The support bounds of the mirrored Gamma and Pearson III fits of negatively skewed samples.
     bool IsMirrored() const;
 

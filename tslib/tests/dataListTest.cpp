@@ -1,6 +1,7 @@
 #include "tslib/dataList.h"
 
 #include "platform/exception.h"
+#include "tslib/errors.h"
 #include "tslib/probabilityPaper.h"
 #include "tslib/timeseries.h"
 
@@ -85,6 +86,56 @@ TEST(DataListTest, NearConstantSamplesKeepTheirMeanAndANonNegativeSpread) {
     EXPECT_EQ(constant.StdDev(), 0);
     EXPECT_EQ(constant.GetSkewness(), 0);
     EXPECT_EQ(constant.LogStdDev(), 0);
+}
+
+TEST(DataListTest, EqualValuesHaveNoSpreadAtAll) {
+    // Before, 30 values of 5.0 gave L2 = 8.9e-16 by cancellation; every L-moment of spread of equal
+    // values is exactly 0 (the unbiased estimator is a weighted sum of differences).
+    for (double value : {5.0, 0.7, 123456.789}) {
+        TDataList list;
+        for (int i = 0; i < 30; ++i)
+            list.AddValue(value);
+        list.SortAndEvaluate(true, false);
+        EXPECT_EQ(list.Mean(), value);
+        EXPECT_EQ(list.StdDev(), 0) << value;
+        EXPECT_EQ(list.GetLMoment1(), value);
+        EXPECT_EQ(list.GetLMoment2(), 0) << value;
+        EXPECT_EQ(list.GetLMoment3(), 0) << value;
+    }
+}
+
+TEST(DataListTest, NonFiniteValuesAreRefusedWithTheirPosition) {
+    // Before, a NaN entered the sample silently and the fits returned [nan, 0].
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        TDataList list;
+        Fill(list, {1, 2});
+        try {
+            list.AddValue(bad);
+            ADD_FAILURE() << "accepted " << bad;
+        } catch (const EInvalidArgument& e) {
+            EXPECT_STREQ(e.what(), "Value 3 of the sample is not a finite number");
+        }
+        EXPECT_EQ(list.GetCount(), 2); // nothing of the sample is lost
+        list.AddValue(3);
+        list.SortAndEvaluate(true, false);
+        EXPECT_EQ(list.Mean(), 2);
+    }
+}
+
+TEST(DataListTest, ASpreadThatOverflowsGetsTheMarkerDeviation) {
+    // One 1e200 among 99 small values: the squared deviations overflow. Before, the deviation and
+    // skewness came out 0, a spread of nothing; now the deviation is the marker -1 and the mean
+    // (1e198 plus the small values' share, computed by hand) stays.
+    TDataList list;
+    for (int i = 1; i <= 99; ++i)
+        list.AddValue(i);
+    list.AddValue(1e200);
+    list.SortAndEvaluate(true, false);
+    EXPECT_EQ(list.StdDev(), -1);
+    EXPECT_LT(list.GetStandardDeviation(), 0);
+    EXPECT_EQ(list.ThirdMoment(), 0);
+    EXPECT_EQ(list.GetSkewness(), 0);
+    EXPECT_NEAR(list.Mean() / 1e198, 1, 1e-12);
 }
 
 TEST(DataListTest, SmallAndDegenerateSamples) {

@@ -313,4 +313,29 @@ TEST(DistributionFunctionsTest, PlottingPositions) {
     EXPECT_DOUBLE_EQ(GringortenPosition(5, 10), 1 - 5.56 / 10.12);
 }
 
+TEST(DistributionFunctionsTest, GammaInverseStaysInTheSupportAndIncreasesForSmallShapes) {
+    // Before, Gamma(0.05, 1) gave F^-1(0.01) = -8.0e-33. Oracle: mpmath at 50 digits, findroot of the
+    // regularised lower incomplete gamma function. The distribution function takes Gamma(k) from the
+    // published Stirling series, good to about 1e-8, which the inverse magnifies by 1 / k.
+    struct Case {
+        double p, k, x;
+    };
+    for (const Case& c : {Case{0.01, 0.05, 5.844632057286532e-41}, Case{0.5, 0.05, 5.5738784407462475e-7},
+                          Case{0.99, 0.05, 1.0876274000918096}, Case{1e-6, 0.3, 6.9726990964093485e-21},
+                          Case{0.9, 0.01, 1.5035936230702949e-5}}) {
+        EXPECT_NEAR(GammaInverse(c.p, c.k, 1) / c.x, 1, 1e-8 / c.k) << c.p << " " << c.k;
+        EXPECT_NEAR(GammaInverse(c.p, c.k, 1e-10) / (c.x * 1e10), 1, 1e-8 / c.k) << c.p << " " << c.k;
+    }
+    // A fit to a sample with a 1e12 outlier has a tiny shape and rate: its quantiles must increase
+    // with p and stay positive.
+    for (double k : {0.0101, 0.05, 0.3}) {
+        double previous = 0;
+        for (int i = 1; i < 1000; ++i) {
+            const double x = GammaInverse(i / 1000.0, k, k / 1e10);
+            ASSERT_GT(x, previous) << k << " " << i;
+            previous = x;
+        }
+    }
+}
+
 } // namespace

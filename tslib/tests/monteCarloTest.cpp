@@ -9,6 +9,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <numeric>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -131,15 +133,99 @@ TEST(MonteCarloLimitsTest, FailedRefitsAreLeftOutAndCounted) {
     EXPECT_LE(limits.Lower, limits.Upper);
 }
 
-TEST(MonteCarloLimitsTest, AZeroStatisticCannotBePerturbedAndTheFitIsRestored) {
-    // The mean of a Normal fit is 0: scaling it by 1.15 measures nothing.
-    const auto sample = Sample({-2, -1, 0, 1, 2});
+TEST(MonteCarloLimitsTest, AZeroStatisticIsPerturbedByAShareOfItsSpread) {
+    // Before, a Normal sample with mean exactly 0 got no limits at all (a division by zero). Its
+    // median's raw band is +- 1.96 sd / sqrt(n) around 0, and so is the corrected one, by the
+    // symmetry of the normal mean (hand computation).
+    // Whole numbers and their negatives, so that the mean is exactly 0.
+    std::vector<double> values;
+    for (double v : kSample) {
+        values.push_back(std::nearbyint(10 * v - 155));
+        values.push_back(-values.back());
+    }
+    const auto sample = Sample(values);
     TStatisticalDistribution d(T::Normal, 0, *sample);
+    ASSERT_EQ(d.Mean, 0);
     const double deviation = d.Param2;
-    EXPECT_THROW(MonteCarloLimits(d, 200, 0.95, 0.5), platform::EZeroDivide);
-    EXPECT_EQ(d.Param1, 0);
+    const TMonteCarloLimits limits = MonteCarloLimits(d, 20000, 0.95, 0.5);
+    const double halfWidth = 1.959964 * deviation / std::sqrt(50.0);
+    EXPECT_NEAR(limits.RawLower, -halfWidth, 0.03 * halfWidth);
+    EXPECT_NEAR(limits.RawUpper, halfWidth, 0.03 * halfWidth);
+    EXPECT_NEAR(limits.Lower, -halfWidth, 0.1 * halfWidth);
+    EXPECT_NEAR(limits.Upper, halfWidth, 0.1 * halfWidth);
+    EXPECT_EQ(d.Param1, 0); // the fit is restored
     EXPECT_EQ(d.Param2, deviation);
-    EXPECT_EQ(d.Mean, 0);
+}
+
+// numpy.random.default_rng(3).gumbel(40, 12, 12), rounded: a short sample of maxima.
+const std::vector<double> kShortMaxima = {47.7,  31.62, 55.9,  38.41, 72.3, 44.02,
+                                          35.17, 61.85, 29.94, 50.6,  41.3, 83.1};
+
+TEST(MonteCarloLimitsTest, LimitsBracketTheFittedQuantileForEveryType) {
+    // Before, the corrected band of some fits lay wholly on one side of the quantile (the correction
+    // divides by a sum that can turn negative); then the raw limits stand in and the result says so.
+    int fallbacks = 0;
+    for (const std::vector<double>* values : {&kSample, &kNearlySymmetric, &kShortMaxima}) {
+        const auto sample = Sample(*values);
+        for (int code = 0; code < kDistributionTypeCount; ++code) {
+            const auto type = static_cast<T>(code);
+            std::unique_ptr<TStatisticalDistribution> d;
+            if (!CompletesWithoutMathError(
+                    [&] { d = std::make_unique<TStatisticalDistribution>(type, 0.15, *sample); }))
+                continue; // a type that cannot be fitted to this sample at all
+            for (double p : {0.01, 0.2, 0.9, 0.99}) {
+                TMonteCarloLimits limits;
+                if (!CompletesWithoutMathError([&] { limits = MonteCarloLimits(*d, 1000, 0.95, p); }))
+                    continue;
+                const double quantile = d->InvDistributionFunction(p);
+                EXPECT_LE(limits.Lower, quantile) << d->GetName() << " p " << p << " n " << values->size();
+                EXPECT_GE(limits.Upper, quantile) << d->GetName() << " p " << p << " n " << values->size();
+                if (limits.RawFallback) {
+                    ++fallbacks;
+                    EXPECT_EQ(limits.Lower, limits.RawLower);
+                    EXPECT_EQ(limits.Upper, limits.RawUpper);
+                }
+            }
+        }
+    }
+    EXPECT_GT(fallbacks, 0);
+}
+
+TEST(MonteCarloLimitsTest, AllCoresGiveTheLimitsOfOneBitForBit) {
+    const auto sample = Sample(kSample);
+    for (T type : {T::Normal, T::LogNormal, T::Galton, T::Gamma, T::PearsonIII, T::LogPearsonIII, T::EV1Max,
+                   T::GEVMax, T::NormalL, T::GEVMaxL, T::ParetoL}) {
+        TStatisticalDistribution d(type, 0, *sample);
+        const TMonteCarloLimits one = MonteCarloLimits(d, 3000, 0.95, 0.9, {.Threads = 1, .Poll = {}});
+        const std::uint32_t seedAfterOne = RandomSeed();
+        for (int threads : {3, 8}) {
+            const TMonteCarloLimits many =
+                MonteCarloLimits(d, 3000, 0.95, 0.9, {.Threads = threads, .Poll = {}});
+            EXPECT_EQ(many.RawLower, one.RawLower) << d.GetName() << " " << threads;
+            EXPECT_EQ(many.RawUpper, one.RawUpper) << d.GetName() << " " << threads;
+            EXPECT_EQ(many.Lower, one.Lower) << d.GetName() << " " << threads;
+            EXPECT_EQ(many.Upper, one.Upper) << d.GetName() << " " << threads;
+            EXPECT_EQ(many.FailedIterations, one.FailedIterations) << d.GetName() << " " << threads;
+            EXPECT_EQ(RandomSeed(), seedAfterOne) << d.GetName() << " " << threads;
+        }
+    }
+}
+
+TEST(MonteCarloLimitsTest, PollsOnTheCallingThreadAndStopsWhenItRaises) {
+    const auto sample = Sample(kSample);
+    TStatisticalDistribution d(T::Gamma, 0, *sample);
+    const double shape = d.Param1;
+    const std::thread::id caller = std::this_thread::get_id();
+    int polls = 0;
+    struct Stop {};
+    const auto poll = [&] {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        if (++polls == 2)
+            throw Stop{};
+    };
+    EXPECT_THROW(MonteCarloLimits(d, 2000000, 0.95, 0.9, {.Poll = poll}), Stop);
+    EXPECT_EQ(polls, 2);
+    EXPECT_EQ(d.Param1, shape); // left fitted to its sample
 }
 
 TEST(MonteCarloLimitsTest, RefusesInvalidArguments) {

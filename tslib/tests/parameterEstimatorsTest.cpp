@@ -271,4 +271,25 @@ TEST(ParameterEstimatorsTest, GEVMomentFitOfAGumbelLikeSampleStaysNearTheGumbelS
     EXPECT_NEAR(p.First, 0.005, 5e-4);
 }
 
+TEST(ParameterEstimatorsTest, GEVScaleByMomentsKeepsItsPrecisionNearTheGumbelLimit) {
+    // Before, Gamma(1 - 2k) - Gamma(1 - k)^2 was a difference of about 1.6 k^2 between values good to
+    // 8e-9, and the scale at k = 0.001 came out 0.15 % (maxima) and 0.24 % (minima) off. Oracle:
+    // mpmath at 40 digits, l = s k / sqrt(Gamma(1 -+ 2k) - Gamma(1 -+ k)^2), with mean 100, s = 30.
+    // The log-gamma differences keep about 11 digits at k = 0.001.
+    struct Case {
+        double k, maxL, maxPsi, minL, minPsi;
+    };
+    for (const Case& c :
+         {Case{0.001, 23.360285950576228, 3.702563887400341, 23.421475541133569, 4.8458133416423684},
+          Case{0.01, 23.082634389361184, 3.7450631767218001, 23.694515567552612, 4.787800805807512},
+          Case{0.15, 18.304896970482091, 4.7131274234691711, 27.434272976536528, 4.0914694279553355}}) {
+        const TTwoParameters max = GEVMaxParamsFromMomentsKappa(c.k, 100, 30);
+        const TTwoParameters min = GEVMinParamsFromMomentsKappa(c.k, 100, 30);
+        EXPECT_NEAR(max.First / c.maxL, 1, 1e-10) << c.k;
+        EXPECT_NEAR(max.Second / c.maxPsi, 1, 1e-10) << c.k;
+        EXPECT_NEAR(min.First / c.minL, 1, 1e-10) << c.k;
+        EXPECT_NEAR(min.Second / c.minPsi, 1, 1e-10) << c.k;
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "tslib/statisticalDistribution.h"
 
 #include "tslib/dataList.h"
+#include "tslib/errors.h"
 #include "tslib/parameterEstimators.h"
 #include "tslib/random.h"
 
@@ -288,6 +289,74 @@ TEST(StatisticalDistributionTest, ApproximateEstimatorsAreUsedOnlyWhenAskedFor) 
     EXPECT_EQ(d.Param1, approximate.First);
     EXPECT_EQ(d.Param2, approximate.Second);
     EXPECT_NE(approximate.First, exact.First);
+}
+
+std::string FitMessage(T type, const TDataList& sample) {
+    try {
+        TStatisticalDistribution d(type, 0.15, sample);
+    } catch (const EInvalidArgument& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(StatisticalDistributionTest, EveryFitRefusesASampleWithoutSpread) {
+    // Before, 30 values of 5.0 gave an Exponential (L) rate of 5.6e14 and a GEV-Max (L) 0.999
+    // quantile of 1.84e19; one 1e200 among 99 values gave a Normal fit with sigma 0.
+    const auto constant = Sample(std::vector<double>(30, 5.0));
+    auto overflowing = std::make_unique<TDataList>();
+    for (int i = 1; i <= 99; ++i)
+        overflowing->AddValue(i);
+    overflowing->AddValue(1e200);
+    overflowing->SortAndEvaluate(true, false);
+    for (int code = 0; code < kDistributionTypeCount; ++code) {
+        const auto type = static_cast<T>(code);
+        const std::string name = TStatisticalDistribution(type, 0.15, *PositiveSample()).GetName();
+        const std::string expected =
+            name + " needs values that differ: the sample's spread is 0 or cannot be computed";
+        EXPECT_EQ(FitMessage(type, *constant), expected);
+        // The logarithms of the overflowing sample do spread, and so do its L-moments.
+        if (type != T::LogPearsonIII &&
+            !TStatisticalDistribution(type, 0.15, *PositiveSample()).IsLMoments()) {
+            EXPECT_EQ(FitMessage(type, *overflowing), expected);
+        }
+    }
+}
+
+TEST(StatisticalDistributionTest, ASampleTooSmallForATypeIsRefusedAtTheFit) {
+    // Before, with n = 2 several types accepted a fit and then refused every quantile. Two values
+    // have no skewness and no L-moments: the 3-parameter and the L-moment types need 3.
+    const auto two = Sample({10, 14});
+    for (int code = 0; code < kDistributionTypeCount; ++code) {
+        const auto type = static_cast<T>(code);
+        const TStatisticalDistribution reference(type, 0.15, *PositiveSample());
+        const int minimum = reference.ParameterCount() == 3 || reference.IsLMoments() ? 3 : 2;
+        EXPECT_EQ(reference.MinimumSampleSize(), minimum) << reference.GetName();
+        std::unique_ptr<TStatisticalDistribution> d;
+        try {
+            d = std::make_unique<TStatisticalDistribution>(type, 0.15, *two);
+        } catch (const EInvalidArgument& e) {
+            EXPECT_EQ(minimum, 3) << reference.GetName();
+            EXPECT_EQ(std::string(e.what()), reference.GetName() + " needs a sample of at least 3 values");
+            continue;
+        }
+        EXPECT_EQ(minimum, 2) << reference.GetName();
+        for (double p : {0.1, 0.5, 0.9})
+            EXPECT_NO_THROW(d->InvDistributionFunction(p)) << reference.GetName() << " " << p;
+    }
+    const auto one = Sample({10});
+    EXPECT_EQ(FitMessage(T::Normal, *one), "Normal needs a sample of at least 2 values");
+}
+
+TEST(StatisticalDistributionTest, StatisticsOutsideAFamilysRangeAreNamed) {
+    // Before: "Floating point division by zero" for a Galton fit of a symmetric sample and "Invalid
+    // floating point operation" for a LogNormal fit of a negative mean.
+    EXPECT_EQ(
+        FitMessage(T::Galton, *Sample({1, 2, 3, 4, 5})),
+        "Galton cannot be fitted to this sample: its statistics lie outside what the distribution can take");
+    EXPECT_EQ(FitMessage(T::LogNormal, *Sample({-5, -2, -1, -3})),
+              "LogNormal cannot be fitted to this sample: its statistics lie outside what the distribution "
+              "can take");
 }
 
 TEST(StatisticalDistributionTest, FailedEstimationKeepsTheParameters) {

@@ -28,6 +28,10 @@ void TFrmProcessingDialog::Start(int steps) {
 
 void TFrmProcessingDialog::Step() {
     design_->ProgressBar->setValue(design_->ProgressBar->value() + 1);
+    Poll();
+}
+
+void TFrmProcessingDialog::Poll() {
     QCoreApplication::processEvents();
     if (StopRequested)
         throw EStopByUser(platform::tr("Process terminated by user"));

@@ -28,9 +28,10 @@ public:
 
     // Shows the dialog, lets pending events through and clears any earlier stop request.
     void Start(int steps);
-    // Advances the bar, lets events through and raises EStopByUser "Process terminated by user"
-    // once Stop was pressed.
+    // Advances the bar, then polls.
     void Step();
+    // Lets events through and raises EStopByUser "Process terminated by user" once Stop was pressed.
+    void Poll();
     bool StopRequested = false;
 
 private:

@@ -3,6 +3,7 @@
 #include "platform/catalogue.h"
 #include "platform/exception.h"
 #include "platform/numberText.h"
+#include "platform/textFormat.h"
 #include "tslib/random.h"
 #include "tslib/statisticalDistribution.h"
 #include "tslib/timeseries.h"
@@ -303,14 +304,22 @@ void TFrmStatistics::DrawConfidenceLimits(int tag) {
     });
     try {
         tslib::TStatisticalDistribution distribution(type, gevShape_, sample);
-        const statistics::TLimitLines lines = statistics::ConfidenceLimits(
+        const statistics::TConfidenceBand band = statistics::ConfidenceLimits(
             distribution, paperKind_, gevShape_, range, settings, [this](bool done) {
                 if (done)
                     processingDialog_->Step();
                 else
-                    QCoreApplication::processEvents();
+                    processingDialog_->Poll();
             });
-        chart_->SetLimits(lines);
+        // Where the correction did not hold, the confidence lines run on the sample limits; the chart
+        // says so.
+        chart_->SetLimits(
+            band.Lines,
+            band.RawFallbacks == 0
+                ? QString()
+                : QString::fromStdString(platform::formatText(
+                      platform::tr("At %d of %d points the confidence limits are the sample limits"),
+                      band.RawFallbacks, settings.Points)));
     } catch (...) {
         chart_->SetLimits({});
         throw;
@@ -498,8 +507,7 @@ void TFrmStatistics::SetAxisTitlesAndGrid() {
 }
 
 void TFrmStatistics::UpdateSeriesVisibility() {
-    for (int limit = 0; limit < 4; ++limit)
-        chart_->Limit(static_cast<TStatisticsChart::TLimit>(limit))->setVisible(false);
+    chart_->HideLimits();
     for (int i = 0; i < tslib::kDistributionTypeCount; ++i)
         chart_->Curve(i)->setVisible(CurveBox(i)->isChecked());
     for (int i = 0; i < 4; ++i)

@@ -199,7 +199,9 @@ void TStatisticsChart::SetValueTitle(const QString& title) {
     logAxis_->setTitleText(title);
 }
 
-void TStatisticsChart::SetLimits(const std::array<std::vector<statistics::TPlotPoint>, 4>& lines) {
+void TStatisticsChart::SetLimits(const std::array<std::vector<statistics::TPlotPoint>, 4>& lines,
+                                 const QString& remark) {
+    setTitle(remark);
     for (std::size_t i = 0; i < 4; ++i) {
         Fill(*limits_[i], lines[i], logarithmic_);
         limits_[i]->setVisible(!lines[i].empty());
@@ -207,6 +209,12 @@ void TStatisticsChart::SetLimits(const std::array<std::vector<statistics::TPlotP
     // Showing a series shows its legend entry again; one entry per pair is enough.
     legend()->markers(limits_[HighSampleLimit]).first()->setVisible(false);
     legend()->markers(limits_[HighConfidenceLimit]).first()->setVisible(false);
+}
+
+void TStatisticsChart::HideLimits() {
+    setTitle(QString());
+    for (QLineSeries* line : limits_)
+        line->setVisible(false);
 }
 
 } // namespace ui

@@ -30,8 +30,11 @@ public:
     // The top axis shows the marks' texts at their coordinates; GridPoint carries them at mid height.
     void SetGrid(const std::vector<statistics::TGridMark>& marks, const QString& title);
     void SetValueTitle(const QString& title);
-    // Fills and shows the four limit lines; empty lines are hidden.
-    void SetLimits(const std::array<std::vector<statistics::TPlotPoint>, 4>& lines);
+    // Fills and shows the four limit lines; empty lines are hidden. The remark about them, if any, is
+    // the chart's title while they are shown.
+    void SetLimits(const std::array<std::vector<statistics::TPlotPoint>, 4>& lines,
+                   const QString& remark = QString());
+    void HideLimits();
 
     QScatterSeries* GridPoint() const { return gridPoint_; }
     QScatterSeries* Points(int index) const { return points_[index]; }

@@ -17,28 +17,32 @@ TConfidenceSettings ConfidenceSettings(int iterationsIndex, int pointsIndex, int
     return {iterations.at(iterationsIndex), points.at(pointsIndex), levels.at(confidenceIndex)};
 }
 
-TLimitLines ConfidenceLimits(tslib::TStatisticalDistribution& distribution, tslib::TProbabilityPaper kind,
-                             double k, TRange range, const TConfidenceSettings& settings,
-                             const std::function<void(bool done)>& step) {
+TConfidenceBand ConfidenceLimits(tslib::TStatisticalDistribution& distribution, tslib::TProbabilityPaper kind,
+                                 double k, TRange range, const TConfidenceSettings& settings,
+                                 const std::function<void(bool done)>& step) {
     if (distribution.DataList().GetCount() < 5)
         throw tslib::EMathError(platform::tr(
             "A sample containing at least five values is required in order to calculate confindence limits"));
     if (distribution.IsLMoments() && !distribution.DataList().LMomentsValid())
         throw tslib::EMathError(platform::tr("L moments not defined"));
-    TLimitLines lines;
+    TConfidenceBand band;
+    TLimitLines& lines = band.Lines;
+    const tslib::TMonteCarloOptions options{.Threads = 0, .Poll = [&] { step(false); }};
     for (int i = 0; i < settings.Points; ++i) {
         const double x = range.Min + i * (range.Max - range.Min) / (settings.Points - 1);
         const double f = tslib::PaperAxisToProbability(kind, k, x);
         step(false);
         const tslib::TMonteCarloLimits limits =
-            tslib::MonteCarloLimits(distribution, settings.Iterations, settings.Level, f);
+            tslib::MonteCarloLimits(distribution, settings.Iterations, settings.Level, f, options);
         step(true);
         lines[0].push_back({x, limits.RawLower});
         lines[1].push_back({x, limits.RawUpper});
         lines[2].push_back({x, limits.Upper});
         lines[3].push_back({x, limits.Lower});
+        if (limits.RawFallback)
+            ++band.RawFallbacks;
     }
-    return lines;
+    return band;
 }
 
 std::optional<double> LineValueAt(const std::vector<TPlotPoint>& line, tslib::TProbabilityPaper kind,

@@ -28,12 +28,20 @@ TConfidenceSettings ConfidenceSettings(int iterationsIndex, int pointsIndex, int
 // The four lines in the chart's order: low sample, high sample, high confidence, low confidence.
 using TLimitLines = std::array<std::vector<TPlotPoint>, 4>;
 
-// Limits at `Points` equally spaced paper coordinates from range.Min to range.Max. `step` runs before
-// and after each point's computation so that the caller can pump events and stop the run by raising.
-// Fewer than five sample values and an L-moments fit without L-moments raise EMathError.
-TLimitLines ConfidenceLimits(tslib::TStatisticalDistribution& distribution, tslib::TProbabilityPaper kind,
-                             double gevShape, TRange range, const TConfidenceSettings& settings,
-                             const std::function<void(bool done)>& step);
+struct TConfidenceBand {
+    TLimitLines Lines;
+    // Points where the correction did not hold and the confidence limits are the sample limits.
+    int RawFallbacks = 0;
+};
+
+// Limits at `Points` equally spaced paper coordinates from range.Min to range.Max, computed on all
+// cores. `step` runs before and after each point's computation, and with done = false also every few
+// hundredths of a second during it, on the calling thread, so that the caller can pump events and
+// stop the run by raising. Fewer than five sample values and an L-moments fit without L-moments raise
+// EMathError.
+TConfidenceBand ConfidenceLimits(tslib::TStatisticalDistribution& distribution, tslib::TProbabilityPaper kind,
+                                 double gevShape, TRange range, const TConfidenceSettings& settings,
+                                 const std::function<void(bool done)>& step);
 
 // A line's value at the non-exceedance probability f read off the paper; nullopt where the paper
 // cannot give one (the library's failure value -1 is never shown as a number).

@@ -291,6 +291,40 @@ TEST(FrmStatistics, ConfidenceLimitsOfTheChosenCurve) {
     EXPECT_THROW(form.ShowConfidenceForecasts(std::nullopt), platform::Exception);
 }
 
+TEST(FrmStatistics, ConfidenceLimitsSayWhereTheyAreTheSampleLimits) {
+    // A short sample of maxima under a Pareto fit by L-moments: at the rare quantiles the corrected
+    // band misses the fitted quantile, and the raw limits stand in; the chart says at how many points.
+    TFrmStatistics form;
+    form.show();
+    form.resize(900, 560);
+    const auto series = Series(
+        TTimeStep::Annual, {47.7, 31.62, 55.9, 38.41, 72.3, 44.02, 35.17, 61.85, 29.94, 50.6, 41.3, 83.1});
+    form.LoadTimeseries(*series);
+    QTimer::singleShot(0, &form.SettingsDialog(), [&] {
+        form.SettingsDialog().SetIndices({0, 1, 1}); // 30000 iterations, 10 points, 95 %
+        form.SettingsDialog().accept();
+    });
+    form.EditConfidenceSettings();
+    form.DrawConfidenceLimits(23); // Pareto, L-moments
+    TStatisticsChart& chart = form.Chart();
+    const QRegularExpressionMatch match =
+        QRegularExpression("^At (\\d+) of 10 points the confidence limits are the sample limits$")
+            .match(chart.title());
+    ASSERT_TRUE(match.hasMatch()) << chart.title().toStdString();
+    // At such a point the confidence line lies on the sample line.
+    int shared = 0;
+    for (int i = 0; i < 10; ++i)
+        if (chart.Limit(TStatisticsChart::LowConfidenceLimit)->at(i) ==
+                chart.Limit(TStatisticsChart::LowSampleLimit)->at(i) &&
+            chart.Limit(TStatisticsChart::HighConfidenceLimit)->at(i) ==
+                chart.Limit(TStatisticsChart::HighSampleLimit)->at(i))
+            ++shared;
+    EXPECT_EQ(shared, match.captured(1).toInt());
+    Shoot(form, "statisticsConfidenceSampleLimits.png");
+    form.Redraw(true); // hiding the limits takes the remark away
+    EXPECT_TRUE(chart.title().isEmpty());
+}
+
 TEST(FrmStatistics, StopEndsALongConfidenceRun) {
     TFrmStatistics form;
     form.show();
