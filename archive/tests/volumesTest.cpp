@@ -130,6 +130,36 @@ TEST_F(SplitArchives, OursAreReadBySevenZipAndByInfoZip) {
     EXPECT_EQ(archive_test::extract(reader, u"a.txt"), archive_test::textContent());
 }
 
+TEST_F(SplitArchives, VolumesAreFoundUnderEitherCaseOfTheirNumberedExtension) {
+    // (archive, its volumes as another tool spelled them)
+    const std::vector<std::pair<std::string, std::string>> spellings = {
+        {"data.zip", ".Z0"}, {"DATA.ZIP", ".z0"}, {"data", ".Z0"}};
+    for (const auto& [archive, volumeExtension] : spellings) {
+        SCOPED_TRACE(archive);
+        const auto path = folder_ / archive;
+        writeSplit(path);
+        const std::string base = std::filesystem::path(archive).stem().string();
+        // Ours follow the case of the archive's extension.
+        for (int n = 1; n <= 3; ++n) {
+            const std::string number = std::to_string(n);
+            for (const char* letter : {".z0", ".Z0"})
+                if (std::filesystem::exists(folder_ / (base + letter + number)))
+                    std::filesystem::rename(folder_ / (base + letter + number),
+                                            folder_ / (base + volumeExtension + number));
+        }
+        TArkivo reader;
+        reader.SetFileName(wide(path));
+        reader.OpenArchiveFile(fmOpenRead);
+        EXPECT_EQ(reader.SpanningMode(), TAKSpanningMode::smSplitting);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(archive_test::extract(reader, wide(kParts[static_cast<std::size_t>(i)])), part(i));
+        reader.CloseArchiveFile();
+        for (int n = 1; n <= 3; ++n)
+            std::filesystem::remove(folder_ / (base + volumeExtension + std::to_string(n)));
+        std::filesystem::remove(path);
+    }
+}
+
 TEST_F(SplitArchives, AdvancedNamingIsFoundWhenOpening) {
     const auto path = folder_ / "data.zip";
     writeSplit(path, [](TArkivo& a) { a.SpanningOptions.AdvancedNaming = true; });
