@@ -110,10 +110,11 @@ void TAKBaseArchiver::CloseArchiveFile() {
             auto& file = static_cast<TTntFileStream&>(*stream_);
             if (!file.Flush() || !UniTakePermissionsOf(file.Handle(), fileName_))
                 throw EAKException::CreateFmt(native::CannotCreateFile, Name, Utf8Encode(fileName_));
-            stream_.reset();
+            // Renamed while still open, and so locked: no clean-up of another save takes it for a leftover.
             if (!UniRenameFile(stagingName_, fileName_))
                 throw EAKException::CreateFmt(native::CannotCreateFile, Name, Utf8Encode(fileName_));
             stagingName_.clear();
+            stream_.reset();
         }
     } catch (...) {
         failure = std::current_exception();

@@ -313,6 +313,9 @@ private:
     std::unique_ptr<TTntFileStream> OpenBlankVolume(int volume, WideString& name);
     // Whether volume names are those of a self-extracting archive.
     bool HasStub() const;
+    // The name of a volume to read: VolumeFileName, or, when only that is there, the spelling of other
+    // tools that differs in the case of the letter in ".z01".
+    WideString FoundVolumeFileName(int volume, bool last) const;
 
     // Finding and extracting.
     bool SearchEntries(TAKArchiveItem& item);

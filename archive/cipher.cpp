@@ -137,9 +137,8 @@ void TCipher::Code(const std::uint8_t* in, std::uint8_t* out, std::size_t length
     CheckInitialized();
     switch (mode_) {
     case TCipherMode::cmCTS:
-        return CodeCTS(in, out, length, encrypt);
     case TCipherMode::cmCBC:
-        return CodeCBC(in, out, length, encrypt);
+        return CodeChained(in, out, length, encrypt, mode_ == TCipherMode::cmCTS);
     case TCipherMode::cmCFB:
         return CodeCFB(in, out, length, encrypt);
     case TCipherMode::cmOFB:
@@ -154,12 +153,10 @@ void TCipher::Code(const std::uint8_t* in, std::uint8_t* out, std::size_t length
         // Both directions run the encryption over the data as it is, so that both end with the same
         // feedback; the data is left unchanged.
         std::vector<std::uint8_t> scratch(length);
-        if (mode_ == TCipherMode::cmCTSMAC)
-            CodeCTS(in, scratch.data(), length, true);
-        else if (mode_ == TCipherMode::cmCBCMAC)
-            CodeCBC(in, scratch.data(), length, true);
-        else
+        if (mode_ == TCipherMode::cmCFBMAC)
             CodeCFB(in, scratch.data(), length, true);
+        else
+            CodeChained(in, scratch.data(), length, true, mode_ == TCipherMode::cmCTSMAC);
         if (in != out)
             std::memmove(out, in, length);
         return;
@@ -167,7 +164,8 @@ void TCipher::Code(const std::uint8_t* in, std::uint8_t* out, std::size_t length
     }
 }
 
-void TCipher::CodeCTS(const std::uint8_t* in, std::uint8_t* out, std::size_t length, bool encrypt) {
+void TCipher::CodeChained(const std::uint8_t* in, std::uint8_t* out, std::size_t length, bool encrypt,
+                          bool foldFeedback) {
     const std::size_t b = context_.BlockSize;
     std::vector<std::uint8_t> cipherText(b);
     for (; length >= b; length -= b, in += b, out += b) {
@@ -184,30 +182,11 @@ void TCipher::CodeCTS(const std::uint8_t* in, std::uint8_t* out, std::size_t len
                 buffer_[i] ^= feedback_[i];
         }
         std::copy_n(buffer_.begin(), b, out);
-        for (std::size_t i = 0; i < b; ++i)
-            feedback_[i] ^= cipherText[i];
-    }
-    CodeTail(in, out, length);
-}
-
-void TCipher::CodeCBC(const std::uint8_t* in, std::uint8_t* out, std::size_t length, bool encrypt) {
-    const std::size_t b = context_.BlockSize;
-    std::vector<std::uint8_t> cipherText(b);
-    for (; length >= b; length -= b, in += b, out += b) {
-        if (encrypt) {
+        if (foldFeedback)
             for (std::size_t i = 0; i < b; ++i)
-                buffer_[i] = in[i] ^ feedback_[i];
-            EncryptBlock(buffer_.data());
-            std::copy_n(buffer_.begin(), b, cipherText.begin());
-        } else {
-            std::copy_n(in, b, cipherText.begin());
-            std::copy_n(in, b, buffer_.begin());
-            DecryptBlock(buffer_.data());
-            for (std::size_t i = 0; i < b; ++i)
-                buffer_[i] ^= feedback_[i];
-        }
-        std::copy_n(buffer_.begin(), b, out);
-        feedback_ = cipherText;
+                feedback_[i] ^= cipherText[i];
+        else
+            feedback_ = cipherText;
     }
     CodeTail(in, out, length);
 }

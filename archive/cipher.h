@@ -89,8 +89,10 @@ protected:
 private:
     void CheckInitialized() const;
     void Code(const std::uint8_t* in, std::uint8_t* out, std::size_t length, bool encrypt);
-    void CodeCTS(const std::uint8_t* in, std::uint8_t* out, std::size_t length, bool encrypt);
-    void CodeCBC(const std::uint8_t* in, std::uint8_t* out, std::size_t length, bool encrypt);
+    // The block-chained modes: CBC feeds each cipher block back as it is; CTS (`foldFeedback`) XORs it
+    // into the feedback.
+    void CodeChained(const std::uint8_t* in, std::uint8_t* out, std::size_t length, bool encrypt,
+                     bool foldFeedback);
     void CodeCFB(const std::uint8_t* in, std::uint8_t* out, std::size_t length, bool encrypt);
     void CodeOFB(const std::uint8_t* in, std::uint8_t* out, std::size_t length);
     void CodeCTR(const std::uint8_t* in, std::uint8_t* out, std::size_t length);

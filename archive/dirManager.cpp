@@ -159,7 +159,9 @@ void TAKDirManager::ReadCentralDirectory() {
                                                                          : 0;
         const std::int64_t stored =
             PositionIn(startDisk, IsZip64 ? Zip64EndRecord.DirectoryOffset : record.DirectoryOffset);
-        dirStart = stored >= 0 && fitsBefore(static_cast<std::uint64_t>(stored), dirSize, recordPosition)
+        // The directory ends where the end records begin; an offset that says otherwise lies.
+        dirStart = stored >= 0 && dirSize <= static_cast<std::uint64_t>(recordPosition) &&
+                           stored == recordPosition - static_cast<std::int64_t>(dirSize)
                        ? stored
                        : -1;
     }
@@ -200,6 +202,10 @@ void TAKDirManager::ReadCentralDirectory() {
                 read.SetHeaderOffset(static_cast<std::uint64_t>(at), false);
             }
         }
+        // The counted entries must fill the directory: bytes left over are entries the end record
+        // does not count.
+        if (pos != dir.size())
+            throw EAKException(native::ArchiveDamaged, ownerName_);
     } catch (const std::exception&) {
         RebuildFromLocalHeaders();
         return;

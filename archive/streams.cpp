@@ -7,6 +7,18 @@
 
 namespace archive {
 
+std::int64_t SeekTarget(std::int64_t position, std::int64_t size, std::int64_t offset, SeekOrigin origin) {
+    switch (origin) {
+    case SeekOrigin::Beginning:
+        return offset;
+    case SeekOrigin::Current:
+        return position + offset;
+    case SeekOrigin::End:
+        return size + offset;
+    }
+    return position;
+}
+
 std::int64_t TStream::Size() {
     const std::int64_t position = Position();
     const std::int64_t size = Seek(0, SeekOrigin::End);
@@ -63,17 +75,7 @@ std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
 }
 
 std::int64_t TMemoryStream::Seek(std::int64_t offset, SeekOrigin origin) {
-    switch (origin) {
-    case SeekOrigin::Beginning:
-        position_ = offset;
-        break;
-    case SeekOrigin::Current:
-        position_ += offset;
-        break;
-    case SeekOrigin::End:
-        position_ = static_cast<std::int64_t>(data_.size()) + offset;
-        break;
-    }
+    position_ = SeekTarget(position_, Size(), offset, origin);
     return position_;
 }
 

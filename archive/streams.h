@@ -38,6 +38,9 @@ public:
 
 enum class SeekOrigin { Beginning, Current, End };
 
+// The position a seek by `offset` from `origin` leads to, for a stream at `position` of `size` bytes.
+std::int64_t SeekTarget(std::int64_t position, std::int64_t size, std::int64_t offset, SeekOrigin origin);
+
 class TStream {
 public:
     virtual ~TStream() = default;

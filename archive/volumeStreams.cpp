@@ -29,17 +29,7 @@ std::int64_t TVolumeChain::Read(void* buffer, std::int64_t count) {
 }
 
 std::int64_t TVolumeChain::Seek(std::int64_t offset, SeekOrigin origin) {
-    switch (origin) {
-    case SeekOrigin::Beginning:
-        position_ = offset;
-        break;
-    case SeekOrigin::Current:
-        position_ += offset;
-        break;
-    case SeekOrigin::End:
-        position_ = Size() + offset;
-        break;
-    }
+    position_ = SeekTarget(position_, Size(), offset, origin);
     return position_;
 }
 

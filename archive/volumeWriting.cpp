@@ -12,8 +12,10 @@ namespace {
 constexpr std::int64_t kMinimumFreeSpace = 65536;
 constexpr std::int64_t kCopyPiece = 1000000;
 
-// A volume under its temporary name, and the name it takes once the archive is complete.
+// A volume under its temporary name, and the name it takes once the archive is complete. It stays open
+// until then: its lock tells the clean-up of other saves that it is no leftover.
 struct WrittenVolume {
+    std::unique_ptr<TTntFileStream> file;
     WideString temporary;
     WideString name;
 };
@@ -29,9 +31,10 @@ public:
     VolumeWriter(const VolumeWriter&) = delete;
     VolumeWriter& operator=(const VolumeWriter&) = delete;
     ~VolumeWriter() {
-        file_.reset();
-        for (const auto& volume : pending_)
+        for (auto& volume : pending_) {
+            volume.file.reset();
             UniDeleteFile(volume.temporary);
+        }
     }
 
     int Volume() const { return volume_; }
@@ -93,7 +96,7 @@ private:
         if (!file_->Flush() || !UniTakePermissionsOf(file_->Handle(), pending_.back().name))
             throw EAKException::CreateFmt(native::CannotCreateFile, archiver_.Name,
                                           Utf8Encode(pending_.back().name));
-        file_.reset();
+        file_ = nullptr;
     }
     void NextVolume() {
         if (file_) {
@@ -109,8 +112,9 @@ private:
         ++volume_;
         used_ = 0;
         WideString name;
-        file_ = archiver_.OpenBlankVolume(volume_, name);
-        pending_.push_back({file_->FileName(), name});
+        auto file = archiver_.OpenBlankVolume(volume_, name);
+        file_ = file.get();
+        pending_.push_back({std::move(file), file_->FileName(), name});
         // What this volume writes is what leaves the disk: its free space is asked for once.
         free_ = UniDiskFree(UniPathPart(UniFullPath(name)));
     }
@@ -122,7 +126,8 @@ private:
     std::int64_t total_ = 1;
     // The free bytes of the volume's disk when it was opened; -1 when unknown.
     std::int64_t free_ = -1;
-    std::unique_ptr<TTntFileStream> file_;
+    // The volume being written, the last of pending_; null between volumes.
+    TTntFileStream* file_ = nullptr;
     std::vector<WrittenVolume> pending_;
 };
 

@@ -27,6 +27,22 @@ bool isExeName(WideStringView name) {
     return UniLowerCase(name).find(u".exe") != WideString::npos;
 }
 
+// A numbered split volume's name with the other case of the letter in ".z01"; empty for other names.
+WideString otherSpelling(WideStringView name) {
+    const std::size_t n = name.size();
+    if (n < 4 || name[n - 4] != u'.' ||
+        !std::all_of(name.end() - 2, name.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+        return {};
+    WideString other(name);
+    if (other[n - 3] == u'z')
+        other[n - 3] = u'Z';
+    else if (other[n - 3] == u'Z')
+        other[n - 3] = u'z';
+    else
+        return {};
+    return other;
+}
+
 } // namespace
 
 void TAKBaseArchiver::DoCopyTempFileProgress(double progress, TAKProgressPhase phase) {
@@ -100,6 +116,16 @@ WideString TAKBaseArchiver::VolumeFileName(int volume, bool last) const {
     return base + (extension.empty() || hasLowerCase(extension) ? u".z" : u".Z") + twoDigits(volume + 1);
 }
 
+WideString TAKBaseArchiver::FoundVolumeFileName(int volume, bool last) const {
+    WideString name = VolumeFileName(volume, last);
+    if (!UniFileExists(name)) {
+        const WideString other = otherSpelling(name);
+        if (!other.empty() && UniFileExists(other))
+            return other;
+    }
+    return name;
+}
+
 void TAKBaseArchiver::ReadArchive() {
     spanningMode_ = TAKSpanningMode::smNone;
     TEndOfCentralDir record;
@@ -142,13 +168,13 @@ void TAKBaseArchiver::ReadArchive() {
 TAKSpanningMode TAKBaseArchiver::DetectSpanningMode() {
     spanningMode_ = TAKSpanningMode::smSplitting;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (UniFileExists(VolumeFileName(0, false)))
+        if (UniFileExists(FoundVolumeFileName(0, false)))
             return TAKSpanningMode::smSplitting;
         SpanningOptions.AdvancedNaming = !SpanningOptions.AdvancedNaming;
     }
     // The volumes of a self-extracting archive, found from its last one.
     stubNaming_ = true;
-    if (UniFileExists(VolumeFileName(0, false)))
+    if (UniFileExists(FoundVolumeFileName(0, false)))
         return TAKSpanningMode::smSplitting;
     stubNaming_ = false;
     if (isExeName(fileName_))
@@ -157,7 +183,7 @@ TAKSpanningMode TAKBaseArchiver::DetectSpanningMode() {
 }
 
 std::unique_ptr<TStream> TAKBaseArchiver::OpenVolume(int volume, int lastVolume) {
-    WideString name = VolumeFileName(volume, volume == lastVolume);
+    WideString name = FoundVolumeFileName(volume, volume == lastVolume);
     for (;;) {
         const bool cancelled = volume == 0            ? DoRequestFirstVolume(name)
                                : volume == lastVolume ? DoRequestLastVolume(name)

@@ -228,9 +228,10 @@ void FileSettingsStore::save() const {
     }
     if (failure == 0 && ::fsync(fd) != 0)
         failure = errno;
-    ::close(fd);
+    // Renamed while it is still open, and so locked: no clean-up of another save takes it for a leftover.
     if (failure == 0 && std::rename(temporary.c_str(), file_.c_str()) != 0)
         failure = errno;
+    ::close(fd);
     if (failure != 0) {
         ::unlink(temporary.c_str());
         errno = failure;

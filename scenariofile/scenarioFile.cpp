@@ -12,6 +12,7 @@
 #include "model/session/morvaneSession.h"
 #include "platform/catalogue.h"
 #include "platform/numberText.h"
+#include "platform/temporaryFiles.h"
 #include "platform/textFormat.h"
 #include "platform/userPorts.h"
 #include "scenariofile/scenarioFileErrors.h"
@@ -256,6 +257,8 @@ void SaveScenarioFile(TMorvaneSession& session, const std::string& fileName) {
 }
 
 bool LoadScenarioFile(TMorvaneSession& session, const std::string& fileName) {
+    // What killed saves left in the folder goes, so that nothing gathers where the user works.
+    platform::RemoveStaleTemporaries(std::filesystem::path(fileName).parent_path());
     archive::TArkivo archiver;
     archiver.SetFileName(archive::Utf8Decode(fileName));
     archiver.OpenArchiveFile(archive::fmOpenRead);

@@ -166,16 +166,15 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content) 
     }
     if (::fsync(fd) != 0)
         failWriting(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        std::remove(temporary.path.c_str());
-        fail(platform::tr("Cannot write file \"%s\". %s"), error);
-    }
+    // Renamed while it is still open, and so locked: no clean-up of another save takes it for a leftover.
     if (std::rename(temporary.path.c_str(), fileName.c_str()) != 0) {
         const int error = errno;
+        ::close(fd);
         std::remove(temporary.path.c_str());
         fail(platform::tr("Cannot create file \"%s\". %s"), error);
     }
+    if (::close(fd) != 0)
+        fail(platform::tr("Cannot write file \"%s\". %s"), errno);
 }
 
 } // namespace

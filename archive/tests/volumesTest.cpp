@@ -3,6 +3,7 @@
 #include "tests/support/tempFolder.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace archive {
 namespace {
@@ -127,6 +128,36 @@ TEST_F(SplitArchives, OursAreReadBySevenZipAndByInfoZip) {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(archive_test::extract(reader, wide(kParts[static_cast<std::size_t>(i)])), part(i));
     EXPECT_EQ(archive_test::extract(reader, u"a.txt"), archive_test::textContent());
+}
+
+TEST_F(SplitArchives, VolumesAreFoundUnderEitherCaseOfTheirNumberedExtension) {
+    // (archive, its volumes as another tool spelled them)
+    const std::vector<std::pair<std::string, std::string>> spellings = {
+        {"data.zip", ".Z0"}, {"DATA.ZIP", ".z0"}, {"data", ".Z0"}};
+    for (const auto& [archive, volumeExtension] : spellings) {
+        SCOPED_TRACE(archive);
+        const auto path = folder_ / archive;
+        writeSplit(path);
+        const std::string base = std::filesystem::path(archive).stem().string();
+        // Ours follow the case of the archive's extension.
+        for (int n = 1; n <= 3; ++n) {
+            const std::string number = std::to_string(n);
+            for (const char* letter : {".z0", ".Z0"})
+                if (std::filesystem::exists(folder_ / (base + letter + number)))
+                    std::filesystem::rename(folder_ / (base + letter + number),
+                                            folder_ / (base + volumeExtension + number));
+        }
+        TArkivo reader;
+        reader.SetFileName(wide(path));
+        reader.OpenArchiveFile(fmOpenRead);
+        EXPECT_EQ(reader.SpanningMode(), TAKSpanningMode::smSplitting);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(archive_test::extract(reader, wide(kParts[static_cast<std::size_t>(i)])), part(i));
+        reader.CloseArchiveFile();
+        for (int n = 1; n <= 3; ++n)
+            std::filesystem::remove(folder_ / (base + volumeExtension + std::to_string(n)));
+        std::filesystem::remove(path);
+    }
 }
 
 TEST_F(SplitArchives, AdvancedNamingIsFoundWhenOpening) {
@@ -587,6 +618,69 @@ TEST_F(SplitArchives, ADamagedDirectoryInVolumesFailsWithCode44) {
     reader.SetFileName(wide(path));
     EXPECT_EQ(nativeErrorOf([&] { reader.OpenArchiveFile(fmOpenRead); }), 44);
     EXPECT_FALSE(reader.Active());
+}
+
+TEST_F(SplitArchives, AnEndRecordThatDisagreesWithItsDirectoryIsRefused) {
+    const auto path = folder_ / "data.zip";
+    writeSplit(path);
+    const std::string last = readBytes(path);
+    const auto end = last.rfind(std::string("PK\x05\x06", 4));
+    ASSERT_NE(end, std::string::npos);
+    const auto field = [&](std::size_t at, std::size_t width) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < width; ++i)
+            v |= static_cast<std::uint32_t>(static_cast<unsigned char>(last[end + at + i])) << (8 * i);
+        return v;
+    };
+    const std::uint32_t entries = field(10, 2);
+    const std::uint32_t size = field(12, 4);
+    const std::uint32_t offset = field(16, 4);
+    ASSERT_EQ(entries, kParts.size() + 1);
+    // Each case rewrites fields of the end record: (offset in the record, width, new value).
+    const std::vector<
+        std::pair<const char*, std::vector<std::tuple<std::size_t, std::size_t, std::uint32_t>>>>
+        cases = {
+            {"no entries", {{8, 2, 0}, {10, 2, 0}}},
+            {"one entry fewer", {{8, 2, entries - 1}, {10, 2, entries - 1}}},
+            {"a directory one byte longer", {{12, 4, size + 1}}},
+            {"a directory one byte shorter", {{12, 4, size - 1}}},
+            {"the directory one byte later", {{16, 4, offset + 1}}},
+            {"no entries in an empty directory", {{8, 2, 0}, {10, 2, 0}, {12, 4, 0}}},
+        };
+    for (const auto& [what, fields] : cases) {
+        SCOPED_TRACE(what);
+        std::string patched = last;
+        for (const auto& [at, width, value] : fields)
+            for (std::size_t i = 0; i < width; ++i)
+                patched[end + at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        writeBytes(path, patched);
+        TArkivo reader;
+        reader.SetFileName(wide(path));
+        EXPECT_EQ(nativeErrorOf([&] { reader.OpenArchiveFile(fmOpenRead); }), 44);
+        EXPECT_FALSE(reader.Active());
+    }
+    writeBytes(path, last);
+    TArkivo reader;
+    reader.SetFileName(wide(path));
+    reader.OpenArchiveFile(fmOpenRead);
+    EXPECT_EQ(archive_test::entryNames(reader).size(), entries);
+}
+
+TEST(EndRecords, ASingleFileWhoseEndRecordCountsTooFewIsReadFromItsLocalHeaders) {
+    TempFolder folder;
+    const auto path = folder / "data.zip";
+    archive_test::writeArchive(path, {{"a.txt", "alpha"}, {"b.txt", "beta"}, {"c.txt", "gamma"}});
+    std::string bytes = readBytes(path);
+    const auto end = bytes.rfind(std::string("PK\x05\x06", 4));
+    ASSERT_NE(end, std::string::npos);
+    for (const std::size_t at : {8, 10})
+        bytes[end + at] = 0;
+    writeBytes(path, bytes);
+    TArkivo reader;
+    reader.SetFileName(wide(path));
+    reader.OpenArchiveFile(fmOpenRead);
+    EXPECT_EQ(archive_test::entryNames(reader), (std::vector<WideString>{u"a.txt", u"b.txt", u"c.txt"}));
+    EXPECT_EQ(archive_test::extract(reader, u"c.txt"), "gamma");
 }
 
 TEST_F(SplitArchives, ASpannedDiskWithoutRoomGoesThroughTheDiskFullEvent) {

@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -60,36 +61,48 @@ TEST(TemporaryFiles, NamedForTheirTargetAndLockedWhileOpen) {
     ::close(file.handle);
 }
 
-TEST(TemporaryFiles, TheLeftoverOfAKilledWriterGoesOnceItIsOld) {
+TEST(TemporaryFiles, LeftoversOfKilledWritersGoWhateverTheirAgeAndTarget) {
     TempFolder folder;
     const auto target = folder / "plan.mvs";
     std::ofstream(target) << "old";
+    // Killed a moment ago, saving this file; and what a writer of another file left, unlocked.
     const std::string leftover = temporaryOfAKilledWriter(target);
+    const auto otherLeftover = folder / ".series.hts.morvane-Q7x2Lk";
+    std::ofstream(otherLeftover) << "half a series";
     ASSERT_TRUE(std::filesystem::exists(leftover));
-    // Young: it might be a save that is only slow.
-    RemoveStaleTemporaries(target);
-    EXPECT_TRUE(std::filesystem::exists(leftover));
-    // Old and unlocked: stale. A live temporary that is just as old stays, and so do the files of
-    // other targets and names that only look alike.
-    const platform::TemporaryFile live = CreateTemporaryBeside(target);
+    ASSERT_TRUE(std::filesystem::exists(otherLeftover));
+    // A save in progress, however old, and names that only look like ours stay.
+    const platform::TemporaryFile live = CreateTemporaryBeside(folder / "running.mvs");
     ASSERT_GE(live.handle, 0);
-    const auto otherTarget = folder / ".other.mvs.morvane-abcdef";
-    const auto lookalike = folder / ".plan.mvs.morvane-abcdefg";
-    std::ofstream(otherTarget) << "x";
-    std::ofstream(lookalike) << "x";
-    for (const auto& path :
-         {std::filesystem::path(leftover), std::filesystem::path(live.path), otherTarget, lookalike})
-        age(path, std::chrono::minutes(10));
-    RemoveStaleTemporaries(target);
+    age(live.path, std::chrono::hours(10));
+    const std::vector<std::filesystem::path> lookalikes = {
+        folder / ".plan.mvs.morvane-abcdefg", folder / "plan.mvs.morvane-abcdef",
+        folder / ".plan.mvs.morvane-abc_ef", folder / ".plan.mvs.morvane_abcdef"};
+    for (const auto& path : lookalikes)
+        std::ofstream(path) << "x";
+    std::filesystem::create_directory(folder / ".folder.morvane-abcdef");
+    RemoveStaleTemporaries(folder.path());
     EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_FALSE(std::filesystem::exists(otherLeftover));
     EXPECT_TRUE(std::filesystem::exists(live.path));
-    EXPECT_TRUE(std::filesystem::exists(otherTarget));
-    EXPECT_TRUE(std::filesystem::exists(lookalike));
+    for (const auto& path : lookalikes)
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    EXPECT_TRUE(std::filesystem::is_directory(folder / ".folder.morvane-abcdef"));
     ::close(live.handle);
     std::ifstream old(target);
     std::string text;
     old >> text;
     EXPECT_EQ(text, "old");
+}
+
+TEST(TemporaryFiles, ANewTemporaryClearsTheFolderOfLeftovers) {
+    TempFolder folder;
+    const std::string leftover = temporaryOfAKilledWriter(folder / "a.mvs");
+    const platform::TemporaryFile file = CreateTemporaryBeside(folder / "b.mvs");
+    ASSERT_GE(file.handle, 0);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(std::filesystem::exists(file.path));
+    ::close(file.handle);
 }
 
 } // namespace

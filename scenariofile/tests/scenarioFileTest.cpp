@@ -30,6 +30,60 @@ using archive_test::quoted;
 using archive_test::runCommand;
 using ::testing::HasSubstr;
 
+// A process that saves `target` through the archive and stops halfway, its temporary file open; -1
+// when it did not get there.
+pid_t startSaveThatStops(const std::filesystem::path& target) {
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        archive::TArkivo archiver;
+        archiver.Events.OnOverallProgress = [&](archive::TAKBaseArchiver&, double,
+                                                archive::TAKProcessOperation, archive::TAKProgressPhase,
+                                                bool&) {
+            if (::write(ends[1], "x", 1) == 1)
+                for (;;)
+                    ::pause();
+            ::_exit(1);
+        };
+        archiver.SetFileName(archive::Utf8Decode(target.string()));
+        archiver.OpenArchiveFile(archive::fmCreate);
+        archive::TMemoryStream stream;
+        stream.WriteBuffer("<scenario", 9);
+        archiver.AddEntryFromStream(u"scenario.xml", stream, 0, archive::faArchive, 0, 0, true);
+        ::_exit(1);
+    }
+    ::close(ends[1]);
+    char signal = 0;
+    const bool stopped = child > 0 && ::read(ends[0], &signal, 1) == 1;
+    ::close(ends[0]);
+    return stopped ? child : -1;
+}
+
+// Kills the process when asked, or when the test ends.
+class ChildProcess {
+public:
+    explicit ChildProcess(pid_t pid) : pid_(pid) {}
+    ~ChildProcess() { kill(); }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    void kill() {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_;
+};
+
 class ScenarioFileSaveOpenTest : public ScenarioFileTest {
 protected:
     // The all-elements scenario, current; its stored series id is cleared, since an opened scenario's
@@ -362,6 +416,38 @@ TEST_F(ScenarioFileSaveOpenTest, TheNextSaveRemovesWhatAKilledSaveLeftAndTheOldF
     EXPECT_FALSE(scenario.Modified());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
     EXPECT_EQ(Unzip("-Z1", target), "scenario.xml\nrunoff_5.hts\nevap_hist_5.hts\ninflow_12.hts\n");
+}
+
+TEST_F(ScenarioFileSaveOpenTest, SavesAndOpensClearTheFolderOfKilledSavesButNotOfRunningOnes) {
+    TMorvaneScenario& scenario = Current();
+    const std::filesystem::path plan = Saved(scenario, "plan.mvs");
+    // One save runs on while another is killed halfway.
+    ChildProcess running(startSaveThatStops(folder / "other.mvs"));
+    ASSERT_TRUE(running.started());
+    ChildProcess killed(startSaveThatStops(plan));
+    ASSERT_TRUE(killed.started());
+    killed.kill();
+    const auto temporaries = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            if (entry.path().filename().string().starts_with("."))
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> both = temporaries();
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_THAT(both[0], ::testing::StartsWith(".other.mvs.morvane-"));
+    EXPECT_THAT(both[1], ::testing::StartsWith(".plan.mvs.morvane-"));
+    // A moment later another file of the folder is saved: the killed save's file goes, the running
+    // one's stays.
+    Saved(scenario, "dam.mvs");
+    EXPECT_EQ(temporaries(), std::vector<std::string>{both[0]});
+    running.kill();
+    // Opening a scenario there clears what the second save left when it was killed.
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, plan.string()));
+    EXPECT_TRUE(temporaries().empty());
+    EXPECT_EQ(Unzip("-Z1", plan), "scenario.xml\nrunoff_5.hts\nevap_hist_5.hts\ninflow_12.hts\n");
 }
 
 } // namespace
