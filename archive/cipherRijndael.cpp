@@ -23,22 +23,30 @@ constexpr std::uint8_t multiply(std::uint8_t a, std::uint8_t b) {
 }
 
 constexpr std::array<std::uint8_t, 256> makeSBox() {
+    // 3 generates the field's multiplicative group: with x = 3^k, the inverse of x is 3^(255 - k). Walking
+    // the powers once keeps the table within a compiler's constant-evaluation step limit.
+    std::array<std::uint8_t, 256> power{};
+    std::array<std::uint8_t, 256> logarithm{};
+    std::uint8_t p = 1;
+    for (std::size_t k = 0; k < 255; ++k, p = static_cast<std::uint8_t>(times2(p) ^ p)) {
+        power[k] = p;
+        logarithm[p] = static_cast<std::uint8_t>(k);
+    }
     std::array<std::uint8_t, 256> box{};
-    for (int x = 0; x < 256; ++x) {
+    for (std::size_t x = 0; x < 256; ++x) {
         // The multiplicative inverse (0 for 0), then the affine map.
-        std::uint8_t inverse = 0;
-        for (int y = 1; y < 256 && x != 0; ++y)
-            if (multiply(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)) == 1)
-                inverse = static_cast<std::uint8_t>(y);
+        const std::uint8_t inverse = x == 0 ? 0 : power[(255 - logarithm[x]) % 255];
         std::uint8_t s = inverse;
         for (int r = 1; r <= 4; ++r)
             s ^= static_cast<std::uint8_t>(inverse << r | inverse >> (8 - r));
-        box[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(s ^ 0x63);
+        box[x] = static_cast<std::uint8_t>(s ^ 0x63);
     }
     return box;
 }
 
 constexpr auto kSBox = makeSBox();
+// Entries of the published S-box (FIPS-197, figure 7).
+static_assert(kSBox[0x00] == 0x63 && kSBox[0x01] == 0x7C && kSBox[0x53] == 0xED && kSBox[0xFF] == 0x16);
 
 constexpr std::array<std::uint8_t, 256> makeInverseSBox() {
     std::array<std::uint8_t, 256> box{};
