@@ -380,7 +380,7 @@ private:
         const TDBResult rows = Query("SELECT * FROM wrm_targets\n"
                                      "INNER JOIN wrm_scenarios ON wrm_targets.SCENARIO=wrm_scenarios.ID\n"
                                      "WHERE wrm_scenarios.ID= " +
-                                     id_ + "\nORDER BY PRIORITY, wrm_targets.ID");
+                                     id_ + "\nORDER BY wrm_targets.NUM, PRIORITY, wrm_targets.ID");
         for (int r = 0; r < rows.RecordCount(); ++r) {
             const TDBRow row = rows.Row(r);
             auto& target = *new TTarget(scenario_);

@@ -408,9 +408,11 @@ private:
     }
 
     void WriteTargets() {
+        int num = 0;
         for (TTarget* target : scenario_.Targets()) {
             Renew(*target, kGentitiesSequence);
             TRowValues row = Row("ID", target->ID());
+            row.SetInteger("NUM", ++num);
             row.SetString("NAME", target->NAME());
             row.SetString("NAME_EN", target->NAME_EN);
             row.SetInteger("X_CANVAS", target->X_CANVAS);

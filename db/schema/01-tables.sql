@@ -377,6 +377,8 @@ CREATE TABLE IF NOT EXISTS wrm_targets (
     const_data_val double precision
 );
 CREATE INDEX IF NOT EXISTS wrm_targets_scenario ON wrm_targets (scenario);
+-- The 1-based place in the scenario's target list: targets of equal priority share water in list order.
+ALTER TABLE wrm_targets ADD COLUMN IF NOT EXISTS num integer;
 
 CREATE TABLE IF NOT EXISTS wrm_curves_targets (
     target integer NOT NULL REFERENCES wrm_targets (id) ON DELETE CASCADE DEFERRABLE,

@@ -193,9 +193,8 @@ TEST_F(ScenarioStorageTest, BenchmarkFileThroughTheDatabaseComesBackTheSame) {
     ASSERT_TRUE(module.ExportScenario(original));
     EXPECT_FALSE(original.NeedsNewIds);
     EXPECT_EQ(Count("SELECT 1 FROM hydro.scenarios"), 1);
-    // The save drew fresh ids, so the document is taken after it; targets come back in ascending
-    // priority. The tables keep no bends of drawn lines: the example's bends are not expected back.
-    original.SortTargetsByPriority();
+    // The save drew fresh ids, so the document is taken after it; targets come back in the order they
+    // were saved in. The tables keep no bends of drawn lines: the example's bends are not expected back.
     for (TConduit* conduit : original.Conduits())
         conduit->vis_nodes.clear();
     const std::string saved = Document(original);
@@ -588,10 +587,31 @@ TEST_F(ScenarioStorageTest, TwoConnectionsSaveAtTheSameTimeWithoutSeeingEachOthe
 
     EXPECT_GT(Count(rowsOf(first)), 0);
     for (TMorvaneScenario* scenario : {&first, &second}) {
-        scenario->SortTargetsByPriority();
         const std::string saved = Document(*scenario);
         EXPECT_TRUE(Document(Open(scenario->id)) == saved) << scenario->ScenarioName();
     }
+}
+
+TEST_F(ScenarioStorageTest, TargetsOfEqualPriorityComeBackInTheirSavedOrder) {
+    TMorvaneScenario& scenario = Realistic("ties", 21);
+    ASSERT_GE(scenario.Targets().Count(), 4);
+    // Descending ids and one priority for all: neither an order by id nor by priority gives the list.
+    std::vector<std::string> names;
+    for (int i = 0; i < scenario.Targets().Count(); ++i) {
+        TTarget* target = scenario.Targets().Get(i);
+        target->PRIORITY = 3;
+        target->SetID(9000 - i);
+        names.push_back(target->NAME());
+    }
+    scenario.NeedsNewIds = false;
+    std::reverse(names.begin(), names.end());
+    for (int i = 0; i < scenario.Targets().Count(); ++i)
+        scenario.Targets().Get(i)->SetNAME(names[static_cast<std::size_t>(i)]);
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    TMorvaneScenario& opened = Open(scenario.id);
+    ASSERT_EQ(opened.Targets().Count(), scenario.Targets().Count());
+    for (int i = 0; i < scenario.Targets().Count(); ++i)
+        EXPECT_EQ(opened.Targets().Get(i)->ID(), scenario.Targets().Get(i)->ID()) << i;
 }
 
 } // namespace
