@@ -141,23 +141,27 @@ bool IsSyntheticTimeseries(TDBConnection& connection, std::int32_t id) {
 }
 
 void ReadTimeseriesHeader(TDBConnection& connection, std::int32_t id, TTimeseries& series, bool withTexts) {
-    const TDBResult rows = connection.Execute("SELECT t.tstep, t.ttype, COALESCE(t.name, '') AS "
-                                              "timeseriesname, g.id AS gentityid, COALESCE(gt.class_name, "
-                                              "'') AS gtypename, COALESCE(g.name, '') AS gentityname, "
-                                              "COALESCE(tt.descr, '') AS ttypename, COALESCE(v.descr, "
-                                              "'') AS varname, COALESCE(ts.descr, '') AS tstepname, "
-                                              "t.tstep_strict, t.toffset, COALESCE(t.hydrological_year, "
-                                              "'0') AS hydrological_year, COALESCE(u.symbol, '') AS munit, "
-                                              "t.precision, t.var_type, t.var FROM timeseries t "
-                                              "LEFT JOIN gentities g ON g.id = t.gentity LEFT JOIN "
-                                              "class_names gt ON g.terminal_subtable=gt.tablename LEFT "
-                                              "JOIN ttypes tt ON tt.id = t.ttype LEFT JOIN vars v ON v.id = "
-                                              "t.var LEFT JOIN tsteps ts ON ts.id = t.tstep "
-                                              "LEFT JOIN units u ON u.id = t.unit WHERE t.id = " +
-                                              Id(id));
+    const TDBResult rows =
+        connection.Execute("SELECT t.tstep, t.ttype, COALESCE(t.name, '') AS "
+                           "timeseriesname, g.id AS gentityid, COALESCE(gt.class_name, "
+                           "'') AS gtypename, COALESCE(g.name, '') AS gentityname, "
+                           "COALESCE(tt.descr, '') AS ttypename, COALESCE(v.descr, "
+                           "'') AS varname, COALESCE(ts.descr, '') AS tstepname, "
+                           "t.tstep_strict, t.toffset, COALESCE(t.hydrological_year, "
+                           "'0') AS hydrological_year, COALESCE(u.symbol, '') AS munit, "
+                           "t.precision, t.var_type, t.var, t.flag_definitions FROM timeseries t "
+                           "LEFT JOIN gentities g ON g.id = t.gentity LEFT JOIN "
+                           "class_names gt ON g.terminal_subtable=gt.tablename LEFT "
+                           "JOIN ttypes tt ON tt.id = t.ttype LEFT JOIN vars v ON v.id = "
+                           "t.var LEFT JOIN tsteps ts ON ts.id = t.tstep "
+                           "LEFT JOIN units u ON u.id = t.unit WHERE t.id = " +
+                           Id(id));
     if (rows.IsEmpty())
         throw EDatabaseError(Id(id) + ": " + platform::tr("No such time series exists in the database"));
     const TDBRow row = rows.Row(0);
+    // Records may carry flags of the series' own, which only its definitions can read.
+    if (!row.IsNull("flag_definitions"))
+        series.SetFlagDefinitions(row.AsString("flag_definitions"));
     series.SetVariable(row.AsInteger("var"));
     series.SetMUnit(row.AsString("munit"));
     const std::int32_t step = row.AsInteger("tstep");
@@ -312,6 +316,7 @@ std::int32_t InsertTimeseriesRow(TDBConnection& connection, std::int32_t gentity
     else
         row.SetNull("HYDROLOGICAL_YEAR");
     row.SetInteger("VAR_TYPE", static_cast<std::int32_t>(header.VariableType()));
+    row.SetString("FLAG_DEFINITIONS", header.GetFlagDefinitions());
     row.Insert(connection, "timeseries");
     return id;
 }

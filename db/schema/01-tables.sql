@@ -193,6 +193,8 @@ ALTER TABLE timeseries ADD COLUMN IF NOT EXISTS name_en text;
 ALTER TABLE timeseries ADD COLUMN IF NOT EXISTS remarks text;
 ALTER TABLE timeseries ADD COLUMN IF NOT EXISTS remarks_en text;
 ALTER TABLE timeseries ADD COLUMN IF NOT EXISTS public boolean NOT NULL DEFAULT false;
+-- The flag definitions the records were written with (NAME=width ...); NULL: the built-in flags.
+ALTER TABLE timeseries ADD COLUMN IF NOT EXISTS flag_definitions text;
 
 CREATE TABLE IF NOT EXISTS ts_records (
     id integer NOT NULL REFERENCES timeseries (id) ON DELETE CASCADE DEFERRABLE,

@@ -614,4 +614,31 @@ TEST_F(ScenarioStorageTest, TargetsOfEqualPriorityComeBackInTheirSavedOrder) {
         EXPECT_EQ(opened.Targets().Get(i)->ID(), scenario.Targets().Get(i)->ID()) << i;
 }
 
+TEST_F(ScenarioStorageTest, ASeriesWithFlagsOfItsOwnComesBackWithThem) {
+    TMorvaneScenario& scenario = Realistic("own flags", 23);
+    TReservoir& reservoir = *scenario.Reservoirs().Get(0);
+    TMvTSeries& series = *reservoir.runoff();
+    series.SetFlagDefinitions("MYFLAG=1 WIDE=3");
+    const int records = series.Sections(1).Count();
+    ASSERT_GT(records, 2);
+    for (const int i : {0, records / 2, records - 1}) {
+        series.Sections(1).Items(i).SetFlagValue("MYFLAG", 1);
+        series.Sections(1).Items(i).SetFlagValue("WIDE", 5);
+    }
+    ASSERT_EQ(series.Sections(1).Items(records / 2).GetFlagString(), "MYFLAG WIDE=5");
+    ASSERT_TRUE(module.ExportScenario(scenario));
+
+    TMorvaneScenario& opened = Open(scenario.id);
+    const TMvTSeries& back = *SameItem(opened.Reservoirs(), reservoir).runoff();
+    for (int s = 1; s <= series.SectionCount(); ++s)
+        EXPECT_EQ(back.Sections(s).GetFlagDefinitions(), "MYFLAG=1 WIDE=3") << s;
+    ExpectSameSeries(&back, &series, "runoff");
+    for (int i = 0; i < series.Sections(1).Count(); ++i)
+        ASSERT_EQ(back.Sections(1).Items(i).Flags(), series.Sections(1).Items(i).Flags()) << i;
+    EXPECT_EQ(back.Sections(1).Items(records / 2).GetFlagString(), "MYFLAG WIDE=5");
+    // The other series keep the built-in flags.
+    EXPECT_EQ(SameItem(opened.Reservoirs(), reservoir).rain()->Sections(1).GetFlagDefinitions(),
+              reservoir.rain()->Sections(1).GetFlagDefinitions());
+}
+
 } // namespace
