@@ -131,6 +131,48 @@ protected:
         return scenario;
     }
 
+    // Every kind of component, series (one with flags of its own), rules set, objective, control
+    // variable and run the model has.
+    TMorvaneScenario& Fullest(const std::string& name, unsigned seed) {
+        TMorvaneScenario& scenario = Realistic(name, seed);
+        TMvTSeries& series = *scenario.Reservoirs().Get(0)->runoff();
+        series.SetFlagDefinitions("MYFLAG=1 WIDE=3");
+        series.Sections(1).Items(0).SetFlagValue("MYFLAG", 1);
+        series.Sections(1).Items(1).SetFlagValue("WIDE", 6);
+        auto& objectives = *new TMultiObjectiveFunction(scenario);
+        objectives.SetNAME("objectives");
+        TObjectiveFunction& first = *objectives.GetObjectiveFunction(0);
+        first.AddCriterion(static_cast<std::uint8_t>(TCriterionType::TotalPumpingCost), nullptr, 2);
+        first.AddCriterion(static_cast<std::uint8_t>(TCriterionType::AverageAnnualDeficit),
+                           scenario.Targets().Get(0), 1);
+        objectives.AddObjectiveFunction()->AddCriterion(
+            static_cast<std::uint8_t>(TCriterionType::TotalWaterLosses), scenario.Reservoirs().Get(1), 0.5);
+        auto& variables = *new TControlVariablesSet(scenario);
+        variables.SetNAME("variables");
+        auto* variable = new TControlVariable(&variables);
+        variables.Add(variable);
+        variable->Type = 3;
+        variable->Reference = scenario.BoreholeGroups().Get(0);
+        variable->Maximum = 10;
+        auto& optimisation = *new TOptimisation(scenario, &variables, &objectives);
+        optimisation.SetStartCalculation(tslib::EncodeDateTime(2024, 5, 6, 7, 8, 9));
+        auto& kept = *new TSimulation(scenario);
+        optimisation.AdoptCandidate(kept);
+        auto criterion = std::make_unique<TObjFktCriterionData>(first.GetCriterion(0));
+        criterion->DataValue = 1.5;
+        kept.AddCriterionData(std::move(criterion));
+        auto value = std::make_unique<TControlVarData>(variable, 0);
+        value->Value = 0.25;
+        kept.AddControlVarData(std::move(value));
+        auto& run = *new TSimulation(scenario);
+        run.SetNAME("own run");
+        TRulesSet& rules = *RulesSetFromScenario(scenario);
+        rules.SetNAME("rules");
+        rules.Simulation = &run;
+        run.RulesSet = &rules;
+        return scenario;
+    }
+
     TMorvaneScenario& Open(std::int32_t version) {
         const bool opened =
             module.ImportScenario(session, [version, this](TMorvaneScenario& scenario, std::int32_t) {
@@ -639,6 +681,38 @@ TEST_F(ScenarioStorageTest, ASeriesWithFlagsOfItsOwnComesBackWithThem) {
     // The other series keep the built-in flags.
     EXPECT_EQ(SameItem(opened.Reservoirs(), reservoir).rain()->Sections(1).GetFlagDefinitions(),
               reservoir.rain()->Sections(1).GetFlagDefinitions());
+}
+
+TEST_F(ScenarioStorageTest, DeletingAVersionOrAProjectRemovesEverythingItOwnsAtOnce) {
+    // Units a series brings along stay for other series: a shared lookup, not the version's.
+    const auto withoutUnits = [this] {
+        TTableCounts counts = CountEveryTable();
+        counts.erase("units");
+        return counts;
+    };
+    const TTableCounts empty = withoutUnits();
+    TMorvaneScenario& scenario = Fullest("fullest", 41);
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    TTableCounts stored = withoutUnits();
+    ASSERT_GT(stored["wrm_reservoirs"], 0);
+    ASSERT_GT(stored["ts_records"], 0);
+    ASSERT_GT(stored["wrm_criterion_data"], 0);
+    ASSERT_GT(stored["wrm_rule_sets_reservoirs"], 0);
+
+    // A version: its content goes, its two version rows stay.
+    ASSERT_NO_THROW(db::DeleteScenario(module.ZConnectionMv, scenario, true));
+    TTableCounts versionsOnly = empty;
+    versionsOnly["scenarios"] += 2;
+    EXPECT_EQ(withoutUnits(), versionsOnly);
+
+    // A project: everything of its versions goes with it, in one statement's transaction.
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    ASSERT_GT(withoutUnits()["wrm_reservoirs"], 0);
+    db::Delete(module.ZConnectionMv, project);
+    TTableCounts noProject = empty;
+    noProject["projects"] -= 1;
+    EXPECT_EQ(withoutUnits(), noProject);
 }
 
 } // namespace
