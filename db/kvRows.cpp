@@ -207,6 +207,12 @@ std::int32_t ProjectIdOf(TDBConnection& connection, const TKvScenario& scenario)
     return result.Row(0).AsInteger("project");
 }
 
+bool LockScenarioData(TDBConnection& connection, std::int32_t scenarioId) {
+    return !connection
+                .Execute("SELECT id FROM wrm_scenarios\nWHERE id= " + number(scenarioId) + "\nFOR UPDATE")
+                .IsEmpty();
+}
+
 void DeleteScenarioData(TDBConnection& connection, std::int32_t scenarioId, bool ownTransaction,
                         TKvModel model) {
     try {

@@ -715,4 +715,82 @@ TEST_F(ScenarioStorageTest, DeletingAVersionOrAProjectRemovesEverythingItOwnsAtO
     EXPECT_EQ(withoutUnits(), noProject);
 }
 
+// Sessions of this database other than the test's that wait for a lock.
+int WaitingForALock(PGconn* connection) {
+    PGresult* result =
+        PQexec(connection, "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                           "AND wait_event_type = 'Lock' AND pid <> pg_backend_pid()");
+    const int count = PQresultStatus(result) == PGRES_TUPLES_OK ? std::atoi(PQgetvalue(result, 0, 0)) : -1;
+    PQclear(result);
+    return count;
+}
+
+class ConcurrentStorageTest : public ScenarioStorageTest {
+protected:
+    void WaitForLockWaiters(int count) {
+        for (int wait = 0; wait < 1200 && WaitingForALock(connection()) < count; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        ASSERT_EQ(WaitingForALock(connection()), count);
+    }
+
+    // Components, targets and series of a stored version.
+    std::vector<int> Content(std::int32_t version) {
+        const std::string id = std::to_string(version);
+        return {Count("SELECT 1 FROM hydro.gentities_scenarios WHERE scenario = " + id),
+                Count("SELECT 1 FROM hydro.wrm_targets WHERE scenario = " + id),
+                Count("SELECT 1 FROM hydro.timeseries t JOIN hydro.gentities_scenarios g ON "
+                      "g.gentity = t.gentity WHERE g.scenario = " +
+                      id),
+                Count("SELECT 1 FROM hydro.wrm_calculations WHERE scenario = " + id)};
+    }
+};
+
+TEST_F(ConcurrentStorageTest, TwoUsersSavingTheSameVersionAtOnceBothKeepTheirWork) {
+    TMorvaneScenario& stored = Realistic("shared", 31);
+    new TSimulation(stored);
+    ASSERT_TRUE(module.ExportScenario(stored));
+    const std::int32_t version = stored.id;
+    const std::vector<int> whole = Content(version);
+    ASSERT_GT(whole[1], 0);
+    TMorvaneScenario& mine = Open(version);
+    TMorvaneScenario& theirs = Open(version);
+    mine.SetScenarioName("mine");
+    theirs.SetScenarioName("theirs");
+    db::TDBModule other;
+    configure(other.ZConnectionMv);
+    other.ZConnectionMv.Connect();
+
+    // The first save is held after it replaced the version's content, the second starts meanwhile.
+    ASSERT_EQ(tryExecute("BEGIN; LOCK TABLE hydro.wrm_calculations IN SHARE ROW EXCLUSIVE MODE"), "");
+    std::string firstError;
+    std::string secondError;
+    const auto save = [](db::TDBModule& saver, TMorvaneScenario& scenario, std::string& error) {
+        try {
+            saver.ExportScenario(scenario);
+        } catch (const std::exception& failure) {
+            error = failure.what();
+        }
+    };
+    std::thread first(save, std::ref(module), std::ref(mine), std::ref(firstError));
+    WaitForLockWaiters(1);
+    std::thread second(save, std::ref(other), std::ref(theirs), std::ref(secondError));
+    WaitForLockWaiters(2);
+    ASSERT_EQ(tryExecute("COMMIT"), "");
+    first.join();
+    second.join();
+
+    EXPECT_EQ(firstError, "");
+    EXPECT_EQ(secondError, "");
+    EXPECT_NE(mine.id, theirs.id);
+    for (const TMorvaneScenario* saved : {&mine, &theirs}) {
+        EXPECT_EQ(saved->parent, version) << saved->ScenarioName();
+        EXPECT_EQ(Content(saved->id), whole) << saved->ScenarioName();
+    }
+    const std::string myDocument = Document(mine);
+    const std::string theirDocument = Document(theirs);
+    EXPECT_TRUE(Document(Open(mine.id)) == myDocument);
+    EXPECT_TRUE(Document(Open(theirs.id)) == theirDocument);
+    other.ZConnectionMv.Disconnect();
+}
+
 } // namespace
