@@ -155,7 +155,10 @@ bool TDBModule::ImportScenario(model::TMorvaneSession& session, const TOpenDialo
         } idle{*scenario};
         scenario->SetSystemState(model::TSystemState::Loading);
         scenario->SetScenarioName(scenario->ScenarioName());
+        // One snapshot for the whole version: a save committed meanwhile is seen entirely or not at all.
+        ZConnectionMv.StartSnapshot();
         ReadScenarioFromDb(ZConnectionMv, *scenario, Flags);
+        ZConnectionMv.Commit();
         session.SetCurrentScenario(scenario);
         scenario->SetModified(false);
         window.RefreshNetwork();

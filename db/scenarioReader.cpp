@@ -1,5 +1,6 @@
 #include "db/scenarioReader.h"
 
+#include "db/dbErrors.h"
 #include "db/tsDatabase.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
@@ -17,6 +18,7 @@
 #include "platform/catalogue.h"
 #include "platform/exception.h"
 #include "platform/numberText.h"
+#include "platform/textFormat.h"
 
 #include <functional>
 #include <string>
@@ -160,8 +162,12 @@ private:
 
     void ReadScenarioRow() {
         const TDBResult rows = Query("SELECT * FROM wrm_scenarios\nWHERE id= " + id_);
+        // Opening it would give an empty network without a word.
         if (rows.IsEmpty())
-            return;
+            throw ENoRecordError(platform::formatText(
+                platform::tr("The scenario version %d has no content: a later save replaced it, or it was "
+                             "deleted."),
+                scenario_.id));
         const TDBRow row = rows.Row(0);
         TMorvaneScenario& s = scenario_;
         s.id = row.AsInteger("ID");

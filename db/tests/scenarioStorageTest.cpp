@@ -793,4 +793,48 @@ TEST_F(ConcurrentStorageTest, TwoUsersSavingTheSameVersionAtOnceBothKeepTheirWor
     other.ZConnectionMv.Disconnect();
 }
 
+TEST_F(ConcurrentStorageTest, AnOpenWhileAnotherClientSavesReadsOneWholeVersion) {
+    TMorvaneScenario& stored = Realistic("read while saved", 37);
+    ASSERT_TRUE(module.ExportScenario(stored));
+    const std::int32_t version = stored.id;
+    const std::string document = Document(stored);
+    db::TDBModule other;
+    configure(other.ZConnectionMv);
+    other.ZConnectionMv.Connect();
+
+    // The open is held after it read the version's options, before its components; a plain save of
+    // the version commits meanwhile and takes the components to the next version.
+    ASSERT_EQ(tryExecute("BEGIN; LOCK TABLE hydro.table_hierarchy IN ACCESS EXCLUSIVE MODE"), "");
+    std::string error;
+    TMorvaneScenario* opened = nullptr;
+    std::thread reader([&] {
+        try {
+            opened = &Open(version);
+        } catch (const std::exception& failure) {
+            error = failure.what();
+        }
+    });
+    WaitForLockWaiters(1);
+    ASSERT_TRUE(other.ZConnectionMv.Connected());
+    session.SetCurrentScenario(&stored);
+    stored.SetScenarioName("read while saved");
+    ASSERT_TRUE(other.ExportScenario(stored));
+    ASSERT_EQ(tryExecute("COMMIT"), "");
+    reader.join();
+    ASSERT_EQ(error, "");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->id, version);
+    EXPECT_TRUE(Document(*opened) == document);
+    EXPECT_FALSE(module.ZConnectionMv.InTransaction());
+
+    // The version the save replaced has no content now: opening it says so.
+    try {
+        Open(version);
+        FAIL() << "opened";
+    } catch (const db::ENoRecordError& failure) {
+        EXPECT_NE(std::string(failure.what()).find("has no content"), std::string::npos) << failure.what();
+    }
+    other.ZConnectionMv.Disconnect();
+}
+
 } // namespace
