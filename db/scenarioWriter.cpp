@@ -66,6 +66,14 @@ void SetRuleValue(TRowValues& row, std::string_view column, const std::string& t
         row.SetFloat(column, platform::toDouble(text));
 }
 
+// A run not started or not ended has no time (0): stored as NULL, not as 1899-12-30.
+void SetRunTime(TRowValues& row, std::string_view column, TDateTime time) {
+    if (time == 0)
+        row.SetNull(column);
+    else
+        row.SetDateTime(column, time);
+}
+
 void SetReference(TRowValues& row, const TNet* reference) {
     if (dynamic_cast<const TGentity*>(reference))
         row.SetInteger("ref_gentity", reference->ID());
@@ -497,8 +505,8 @@ private:
             TRowValues row = Row("id", calculation->ID());
             row.SetInteger("scenario", scenario_.id);
             row.SetString("name", calculation->NAME());
-            row.SetDateTime("start_time", calculation->StartCalculation());
-            row.SetDateTime("end_time", calculation->EndCalculation());
+            SetRunTime(row, "start_time", calculation->StartCalculation());
+            SetRunTime(row, "end_time", calculation->EndCalculation());
             row.SetBoolean("abort", calculation->ABORT());
             row.Insert(db_, "wrm_calculations");
         }

@@ -433,6 +433,13 @@ TEST_F(ScenarioStorageTest, RunsComeBackWithTheirTimesValuesAndLinks) {
 
     const TSimulation& ownBack = SameItem(opened.Simulations(), own);
     EXPECT_EQ(ownBack.NAME(), "own run");
+    // A run never started has no times, in the table as in the model.
+    EXPECT_EQ(Count("SELECT 1 FROM hydro.wrm_calculations WHERE start_time IS NULL AND end_time IS NULL AND "
+                    "id = " +
+                    std::to_string(own.ID())),
+              1);
+    EXPECT_EQ(ownBack.StartCalculation(), 0);
+    EXPECT_EQ(ownBack.EndCalculation(), 0);
     EXPECT_EQ(ownBack.ParentOptimisation, nullptr);
     EXPECT_FALSE(ownBack.ABORT());
     // Freeing the opened scenario lets go of the adopted run once.
