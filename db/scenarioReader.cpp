@@ -21,7 +21,9 @@
 #include "platform/textFormat.h"
 
 #include <functional>
+#include <limits>
 #include <string>
+#include <unordered_map>
 
 namespace db {
 
@@ -138,6 +140,7 @@ public:
         ReadControlVarSets();
         ReadCalculations();
         ReadRuleSets();
+        RestoreElementOrder();
         ConnectSpillNodes();
     }
 
@@ -640,6 +643,38 @@ private:
                                             .LowerThreshold = RuleText(values, "THRESHOLD_LO")});
             }
         }
+    }
+
+    // The mixed lists (all elements, nodes, conduits, structures) take the order they were saved in,
+    // for the simulation adds up flows in that order. Versions that numbered each kind on its own
+    // (numbers repeat) keep the reading order.
+    void RestoreElementOrder() {
+        const TDBResult rows =
+            Query("SELECT gentity, num FROM gentities_scenarios\nWHERE scenario= " + id_ + "\nORDER BY num");
+        std::unordered_map<std::int32_t, std::int32_t> places;
+        for (int r = 0; r < rows.RecordCount(); ++r) {
+            const TDBRow row = rows.Row(r);
+            if (r > 0 && rows.Row(r - 1).AsInteger("num") == row.AsInteger("num"))
+                return;
+            places[row.AsInteger("gentity")] = row.AsInteger("num");
+        }
+        SortByPlace(scenario_.Entities(), places);
+        SortByPlace(scenario_.Nodes(), places);
+        SortByPlace(scenario_.Conduits(), places);
+        SortByPlace(scenario_.AqueductStructures(), places);
+        SortByPlace(scenario_.EnergyTransformers(), places);
+    }
+
+    // Stable: the lists are nearly in order already.
+    template <typename T>
+    static void SortByPlace(TListNet<T>& list, const std::unordered_map<std::int32_t, std::int32_t>& places) {
+        const auto place = [&places](const T* item) {
+            const auto found = places.find(item->ID());
+            return found == places.end() ? std::numeric_limits<std::int32_t>::max() : found->second;
+        };
+        for (int i = 1; i < list.Count(); ++i)
+            for (int j = i; j > 0 && place(list.Get(j - 1)) > place(list.Get(j)); --j)
+                list.Exchange(j - 1, j);
     }
 
     void ConnectSpillNodes() {

@@ -182,11 +182,12 @@ private:
             row.SetString("TERMINAL_SUBTABLE", TerminalSubtable(*item));
             row.Insert(db_, "gentities");
         }
-        int num = 0;
+        // The place in the scenario's list of all elements, not only in this kind's: the simulation adds
+        // up flows in the order of the mixed lists (nodes, conduits), so that order must come back too.
         for (T* item : list) {
             TRowValues row = Row("GENTITY", item->ID());
             row.SetInteger("SCENARIO", scenario_.id);
-            row.SetInteger("NUM", ++num);
+            row.SetInteger("NUM", scenario_.Entities().IndexOf(item) + 1);
             row.Insert(db_, "gentities_scenarios");
         }
         for (T* item : list) {

@@ -81,6 +81,40 @@ void ExpectSameSeries(const TMvTSeries* opened, const TMvTSeries* original, cons
     }
 }
 
+// Both scenarios simulated; every result array of every component and target, bit for bit.
+void ExpectSameSimulation(TMorvaneScenario& opened, TMorvaneScenario& original,
+                          model_testing::RecordingMessageWindow& messages) {
+    for (TMorvaneScenario* scenario : {&original, &opened}) {
+        scenario->MorvaneSession().SetCurrentScenario(scenario);
+        ASSERT_TRUE((new TSimulation(*scenario))->Execute()) << testing::PrintToString(messages.shown);
+    }
+    for (const TNode* node : original.Nodes()) {
+        const TNode& copy = SameItem(opened.Nodes(), *node);
+        for (const auto results : {&TNode::ExternalInflowResults, &TNode::BoreholeInflowResults,
+                                   &TNode::StructureInflowResults, &TNode::StructureOutflowResults,
+                                   &TNode::SupplyDeliveryResults, &TNode::IrrigationDeliveryResults,
+                                   &TNode::ReturnInflowResults, &TNode::DownstreamOutflowResults})
+            ExpectSameResults(copy.*results, node->*results, node->NAME());
+    }
+    for (const TReservoir* reservoir : original.Reservoirs()) {
+        const TReservoir& copy = SameItem(opened.Reservoirs(), *reservoir);
+        for (const auto results :
+             {&TReservoir::RiverInflowResults, &TReservoir::RiverOutflowResults, &TReservoir::RunoffResults,
+              &TReservoir::RainfallResults, &TReservoir::EvaporationResults, &TReservoir::LeakageResults,
+              &TReservoir::SpillResults, &TReservoir::ReleaseResults, &TReservoir::StorageResults,
+              &TReservoir::LevelResults})
+            ExpectSameResults(copy.*results, reservoir->*results, reservoir->NAME());
+    }
+    for (const TConduit* conduit : original.Conduits())
+        ExpectSameResults(SameItem(opened.Conduits(), *conduit).DischargeResults, conduit->DischargeResults,
+                          conduit->NAME() + " discharge");
+    for (const TTarget* target : original.Targets()) {
+        const TTarget& copy = SameItem(opened.Targets(), *target);
+        EXPECT_EQ(copy.FailedStepResults, target->FailedStepResults) << target->NAME();
+        EXPECT_EQ(copy.StepDeficits, target->StepDeficits) << target->NAME();
+    }
+}
+
 class ScenarioStorageTest : public StorageTest {
 protected:
     void SetUp() override {
@@ -256,19 +290,7 @@ TEST_F(ScenarioStorageTest, BenchmarkFileThroughTheDatabaseComesBackTheSame) {
     for (const TInflow* inflow : original.Inflows())
         ExpectSameSeries(SameItem(opened.Inflows(), *inflow).TS(), inflow->TS(), inflow->NAME());
 
-    for (TMorvaneScenario* scenario : {&original, &opened}) {
-        session.SetCurrentScenario(scenario);
-        ASSERT_TRUE((new TSimulation(*scenario))->Execute()) << testing::PrintToString(messageWindow.shown);
-    }
-    for (const TReservoir* reservoir : original.Reservoirs())
-        ExpectSameResults(SameItem(opened.Reservoirs(), *reservoir).StorageResults, reservoir->StorageResults,
-                          reservoir->NAME() + " storage");
-    for (const TConduit* conduit : original.Conduits())
-        ExpectSameResults(SameItem(opened.Conduits(), *conduit).DischargeResults, conduit->DischargeResults,
-                          conduit->NAME() + " discharge");
-    for (const TTarget* target : original.Targets())
-        EXPECT_EQ(SameItem(opened.Targets(), *target).FailedStepResults, target->FailedStepResults)
-            << target->NAME();
+    ExpectSameSimulation(opened, original, messageWindow);
 }
 
 TEST_F(ScenarioStorageTest, TwoSavesMakeThreeVersionsInAChainWithOneSetOfContent) {
