@@ -80,14 +80,21 @@ private:
     int exceptions_;
 };
 
-void TellPlantsNotStored(const model::TMorvaneScenario& scenario) {
-    const std::string plants = UnstoredPlantNames(scenario);
-    if (!plants.empty())
-        platform::showMessage(
-            platform::MessageKind::Warning,
-            platform::formatText(platform::tr("Water-treatment plants are not stored in the "
-                                              "database and were left out: %s"),
-                                 plants));
+// Once per save, what the database cannot keep, so that nothing is lost without a word. The scenario
+// now matches its stored version otherwise: it is no longer modified.
+void AfterSave(model::TMorvaneScenario& scenario) {
+    scenario.NeedsNewIds = false;
+    scenario.SetModified(false);
+    const std::vector<std::string> parts = UnstoredParts(scenario);
+    if (parts.empty())
+        return;
+    std::string list;
+    for (const std::string& part : parts)
+        list += "\n- " + part;
+    platform::showMessage(platform::MessageKind::Warning,
+                          platform::formatText(platform::tr("The database does not keep these parts of the "
+                                                            "scenario; they were not saved:%s"),
+                                               list));
 }
 
 } // namespace
@@ -99,17 +106,16 @@ bool TDBModule::ExportScenario(model::TMorvaneScenario& scenario) {
         const TRollbackOnFailure rollback(ZConnectionMv);
         const TRestoreScenarioOnFailure restore(scenario);
         SetAllConstraintsDeferred(ZConnectionMv);
-        // A second save of the same version waits here until the first ends. Content that is not there
-        // (never stored, or replaced by that other save meanwhile) is not replaced: this save then takes
-        // fresh ids, so that it cannot touch the rows another save wrote under the old ones.
-        if (!LockScenarioData(ZConnectionMv, scenario.id))
+        // A second save of the same version waits here until the first ends. Stored content that is no
+        // longer there (replaced by that other save meanwhile, or deleted) is not replaced: this save
+        // then takes fresh ids, so that it cannot touch the rows another save wrote under the old ones.
+        if (ScenarioRowExists(ZConnectionMv, scenario) && !LockScenarioData(ZConnectionMv, scenario.id))
             scenario.NeedsNewIds = true;
         Store(ZConnectionMv, scenario, true);
         WriteScenarioToDb(ZConnectionMv, scenario);
         ZConnectionMv.Commit();
     }
-    scenario.NeedsNewIds = false;
-    TellPlantsNotStored(scenario);
+    AfterSave(scenario);
     return true;
 }
 
@@ -129,8 +135,7 @@ bool TDBModule::ExportScenarioAs(model::TMorvaneScenario& scenario, const TSaveD
         WriteScenarioToDb(ZConnectionMv, scenario);
         ZConnectionMv.Commit();
     }
-    scenario.NeedsNewIds = false;
-    TellPlantsNotStored(scenario);
+    AfterSave(scenario);
     return true;
 }
 

@@ -625,11 +625,42 @@ std::string ReferencesToPlants(const TMorvaneScenario& scenario) {
 
 } // namespace
 
-std::string UnstoredPlantNames(const model::TMorvaneScenario& scenario) {
-    std::string names;
+std::vector<std::string> UnstoredParts(const model::TMorvaneScenario& scenario) {
+    std::vector<std::string> parts;
+    std::string plants;
     for (const TWaterTreatmentPlant* plant : scenario.WaterTreatmentPlants())
-        names += (names.empty() ? "" : ", ") + plant->NAME();
-    return names;
+        plants += (plants.empty() ? "" : ", ") + plant->NAME();
+    if (!plants.empty())
+        parts.push_back(platform::formatText(platform::tr("water-treatment plants: %s"), plants));
+    int bent = 0;
+    int shown = 0;
+    for (const TConduit* conduit : scenario.Conduits()) {
+        bent += conduit->vis_nodes.empty() ? 0 : 1;
+        shown += conduit->vis_name_label_segment != 0 || conduit->vis_virtual_element ? 1 : 0;
+    }
+    for (const TNetGentity* entity : scenario.Entities())
+        shown += entity->vis_show_text_name ? 0 : 1;
+    for (const TTarget* target : scenario.Targets())
+        shown += target->vis_show_text_name ? 0 : 1;
+    if (bent > 0)
+        parts.push_back(platform::formatText(platform::tr("the bends of %d drawn lines"), bent));
+    if (shown > 0)
+        parts.push_back(platform::formatText(
+            platform::tr("the display settings of %d elements (hidden names, label places)"), shown));
+    int free = 0;
+    for (const TMvTSeries* series : scenario.TimeSeries()) {
+        const TNet* owner = series->OwnerElement();
+        const auto* reservoir = dynamic_cast<const TReservoir*>(owner);
+        const auto* inflow = dynamic_cast<const TInflow*>(owner);
+        const bool held = (reservoir && (reservoir->runoff() == series || reservoir->rain() == series ||
+                                         reservoir->evaporation() == series)) ||
+                          (inflow && inflow->TS() == series);
+        free += held ? 0 : 1;
+    }
+    if (free > 0)
+        parts.push_back(
+            platform::formatText(platform::tr("%d time series of the scenario's own list"), free));
+    return parts;
 }
 
 void WriteScenarioToDb(TDBConnection& connection, TMorvaneScenario& scenario) {

@@ -5,6 +5,7 @@
 #include "db/scenarioWriter.h"
 #include "db/sqlOperations.h"
 #include "db/tests/storageTest.h"
+#include "db/tests/withoutPlants.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
 #include "model/network/mvTSeries.h"
@@ -23,6 +24,7 @@
 #include "scenariofile/scenarioFile.h"
 #include "scenariofile/scenarioWriter.h"
 #include "tests/support/recordingPorts.h"
+#include "tests/support/tempFolder.h"
 #include "tslib/dates.h"
 
 #include <algorithm>
@@ -263,12 +265,36 @@ TEST_F(ScenarioStorageTest, BenchmarkFileThroughTheDatabaseComesBackTheSame) {
     }
     EXPECT_EQ(CountEveryTable(), before);
     EXPECT_EQ(original.id, -1);
+    // A refused Save As leaves the scenario as it was, although its dialog named and stored the version.
+    const std::string name = original.ScenarioName();
+    original.SetModified(true);
+    EXPECT_THROW(module.ExportScenarioAs(original,
+                                         [this](TMorvaneScenario& saved) {
+                                             saved.SetScenarioName("bench-db");
+                                             saved.descr = "described";
+                                             db::Store(module.ZConnectionMv, saved, false);
+                                             return true;
+                                         }),
+                 db::EDatabaseError);
+    EXPECT_EQ(CountEveryTable(), before);
+    EXPECT_EQ(original.ScenarioName(), name);
+    EXPECT_EQ(original.descr, "");
+    EXPECT_EQ(original.id, -1);
+    EXPECT_EQ(original.parent, -1);
+    EXPECT_TRUE(original.NeedsNewIds);
+    EXPECT_TRUE(original.Modified());
+    messageBox.clear();
 
     while (original.WaterTreatmentPlants().Count() > 0)
         delete original.WaterTreatmentPlants().Get(0);
     ASSERT_TRUE(module.ExportScenario(original));
     EXPECT_FALSE(original.NeedsNewIds);
+    EXPECT_FALSE(original.Modified());
     EXPECT_EQ(Count("SELECT 1 FROM hydro.scenarios"), 1);
+    // What the tables cannot keep is said once.
+    ASSERT_EQ(messageBox.messages().size(), 1u);
+    EXPECT_NE(messageBox.messages()[0].text.find("bends of"), std::string::npos)
+        << messageBox.messages()[0].text;
     // The save drew fresh ids, so the document is taken after it; targets come back in the order they
     // were saved in. The tables keep no bends of drawn lines: the example's bends are not expected back.
     for (TConduit* conduit : original.Conduits())
@@ -291,6 +317,78 @@ TEST_F(ScenarioStorageTest, BenchmarkFileThroughTheDatabaseComesBackTheSame) {
         ExpectSameSeries(SameItem(opened.Inflows(), *inflow).TS(), inflow->TS(), inflow->NAME());
 
     ExpectSameSimulation(opened, original, messageWindow);
+}
+
+TEST_F(ScenarioStorageTest, TheDatabaseExampleGoesThroughTheDatabaseWhole) {
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, MORVANE_SOURCE_DIR "/examples/database.mvs"));
+    TMorvaneScenario& original = *session.GetCurrentScenario();
+    ASSERT_EQ(original.WaterTreatmentPlants().Count(), 0);
+    original.project = std::make_unique<TKvProject>(project);
+    ASSERT_TRUE(module.ExportScenario(original));
+    // Nothing was left out.
+    EXPECT_TRUE(messageBox.messages().empty()) << messageBox.messages()[0].text;
+    const std::string saved = Document(original);
+    TMorvaneScenario& opened = Open(original.id);
+    EXPECT_TRUE(Document(opened) == saved);
+    for (const TReservoir* reservoir : original.Reservoirs()) {
+        const TReservoir& copy = SameItem(opened.Reservoirs(), *reservoir);
+        ExpectSameSeries(copy.runoff(), reservoir->runoff(), reservoir->NAME() + " runoff");
+        ExpectSameSeries(copy.rain(), reservoir->rain(), reservoir->NAME() + " rain");
+        ExpectSameSeries(copy.evaporation(), reservoir->evaporation(), reservoir->NAME() + " evaporation");
+    }
+    for (const TInflow* inflow : original.Inflows())
+        ExpectSameSeries(SameItem(opened.Inflows(), *inflow).TS(), inflow->TS(), inflow->NAME());
+    ExpectSameSimulation(opened, original, messageWindow);
+}
+
+// File, database, file: every kind of element, series (one with flags of its own), rule, objective,
+// control variable and run come back equal and simulate the same.
+TEST_F(ScenarioStorageTest, TheFullestScenarioGoesFromFileThroughTheDatabaseToFileUnchanged) {
+    TMorvaneScenario& built = Fullest("fullest", 43);
+    db_testing::MakeStorable(built);
+    const testing_support::TempFolder folder;
+    const std::string first = (folder.path() / "first.mvs").string();
+    const std::string second = (folder.path() / "second.mvs").string();
+    scenariofile::SaveScenarioFile(session, first);
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, first));
+    TMorvaneScenario& original = *session.GetCurrentScenario();
+    original.project = std::make_unique<TKvProject>(project);
+    // The file does not keep the series' precision (they come back at 2 with all their digits); the
+    // tables keep the records as text at that precision, so it is put back first.
+    for (TMvTSeries* series : original.TimeSeries())
+        series->SetPrecision(12);
+    ASSERT_TRUE(module.ExportScenario(original));
+    EXPECT_TRUE(messageBox.messages().empty());
+    const std::string saved = Document(original);
+
+    TMorvaneScenario& opened = Open(original.id);
+    EXPECT_TRUE(Document(opened) == saved);
+    scenariofile::SaveScenarioFile(session, second);
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, second));
+    TMorvaneScenario& reloaded = *session.GetCurrentScenario();
+    // A file names its scenario, and its series have no rows.
+    opened.SetScenarioName(original.ScenarioName());
+    reloaded.SetScenarioName(original.ScenarioName());
+    for (TMvTSeries* series : opened.TimeSeries())
+        series->SetID(0);
+    EXPECT_TRUE(Document(reloaded) == Document(opened));
+    for (const TReservoir* reservoir : original.Reservoirs()) {
+        const TReservoir& copy = SameItem(opened.Reservoirs(), *reservoir);
+        ExpectSameSeries(copy.runoff(), reservoir->runoff(), reservoir->NAME() + " runoff");
+        ExpectSameSeries(copy.rain(), reservoir->rain(), reservoir->NAME() + " rain");
+        ExpectSameSeries(copy.evaporation(), reservoir->evaporation(), reservoir->NAME() + " evaporation");
+        EXPECT_EQ(copy.runoff()->Sections(1).GetFlagDefinitions(),
+                  reservoir->runoff()->Sections(1).GetFlagDefinitions());
+        for (int i = 0; i < reservoir->runoff()->Sections(1).Count(); ++i)
+            ASSERT_EQ(copy.runoff()->Sections(1).Items(i).Flags(),
+                      reservoir->runoff()->Sections(1).Items(i).Flags());
+    }
+    for (const TInflow* inflow : original.Inflows())
+        ExpectSameSeries(SameItem(opened.Inflows(), *inflow).TS(), inflow->TS(), inflow->NAME());
+    ASSERT_EQ(reloaded.Simulations().Count(), original.Simulations().Count());
+    ASSERT_EQ(reloaded.Optimisations().Count(), original.Optimisations().Count());
+    ASSERT_EQ(reloaded.RulesSets().Count(), original.RulesSets().Count());
+    ExpectSameSimulation(reloaded, original, messageWindow);
 }
 
 TEST_F(ScenarioStorageTest, TwoSavesMakeThreeVersionsInAChainWithOneSetOfContent) {
