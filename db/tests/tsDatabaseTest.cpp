@@ -106,6 +106,28 @@ TEST_F(TsDatabaseTest, ThirtyNineRecordsGoToBottomAndFortyAreSplitFiveThirtyFive
     }
 }
 
+// Sections go several to a statement: a series of more sections than one statement takes, with empty
+// ones between, comes back section by section.
+TEST_F(TsDatabaseTest, ManySectionsWithEmptyOnesComeBackInTheirPlaces) {
+    db.Execute("INSERT INTO gentities (id, name) VALUES (0, 'owner')");
+    auto series = MonthlySeries(1203, 41);
+    for (const int empty : {2, 500, 501, 1203})
+        series->Sections(empty).Clear();
+    series->SetPrecision(3);
+    const std::int32_t id = store(*series);
+    EXPECT_EQ(countRows("SELECT 1 FROM hydro.ts_records WHERE id = " + std::to_string(id)), 1199);
+    TMultiTimeseries back;
+    db::ReadMultiTimeseriesFromDb(db, id, back);
+    // The count comes from the highest stored section: the empty last one is not there.
+    ASSERT_EQ(back.SectionCount(), 1202);
+    for (int s = 1; s <= 1202; ++s) {
+        const bool empty = s == 2 || s == 500 || s == 501;
+        ASSERT_EQ(back.Sections(s).Count(), empty ? 0 : 41) << s;
+        if (!empty)
+            ASSERT_EQ(back.Sections(s).Items(40).Value(), 100.0 * s + 40 + 0.125) << s;
+    }
+}
+
 TEST_F(TsDatabaseTest, HeaderKeepsPrecisionUnitOffsetAndEveryDigit) {
     db.Execute("INSERT INTO gentities (id, name) VALUES (0, 'owner')");
     auto series = MonthlySeries(3, 12);
