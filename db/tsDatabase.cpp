@@ -371,6 +371,38 @@ std::int32_t InsertTimeseriesRow(TDBConnection& connection, std::int32_t gentity
     return id;
 }
 
+void UpdateTimeseriesHeader(TDBConnection& connection, std::int32_t id,
+                            const TTimeseriesHeaderValues& values) {
+    TRowValues row;
+    const auto setText = [&row](std::string_view column, const std::optional<std::string>& text) {
+        if (text)
+            row.SetString(column, *text);
+        else
+            row.SetNull(column);
+    };
+    row.SetString("name", values.Name);
+    row.SetInteger("ttype", values.Type);
+    row.SetBoolean("synth", values.Synthetic);
+    row.SetInteger("tstep", values.TimeStep);
+    row.SetBoolean("tstep_strict", values.StrictTimeStep);
+    row.SetInteger("var", values.Variable);
+    row.SetInteger("var_type", values.VariableType);
+    row.SetInteger("unit", values.Unit);
+    row.SetInteger("precision", values.Precision);
+    row.SetInteger("toffset", values.DateOffset);
+    if (values.HydrologicalYear)
+        row.SetBoolean("hydrological_year", *values.HydrologicalYear);
+    else
+        row.SetNull("hydrological_year");
+    setText("remarks", values.Remarks);
+    setText("remarks_en", values.RemarksEn);
+    row.Update(connection, "timeseries", "WHERE id= " + Id(id));
+}
+
+void DeleteTimeseries(TDBConnection& connection, std::int32_t id) {
+    connection.Execute("DELETE FROM timeseries\nWHERE id= " + Id(id));
+}
+
 bool CheckTimeStepChange(TDBConnection& connection, std::int32_t id, tslib::TTimeStep newStep,
                          bool& noRecords, tslib::TTimeStep oldStep) {
     noRecords = connection.Execute("select id, num from ts_records where id=" + Id(id)).IsEmpty();
