@@ -128,6 +128,11 @@ void TDBConnection::StartTransaction() {
         run("BEGIN ISOLATION LEVEL READ COMMITTED", {});
 }
 
+void TDBConnection::StartSnapshot() {
+    Commit();
+    run("BEGIN ISOLATION LEVEL REPEATABLE READ", {});
+}
+
 void TDBConnection::Commit() {
     ensureOpen();
     if (PQtransactionStatus(connection_.get()) != PQTRANS_IDLE)

@@ -52,6 +52,9 @@ public:
 
     // Opens a transaction now (with AutoCommit on, the way to group statements).
     void StartTransaction();
+    // Opens a repeatable-read transaction: every statement until its end sees the database as the first
+    // one saw it, whatever other connections commit meanwhile. Any open transaction is committed first.
+    void StartSnapshot();
     // Ends the current transaction, if any.
     void Commit();
     void Rollback();

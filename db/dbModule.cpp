@@ -11,6 +11,8 @@
 #include "platform/textFormat.h"
 #include "platform/userPorts.h"
 
+#include <optional>
+
 namespace db {
 
 TDBModule::TDBModule() {
@@ -38,36 +40,61 @@ void TDBModule::StoreLogin(platform::SettingsStore& user) {
 
 namespace {
 
-// Puts back the version the scenario described when a save does not complete: its rows were rolled back.
-class TRestoreVersionOnFailure {
+// Puts the scenario back as it was when a save does not complete: its rows were rolled back, so neither
+// the version it describes nor its name, project, id policy or modified mark may change.
+class TRestoreScenarioOnFailure {
 public:
-    explicit TRestoreVersionOnFailure(model::TKvScenario& scenario)
-        : scenario_(scenario), id_(scenario.id), parent_(scenario.parent),
+    explicit TRestoreScenarioOnFailure(model::TMorvaneScenario& scenario)
+        : scenario_(scenario), id_(scenario.id), parent_(scenario.parent), name_(scenario.short_descr),
+          nameEn_(scenario.short_descr_en), descr_(scenario.descr), descrEn_(scenario.descr_en),
+          project_(scenario.project ? std::make_optional(*scenario.project) : std::nullopt),
+          needsNewIds_(scenario.NeedsNewIds), modified_(scenario.Modified()),
           exceptions_(std::uncaught_exceptions()) {}
-    ~TRestoreVersionOnFailure() {
-        if (std::uncaught_exceptions() > exceptions_) {
-            scenario_.id = id_;
-            scenario_.parent = parent_;
-        }
+    ~TRestoreScenarioOnFailure() {
+        if (std::uncaught_exceptions() <= exceptions_)
+            return;
+        scenario_.id = id_;
+        scenario_.parent = parent_;
+        scenario_.short_descr_en = nameEn_;
+        scenario_.descr = descr_;
+        scenario_.descr_en = descrEn_;
+        scenario_.project = project_ ? std::make_unique<model::TKvProject>(*project_) : nullptr;
+        scenario_.NeedsNewIds = needsNewIds_;
+        scenario_.SetScenarioName(name_);
+        scenario_.SetModified(modified_);
     }
-    TRestoreVersionOnFailure(const TRestoreVersionOnFailure&) = delete;
-    TRestoreVersionOnFailure& operator=(const TRestoreVersionOnFailure&) = delete;
+    TRestoreScenarioOnFailure(const TRestoreScenarioOnFailure&) = delete;
+    TRestoreScenarioOnFailure& operator=(const TRestoreScenarioOnFailure&) = delete;
 
 private:
-    model::TKvScenario& scenario_;
+    model::TMorvaneScenario& scenario_;
     std::int32_t id_;
     std::int32_t parent_;
+    std::string name_;
+    std::string nameEn_;
+    std::string descr_;
+    std::string descrEn_;
+    std::optional<model::TKvProject> project_;
+    bool needsNewIds_;
+    bool modified_;
     int exceptions_;
 };
 
-void TellPlantsNotStored(const model::TMorvaneScenario& scenario) {
-    const std::string plants = UnstoredPlantNames(scenario);
-    if (!plants.empty())
-        platform::showMessage(
-            platform::MessageKind::Warning,
-            platform::formatText(platform::tr("Water-treatment plants are not stored in the "
-                                              "database and were left out: %s"),
-                                 plants));
+// Once per save, what the database cannot keep, so that nothing is lost without a word. The scenario
+// now matches its stored version otherwise: it is no longer modified.
+void AfterSave(model::TMorvaneScenario& scenario) {
+    scenario.NeedsNewIds = false;
+    scenario.SetModified(false);
+    const std::vector<std::string> parts = UnstoredParts(scenario);
+    if (parts.empty())
+        return;
+    std::string list;
+    for (const std::string& part : parts)
+        list += "\n- " + part;
+    platform::showMessage(platform::MessageKind::Warning,
+                          platform::formatText(platform::tr("The database does not keep these parts of the "
+                                                            "scenario; they were not saved:%s"),
+                                               list));
 }
 
 } // namespace
@@ -77,14 +104,18 @@ bool TDBModule::ExportScenario(model::TMorvaneScenario& scenario) {
         return false;
     {
         const TRollbackOnFailure rollback(ZConnectionMv);
-        const TRestoreVersionOnFailure restore(scenario);
+        const TRestoreScenarioOnFailure restore(scenario);
         SetAllConstraintsDeferred(ZConnectionMv);
+        // A second save of the same version waits here until the first ends. Stored content that is no
+        // longer there (replaced by that other save meanwhile, or deleted) is not replaced: this save
+        // then takes fresh ids, so that it cannot touch the rows another save wrote under the old ones.
+        if (ScenarioRowExists(ZConnectionMv, scenario) && !LockScenarioData(ZConnectionMv, scenario.id))
+            scenario.NeedsNewIds = true;
         Store(ZConnectionMv, scenario, true);
         WriteScenarioToDb(ZConnectionMv, scenario);
         ZConnectionMv.Commit();
     }
-    scenario.NeedsNewIds = false;
-    TellPlantsNotStored(scenario);
+    AfterSave(scenario);
     return true;
 }
 
@@ -93,7 +124,7 @@ bool TDBModule::ExportScenarioAs(model::TMorvaneScenario& scenario, const TSaveD
         return false;
     {
         const TRollbackOnFailure rollback(ZConnectionMv);
-        const TRestoreVersionOnFailure restore(scenario);
+        const TRestoreScenarioOnFailure restore(scenario);
         SetAllConstraintsDeferred(ZConnectionMv);
         if (!saveDialog(scenario)) {
             ZConnectionMv.Commit();
@@ -104,8 +135,7 @@ bool TDBModule::ExportScenarioAs(model::TMorvaneScenario& scenario, const TSaveD
         WriteScenarioToDb(ZConnectionMv, scenario);
         ZConnectionMv.Commit();
     }
-    scenario.NeedsNewIds = false;
-    TellPlantsNotStored(scenario);
+    AfterSave(scenario);
     return true;
 }
 
@@ -130,7 +160,10 @@ bool TDBModule::ImportScenario(model::TMorvaneSession& session, const TOpenDialo
         } idle{*scenario};
         scenario->SetSystemState(model::TSystemState::Loading);
         scenario->SetScenarioName(scenario->ScenarioName());
+        // One snapshot for the whole version: a save committed meanwhile is seen entirely or not at all.
+        ZConnectionMv.StartSnapshot();
         ReadScenarioFromDb(ZConnectionMv, *scenario, Flags);
+        ZConnectionMv.Commit();
         session.SetCurrentScenario(scenario);
         scenario->SetModified(false);
         window.RefreshNetwork();

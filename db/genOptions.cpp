@@ -22,6 +22,27 @@ std::int16_t toSmallInteger(const std::string& text) {
     return static_cast<std::int16_t>(value);
 }
 
+// The scrambling takes at most 255 bytes: a longer password is kept as scrambled pieces joined by '-',
+// which no scrambled text contains, so a password of up to 255 bytes is stored as it always was.
+constexpr std::size_t kScrambledPiece = 255;
+constexpr char kPieceSeparator = '-';
+
+std::string scrambledPassword(const std::string& password, std::uint16_t key) {
+    std::string text = tslib::ScrambleString(password.substr(0, kScrambledPiece), key);
+    for (std::size_t start = kScrambledPiece; start < password.size(); start += kScrambledPiece)
+        text += kPieceSeparator + tslib::ScrambleString(password.substr(start, kScrambledPiece), key);
+    return text;
+}
+
+std::string unscrambledPassword(const std::string& text, std::uint16_t key) {
+    std::string password;
+    std::size_t start = 0;
+    for (std::size_t end = text.find(kPieceSeparator); end != std::string::npos;
+         start = end + 1, end = text.find(kPieceSeparator, start))
+        password += tslib::UnscrambleString(text.substr(start, end - start), key);
+    return password + tslib::UnscrambleString(text.substr(start), key);
+}
+
 } // namespace
 
 std::vector<std::string> TGenApplicationOptions::Load(const platform::SettingsStore& machine,
@@ -31,7 +52,7 @@ std::vector<std::string> TGenApplicationOptions::Load(const platform::SettingsSt
         {"LastLogonService", [this](const std::string& text) { Service = text; }},
         {"LastLogonServer", [this](const std::string& text) { Server = text; }},
         {"LastLogonPassword",
-         [this](const std::string& text) { Password = tslib::UnscrambleString(text, PasswordKey); }},
+         [this](const std::string& text) { Password = unscrambledPassword(text, PasswordKey); }},
         {"LastLogonPort", [this](const std::string& text) { Port = platform::toInteger(text); }},
         {"AutoConnect", [this](const std::string& text) { AutoConnect = tslib::StrToBoolean(text); }},
         {"LocalCoordinateSystem",
@@ -56,7 +77,7 @@ void TGenApplicationOptions::Save(platform::SettingsStore& user) const {
     user.writeString(KeyPath, "LastLogonUser", User);
     user.writeString(KeyPath, "LastLogonService", Service);
     user.writeString(KeyPath, "LastLogonServer", Server);
-    user.writeString(KeyPath, "LastLogonPassword", tslib::ScrambleString(Password, PasswordKey));
+    user.writeString(KeyPath, "LastLogonPassword", scrambledPassword(Password, PasswordKey));
     user.writeInteger(KeyPath, "LastLogonPort", Port);
     user.writeString(KeyPath, "AutoConnect", tslib::BooleanToStr(AutoConnect));
     user.writeInteger(KeyPath, "LocalCoordinateSystem", LocalCoordinateSystem);

@@ -207,20 +207,22 @@ std::int32_t ProjectIdOf(TDBConnection& connection, const TKvScenario& scenario)
     return result.Row(0).AsInteger("project");
 }
 
+bool LockScenarioData(TDBConnection& connection, std::int32_t scenarioId) {
+    return !connection
+                .Execute("SELECT id FROM wrm_scenarios\nWHERE id= " + number(scenarioId) + "\nFOR UPDATE")
+                .IsEmpty();
+}
+
 void DeleteScenarioData(TDBConnection& connection, std::int32_t scenarioId, bool ownTransaction,
                         TKvModel model) {
     try {
         if (ownTransaction && connection.AutoCommit)
             connection.StartTransaction();
-        const auto linked = connection.Execute("SELECT gentity FROM gentities_scenarios\nWHERE scenario= " +
-                                               number(scenarioId));
-        std::vector<std::int32_t> gentities;
-        for (int i = 0; i < linked.RecordCount(); ++i)
-            gentities.push_back(linked.Row(i).FirstAsInteger());
         if (model == TKvModel::KvMorvane)
             ExecSql(connection, "DELETE FROM wrm_scenarios\nWHERE id= " + number(scenarioId));
-        for (const auto id : gentities)
-            ExecSql(connection, "DELETE FROM gentities\nWHERE id= " + number(id));
+        // Whatever is linked when the statement runs, not a list read before: a save that committed in
+        // between keeps its rows. The server function deletes in the order the foreign keys allow.
+        connection.Execute("SELECT delete_version_gentities(" + number(scenarioId) + ")");
         if (ownTransaction)
             connection.Commit();
     } catch (...) {
@@ -230,8 +232,18 @@ void DeleteScenarioData(TDBConnection& connection, std::int32_t scenarioId, bool
 }
 
 void DeleteScenario(TDBConnection& connection, const TKvScenario& scenario, bool ownTransaction) {
-    for (int ordinal = 0; ordinal < kModelKinds; ++ordinal)
-        DeleteScenarioData(connection, scenario.id, ownTransaction, static_cast<TKvModel>(ordinal));
+    try {
+        if (ownTransaction && connection.AutoCommit)
+            connection.StartTransaction();
+        // One transaction for every model kind: a failure leaves the whole version as it was.
+        for (int ordinal = 0; ordinal < kModelKinds; ++ordinal)
+            DeleteScenarioData(connection, scenario.id, false, static_cast<TKvModel>(ordinal));
+        if (ownTransaction)
+            connection.Commit();
+    } catch (...) {
+        connection.Rollback();
+        throw;
+    }
 }
 
 } // namespace db

@@ -35,6 +35,11 @@ bool ModelTableHasRows(TDBConnection& connection, const model::TKvScenario& scen
 bool ScenarioRowExists(TDBConnection& connection, const model::TKvScenario& scenario);
 std::int32_t ProjectIdOf(TDBConnection& connection, const model::TKvScenario& scenario);
 
+// Locks the version's model row until the transaction ends, so that no other save replaces the content
+// this one is about to replace; false when the version has no model row (never stored, or replaced by
+// another save meanwhile: a save waiting for that one sees its outcome).
+bool LockScenarioData(TDBConnection& connection, std::int32_t scenarioId);
+
 // Deletes a version's model row and its components; the `scenarios` row stays. With its own
 // transaction it commits; on any failure the connection's transaction is rolled back.
 void DeleteScenarioData(TDBConnection& connection, std::int32_t scenarioId, bool ownTransaction,

@@ -1,5 +1,7 @@
 #include "db/scenarioReader.h"
 
+#include "db/columnTables.h"
+#include "db/dbErrors.h"
 #include "db/tsDatabase.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
@@ -17,9 +19,12 @@
 #include "platform/catalogue.h"
 #include "platform/exception.h"
 #include "platform/numberText.h"
+#include "platform/textFormat.h"
 
 #include <functional>
+#include <limits>
 #include <string>
+#include <unordered_map>
 
 namespace db {
 
@@ -75,12 +80,7 @@ public:
                                [this](const TDBRow& row, TReservoir& item) { ReadReservoir(row, item); });
         ReadPoints<TBoreholeGroup>("INNER JOIN wrm_borehole_groups ON gentities.ID=wrm_borehole_groups.ID\n",
                                    "", [this](const TDBRow& row, TBoreholeGroup& group) {
-                                       group.SPEC_ENERGY = row.AsFloat("SPEC_ENERGY");
-                                       group.UNIT_PUMP_COST = row.AsFloat("UNIT_PUMP_COST");
-                                       group.ACTIVATION_COST = row.AsFloat("ACTIVATION_COST");
-                                       group.THRESHOLD_LO = row.AsFloat("THRESHOLD_LO");
-                                       group.THRESHOLD_UP = row.AsFloat("THRESHOLD_UP");
-                                       group.PUMP_CAPACITY = row.AsFloat("PUMP_CAPACITY");
+                                       ReadColumns(row, kBoreholeGroupColumns, group);
                                        group.NODE = Find<TNode>(scenario_.Nodes(), row.AsInteger("NODE"));
                                    });
         ReadPoints<TInflow>("INNER JOIN wrm_inflows ON gentities.ID=wrm_inflows.ID\n", "",
@@ -92,7 +92,7 @@ public:
             kStructureJoin + "INNER JOIN wrm_aqueducts ON wrm_aqueduct_structures.ID=wrm_aqueducts.ID\n",
             [this](const TDBRow& row, TAqueduct& aqueduct) {
                 ReadStructure(row, aqueduct);
-                aqueduct.UNIT_WATER_COST = row.AsFloat("UNIT_WATER_COST");
+                ReadColumns(row, kAqueductColumns, aqueduct);
                 const TDBResult leakage =
                     Query("SELECT * FROM wrm_leakage_conduits\nWHERE CONDUIT= " + Number(aqueduct.ID()) +
                           "\nORDER BY DATE_LEAK");
@@ -104,27 +104,17 @@ public:
                              "INNER JOIN wrm_pumps ON wrm_energy_transformators.ID=wrm_pumps.ID\n",
                          [this](const TDBRow& row, TPump& pump) {
                              ReadEnergyTransformator(row, pump);
-                             pump.BOOSTER = row.AsBoolean("BOOSTER");
-                             pump.UNIT_PUMP_COST = row.AsFloat("UNIT_PUMP_COST");
+                             ReadColumns(row, kPumpColumns, pump);
                          });
         ReadLines<TTurbine>(kStructureJoin + kEnergyJoin +
                                 "INNER JOIN wrm_Turbines ON wrm_energy_transformators.ID=wrm_Turbines.ID\n",
                             [this](const TDBRow& row, TTurbine& turbine) {
                                 ReadEnergyTransformator(row, turbine);
-                                turbine.INST_CAPACITY = row.AsFloat("INST_CAPACITY");
-                                turbine.UNITS = row.AsInteger("UNITS");
-                                turbine.FIRM_PROFIT = row.AsFloat("FIRM_PROFIT");
-                                turbine.SECOND_PROFIT = row.AsFloat("SECOND_PROFIT");
-                                turbine.PARAM_E = row.AsFloat("PARAM_E");
+                                ReadColumns(row, kTurbineColumns, turbine);
                             });
         ReadLines<TRiver>("INNER JOIN wrm_river_segments ON gentities.ID=wrm_river_segments.ID\n",
                           [this](const TDBRow& row, TRiver& river) {
-                              river.SLOPE = row.AsFloat("SLOPE");
-                              river.WIDTH = row.AsFloat("WIDTH");
-                              river.BANK_SLOPE = row.AsFloat("BANK_SLOPE");
-                              river.ROUGHNESS = row.AsFloat("ROUGHNESS");
-                              river.QMAX = row.AsFloat("QMAX");
-                              river.QMIN = row.AsFloat("QMIN");
+                              ReadColumns(row, kRiverSegmentColumns, river);
                               const TDBResult leakage = Query(
                                   "SELECT * FROM wrm_leakage_conduits\nWHERE CONDUIT= " + Number(river.ID()) +
                                   "\nORDER BY DATE_LEAK");
@@ -136,6 +126,7 @@ public:
         ReadControlVarSets();
         ReadCalculations();
         ReadRuleSets();
+        RestoreElementOrder();
         ConnectSpillNodes();
     }
 
@@ -160,47 +151,21 @@ private:
 
     void ReadScenarioRow() {
         const TDBResult rows = Query("SELECT * FROM wrm_scenarios\nWHERE id= " + id_);
+        // Opening it would give an empty network without a word.
         if (rows.IsEmpty())
-            return;
+            throw ENoRecordError(platform::formatText(
+                platform::tr("The scenario version %d has no content: a later save replaced it, or it was "
+                             "deleted."),
+                scenario_.id));
         const TDBRow row = rows.Row(0);
-        TMorvaneScenario& s = scenario_;
-        s.id = row.AsInteger("ID");
-        s.SetStartDate(row.AsDateTime("SIM_START_DATE"));
-        s.SetEndDate(row.AsDateTime("SIM_END_DATE"));
-        s.SetHydroScenarioCount(row.AsInteger("NR_HYDR_SCENARIOS"));
-        s.actual_discharge_capacity = row.AsBoolean("ACTUAL_DISCHARGE_CAPACITY");
-        s.common_bh_threshold = row.AsBoolean("COMMON_BH_THRESHOLD");
-        s.bh_lo_threshold = row.AsFloat("BH_LO_THRESHOLD");
-        s.bh_up_threshold = row.AsFloat("BH_UP_THRESHOLD");
-        s.seasons = std::max(row.AsInteger("SEASONS"), 1);
-        s.wet_season_start_date = row.AsDateTime("WET_SEASON_START_DATE");
-        s.dry_season_start_date = row.AsDateTime("DRY_SEASON_START_DATE");
-        s.nr_steps_rules = row.AsInteger("NR_STEPS_RULES");
-        s.calc_a_and_b_coeff = row.AsBoolean("CALC_A_AND_B_COEFF");
-        s.calc_bh_threshold = row.AsBoolean("CALC_BH_THRESHOLD");
-        s.opt_maxn = row.AsInteger("OPT_MAXN");
-        s.opt_population = row.AsInteger("OPT_POPULATION");
-        s.opt_convergence = row.AsFloat("OPT_CONVERGENCE");
-        s.lambda = static_cast<std::int32_t>(row.AsFloat("LAMBDA"));
-        s.param_p = static_cast<std::int32_t>(row.AsFloat("PARAM_P"));
-        s.price_buy_day_energy = row.AsFloat("PRICE_BUY_DAY_ENERGY");
-        s.price_buy_night_energy = row.AsFloat("PRICE_BUY_NIGHT_ENERGY");
-        s.price_sell_day_energy = row.AsFloat("PRICE_SELL_DAY_ENERGY");
-        s.price_sell_night_energy = row.AsFloat("PRICE_SELL_NIGHT_ENERGY");
-        s.price_sell_water = row.AsFloat("PRICE_SELL_WATER");
+        scenario_.id = row.AsInteger("ID");
+        ReadColumns(row, kScenarioColumns, scenario_);
     }
 
     static void ReadGentity(const TDBRow& row, TNetGentity& item) {
         item.SetID(row.AsInteger("ID"));
-        item.SetNAME(row.AsString("NAME"));
-        item.NAME_EN = row.AsString("NAME_EN");
-        item.DESCR = row.AsString("DESCR");
-        item.DESCR_EN = row.AsString("DESCR_EN");
-        item.REMARKS = row.AsString("REMARKS");
-        item.REMARKS_EN = row.AsString("REMARKS_EN");
-        item.LABEL_X = row.AsInteger("LABEL_X");
-        item.LABEL_Y = row.AsInteger("LABEL_Y");
-        item.ACTIVE = row.AsBoolean("ACTIVE");
+        ReadColumns(row, kGentityColumns, item);
+        ReadColumns(row, kWrmGentityColumns, item);
     }
 
     template <typename T>
@@ -214,9 +179,7 @@ private:
             const TDBRow row = rows.Row(r);
             T& item = *new T(scenario_);
             ReadGentity(row, item);
-            item.SetCanvasX(row.AsInteger("X_CANVAS"));
-            item.SetCanvasY(row.AsInteger("Y_CANVAS"));
-            item.ALT = row.AsFloat("ALT");
+            ReadColumns<TGPoint>(row, kPointColumns, item);
             if constexpr (std::is_base_of_v<TNode, T>)
                 item.ALLOW_DOWNSTREAM_FLOW = row.AsBoolean("ALLOW_DOWNSTREAM_FLOW");
             if (readOwn)
@@ -235,10 +198,8 @@ private:
             const TDBRow row = rows.Row(r);
             T& item = *new T(scenario_);
             ReadGentity(row, item);
-            item.INLETLEVEL = row.AsFloat("INLETLEVEL");
-            item.OUTLETLEVEL = row.AsFloat("OUTLETLEVEL");
-            item.OUTLET_VAR = row.AsBoolean("OUTLET_VAR");
-            item.LENGTH_LN = row.AsFloat("LENGTH_LN");
+            ReadColumns<TConduit>(row, kConduitColumns, item);
+            ReadColumns<TGLine>(row, kLineColumns, item);
             item.NODE_UP = Find<TNode>(scenario_.Nodes(), row.AsInteger("NODE_UP"));
             item.NODE_DOWN = Find<TNode>(scenario_.Nodes(), row.AsInteger("NODE_DOWN"));
             readOwn(row, item);
@@ -265,11 +226,7 @@ private:
         ReadSeries(row, "EVAPORATION", reservoir,
                    [&reservoir](TMvTSeries* s) { reservoir.SetEvaporationTS(s); });
         ReadSeries(row, "UP_BASIN", reservoir, [&reservoir](TMvTSeries* s) { reservoir.SetRunoffTS(s); });
-        reservoir.SUBCAREA = row.AsFloat("SUBCAREA");
-        reservoir.SetMIN_LEVEL(row.AsFloat("MIN_LEVEL"));
-        reservoir.SetMAX_LEVEL(row.AsFloat("MAX_LEVEL"));
-        reservoir.SetINIT_LEVEL(row.AsFloat("INIT_LEVEL"));
-        reservoir.OPER_RULE_TYPE = static_cast<TReservoirRuleType>(row.AsInteger("OPER_RULE_TYPE"));
+        ReadColumns(row, kReservoirColumns, reservoir);
         const std::string where = "\nWHERE RESERVOIR= " + Number(reservoir.ID());
 
         const TDBResult leakage = Query("SELECT * FROM wrm_reservoir_leakage" + where + "\nORDER BY NUM");
@@ -337,8 +294,7 @@ private:
     }
 
     void ReadStructure(const TDBRow& row, TAqueductStructure& structure) {
-        structure.ACTIVATION_COST = row.AsFloat("ACTIVATION_COST");
-        structure.DECREASE_COEFF = row.AsFloat("DECREASE_COEFF");
+        ReadColumns(row, kAqueductStructureColumns, structure);
         // A partner not read yet makes the link when it is read.
         if (!row.IsNull("REVERSE_AQ"))
             if (auto* partner =
@@ -380,32 +336,21 @@ private:
         const TDBResult rows = Query("SELECT * FROM wrm_targets\n"
                                      "INNER JOIN wrm_scenarios ON wrm_targets.SCENARIO=wrm_scenarios.ID\n"
                                      "WHERE wrm_scenarios.ID= " +
-                                     id_ + "\nORDER BY PRIORITY, wrm_targets.ID");
+                                     id_ + "\nORDER BY wrm_targets.NUM, PRIORITY, wrm_targets.ID");
         for (int r = 0; r < rows.RecordCount(); ++r) {
             const TDBRow row = rows.Row(r);
             auto& target = *new TTarget(scenario_);
             target.SetID(row.AsInteger("ID"));
-            target.SetNAME(row.AsString("NAME"));
-            target.NAME_EN = row.AsString("NAME_EN");
-            target.DESCR = row.AsString("DESCR");
-            target.DESCR_EN = row.AsString("DESCR_EN");
+            ReadColumns(row, kTargetColumns, target);
             for (const auto& [column, field] :
                  {std::pair{"X_CANVAS", &target.X_CANVAS}, std::pair{"Y_CANVAS", &target.Y_CANVAS},
                   std::pair{"LABEL_X", &target.LABEL_X}, std::pair{"LABEL_Y", &target.LABEL_Y}})
                 if (row.HasField(column) && !row.IsNull(column))
                     *field = row.AsInteger(column);
-            target.CATEGORY = static_cast<TTargetCategory>(row.AsInteger("CATEGORY"));
-            target.PRIORITY = row.AsInteger("PRIORITY");
-            target.ACTIVE = row.AsBoolean("ACTIVE");
-            target.WEIGHT = row.AsFloat("WEIGHT");
-            target.FAILURE = row.AsFloat("FAILURE");
-            target.USE_CONST_VAL = row.AsBoolean("USE_CONST_VAL");
-            target.CONST_DATA_VAL = row.AsFloat("CONST_DATA_VAL");
             target.REF = TargetReference(target.CATEGORY, row.AsInteger("REF"));
             const int category = static_cast<int>(target.CATEGORY);
             if ((category == 1 || category == 2) && !row.IsNull("RETURN_NODE"))
                 target.RETURN_NODE = Find<TNode>(scenario_.Nodes(), row.AsInteger("RETURN_NODE"));
-            target.RETURN_RATIO = row.AsFloat("RETURN_RATIO");
             const TDBResult values =
                 Query("SELECT * FROM wrm_curves_targets\nWHERE TARGET= " + Number(target.ID()) +
                       "\nORDER BY YEAR, NUM");
@@ -538,10 +483,7 @@ private:
 
     static void ReadCalculation(const TDBRow& row, TCalculation& calculation) {
         calculation.SetID(row.AsInteger("ID"));
-        calculation.SetNAME(row.AsString("NAME"));
-        calculation.SetStartCalculation(row.IsNull("START_TIME") ? 0 : row.AsDateTime("START_TIME"));
-        calculation.SetEndCalculation(row.IsNull("END_TIME") ? 0 : row.AsDateTime("END_TIME"));
-        calculation.SetABORT(row.AsBoolean("ABORT"));
+        ReadColumns(row, kCalculationColumns, calculation);
     }
 
     void ReadCriterionData(TSimulation& simulation) {
@@ -634,6 +576,38 @@ private:
                                             .LowerThreshold = RuleText(values, "THRESHOLD_LO")});
             }
         }
+    }
+
+    // The mixed lists (all elements, nodes, conduits, structures) take the order they were saved in,
+    // for the simulation adds up flows in that order. Versions that numbered each kind on its own
+    // (numbers repeat) keep the reading order.
+    void RestoreElementOrder() {
+        const TDBResult rows =
+            Query("SELECT gentity, num FROM gentities_scenarios\nWHERE scenario= " + id_ + "\nORDER BY num");
+        std::unordered_map<std::int32_t, std::int32_t> places;
+        for (int r = 0; r < rows.RecordCount(); ++r) {
+            const TDBRow row = rows.Row(r);
+            if (r > 0 && rows.Row(r - 1).AsInteger("num") == row.AsInteger("num"))
+                return;
+            places[row.AsInteger("gentity")] = row.AsInteger("num");
+        }
+        SortByPlace(scenario_.Entities(), places);
+        SortByPlace(scenario_.Nodes(), places);
+        SortByPlace(scenario_.Conduits(), places);
+        SortByPlace(scenario_.AqueductStructures(), places);
+        SortByPlace(scenario_.EnergyTransformers(), places);
+    }
+
+    // Stable: the lists are nearly in order already.
+    template <typename T>
+    static void SortByPlace(TListNet<T>& list, const std::unordered_map<std::int32_t, std::int32_t>& places) {
+        const auto place = [&places](const T* item) {
+            const auto found = places.find(item->ID());
+            return found == places.end() ? std::numeric_limits<std::int32_t>::max() : found->second;
+        };
+        for (int i = 1; i < list.Count(); ++i)
+            for (int j = i; j > 0 && place(list.Get(j - 1)) > place(list.Get(j)); --j)
+                list.Exchange(j - 1, j);
     }
 
     void ConnectSpillNodes() {

@@ -14,7 +14,9 @@ namespace db {
 
 // Fills the new, empty scenario from the model tables of the version its id names, with the version's
 // ids, its references, structure pairs, spill nodes and series (with the given flag definitions).
-// Lists come back in the order they were saved in; targets in ascending priority, then id.
+// Lists come back in the order they were saved in, targets too (the simulation shares water among
+// targets of equal priority in list order); targets of versions saved without their places come in
+// ascending priority, then id.
 void ReadScenarioFromDb(TDBConnection& connection, model::TMorvaneScenario& scenario,
                         const tslib::TFlags& flags);
 

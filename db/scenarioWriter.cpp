@@ -1,5 +1,6 @@
 #include "db/scenarioWriter.h"
 
+#include "db/columnTables.h"
 #include "db/dbErrors.h"
 #include "db/rowValues.h"
 #include "db/sqlOperations.h"
@@ -38,26 +39,6 @@ std::string Number(std::int64_t value) {
     return platform::formatInteger(value);
 }
 
-const char* TerminalSubtable(const TNetGentity& item) {
-    if (dynamic_cast<const TBoreholeGroup*>(&item))
-        return "wrm_borehole_groups";
-    if (dynamic_cast<const TInflow*>(&item))
-        return "wrm_inflows";
-    if (dynamic_cast<const TReservoir*>(&item))
-        return "wrm_reservoirs";
-    if (dynamic_cast<const TJunction*>(&item))
-        return "wrm_nodes";
-    if (dynamic_cast<const TRiverNode*>(&item))
-        return "wrm_river_nodes";
-    if (dynamic_cast<const TRiver*>(&item))
-        return "wrm_river_segments";
-    if (dynamic_cast<const TAqueduct*>(&item))
-        return "wrm_aqueducts";
-    if (dynamic_cast<const TPump*>(&item))
-        return "wrm_pumps";
-    return "wrm_turbines";
-}
-
 // A rule value as the user typed it, in the locale's format; NULL when empty.
 void SetRuleValue(TRowValues& row, std::string_view column, const std::string& text) {
     if (text.empty())
@@ -89,22 +70,9 @@ public:
         WriteInflows();
         WriteAqueducts();
         WriteEnergyTransformators(scenario_.Pumps());
-        for (const TPump* pump : scenario_.Pumps()) {
-            TRowValues row = Row("ID", pump->ID());
-            row.SetBoolean("BOOSTER", pump->BOOSTER);
-            row.SetFloat("UNIT_PUMP_COST", pump->UNIT_PUMP_COST);
-            row.Insert(db_, "wrm_pumps");
-        }
+        WriteKindRows(scenario_.Pumps(), kPumpColumns, "wrm_pumps");
         WriteEnergyTransformators(scenario_.Turbines());
-        for (const TTurbine* turbine : scenario_.Turbines()) {
-            TRowValues row = Row("ID", turbine->ID());
-            row.SetFloat("INST_CAPACITY", turbine->INST_CAPACITY);
-            row.SetInteger("UNITS", turbine->UNITS);
-            row.SetFloat("FIRM_PROFIT", turbine->FIRM_PROFIT);
-            row.SetFloat("SECOND_PROFIT", turbine->SECOND_PROFIT);
-            row.SetFloat("PARAM_E", turbine->PARAM_E);
-            row.Insert(db_, "wrm_turbines");
-        }
+        WriteKindRows(scenario_.Turbines(), kTurbineColumns, "wrm_turbines");
         WriteRivers();
         WriteTargets();
         WriteMultiObjectiveFunctions();
@@ -128,6 +96,16 @@ private:
         return row;
     }
 
+    // One row per item: its id and the columns of its class.
+    template <typename T, typename Owner>
+    void WriteKindRows(TListNet<T>& list, const TDBColumns<Owner>& columns, const char* table) {
+        for (const T* item : list) {
+            TRowValues row = Row("ID", item->ID());
+            WriteColumns<Owner>(row, columns, *item);
+            row.Insert(db_, table);
+        }
+    }
+
     void Renew(TNet& item, std::string_view sequence) {
         if (newIds_)
             item.SetID(NextSequenceValue(db_, sequence));
@@ -135,29 +113,7 @@ private:
 
     void WriteScenarioRow() {
         TRowValues row = Row("ID", scenario_.id);
-        row.SetDateTime("SIM_START_DATE", scenario_.sim_start_date());
-        row.SetDateTime("SIM_END_DATE", scenario_.sim_end_date());
-        row.SetInteger("NR_HYDR_SCENARIOS", scenario_.nr_hydr_scenarios());
-        row.SetBoolean("ACTUAL_DISCHARGE_CAPACITY", scenario_.actual_discharge_capacity);
-        row.SetBoolean("COMMON_BH_THRESHOLD", scenario_.common_bh_threshold);
-        row.SetFloat("BH_LO_THRESHOLD", scenario_.bh_lo_threshold);
-        row.SetFloat("BH_UP_THRESHOLD", scenario_.bh_up_threshold);
-        row.SetInteger("SEASONS", scenario_.seasons);
-        row.SetDateTime("WET_SEASON_START_DATE", scenario_.wet_season_start_date);
-        row.SetDateTime("DRY_SEASON_START_DATE", scenario_.dry_season_start_date);
-        row.SetInteger("NR_STEPS_RULES", scenario_.nr_steps_rules);
-        row.SetBoolean("CALC_A_AND_B_COEFF", scenario_.calc_a_and_b_coeff);
-        row.SetBoolean("CALC_BH_THRESHOLD", scenario_.calc_bh_threshold);
-        row.SetInteger("OPT_MAXN", scenario_.opt_maxn);
-        row.SetInteger("OPT_POPULATION", scenario_.opt_population);
-        row.SetFloat("OPT_CONVERGENCE", scenario_.opt_convergence);
-        row.SetFloat("LAMBDA", scenario_.lambda);
-        row.SetFloat("PARAM_P", scenario_.param_p);
-        row.SetFloat("PRICE_BUY_DAY_ENERGY", scenario_.price_buy_day_energy);
-        row.SetFloat("PRICE_BUY_NIGHT_ENERGY", scenario_.price_buy_night_energy);
-        row.SetFloat("PRICE_SELL_DAY_ENERGY", scenario_.price_sell_day_energy);
-        row.SetFloat("PRICE_SELL_NIGHT_ENERGY", scenario_.price_sell_night_energy);
-        row.SetFloat("PRICE_SELL_WATER", scenario_.price_sell_water);
+        WriteColumns(row, kScenarioColumns, scenario_);
         row.Insert(db_, "wrm_scenarios");
     }
 
@@ -165,41 +121,25 @@ private:
         for (T* item : list) {
             Renew(*item, kGentitiesSequence);
             TRowValues row = Row("ID", item->ID());
-            row.SetString("NAME", item->NAME());
-            row.SetString("NAME_EN", item->NAME_EN);
-            row.SetString("DESCR", item->DESCR);
-            row.SetString("DESCR_EN", item->DESCR_EN);
-            row.SetString("REMARKS", item->REMARKS);
-            row.SetString("REMARKS_EN", item->REMARKS_EN);
-            row.SetString("TERMINAL_SUBTABLE", TerminalSubtable(*item));
+            WriteColumns<TNetGentity>(row, kGentityColumns, *item);
+            row.SetString("TERMINAL_SUBTABLE", kTerminalSubtable<T>);
             row.Insert(db_, "gentities");
         }
-        int num = 0;
+        // The place in the scenario's list of all elements, not only in this kind's: the simulation adds
+        // up flows in the order of the mixed lists (nodes, conduits), so that order must come back too.
         for (T* item : list) {
             TRowValues row = Row("GENTITY", item->ID());
             row.SetInteger("SCENARIO", scenario_.id);
-            row.SetInteger("NUM", ++num);
+            row.SetInteger("NUM", scenario_.Entities().IndexOf(item) + 1);
             row.Insert(db_, "gentities_scenarios");
         }
-        for (T* item : list) {
-            TRowValues row = Row("ID", item->ID());
-            row.SetInteger("LABEL_X", item->LABEL_X);
-            row.SetInteger("LABEL_Y", item->LABEL_Y);
-            row.SetBoolean("ACTIVE", item->ACTIVE);
-            row.Insert(db_, "wrm_gentities");
-        }
+        WriteKindRows(list, kWrmGentityColumns, "wrm_gentities");
     }
 
     // Borehole groups and inflows get node rows too; they have no downstream flow of their own.
     template <typename T> void WritePoints(TListNet<T>& list) {
         WriteGentities(list);
-        for (T* item : list) {
-            TRowValues row = Row("ID", item->ID());
-            row.SetInteger("X_CANVAS", item->X_CANVAS);
-            row.SetInteger("Y_CANVAS", item->Y_CANVAS);
-            row.SetFloat("ALT", item->ALT);
-            row.Insert(db_, "wrm_points");
-        }
+        WriteKindRows(list, kPointColumns, "wrm_points");
         for (T* item : list) {
             TRowValues row = Row("ID", item->ID());
             if constexpr (std::is_base_of_v<TNode, T>)
@@ -212,18 +152,12 @@ private:
 
     template <typename T> void WriteConduits(TListNet<T>& list) {
         WriteGentities(list);
-        for (T* item : list) {
-            TRowValues row = Row("ID", item->ID());
-            row.SetFloat("LENGTH_LN", item->LENGTH_LN);
-            row.Insert(db_, "wrm_lines");
-        }
+        WriteKindRows(list, kLineColumns, "wrm_lines");
         for (T* item : list) {
             TRowValues row = Row("ID", item->ID());
             row.SetInteger("NODE_UP", IdOf(item->NODE_UP));
             row.SetInteger("NODE_DOWN", IdOf(item->NODE_DOWN));
-            row.SetFloat("INLETLEVEL", item->INLETLEVEL);
-            row.SetFloat("OUTLETLEVEL", item->OUTLETLEVEL);
-            row.SetBoolean("OUTLET_VAR", item->OUTLET_VAR);
+            WriteColumns<TConduit>(row, kConduitColumns, *item);
             row.Insert(db_, "wrm_conduits");
         }
     }
@@ -245,12 +179,7 @@ private:
         for (T* item : list)
             WriteDatedCurves(item->discharge_capacity, item->ID(), "wrm_conduit_discharge_capacity",
                              "CONDUIT", "DATE_DC");
-        for (T* item : list) {
-            TRowValues row = Row("ID", item->ID());
-            row.SetFloat("ACTIVATION_COST", item->ACTIVATION_COST);
-            row.SetFloat("DECREASE_COEFF", item->DECREASE_COEFF);
-            row.Insert(db_, "wrm_aqueduct_structures");
-        }
+        WriteKindRows(list, kAqueductStructureColumns, "wrm_aqueduct_structures");
     }
 
     template <typename T> void WriteEnergyTransformators(TListNet<T>& list) {
@@ -276,11 +205,7 @@ private:
             TRowValues row = Row("ID", id);
             if (reservoir->SPILL_NODE)
                 row.SetInteger("SPILL_NODE", reservoir->SPILL_NODE->ID());
-            row.SetFloat("SUBCAREA", reservoir->SUBCAREA);
-            row.SetFloat("MIN_LEVEL", reservoir->MIN_LEVEL());
-            row.SetFloat("MAX_LEVEL", reservoir->MAX_LEVEL());
-            row.SetFloat("INIT_LEVEL", reservoir->INIT_LEVEL());
-            row.SetInteger("OPER_RULE_TYPE", reservoir->OPER_RULE_TYPE);
+            WriteColumns(row, kReservoirColumns, *reservoir);
             row.Insert(db_, "wrm_reservoirs");
             TRowValues series;
             series.SetInteger("UP_BASIN", WriteSeries(reservoir->runoff(), id));
@@ -339,12 +264,7 @@ private:
         WritePoints(scenario_.BoreholeGroups());
         for (const TBoreholeGroup* group : scenario_.BoreholeGroups()) {
             TRowValues row = Row("ID", group->ID());
-            row.SetFloat("THRESHOLD_LO", group->THRESHOLD_LO);
-            row.SetFloat("THRESHOLD_UP", group->THRESHOLD_UP);
-            row.SetFloat("PUMP_CAPACITY", group->PUMP_CAPACITY);
-            row.SetFloat("SPEC_ENERGY", group->SPEC_ENERGY);
-            row.SetFloat("ACTIVATION_COST", group->ACTIVATION_COST);
-            row.SetFloat("UNIT_PUMP_COST", group->UNIT_PUMP_COST);
+            WriteColumns(row, kBoreholeGroupColumns, *group);
             row.SetInteger("node", IdOf(group->NODE));
             row.Insert(db_, "wrm_borehole_groups");
         }
@@ -377,7 +297,7 @@ private:
             for (const TLeakageRecord& record : aqueduct->leakage_conduit)
                 WriteLeakage(aqueduct->ID(), record);
             TRowValues row = Row("ID", aqueduct->ID());
-            row.SetFloat("UNIT_WATER_COST", aqueduct->UNIT_WATER_COST);
+            WriteColumns(row, kAqueductColumns, *aqueduct);
             row.Insert(db_, "wrm_aqueducts");
         }
     }
@@ -387,12 +307,7 @@ private:
         for (const TRiver* river : scenario_.Rivers()) {
             WriteLeakage(river->ID(), {.DATE_LEAK = 0, .VAL = river->LeakageCoefficient});
             TRowValues row = Row("ID", river->ID());
-            row.SetFloat("SLOPE", river->SLOPE);
-            row.SetFloat("WIDTH", river->WIDTH);
-            row.SetFloat("BANK_SLOPE", river->BANK_SLOPE);
-            row.SetFloat("ROUGHNESS", river->ROUGHNESS);
-            row.SetFloat("QMAX", river->QMAX);
-            row.SetFloat("QMIN", river->QMIN);
+            WriteColumns(row, kRiverSegmentColumns, *river);
             row.Insert(db_, "wrm_river_segments");
         }
     }
@@ -408,11 +323,11 @@ private:
     }
 
     void WriteTargets() {
+        int num = 0;
         for (TTarget* target : scenario_.Targets()) {
             Renew(*target, kGentitiesSequence);
             TRowValues row = Row("ID", target->ID());
-            row.SetString("NAME", target->NAME());
-            row.SetString("NAME_EN", target->NAME_EN);
+            row.SetInteger("NUM", ++num);
             row.SetInteger("X_CANVAS", target->X_CANVAS);
             row.SetInteger("Y_CANVAS", target->Y_CANVAS);
             row.SetInteger("LABEL_X", target->LABEL_X);
@@ -420,17 +335,8 @@ private:
             row.SetInteger("REF", IdOf(target->REF));
             if (target->RETURN_NODE)
                 row.SetInteger("RETURN_NODE", target->RETURN_NODE->ID());
-            row.SetFloat("RETURN_RATIO", target->RETURN_RATIO);
             row.SetInteger("SCENARIO", scenario_.id);
-            row.SetInteger("CATEGORY", static_cast<std::int32_t>(target->CATEGORY));
-            row.SetInteger("PRIORITY", target->PRIORITY);
-            row.SetBoolean("ACTIVE", target->ACTIVE);
-            row.SetFloat("WEIGHT", target->WEIGHT);
-            row.SetFloat("FAILURE", target->FAILURE);
-            row.SetBoolean("USE_CONST_VAL", target->USE_CONST_VAL);
-            row.SetFloat("CONST_DATA_VAL", target->CONST_DATA_VAL);
-            row.SetString("DESCR", target->DESCR);
-            row.SetString("DESCR_EN", target->DESCR_EN);
+            WriteColumns(row, kTargetColumns, *target);
             row.Insert(db_, "wrm_targets");
             WriteCurveValues(target->ID(), 0, target->PatternValues);
             for (const TRecPeriod& period : target->curve_target)
@@ -494,10 +400,7 @@ private:
             Renew(*calculation, kCalculationsSequence);
             TRowValues row = Row("id", calculation->ID());
             row.SetInteger("scenario", scenario_.id);
-            row.SetString("name", calculation->NAME());
-            row.SetDateTime("start_time", calculation->StartCalculation());
-            row.SetDateTime("end_time", calculation->EndCalculation());
-            row.SetBoolean("abort", calculation->ABORT());
+            WriteColumns<TCalculation>(row, kCalculationColumns, *calculation);
             row.Insert(db_, "wrm_calculations");
         }
     }
@@ -614,11 +517,42 @@ std::string ReferencesToPlants(const TMorvaneScenario& scenario) {
 
 } // namespace
 
-std::string UnstoredPlantNames(const model::TMorvaneScenario& scenario) {
-    std::string names;
+std::vector<std::string> UnstoredParts(const model::TMorvaneScenario& scenario) {
+    std::vector<std::string> parts;
+    std::string plants;
     for (const TWaterTreatmentPlant* plant : scenario.WaterTreatmentPlants())
-        names += (names.empty() ? "" : ", ") + plant->NAME();
-    return names;
+        plants += (plants.empty() ? "" : ", ") + plant->NAME();
+    if (!plants.empty())
+        parts.push_back(platform::formatText(platform::tr("water-treatment plants: %s"), plants));
+    int bent = 0;
+    int shown = 0;
+    for (const TConduit* conduit : scenario.Conduits()) {
+        bent += conduit->vis_nodes.empty() ? 0 : 1;
+        shown += conduit->vis_name_label_segment != 0 || conduit->vis_virtual_element ? 1 : 0;
+    }
+    for (const TNetGentity* entity : scenario.Entities())
+        shown += entity->vis_show_text_name ? 0 : 1;
+    for (const TTarget* target : scenario.Targets())
+        shown += target->vis_show_text_name ? 0 : 1;
+    if (bent > 0)
+        parts.push_back(platform::formatText(platform::tr("the bends of %d drawn lines"), bent));
+    if (shown > 0)
+        parts.push_back(platform::formatText(
+            platform::tr("the display settings of %d elements (hidden names, label places)"), shown));
+    int free = 0;
+    for (const TMvTSeries* series : scenario.TimeSeries()) {
+        const TNet* owner = series->OwnerElement();
+        const auto* reservoir = dynamic_cast<const TReservoir*>(owner);
+        const auto* inflow = dynamic_cast<const TInflow*>(owner);
+        const bool held = (reservoir && (reservoir->runoff() == series || reservoir->rain() == series ||
+                                         reservoir->evaporation() == series)) ||
+                          (inflow && inflow->TS() == series);
+        free += held ? 0 : 1;
+    }
+    if (free > 0)
+        parts.push_back(
+            platform::formatText(platform::tr("%d time series of the scenario's own list"), free));
+    return parts;
 }
 
 void WriteScenarioToDb(TDBConnection& connection, TMorvaneScenario& scenario) {

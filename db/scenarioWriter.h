@@ -2,6 +2,9 @@
 
 #include "db/dbConnection.h"
 
+#include <string>
+#include <vector>
+
 namespace model {
 class TMorvaneScenario;
 }
@@ -15,7 +18,9 @@ namespace db {
 // because plants are not stored.
 void WriteScenarioToDb(TDBConnection& connection, model::TMorvaneScenario& scenario);
 
-// The names of the scenario's water-treatment plants, which a save leaves out, joined by ", ".
-std::string UnstoredPlantNames(const model::TMorvaneScenario& scenario);
+// What of the scenario the tables cannot keep, one text per kind: its water-treatment plants, the
+// bends of drawn lines, display settings (hidden names, label places, virtual elements) and the series
+// that belong to no element. Empty when everything is stored.
+std::vector<std::string> UnstoredParts(const model::TMorvaneScenario& scenario);
 
 } // namespace db

@@ -10,6 +10,8 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace db {
 
@@ -51,8 +53,8 @@ std::string CompressedRecords(const TTimeseries& series, int first, int last) {
     return std::move(block).str();
 }
 
-void InsertTsRecordsSection(TDBConnection& connection, std::int32_t id, std::int32_t num,
-                            const TTimeseries& series) {
+// The three blocks of one section, as parameters.
+void AddSectionBlocks(const TTimeseries& series, std::vector<TDBParam>& params) {
     const int n = series.Count();
     TDBParam top;
     TDBParam middle{.value = std::nullopt, .binary = true};
@@ -64,9 +66,39 @@ void InsertTsRecordsSection(TDBConnection& connection, std::int32_t id, std::int
     } else {
         bottom.value = RecordLines(series, 0, n - 1);
     }
-    connection.Execute("INSERT into ts_records (id, num, top, middle, bottom)\nVALUES(" + Id(id) + ", " +
-                           Id(num) + ", $1, $2, $3)",
-                       {top, middle, bottom});
+    params.push_back(std::move(top));
+    params.push_back(std::move(middle));
+    params.push_back(std::move(bottom));
+}
+
+// Sections per statement: one round trip for many rows, well below the server's parameter limit.
+constexpr std::size_t kSectionsPerStatement = 500;
+
+// The rows of the given sections (number, series), several to a statement; empty sections get no row.
+void InsertTsRecordsSections(TDBConnection& connection, std::int32_t id,
+                             const std::vector<std::pair<std::int32_t, const TTimeseries*>>& sections) {
+    std::string values;
+    std::vector<TDBParam> params;
+    const auto flush = [&] {
+        if (params.empty())
+            return;
+        connection.Execute("INSERT into ts_records (id, num, top, middle, bottom)\nVALUES" + values, params);
+        values.clear();
+        params.clear();
+    };
+    for (const auto& [num, series] : sections) {
+        if (series->Count() == 0)
+            continue;
+        const auto next = [&params](std::size_t k) {
+            return "$" + Id(static_cast<std::int64_t>(params.size() + k));
+        };
+        values += std::string(params.empty() ? "" : ", ") + "(" + Id(id) + ", " + Id(num) + ", " + next(1) +
+                  ", " + next(2) + ", " + next(3) + ")";
+        AddSectionBlocks(*series, params);
+        if (params.size() >= 3 * kSectionsPerStatement)
+            flush();
+    }
+    flush();
 }
 
 // The section `num` of the rows, or an empty series when there is no such row.
@@ -140,24 +172,34 @@ bool IsSyntheticTimeseries(TDBConnection& connection, std::int32_t id) {
     return !rows.IsEmpty() && rows.Row(0).AsBoolean("synth");
 }
 
-void ReadTimeseriesHeader(TDBConnection& connection, std::int32_t id, TTimeseries& series, bool withTexts) {
-    const TDBResult rows = connection.Execute("SELECT t.tstep, t.ttype, COALESCE(t.name, '') AS "
-                                              "timeseriesname, g.id AS gentityid, COALESCE(gt.class_name, "
-                                              "'') AS gtypename, COALESCE(g.name, '') AS gentityname, "
-                                              "COALESCE(tt.descr, '') AS ttypename, COALESCE(v.descr, "
-                                              "'') AS varname, COALESCE(ts.descr, '') AS tstepname, "
-                                              "t.tstep_strict, t.toffset, COALESCE(t.hydrological_year, "
-                                              "'0') AS hydrological_year, COALESCE(u.symbol, '') AS munit, "
-                                              "t.precision, t.var_type, t.var FROM timeseries t "
-                                              "LEFT JOIN gentities g ON g.id = t.gentity LEFT JOIN "
-                                              "class_names gt ON g.terminal_subtable=gt.tablename LEFT "
-                                              "JOIN ttypes tt ON tt.id = t.ttype LEFT JOIN vars v ON v.id = "
-                                              "t.var LEFT JOIN tsteps ts ON ts.id = t.tstep "
-                                              "LEFT JOIN units u ON u.id = t.unit WHERE t.id = " +
-                                              Id(id));
+namespace {
+
+// The header row with its lookup texts; "<id>: No such time series exists in the database" without one.
+TDBResult HeaderRow(TDBConnection& connection, std::int32_t id) {
+    TDBResult rows =
+        connection.Execute("SELECT t.tstep, t.ttype, COALESCE(t.name, '') AS "
+                           "timeseriesname, g.id AS gentityid, COALESCE(gt.class_name, "
+                           "'') AS gtypename, COALESCE(g.name, '') AS gentityname, "
+                           "COALESCE(tt.descr, '') AS ttypename, COALESCE(v.descr, "
+                           "'') AS varname, COALESCE(ts.descr, '') AS tstepname, "
+                           "t.tstep_strict, t.toffset, COALESCE(t.hydrological_year, "
+                           "'0') AS hydrological_year, COALESCE(u.symbol, '') AS munit, "
+                           "t.precision, t.var_type, t.var, t.flag_definitions FROM timeseries t "
+                           "LEFT JOIN gentities g ON g.id = t.gentity LEFT JOIN "
+                           "class_names gt ON g.terminal_subtable=gt.tablename LEFT "
+                           "JOIN ttypes tt ON tt.id = t.ttype LEFT JOIN vars v ON v.id = "
+                           "t.var LEFT JOIN tsteps ts ON ts.id = t.tstep "
+                           "LEFT JOIN units u ON u.id = t.unit WHERE t.id = " +
+                           Id(id));
     if (rows.IsEmpty())
         throw EDatabaseError(Id(id) + ": " + platform::tr("No such time series exists in the database"));
-    const TDBRow row = rows.Row(0);
+    return rows;
+}
+
+void ApplyHeader(const TDBRow& row, std::int32_t id, TTimeseries& series, bool withTexts) {
+    // Records may carry flags of the series' own, which only its definitions can read.
+    if (!row.IsNull("flag_definitions"))
+        series.SetFlagDefinitions(row.AsString("flag_definitions"));
     series.SetVariable(row.AsInteger("var"));
     series.SetMUnit(row.AsString("munit"));
     const std::int32_t step = row.AsInteger("tstep");
@@ -205,6 +247,12 @@ void ReadTimeseriesHeader(TDBConnection& connection, std::int32_t id, TTimeserie
     texts.InfoText = info;
 }
 
+} // namespace
+
+void ReadTimeseriesHeader(TDBConnection& connection, std::int32_t id, TTimeseries& series, bool withTexts) {
+    ApplyHeader(HeaderRow(connection, id).Row(0), id, series, withTexts);
+}
+
 void ReadTimeseriesFromDb(TDBConnection& connection, std::int32_t id, std::int32_t num, TTimeseries& series,
                           const TTsProgress& progress, const tslib::TDateBounds& bounds) {
     series.SetID(id);
@@ -231,8 +279,7 @@ void WriteTimeseriesToDb(TDBConnection& connection, std::int32_t id, std::int32_
         series.SetID(id);
         ReadTimeseriesHeader(connection, id, series, true);
         connection.Execute("DELETE FROM ts_records WHERE id=" + Id(id) + " AND num=" + Id(num));
-        if (series.Count() > 0)
-            InsertTsRecordsSection(connection, id, num, series);
+        InsertTsRecordsSections(connection, id, {{num, &series}});
     } catch (...) {
         connection.Rollback();
         throw;
@@ -274,11 +321,18 @@ void WriteMultiTimeseriesToDb(TDBConnection& connection, std::int32_t id, tslib:
             throw EInvalidTSDBOperation(platform::tr("Cannot write a TMultiTimeseries with more than one "
                                                      "sections to a non synthetic time series."));
         connection.Execute("DELETE FROM ts_records WHERE id=" + Id(id));
+        // Every section takes the header of the row, which is read once; the sections then go in a few
+        // statements, not one per section.
+        const TDBResult header = HeaderRow(connection, id);
+        std::vector<std::pair<std::int32_t, const TTimeseries*>> sections;
         for (int i = 1; i <= series.SectionCount(); ++i) {
             if (progress)
                 progress(i - 1, series.SectionCount());
-            WriteTimeseriesToDb(connection, id, synthetic ? i : 0, series.Sections(i), kTsNoCommit);
+            series.Sections(i).SetID(id);
+            ApplyHeader(header.Row(0), id, series.Sections(i), true);
+            sections.emplace_back(synthetic ? i : 0, &series.Sections(i));
         }
+        InsertTsRecordsSections(connection, id, sections);
     } catch (...) {
         connection.Rollback();
         throw;
@@ -312,8 +366,41 @@ std::int32_t InsertTimeseriesRow(TDBConnection& connection, std::int32_t gentity
     else
         row.SetNull("HYDROLOGICAL_YEAR");
     row.SetInteger("VAR_TYPE", static_cast<std::int32_t>(header.VariableType()));
+    row.SetString("FLAG_DEFINITIONS", header.GetFlagDefinitions());
     row.Insert(connection, "timeseries");
     return id;
+}
+
+void UpdateTimeseriesHeader(TDBConnection& connection, std::int32_t id,
+                            const TTimeseriesHeaderValues& values) {
+    TRowValues row;
+    const auto setText = [&row](std::string_view column, const std::optional<std::string>& text) {
+        if (text)
+            row.SetString(column, *text);
+        else
+            row.SetNull(column);
+    };
+    row.SetString("name", values.Name);
+    row.SetInteger("ttype", values.Type);
+    row.SetBoolean("synth", values.Synthetic);
+    row.SetInteger("tstep", values.TimeStep);
+    row.SetBoolean("tstep_strict", values.StrictTimeStep);
+    row.SetInteger("var", values.Variable);
+    row.SetInteger("var_type", values.VariableType);
+    row.SetInteger("unit", values.Unit);
+    row.SetInteger("precision", values.Precision);
+    row.SetInteger("toffset", values.DateOffset);
+    if (values.HydrologicalYear)
+        row.SetBoolean("hydrological_year", *values.HydrologicalYear);
+    else
+        row.SetNull("hydrological_year");
+    setText("remarks", values.Remarks);
+    setText("remarks_en", values.RemarksEn);
+    row.Update(connection, "timeseries", "WHERE id= " + Id(id));
+}
+
+void DeleteTimeseries(TDBConnection& connection, std::int32_t id) {
+    connection.Execute("DELETE FROM timeseries\nWHERE id= " + Id(id));
 }
 
 bool CheckTimeStepChange(TDBConnection& connection, std::int32_t id, tslib::TTimeStep newStep,

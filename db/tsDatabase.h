@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 // Time series in the shared tables: one header row in `timeseries`, the records of each section as
 // text blocks in `ts_records` (num 0 for an ordinary series, 1..n for the sections of a synthetic one).
@@ -47,6 +49,29 @@ void WriteMultiTimeseriesToDb(TDBConnection& connection, std::int32_t id, tslib:
 // hydrological year and variable type. The series takes the new id, which is returned.
 std::int32_t InsertTimeseriesRow(TDBConnection& connection, std::int32_t gentity,
                                  tslib::TMultiTimeseries& series);
+
+// The header values the series browser edits; absent values are stored as NULL.
+struct TTimeseriesHeaderValues {
+    std::string Name;
+    std::optional<std::int32_t> Type;
+    bool Synthetic = false;
+    std::int32_t TimeStep = 0;
+    bool StrictTimeStep = false;
+    std::optional<std::int32_t> Variable;
+    std::optional<std::int32_t> VariableType;
+    std::optional<std::int32_t> Unit;
+    std::optional<std::int32_t> Precision;
+    std::optional<std::int32_t> DateOffset;
+    std::optional<bool> HydrologicalYear;
+    std::optional<std::string> Remarks;
+    std::optional<std::string> RemarksEn;
+};
+
+// Rewrites the header row of the series, inside the caller's transaction.
+void UpdateTimeseriesHeader(TDBConnection& connection, std::int32_t id,
+                            const TTimeseriesHeaderValues& values);
+// Deletes the series with its records, inside the caller's transaction.
+void DeleteTimeseries(TDBConnection& connection, std::int32_t id);
 
 // Whether the series may change to `newStep`: freely without records or without a change, to a
 // variable step after the user's confirmation, otherwise not (with a warning).

@@ -193,6 +193,8 @@ ALTER TABLE timeseries ADD COLUMN IF NOT EXISTS name_en text;
 ALTER TABLE timeseries ADD COLUMN IF NOT EXISTS remarks text;
 ALTER TABLE timeseries ADD COLUMN IF NOT EXISTS remarks_en text;
 ALTER TABLE timeseries ADD COLUMN IF NOT EXISTS public boolean NOT NULL DEFAULT false;
+-- The flag definitions the records were written with (NAME=width ...); NULL: the built-in flags.
+ALTER TABLE timeseries ADD COLUMN IF NOT EXISTS flag_definitions text;
 
 CREATE TABLE IF NOT EXISTS ts_records (
     id integer NOT NULL REFERENCES timeseries (id) ON DELETE CASCADE DEFERRABLE,
@@ -377,6 +379,8 @@ CREATE TABLE IF NOT EXISTS wrm_targets (
     const_data_val double precision
 );
 CREATE INDEX IF NOT EXISTS wrm_targets_scenario ON wrm_targets (scenario);
+-- The 1-based place in the scenario's target list: targets of equal priority share water in list order.
+ALTER TABLE wrm_targets ADD COLUMN IF NOT EXISTS num integer;
 
 CREATE TABLE IF NOT EXISTS wrm_curves_targets (
     target integer NOT NULL REFERENCES wrm_targets (id) ON DELETE CASCADE DEFERRABLE,

@@ -33,13 +33,29 @@ BEGIN
 END;
 $$;
 
+-- Deletes the components of a scenario version with everything that hangs on them (their series
+-- included). The references to the series are cleared first: a series deleted in the same cascade as
+-- its reservoir would otherwise set the reservoir's reference to NULL after the reservoir's parent rows
+-- are gone, which the reservoir's own foreign key then refuses.
+CREATE OR REPLACE FUNCTION delete_version_gentities(version integer) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    UPDATE hydro.wrm_reservoirs SET up_basin = NULL, rain = NULL, evaporation = NULL
+    WHERE id IN (SELECT gentity FROM hydro.gentities_scenarios WHERE scenario = version)
+      AND (up_basin IS NOT NULL OR rain IS NOT NULL OR evaporation IS NOT NULL);
+    UPDATE hydro.wrm_inflows SET ts = NULL
+    WHERE id IN (SELECT gentity FROM hydro.gentities_scenarios WHERE scenario = version) AND ts IS NOT NULL;
+    DELETE FROM hydro.gentities
+    WHERE id IN (SELECT gentity FROM hydro.gentities_scenarios WHERE scenario = version);
+END;
+$$;
+
 -- A scenario version's components are linked to it only through gentities_scenarios, so deleting the
 -- version (or its project) would leave them behind: take them with it.
 CREATE OR REPLACE FUNCTION delete_scenario_gentities() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
-    DELETE FROM hydro.gentities
-    WHERE id IN (SELECT gentity FROM hydro.gentities_scenarios WHERE scenario = OLD.id);
+    PERFORM hydro.delete_version_gentities(OLD.id);
     RETURN OLD;
 END;
 $$;

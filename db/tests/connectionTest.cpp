@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -45,6 +46,18 @@ TEST_F(ConnectionTest, ConnectSetsTheSearchPathAndReadCommittedTransactions) {
     EXPECT_TRUE(db.InTransaction());
     db.Commit();
     EXPECT_FALSE(db.InTransaction());
+}
+
+// It trusts whoever connects, so only its owner may reach it: no network address, a private socket folder.
+TEST_F(ConnectionTest, TheTestServerListensOnlyOnAPrivateSocket) {
+    db.Connect();
+    EXPECT_EQ(db.Execute("SHOW listen_addresses").Row(0).AsString("listen_addresses"), "");
+    ASSERT_FALSE(server.host.empty());
+    ASSERT_EQ(server.host.front(), '/') << server.host;
+    struct stat folder {};
+    ASSERT_EQ(::stat(server.host.c_str(), &folder), 0) << server.host;
+    EXPECT_TRUE(S_ISDIR(folder.st_mode));
+    EXPECT_EQ(folder.st_mode & 077, 0u) << std::oct << folder.st_mode;
 }
 
 TEST_F(ConnectionTest, WorkIsVisibleToOthersOnlyAfterCommitAndGoneAfterRollback) {
@@ -189,7 +202,8 @@ TEST_P(ConnectFailureTest, GivesAClearMessageAndALaterLoginWorks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Logins, ConnectFailureTest,
-                         ::testing::Values(ConnectFailure{"wrong port", 1, "", "", "Connection refused"},
+                         // Over a socket the wrong port names a socket file that is not there.
+                         ::testing::Values(ConnectFailure{"wrong port", 1, "", "", ".s.PGSQL.1\" failed"},
                                            ConnectFailure{"missing database", 0, "no_such_database", "",
                                                           "\"no_such_database\" does not exist"},
                                            ConnectFailure{"unknown user", 0, "", "no_such_user",

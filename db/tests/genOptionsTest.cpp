@@ -67,6 +67,28 @@ TEST(GenApplicationOptionsTest, SavedValuesReadBackUnderTheirNames) {
     EXPECT_EQ(read.DatabaseEncoding, 2);
 }
 
+TEST(GenApplicationOptionsTest, PasswordsOfAnyLengthAreRememberedAndReadBack) {
+    // Up to 255 bytes the stored text is the one scrambled piece other programs read; longer ones are
+    // kept as pieces of at most 255 bytes.
+    for (const std::size_t length :
+         {std::size_t{0}, std::size_t{255}, std::size_t{256}, std::size_t{300}, std::size_t{1000}}) {
+        std::string password;
+        for (std::size_t i = 0; i < length; ++i)
+            password += static_cast<char>('!' + i % 90);
+        MemorySettingsStore machine, user;
+        TGenApplicationOptions written;
+        written.Password = password;
+        written.AutoConnect = true;
+        ASSERT_NO_THROW(written.Save(user)) << length;
+        if (length <= 255) {
+            EXPECT_EQ(user.readString(kKey, "LastLogonPassword"), tslib::ScrambleString(password, 6238));
+        }
+        TGenApplicationOptions read;
+        EXPECT_TRUE(read.Load(machine, user).empty()) << length;
+        EXPECT_EQ(read.Password, password) << length;
+    }
+}
+
 TEST(GenApplicationOptionsTest, UserValuesOverrideMachineValues) {
     MemorySettingsStore machine, user;
     machine.writeString(kKey, "LastLogonServer", "central");

@@ -5,6 +5,7 @@
 #include "db/scenarioWriter.h"
 #include "db/sqlOperations.h"
 #include "db/tests/storageTest.h"
+#include "db/tests/withoutPlants.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
 #include "model/network/mvTSeries.h"
@@ -23,6 +24,7 @@
 #include "scenariofile/scenarioFile.h"
 #include "scenariofile/scenarioWriter.h"
 #include "tests/support/recordingPorts.h"
+#include "tests/support/tempFolder.h"
 #include "tslib/dates.h"
 
 #include <algorithm>
@@ -81,6 +83,40 @@ void ExpectSameSeries(const TMvTSeries* opened, const TMvTSeries* original, cons
     }
 }
 
+// Both scenarios simulated; every result array of every component and target, bit for bit.
+void ExpectSameSimulation(TMorvaneScenario& opened, TMorvaneScenario& original,
+                          model_testing::RecordingMessageWindow& messages) {
+    for (TMorvaneScenario* scenario : {&original, &opened}) {
+        scenario->MorvaneSession().SetCurrentScenario(scenario);
+        ASSERT_TRUE((new TSimulation(*scenario))->Execute()) << testing::PrintToString(messages.shown);
+    }
+    for (const TNode* node : original.Nodes()) {
+        const TNode& copy = SameItem(opened.Nodes(), *node);
+        for (const auto results : {&TNode::ExternalInflowResults, &TNode::BoreholeInflowResults,
+                                   &TNode::StructureInflowResults, &TNode::StructureOutflowResults,
+                                   &TNode::SupplyDeliveryResults, &TNode::IrrigationDeliveryResults,
+                                   &TNode::ReturnInflowResults, &TNode::DownstreamOutflowResults})
+            ExpectSameResults(copy.*results, node->*results, node->NAME());
+    }
+    for (const TReservoir* reservoir : original.Reservoirs()) {
+        const TReservoir& copy = SameItem(opened.Reservoirs(), *reservoir);
+        for (const auto results :
+             {&TReservoir::RiverInflowResults, &TReservoir::RiverOutflowResults, &TReservoir::RunoffResults,
+              &TReservoir::RainfallResults, &TReservoir::EvaporationResults, &TReservoir::LeakageResults,
+              &TReservoir::SpillResults, &TReservoir::ReleaseResults, &TReservoir::StorageResults,
+              &TReservoir::LevelResults})
+            ExpectSameResults(copy.*results, reservoir->*results, reservoir->NAME());
+    }
+    for (const TConduit* conduit : original.Conduits())
+        ExpectSameResults(SameItem(opened.Conduits(), *conduit).DischargeResults, conduit->DischargeResults,
+                          conduit->NAME() + " discharge");
+    for (const TTarget* target : original.Targets()) {
+        const TTarget& copy = SameItem(opened.Targets(), *target);
+        EXPECT_EQ(copy.FailedStepResults, target->FailedStepResults) << target->NAME();
+        EXPECT_EQ(copy.StepDeficits, target->StepDeficits) << target->NAME();
+    }
+}
+
 class ScenarioStorageTest : public StorageTest {
 protected:
     void SetUp() override {
@@ -128,6 +164,48 @@ protected:
             series->SetPrecision(12);
         // Built offline: its ids may already be taken in the database, so its first save draws new ones.
         scenario.NeedsNewIds = true;
+        return scenario;
+    }
+
+    // Every kind of component, series (one with flags of its own), rules set, objective, control
+    // variable and run the model has.
+    TMorvaneScenario& Fullest(const std::string& name, unsigned seed) {
+        TMorvaneScenario& scenario = Realistic(name, seed);
+        TMvTSeries& series = *scenario.Reservoirs().Get(0)->runoff();
+        series.SetFlagDefinitions("MYFLAG=1 WIDE=3");
+        series.Sections(1).Items(0).SetFlagValue("MYFLAG", 1);
+        series.Sections(1).Items(1).SetFlagValue("WIDE", 6);
+        auto& objectives = *new TMultiObjectiveFunction(scenario);
+        objectives.SetNAME("objectives");
+        TObjectiveFunction& first = *objectives.GetObjectiveFunction(0);
+        first.AddCriterion(static_cast<std::uint8_t>(TCriterionType::TotalPumpingCost), nullptr, 2);
+        first.AddCriterion(static_cast<std::uint8_t>(TCriterionType::AverageAnnualDeficit),
+                           scenario.Targets().Get(0), 1);
+        objectives.AddObjectiveFunction()->AddCriterion(
+            static_cast<std::uint8_t>(TCriterionType::TotalWaterLosses), scenario.Reservoirs().Get(1), 0.5);
+        auto& variables = *new TControlVariablesSet(scenario);
+        variables.SetNAME("variables");
+        auto* variable = new TControlVariable(&variables);
+        variables.Add(variable);
+        variable->Type = 3;
+        variable->Reference = scenario.BoreholeGroups().Get(0);
+        variable->Maximum = 10;
+        auto& optimisation = *new TOptimisation(scenario, &variables, &objectives);
+        optimisation.SetStartCalculation(tslib::EncodeDateTime(2024, 5, 6, 7, 8, 9));
+        auto& kept = *new TSimulation(scenario);
+        optimisation.AdoptCandidate(kept);
+        auto criterion = std::make_unique<TObjFktCriterionData>(first.GetCriterion(0));
+        criterion->DataValue = 1.5;
+        kept.AddCriterionData(std::move(criterion));
+        auto value = std::make_unique<TControlVarData>(variable, 0);
+        value->Value = 0.25;
+        kept.AddControlVarData(std::move(value));
+        auto& run = *new TSimulation(scenario);
+        run.SetNAME("own run");
+        TRulesSet& rules = *RulesSetFromScenario(scenario);
+        rules.SetNAME("rules");
+        rules.Simulation = &run;
+        run.RulesSet = &rules;
         return scenario;
     }
 
@@ -187,15 +265,38 @@ TEST_F(ScenarioStorageTest, BenchmarkFileThroughTheDatabaseComesBackTheSame) {
     }
     EXPECT_EQ(CountEveryTable(), before);
     EXPECT_EQ(original.id, -1);
+    // A refused Save As leaves the scenario as it was, although its dialog named and stored the version.
+    const std::string name = original.ScenarioName();
+    original.SetModified(true);
+    EXPECT_THROW(module.ExportScenarioAs(original,
+                                         [this](TMorvaneScenario& saved) {
+                                             saved.SetScenarioName("bench-db");
+                                             saved.descr = "described";
+                                             db::Store(module.ZConnectionMv, saved, false);
+                                             return true;
+                                         }),
+                 db::EDatabaseError);
+    EXPECT_EQ(CountEveryTable(), before);
+    EXPECT_EQ(original.ScenarioName(), name);
+    EXPECT_EQ(original.descr, "");
+    EXPECT_EQ(original.id, -1);
+    EXPECT_EQ(original.parent, -1);
+    EXPECT_TRUE(original.NeedsNewIds);
+    EXPECT_TRUE(original.Modified());
+    messageBox.clear();
 
     while (original.WaterTreatmentPlants().Count() > 0)
         delete original.WaterTreatmentPlants().Get(0);
     ASSERT_TRUE(module.ExportScenario(original));
     EXPECT_FALSE(original.NeedsNewIds);
+    EXPECT_FALSE(original.Modified());
     EXPECT_EQ(Count("SELECT 1 FROM hydro.scenarios"), 1);
-    // The save drew fresh ids, so the document is taken after it; targets come back in ascending
-    // priority. The tables keep no bends of drawn lines: the example's bends are not expected back.
-    original.SortTargetsByPriority();
+    // What the tables cannot keep is said once.
+    ASSERT_EQ(messageBox.messages().size(), 1u);
+    EXPECT_NE(messageBox.messages()[0].text.find("bends of"), std::string::npos)
+        << messageBox.messages()[0].text;
+    // The save drew fresh ids, so the document is taken after it; targets come back in the order they
+    // were saved in. The tables keep no bends of drawn lines: the example's bends are not expected back.
     for (TConduit* conduit : original.Conduits())
         conduit->vis_nodes.clear();
     const std::string saved = Document(original);
@@ -215,19 +316,79 @@ TEST_F(ScenarioStorageTest, BenchmarkFileThroughTheDatabaseComesBackTheSame) {
     for (const TInflow* inflow : original.Inflows())
         ExpectSameSeries(SameItem(opened.Inflows(), *inflow).TS(), inflow->TS(), inflow->NAME());
 
-    for (TMorvaneScenario* scenario : {&original, &opened}) {
-        session.SetCurrentScenario(scenario);
-        ASSERT_TRUE((new TSimulation(*scenario))->Execute()) << testing::PrintToString(messageWindow.shown);
+    ExpectSameSimulation(opened, original, messageWindow);
+}
+
+TEST_F(ScenarioStorageTest, TheDatabaseExampleGoesThroughTheDatabaseWhole) {
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, MORVANE_SOURCE_DIR "/examples/database.mvs"));
+    TMorvaneScenario& original = *session.GetCurrentScenario();
+    ASSERT_EQ(original.WaterTreatmentPlants().Count(), 0);
+    original.project = std::make_unique<TKvProject>(project);
+    ASSERT_TRUE(module.ExportScenario(original));
+    // Nothing was left out.
+    EXPECT_TRUE(messageBox.messages().empty()) << messageBox.messages()[0].text;
+    const std::string saved = Document(original);
+    TMorvaneScenario& opened = Open(original.id);
+    EXPECT_TRUE(Document(opened) == saved);
+    for (const TReservoir* reservoir : original.Reservoirs()) {
+        const TReservoir& copy = SameItem(opened.Reservoirs(), *reservoir);
+        ExpectSameSeries(copy.runoff(), reservoir->runoff(), reservoir->NAME() + " runoff");
+        ExpectSameSeries(copy.rain(), reservoir->rain(), reservoir->NAME() + " rain");
+        ExpectSameSeries(copy.evaporation(), reservoir->evaporation(), reservoir->NAME() + " evaporation");
     }
-    for (const TReservoir* reservoir : original.Reservoirs())
-        ExpectSameResults(SameItem(opened.Reservoirs(), *reservoir).StorageResults, reservoir->StorageResults,
-                          reservoir->NAME() + " storage");
-    for (const TConduit* conduit : original.Conduits())
-        ExpectSameResults(SameItem(opened.Conduits(), *conduit).DischargeResults, conduit->DischargeResults,
-                          conduit->NAME() + " discharge");
-    for (const TTarget* target : original.Targets())
-        EXPECT_EQ(SameItem(opened.Targets(), *target).FailedStepResults, target->FailedStepResults)
-            << target->NAME();
+    for (const TInflow* inflow : original.Inflows())
+        ExpectSameSeries(SameItem(opened.Inflows(), *inflow).TS(), inflow->TS(), inflow->NAME());
+    ExpectSameSimulation(opened, original, messageWindow);
+}
+
+// File, database, file: every kind of element, series (one with flags of its own), rule, objective,
+// control variable and run come back equal and simulate the same.
+TEST_F(ScenarioStorageTest, TheFullestScenarioGoesFromFileThroughTheDatabaseToFileUnchanged) {
+    TMorvaneScenario& built = Fullest("fullest", 43);
+    db_testing::MakeStorable(built);
+    const testing_support::TempFolder folder;
+    const std::string first = (folder.path() / "first.mvs").string();
+    const std::string second = (folder.path() / "second.mvs").string();
+    scenariofile::SaveScenarioFile(session, first);
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, first));
+    TMorvaneScenario& original = *session.GetCurrentScenario();
+    original.project = std::make_unique<TKvProject>(project);
+    // The file does not keep the series' precision (they come back at 2 with all their digits); the
+    // tables keep the records as text at that precision, so it is put back first.
+    for (TMvTSeries* series : original.TimeSeries())
+        series->SetPrecision(12);
+    ASSERT_TRUE(module.ExportScenario(original));
+    EXPECT_TRUE(messageBox.messages().empty());
+    const std::string saved = Document(original);
+
+    TMorvaneScenario& opened = Open(original.id);
+    EXPECT_TRUE(Document(opened) == saved);
+    scenariofile::SaveScenarioFile(session, second);
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, second));
+    TMorvaneScenario& reloaded = *session.GetCurrentScenario();
+    // A file names its scenario, and its series have no rows.
+    opened.SetScenarioName(original.ScenarioName());
+    reloaded.SetScenarioName(original.ScenarioName());
+    for (TMvTSeries* series : opened.TimeSeries())
+        series->SetID(0);
+    EXPECT_TRUE(Document(reloaded) == Document(opened));
+    for (const TReservoir* reservoir : original.Reservoirs()) {
+        const TReservoir& copy = SameItem(opened.Reservoirs(), *reservoir);
+        ExpectSameSeries(copy.runoff(), reservoir->runoff(), reservoir->NAME() + " runoff");
+        ExpectSameSeries(copy.rain(), reservoir->rain(), reservoir->NAME() + " rain");
+        ExpectSameSeries(copy.evaporation(), reservoir->evaporation(), reservoir->NAME() + " evaporation");
+        EXPECT_EQ(copy.runoff()->Sections(1).GetFlagDefinitions(),
+                  reservoir->runoff()->Sections(1).GetFlagDefinitions());
+        for (int i = 0; i < reservoir->runoff()->Sections(1).Count(); ++i)
+            ASSERT_EQ(copy.runoff()->Sections(1).Items(i).Flags(),
+                      reservoir->runoff()->Sections(1).Items(i).Flags());
+    }
+    for (const TInflow* inflow : original.Inflows())
+        ExpectSameSeries(SameItem(opened.Inflows(), *inflow).TS(), inflow->TS(), inflow->NAME());
+    ASSERT_EQ(reloaded.Simulations().Count(), original.Simulations().Count());
+    ASSERT_EQ(reloaded.Optimisations().Count(), original.Optimisations().Count());
+    ASSERT_EQ(reloaded.RulesSets().Count(), original.RulesSets().Count());
+    ExpectSameSimulation(reloaded, original, messageWindow);
 }
 
 TEST_F(ScenarioStorageTest, TwoSavesMakeThreeVersionsInAChainWithOneSetOfContent) {
@@ -392,6 +553,13 @@ TEST_F(ScenarioStorageTest, RunsComeBackWithTheirTimesValuesAndLinks) {
 
     const TSimulation& ownBack = SameItem(opened.Simulations(), own);
     EXPECT_EQ(ownBack.NAME(), "own run");
+    // A run never started has no times, in the table as in the model.
+    EXPECT_EQ(Count("SELECT 1 FROM hydro.wrm_calculations WHERE start_time IS NULL AND end_time IS NULL AND "
+                    "id = " +
+                    std::to_string(own.ID())),
+              1);
+    EXPECT_EQ(ownBack.StartCalculation(), 0);
+    EXPECT_EQ(ownBack.EndCalculation(), 0);
     EXPECT_EQ(ownBack.ParentOptimisation, nullptr);
     EXPECT_FALSE(ownBack.ABORT());
     // Freeing the opened scenario lets go of the adopted run once.
@@ -588,10 +756,212 @@ TEST_F(ScenarioStorageTest, TwoConnectionsSaveAtTheSameTimeWithoutSeeingEachOthe
 
     EXPECT_GT(Count(rowsOf(first)), 0);
     for (TMorvaneScenario* scenario : {&first, &second}) {
-        scenario->SortTargetsByPriority();
         const std::string saved = Document(*scenario);
         EXPECT_TRUE(Document(Open(scenario->id)) == saved) << scenario->ScenarioName();
     }
+}
+
+TEST_F(ScenarioStorageTest, TargetsOfEqualPriorityComeBackInTheirSavedOrder) {
+    TMorvaneScenario& scenario = Realistic("ties", 21);
+    ASSERT_GE(scenario.Targets().Count(), 4);
+    // Descending ids and one priority for all: neither an order by id nor by priority gives the list.
+    std::vector<std::string> names;
+    for (int i = 0; i < scenario.Targets().Count(); ++i) {
+        TTarget* target = scenario.Targets().Get(i);
+        target->PRIORITY = 3;
+        target->SetID(9000 - i);
+        names.push_back(target->NAME());
+    }
+    scenario.NeedsNewIds = false;
+    std::reverse(names.begin(), names.end());
+    for (int i = 0; i < scenario.Targets().Count(); ++i)
+        scenario.Targets().Get(i)->SetNAME(names[static_cast<std::size_t>(i)]);
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    TMorvaneScenario& opened = Open(scenario.id);
+    ASSERT_EQ(opened.Targets().Count(), scenario.Targets().Count());
+    for (int i = 0; i < scenario.Targets().Count(); ++i)
+        EXPECT_EQ(opened.Targets().Get(i)->ID(), scenario.Targets().Get(i)->ID()) << i;
+}
+
+TEST_F(ScenarioStorageTest, ASeriesWithFlagsOfItsOwnComesBackWithThem) {
+    TMorvaneScenario& scenario = Realistic("own flags", 23);
+    TReservoir& reservoir = *scenario.Reservoirs().Get(0);
+    TMvTSeries& series = *reservoir.runoff();
+    series.SetFlagDefinitions("MYFLAG=1 WIDE=3");
+    const int records = series.Sections(1).Count();
+    ASSERT_GT(records, 2);
+    for (const int i : {0, records / 2, records - 1}) {
+        series.Sections(1).Items(i).SetFlagValue("MYFLAG", 1);
+        series.Sections(1).Items(i).SetFlagValue("WIDE", 5);
+    }
+    ASSERT_EQ(series.Sections(1).Items(records / 2).GetFlagString(), "MYFLAG WIDE=5");
+    ASSERT_TRUE(module.ExportScenario(scenario));
+
+    TMorvaneScenario& opened = Open(scenario.id);
+    const TMvTSeries& back = *SameItem(opened.Reservoirs(), reservoir).runoff();
+    for (int s = 1; s <= series.SectionCount(); ++s)
+        EXPECT_EQ(back.Sections(s).GetFlagDefinitions(), "MYFLAG=1 WIDE=3") << s;
+    ExpectSameSeries(&back, &series, "runoff");
+    for (int i = 0; i < series.Sections(1).Count(); ++i)
+        ASSERT_EQ(back.Sections(1).Items(i).Flags(), series.Sections(1).Items(i).Flags()) << i;
+    EXPECT_EQ(back.Sections(1).Items(records / 2).GetFlagString(), "MYFLAG WIDE=5");
+    // The other series keep the built-in flags.
+    EXPECT_EQ(SameItem(opened.Reservoirs(), reservoir).rain()->Sections(1).GetFlagDefinitions(),
+              reservoir.rain()->Sections(1).GetFlagDefinitions());
+}
+
+TEST_F(ScenarioStorageTest, DeletingAVersionOrAProjectRemovesEverythingItOwnsAtOnce) {
+    // Units a series brings along stay for other series: a shared lookup, not the version's.
+    const auto withoutUnits = [this] {
+        TTableCounts counts = CountEveryTable();
+        counts.erase("units");
+        return counts;
+    };
+    const TTableCounts empty = withoutUnits();
+    TMorvaneScenario& scenario = Fullest("fullest", 41);
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    TTableCounts stored = withoutUnits();
+    ASSERT_GT(stored["wrm_reservoirs"], 0);
+    ASSERT_GT(stored["ts_records"], 0);
+    ASSERT_GT(stored["wrm_criterion_data"], 0);
+    ASSERT_GT(stored["wrm_rule_sets_reservoirs"], 0);
+
+    // A version: its content goes, its two version rows stay.
+    ASSERT_NO_THROW(db::DeleteScenario(module.ZConnectionMv, scenario, true));
+    TTableCounts versionsOnly = empty;
+    versionsOnly["scenarios"] += 2;
+    EXPECT_EQ(withoutUnits(), versionsOnly);
+
+    // A project: everything of its versions goes with it, in one statement's transaction.
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    ASSERT_GT(withoutUnits()["wrm_reservoirs"], 0);
+    db::Delete(module.ZConnectionMv, project);
+    TTableCounts noProject = empty;
+    noProject["projects"] -= 1;
+    EXPECT_EQ(withoutUnits(), noProject);
+}
+
+// Sessions of this database other than the test's that wait for a lock.
+int WaitingForALock(PGconn* connection) {
+    PGresult* result =
+        PQexec(connection, "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                           "AND wait_event_type = 'Lock' AND pid <> pg_backend_pid()");
+    const int count = PQresultStatus(result) == PGRES_TUPLES_OK ? std::atoi(PQgetvalue(result, 0, 0)) : -1;
+    PQclear(result);
+    return count;
+}
+
+class ConcurrentStorageTest : public ScenarioStorageTest {
+protected:
+    void WaitForLockWaiters(int count) {
+        for (int wait = 0; wait < 1200 && WaitingForALock(connection()) < count; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        ASSERT_EQ(WaitingForALock(connection()), count);
+    }
+
+    // Components, targets and series of a stored version.
+    std::vector<int> Content(std::int32_t version) {
+        const std::string id = std::to_string(version);
+        return {Count("SELECT 1 FROM hydro.gentities_scenarios WHERE scenario = " + id),
+                Count("SELECT 1 FROM hydro.wrm_targets WHERE scenario = " + id),
+                Count("SELECT 1 FROM hydro.timeseries t JOIN hydro.gentities_scenarios g ON "
+                      "g.gentity = t.gentity WHERE g.scenario = " +
+                      id),
+                Count("SELECT 1 FROM hydro.wrm_calculations WHERE scenario = " + id)};
+    }
+};
+
+TEST_F(ConcurrentStorageTest, TwoUsersSavingTheSameVersionAtOnceBothKeepTheirWork) {
+    TMorvaneScenario& stored = Realistic("shared", 31);
+    new TSimulation(stored);
+    ASSERT_TRUE(module.ExportScenario(stored));
+    const std::int32_t version = stored.id;
+    const std::vector<int> whole = Content(version);
+    ASSERT_GT(whole[1], 0);
+    TMorvaneScenario& mine = Open(version);
+    TMorvaneScenario& theirs = Open(version);
+    mine.SetScenarioName("mine");
+    theirs.SetScenarioName("theirs");
+    db::TDBModule other;
+    configure(other.ZConnectionMv);
+    other.ZConnectionMv.Connect();
+
+    // The first save is held after it replaced the version's content, the second starts meanwhile.
+    ASSERT_EQ(tryExecute("BEGIN; LOCK TABLE hydro.wrm_calculations IN SHARE ROW EXCLUSIVE MODE"), "");
+    std::string firstError;
+    std::string secondError;
+    const auto save = [](db::TDBModule& saver, TMorvaneScenario& scenario, std::string& error) {
+        try {
+            saver.ExportScenario(scenario);
+        } catch (const std::exception& failure) {
+            error = failure.what();
+        }
+    };
+    std::thread first(save, std::ref(module), std::ref(mine), std::ref(firstError));
+    WaitForLockWaiters(1);
+    std::thread second(save, std::ref(other), std::ref(theirs), std::ref(secondError));
+    WaitForLockWaiters(2);
+    ASSERT_EQ(tryExecute("COMMIT"), "");
+    first.join();
+    second.join();
+
+    EXPECT_EQ(firstError, "");
+    EXPECT_EQ(secondError, "");
+    EXPECT_NE(mine.id, theirs.id);
+    for (const TMorvaneScenario* saved : {&mine, &theirs}) {
+        EXPECT_EQ(saved->parent, version) << saved->ScenarioName();
+        EXPECT_EQ(Content(saved->id), whole) << saved->ScenarioName();
+    }
+    const std::string myDocument = Document(mine);
+    const std::string theirDocument = Document(theirs);
+    EXPECT_TRUE(Document(Open(mine.id)) == myDocument);
+    EXPECT_TRUE(Document(Open(theirs.id)) == theirDocument);
+    other.ZConnectionMv.Disconnect();
+}
+
+TEST_F(ConcurrentStorageTest, AnOpenWhileAnotherClientSavesReadsOneWholeVersion) {
+    TMorvaneScenario& stored = Realistic("read while saved", 37);
+    ASSERT_TRUE(module.ExportScenario(stored));
+    const std::int32_t version = stored.id;
+    const std::string document = Document(stored);
+    db::TDBModule other;
+    configure(other.ZConnectionMv);
+    other.ZConnectionMv.Connect();
+
+    // The open is held after it read the version's options, before its components; a plain save of
+    // the version commits meanwhile and takes the components to the next version.
+    ASSERT_EQ(tryExecute("BEGIN; LOCK TABLE hydro.table_hierarchy IN ACCESS EXCLUSIVE MODE"), "");
+    std::string error;
+    TMorvaneScenario* opened = nullptr;
+    std::thread reader([&] {
+        try {
+            opened = &Open(version);
+        } catch (const std::exception& failure) {
+            error = failure.what();
+        }
+    });
+    WaitForLockWaiters(1);
+    ASSERT_TRUE(other.ZConnectionMv.Connected());
+    session.SetCurrentScenario(&stored);
+    stored.SetScenarioName("read while saved");
+    ASSERT_TRUE(other.ExportScenario(stored));
+    ASSERT_EQ(tryExecute("COMMIT"), "");
+    reader.join();
+    ASSERT_EQ(error, "");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->id, version);
+    EXPECT_TRUE(Document(*opened) == document);
+    EXPECT_FALSE(module.ZConnectionMv.InTransaction());
+
+    // The version the save replaced has no content now: opening it says so.
+    try {
+        Open(version);
+        FAIL() << "opened";
+    } catch (const db::ENoRecordError& failure) {
+        EXPECT_NE(std::string(failure.what()).find("has no content"), std::string::npos) << failure.what();
+    }
+    other.ZConnectionMv.Disconnect();
 }
 
 } // namespace

@@ -106,6 +106,74 @@ TEST_F(TsDatabaseTest, ThirtyNineRecordsGoToBottomAndFortyAreSplitFiveThirtyFive
     }
 }
 
+// Sections go several to a statement: a series of more sections than one statement takes, with empty
+// ones between, comes back section by section.
+TEST_F(TsDatabaseTest, ManySectionsWithEmptyOnesComeBackInTheirPlaces) {
+    db.Execute("INSERT INTO gentities (id, name) VALUES (0, 'owner')");
+    auto series = MonthlySeries(1203, 41);
+    for (const int empty : {2, 500, 501, 1203})
+        series->Sections(empty).Clear();
+    series->SetPrecision(3);
+    const std::int32_t id = store(*series);
+    EXPECT_EQ(countRows("SELECT 1 FROM hydro.ts_records WHERE id = " + std::to_string(id)), 1199);
+    TMultiTimeseries back;
+    db::ReadMultiTimeseriesFromDb(db, id, back);
+    // The count comes from the highest stored section: the empty last one is not there.
+    ASSERT_EQ(back.SectionCount(), 1202);
+    for (int s = 1; s <= 1202; ++s) {
+        const bool empty = s == 2 || s == 500 || s == 501;
+        ASSERT_EQ(back.Sections(s).Count(), empty ? 0 : 41) << s;
+        if (!empty)
+            ASSERT_EQ(back.Sections(s).Items(40).Value(), 100.0 * s + 40 + 0.125) << s;
+    }
+}
+
+// The browser's edits: every value a parameter, absent ones NULL; a delete takes the records along.
+TEST_F(TsDatabaseTest, TheBrowsersHeaderEditAndDeleteChangeOnlyTheirSeries) {
+    db.Execute("INSERT INTO gentities (id, name) VALUES (0, 'owner')");
+    auto series = MonthlySeries(1, 45);
+    const std::int32_t id = store(*series);
+    const std::int32_t other = store(*MonthlySeries(1, 3));
+    const std::string name = "x'); DELETE FROM timeseries; --\\ \"Ω\"";
+    db::UpdateTimeseriesHeader(db, id,
+                               {.Name = name,
+                                .Type = 1,
+                                .Synthetic = false,
+                                .TimeStep = 5,
+                                .StrictTimeStep = true,
+                                .Variable = std::nullopt,
+                                .VariableType = 2,
+                                .Unit = std::nullopt,
+                                .Precision = std::nullopt,
+                                .DateOffset = 15,
+                                .HydrologicalYear = true,
+                                .Remarks = "it's",
+                                .RemarksEn = std::nullopt});
+    db.Commit();
+    const auto row = db.Execute("SELECT * FROM timeseries WHERE id=" + std::to_string(id));
+    ASSERT_EQ(row.RecordCount(), 1);
+    EXPECT_EQ(row.Row(0).AsString("name"), name);
+    EXPECT_EQ(row.Row(0).AsInteger("ttype"), 1);
+    EXPECT_FALSE(row.Row(0).AsBoolean("synth"));
+    EXPECT_EQ(row.Row(0).AsInteger("tstep"), 5);
+    EXPECT_TRUE(row.Row(0).AsBoolean("tstep_strict"));
+    EXPECT_TRUE(row.Row(0).IsNull("var"));
+    EXPECT_EQ(row.Row(0).AsInteger("var_type"), 2);
+    EXPECT_TRUE(row.Row(0).IsNull("unit"));
+    EXPECT_TRUE(row.Row(0).IsNull("precision"));
+    EXPECT_EQ(row.Row(0).AsFloat("toffset"), 15);
+    EXPECT_TRUE(row.Row(0).AsBoolean("hydrological_year"));
+    EXPECT_EQ(row.Row(0).AsString("remarks"), "it's");
+    EXPECT_TRUE(row.Row(0).IsNull("remarks_en"));
+    EXPECT_EQ(countRows("SELECT 1 FROM hydro.timeseries"), 2);
+
+    db::DeleteTimeseries(db, id);
+    db.Commit();
+    EXPECT_EQ(countRows("SELECT 1 FROM hydro.timeseries WHERE id = " + std::to_string(id)), 0);
+    EXPECT_EQ(countRows("SELECT 1 FROM hydro.ts_records WHERE id = " + std::to_string(id)), 0);
+    EXPECT_EQ(countRows("SELECT 1 FROM hydro.ts_records WHERE id = " + std::to_string(other)), 1);
+}
+
 TEST_F(TsDatabaseTest, HeaderKeepsPrecisionUnitOffsetAndEveryDigit) {
     db.Execute("INSERT INTO gentities (id, name) VALUES (0, 'owner')");
     auto series = MonthlySeries(3, 12);

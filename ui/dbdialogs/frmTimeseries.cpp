@@ -111,16 +111,8 @@ std::string LastRecordDate(const std::string& block) {
     return block.substr(start == std::string::npos ? 0 : start + 1, 16);
 }
 
-std::string Id(std::int64_t value) {
-    return std::to_string(value);
-}
-
 QString BooleanText(const std::optional<bool>& value) {
     return value ? QString(*value ? "True" : "False") : QString();
-}
-
-std::string SqlInteger(const std::optional<std::int32_t>& value) {
-    return value ? std::to_string(*value) : "NULL";
 }
 
 template <typename Widget> Widget* Named(Widget* widget, const char* name) {
@@ -530,9 +522,9 @@ void TFrmTimeseries::Post() {
     std::optional<std::int32_t> precision;
     if (!DBEdit7->text().trimmed().isEmpty())
         precision = ui::PrecisionOfText(DBEdit7->text());
-    std::string offset = "NULL";
+    std::optional<std::int32_t> offset;
     if (!DbedtDateOffset->text().trimmed().isEmpty())
-        offset = std::to_string(ui::StrToInt(DbedtDateOffset->text()));
+        offset = ui::StrToInt(DbedtDateOffset->text());
     try {
         ui::TWaitCursor wait;
         TRollbackOnFailure rollback(*Connection);
@@ -544,17 +536,20 @@ void TFrmTimeseries::Post() {
                     "The properties you have specified for the time step are not consistent with already "
                     "existing data of this time series."));
         }
-        Connection->Execute(
-            "UPDATE timeseries SET name = $1, ttype = " + SqlInteger(ComboKey(*DblcboType)) +
-                ", synth = " + (chkSynthetic->isChecked() ? "true" : "false") +
-                ", tstep = " + std::to_string(step) + ", tstep_strict = " + (strict ? "true" : "false") +
-                ", var = " + SqlInteger(ComboKey(*DBLookupComboBox3)) +
-                ", var_type = " + SqlInteger(ComboKey(*DBLookupComboBox5)) +
-                ", unit = " + SqlInteger(ComboKey(*DBLookupComboBox1)) +
-                ", precision = " + SqlInteger(precision) + ", toffset = " + offset +
-                ", hydrological_year = " + (hydrological ? (*hydrological ? "true" : "false") : "NULL") +
-                ", remarks = $2, remarks_en = $3\nWHERE id= " + Id(row.id),
-            {TDBParam{DBEdit2->text().toStdString()}, TDBParam{row.remarks}, TDBParam{row.remarksEn}});
+        UpdateTimeseriesHeader(*Connection, row.id,
+                               {.Name = DBEdit2->text().toStdString(),
+                                .Type = ComboKey(*DblcboType),
+                                .Synthetic = chkSynthetic->isChecked(),
+                                .TimeStep = step,
+                                .StrictTimeStep = strict,
+                                .Variable = ComboKey(*DBLookupComboBox3),
+                                .VariableType = ComboKey(*DBLookupComboBox5),
+                                .Unit = ComboKey(*DBLookupComboBox1),
+                                .Precision = precision,
+                                .DateOffset = offset,
+                                .HydrologicalYear = hydrological,
+                                .Remarks = row.remarks,
+                                .RemarksEn = row.remarksEn});
         // The connection does not commit by itself: an edit that is not committed here is lost.
         Connection->Commit();
     } catch (const std::exception& error) {
@@ -576,7 +571,7 @@ void TFrmTimeseries::Delete() {
     try {
         ui::TWaitCursor wait;
         TRollbackOnFailure rollback(*Connection);
-        Connection->Execute("DELETE FROM timeseries\nWHERE id= " + Id(id));
+        DeleteTimeseries(*Connection, id);
         Connection->Commit();
     } catch (const std::exception& error) {
         RethrowEditError(error);

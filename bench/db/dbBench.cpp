@@ -1,0 +1,133 @@
+// Saves the realistic network (junctions in place of its treatment plants, as examples/database.mvs)
+// into a PostgreSQL server and opens it again, at H = 25, 100 and 400 hydrologic scenarios of ten years
+// of months (or the H values given), and prints the times with the number of series records.
+//     db_bench [H...]
+// The server is the one MORVANE_TEST_DB_HOST, _PORT and _USER name, as scripts/test-database starts it;
+// each size gets a fresh database that is dropped afterwards.
+#include "db/dbModule.h"
+#include "db/kvRows.h"
+#include "db/tests/storageTest.h"
+#include "db/tests/withoutPlants.h"
+#include "model/network/mvTSeries.h"
+#include "model/network/ports.h"
+#include "model/run/windowPorts.h"
+#include "model/session/morvaneScenario.h"
+#include "model/session/morvaneSession.h"
+#include "model/testing/realisticNetwork.h"
+#include "model/testing/recordingWindows.h"
+#include "tests/support/databaseTest.h"
+#include "tests/support/recordingPorts.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Connection = std::unique_ptr<PGconn, decltype(&PQfinish)>;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bool Run(PGconn* connection, const std::string& sql) {
+    std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(connection, sql.c_str()), &PQclear);
+    if (PQresultStatus(result.get()) == PGRES_COMMAND_OK)
+        return true;
+    std::fprintf(stderr, "%s: %s", sql.c_str(), PQresultErrorMessage(result.get()));
+    return false;
+}
+
+void Measure(const testing_support::TestServer& server, int hydroScenarios) {
+    const std::string database =
+        "morvane_bench_" + std::to_string(::getpid()) + "_" + std::to_string(hydroScenarios);
+    Connection admin(PQconnectdb(server.connectionString("postgres").c_str()), &PQfinish);
+    if (!Run(admin.get(), "CREATE DATABASE " + database))
+        return;
+    {
+        Connection schema(PQconnectdb(server.connectionString(database).c_str()), &PQfinish);
+        const std::string error = db_testing::loadSchema(schema.get());
+        if (!error.empty()) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return;
+        }
+    }
+    {
+        model::TMorvaneSession session;
+        model_testing::RecordingWindows windows{session};
+        testing_support::RecordingMessageBox messages;
+        const model::ScopedWindowPorts windowPorts{&windows, &windows, nullptr, nullptr};
+        const platform::ScopedUserPorts userPorts{&messages, &windows, nullptr};
+
+        db::TDBModule module;
+        module.ZConnectionMv.HostName = server.host;
+        module.ZConnectionMv.Port = std::stoi(server.port);
+        module.ZConnectionMv.User = server.user;
+        module.ZConnectionMv.Database = database;
+        module.ZConnectionMv.Connect();
+        model::TKvProject project;
+        project.model = static_cast<std::uint8_t>(model::TKvModel::KvMorvane);
+        project.id = db::Insert(module.ZConnectionMv, project);
+        module.ZConnectionMv.Commit();
+
+        auto* scenario = new model::TMorvaneScenario(session);
+        session.SetCurrentScenario(scenario);
+        model_testing::BuildRealisticNetwork(*scenario, {.HydroScenarios = hydroScenarios}, 1);
+        db_testing::MakeStorable(*scenario);
+        scenario->project = std::make_unique<model::TKvProject>(project);
+        scenario->NeedsNewIds = true;
+        long records = 0;
+        for (const model::TMvTSeries* series : scenario->TimeSeries())
+            for (int s = 1; s <= series->SectionCount(); ++s)
+                records += series->Sections(s).Count();
+
+        const auto saving = Clock::now();
+        module.ExportScenario(*scenario);
+        const double saved = SecondsSince(saving);
+        const std::int32_t version = scenario->id;
+        const auto opening = Clock::now();
+        module.ImportScenario(session, [&module, version](model::TMorvaneScenario& opened, std::int32_t) {
+            opened.id = version;
+            db::Load(module.ZConnectionMv, opened);
+            return true;
+        });
+        const double opened = SecondsSince(opening);
+        std::printf("H = %4d  %9ld records  save %7.3f s  open %7.3f s\n", hydroScenarios, records, saved,
+                    opened);
+        std::fflush(stdout);
+        module.ZConnectionMv.Disconnect();
+        while (session.Count() > 0)
+            delete session.Last();
+    }
+    Run(admin.get(), "DROP DATABASE " + database);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    testing_support::TestServer server;
+    if (!testing_support::testServerFromEnvironment(server)) {
+        std::fprintf(stderr,
+                     "Set MORVANE_TEST_DB_HOST, _PORT and _USER (scripts/test-database starts a server).\n");
+        return 2;
+    }
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes = {25, 100, 400};
+    try {
+        for (const int size : sizes)
+            Measure(server, size);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
