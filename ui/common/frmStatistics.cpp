@@ -20,7 +20,6 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLocale>
