@@ -371,6 +371,38 @@ std::int32_t InsertTimeseriesRow(TDBConnection& connection, std::int32_t gentity
     return id;
 }
 
+std::vector<std::string> TimeseriesListQuery() {
+    return {"SELECT t.*, "
+            "(SELECT substr(COALESCE(r.top, r.bottom), 1, 16) FROM ts_records r WHERE r.id = t.id "
+            "ORDER BY r.num LIMIT 1) AS start_date, "
+            "(SELECT r.bottom FROM ts_records r WHERE r.id = t.id ORDER BY r.num DESC LIMIT 1) AS end_block, "
+            "g.name AS gentity_name, c.class_name AS gentity_class FROM",
+            "timeseries t LEFT JOIN gentities g ON g.id = t.gentity",
+            "LEFT JOIN class_names c ON c.tablename = CASE WHEN t.gentity IS NULL THEN NULL ELSE "
+            "subtable('gentities', t.gentity, -1) END",
+            "WHERE",
+            TimeseriesKindCondition(0),
+            TimeseriesOrderLine({{"name", false}})};
+}
+
+std::string TimeseriesKindCondition(int filter) {
+    static const char* const conditions[] = {"(synth = False Or synth = True)", "synth = False",
+                                             "synth = True"};
+    return conditions[filter >= 0 && filter <= 2 ? filter : 0];
+}
+
+std::string TimeseriesOrderLine(const std::vector<std::pair<std::string, bool>>& keys) {
+    std::string order = "ORDER by ";
+    bool first = true;
+    for (const auto& [column, descending] : keys) {
+        if (column.empty())
+            continue;
+        order += (first ? "" : ", ") + column + (descending ? " DESC" : "");
+        first = false;
+    }
+    return order;
+}
+
 void UpdateTimeseriesHeader(TDBConnection& connection, std::int32_t id,
                             const TTimeseriesHeaderValues& values) {
     TRowValues row;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Time series in the shared tables: one header row in `timeseries`, the records of each section as
 // text blocks in `ts_records` (num 0 for an ordinary series, 1..n for the sections of a synthetic one).
@@ -49,6 +51,16 @@ void WriteMultiTimeseriesToDb(TDBConnection& connection, std::int32_t id, tslib:
 // hydrological year and variable type. The series takes the new id, which is returned.
 std::int32_t InsertTimeseriesRow(TDBConnection& connection, std::int32_t gentity,
                                  tslib::TMultiTimeseries& series);
+
+// The series browser's list: every header row with the first record's date (start_date), the last
+// section's bottom block (end_block, whose last line holds the last date), and its element's name and
+// class (gentity_name, gentity_class). The statement's lines, the filter on synthetic series second to
+// last and the ORDER line last, so that the browser can change either.
+std::vector<std::string> TimeseriesListQuery();
+// The filter line: 0 every series, 1 ordinary ones, 2 synthetic ones.
+std::string TimeseriesKindCondition(int filter);
+// The ORDER line of (column, descending) keys, the program's own column names; empty names are skipped.
+std::string TimeseriesOrderLine(const std::vector<std::pair<std::string, bool>>& keys);
 
 // The header values the series browser edits; absent values are stored as NULL.
 struct TTimeseriesHeaderValues {

@@ -123,8 +123,9 @@ TEST_F(TsDatabaseTest, ManySectionsWithEmptyOnesComeBackInTheirPlaces) {
     for (int s = 1; s <= 1202; ++s) {
         const bool empty = s == 2 || s == 500 || s == 501;
         ASSERT_EQ(back.Sections(s).Count(), empty ? 0 : 41) << s;
-        if (!empty)
+        if (!empty) {
             ASSERT_EQ(back.Sections(s).Items(40).Value(), 100.0 * s + 40 + 0.125) << s;
+        }
     }
 }
 

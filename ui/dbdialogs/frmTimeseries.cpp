@@ -91,17 +91,6 @@ constexpr TColumnItem kColumnItems[] = {
     {platform::N_("Unit"), "LkpMUnit"},
 };
 
-// The first and the last record date of a series from its record blocks, as "yyyy-mm-dd hh:nn".
-constexpr const char* kSelectRows =
-    "SELECT t.*, "
-    "(SELECT substr(COALESCE(r.top, r.bottom), 1, 16) FROM ts_records r WHERE r.id = t.id "
-    "ORDER BY r.num LIMIT 1) AS start_date, "
-    "(SELECT r.bottom FROM ts_records r WHERE r.id = t.id ORDER BY r.num DESC LIMIT 1) AS end_block, "
-    "g.name AS gentity_name, c.class_name AS gentity_class FROM";
-
-constexpr const char* kSynthConditions[] = {"(synth = False Or synth = True)", "synth = False",
-                                            "synth = True"};
-
 // The date of the last record line of a block.
 std::string LastRecordDate(const std::string& block) {
     const std::size_t end = block.find_last_not_of("\r\n");
@@ -311,13 +300,7 @@ TFrmTimeseries::~TFrmTimeseries() {
 }
 
 void TFrmTimeseries::Initialize() {
-    sql_ = {kSelectRows,
-            "timeseries t LEFT JOIN gentities g ON g.id = t.gentity",
-            "LEFT JOIN class_names c ON c.tablename = CASE WHEN t.gentity IS NULL THEN NULL ELSE "
-            "subtable('gentities', t.gentity, -1) END",
-            "WHERE",
-            kSynthConditions[0],
-            "ORDER by name"};
+    sql_ = TimeseriesListQuery();
     sortKeys_ = {TSortField{"name", false}, TSortField{}, TSortField{}};
 }
 
@@ -591,21 +574,16 @@ void TFrmTimeseries::SortByColumn(int column) {
         sortKeys_[1] = sortKeys_[0];
         sortKeys_[0] = {key, false};
     }
-    std::string order = "ORDER by ";
-    bool first = true;
-    for (const TSortField& field : sortKeys_) {
-        if (field.name.empty())
-            continue;
-        order += (first ? "" : ", ") + field.name + (field.descending ? " DESC" : "");
-        first = false;
-    }
-    sql_.back() = order;
+    std::vector<std::pair<std::string, bool>> keys;
+    for (const TSortField& field : sortKeys_)
+        keys.emplace_back(field.name, field.descending);
+    sql_.back() = TimeseriesOrderLine(keys);
     if (isVisible())
         OpenQuery();
 }
 
 void TFrmTimeseries::SetFilter(int filter) {
-    sql_[sql_.size() - 2] = kSynthConditions[filter];
+    sql_[sql_.size() - 2] = TimeseriesKindCondition(filter);
     if (isVisible())
         OpenQuery();
 }
