@@ -1,6 +1,9 @@
 #include "archive/arkivo.h"
 
 #include "archive/akException.h"
+#include "archive/defaultPrompts.h"
+#include "platform/catalogue.h"
+#include "platform/textFormat.h"
 
 #include <algorithm>
 
@@ -240,12 +243,11 @@ bool TAKBaseArchiver::DoConfirmProcessFile(const WideString& fileName, TAKProces
 TAKFailureAction TAKBaseArchiver::DoProcessFileFailure(const WideString& fileName,
                                                        TAKProcessOperation operation,
                                                        const EAKException& error) {
-    TAKFailureAction action = TAKFailureAction::fxaAbort;
-    if (Events.OnProcessFileFailure) {
-        action = TAKFailureAction::fxaIgnore;
-        Events.OnProcessFileFailure(*this, fileName, operation, error.NativeError(), error.ErrorCode(),
-                                    error.message(), action);
-    }
+    if (!Events.OnProcessFileFailure)
+        return AskFailureAction(error);
+    TAKFailureAction action = TAKFailureAction::fxaIgnore;
+    Events.OnProcessFileFailure(*this, fileName, operation, error.NativeError(), error.ErrorCode(),
+                                error.message(), action);
     return action;
 }
 
@@ -265,9 +267,12 @@ bool TAKBaseArchiver::DoPassword(const WideString& fileName) {
 
 bool TAKBaseArchiver::DoDiskFull(int volume, const WideString& volumeFileName) {
     if (!Events.OnDiskFull) {
-        if (spanningMode_ == TAKSpanningMode::smSpanning && volume >= 0)
-            return true;
-        Raise(native::DiskFull);
+        if (spanningMode_ != TAKSpanningMode::smSpanning || volume < 0)
+            Raise(native::DiskFull);
+        return !AskOkCancel(platform::formatText(
+            platform::tr("Disk is full. Required free space: %d bytes, but available only: %d bytes. Clean "
+                         "the disk or find another blank disk"),
+            SpanningOptions.VolumeLimit(volume), UniDiskFree(UniPathPart(UniFullPath(volumeFileName)))));
     }
     bool cancel = false;
     Events.OnDiskFull(*this, volume + 1, volumeFileName, cancel);

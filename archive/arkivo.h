@@ -56,12 +56,12 @@ struct TAKArchiveItem {
 };
 
 // The events through which a host follows and steers the archiver. Without a handler the archiver
-// answers without asking anyone: go on for progress and confirmations of processing, decline an
-// overwrite, skip an entry whose password does not fit, abort on a failure, raise "Disk is full"
-// when a write comes up short or a split volume's disk has no room, take a split volume when its file
-// is there and give up when it is not, and give up on every spanned volume but the last and on a
-// spanned disk without room (nobody is there to change or clean the disk). Volume numbers count from
-// 1; the disk-full event of a single-file archive reports 0.
+// goes on for progress and confirmations of processing, declines an overwrite, skips an entry whose
+// password does not fit, and takes a split volume when its file is there and gives up when it is not.
+// It asks the user through the platform's message box (archive/defaultPrompts.h) for the disks of a
+// spanned archive, for a spanned disk without room, and what to do about a failure; a short write or
+// a split volume's disk without room raises "Disk is full". Volume numbers count from 1; the
+// disk-full event of a single-file archive reports 0.
 struct TAKEvents {
     std::function<void(TAKBaseArchiver& sender, const WideString& fileName, double progress,
                        TAKProcessOperation operation, TAKProgressPhase phase, bool& cancel)>
@@ -224,8 +224,8 @@ protected:
     virtual bool DoPassword(const WideString& fileName);
     virtual TAKFailureAction DoProcessFileFailure(const WideString& fileName, TAKProcessOperation operation,
                                                   const class EAKException& error);
-    // True when the handler asked to cancel. Without a handler a spanned volume is given up (nobody is
-    // there to clean the disk) and anything else raises native code 65. `volume` counts from 0; -1
+    // True when the handler asked to cancel. Without a handler the user is asked to make room on a
+    // spanned volume's disk, and anything else raises native code 65. `volume` counts from 0; -1
     // stands for a single-file archive.
     virtual bool DoDiskFull(int volume, const WideString& volumeFileName);
     virtual void DoStoreFile(WideString& fileName, std::int32_t& fileAttr, std::string& comment,

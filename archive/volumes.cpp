@@ -1,6 +1,9 @@
 #include "archive/akException.h"
 #include "archive/arkivo.h"
+#include "archive/defaultPrompts.h"
 #include "archive/volumeStreams.h"
+#include "platform/catalogue.h"
+#include "platform/textFormat.h"
 
 #include <algorithm>
 #include <limits>
@@ -55,31 +58,53 @@ void TAKBaseArchiver::DoCopyTempFileProgress(double progress, TAKProgressPhase p
 
 bool TAKBaseArchiver::DoRequestBlankVolume(int volume, WideString& volumeFileName) {
     // A spanned volume needs someone to put in a disk.
-    bool cancel = spanningMode_ == TAKSpanningMode::smSpanning;
-    if (Events.OnRequestBlankVolume)
-        Events.OnRequestBlankVolume(*this, volume + 1, volumeFileName, cancel);
+    const bool spanning = spanningMode_ == TAKSpanningMode::smSpanning;
+    if (!Events.OnRequestBlankVolume)
+        return spanning &&
+               !AskOkCancel(platform::formatText(platform::tr("Please insert a blank disk #%d"), volume + 1));
+    bool cancel = spanning;
+    Events.OnRequestBlankVolume(*this, volume + 1, volumeFileName, cancel);
     return cancel;
 }
 
 bool TAKBaseArchiver::DoRequestFirstVolume(WideString& volumeFileName) {
     // The disks of a spanned archive carry files of one name: only someone changing disks tells them apart.
-    bool cancel = spanningMode_ == TAKSpanningMode::smSpanning || !UniFileExists(volumeFileName);
-    if (Events.OnRequestFirstVolume)
-        Events.OnRequestFirstVolume(*this, volumeFileName, cancel);
+    const bool spanning = spanningMode_ == TAKSpanningMode::smSpanning;
+    if (!Events.OnRequestFirstVolume)
+        return spanning ? !AskOkCancel(platform::tr("Please insert the first disk"))
+                        : !UniFileExists(volumeFileName);
+    bool cancel = spanning || !UniFileExists(volumeFileName);
+    Events.OnRequestFirstVolume(*this, volumeFileName, cancel);
     return cancel;
 }
 
 bool TAKBaseArchiver::DoRequestLastVolume(WideString& volumeFileName) {
+    if (!Events.OnRequestLastVolume) {
+        if (spanningMode_ != TAKSpanningMode::smSpanning)
+            return !UniFileExists(volumeFileName);
+        if (!AskOkCancel(platform::tr("Please insert the last disk")))
+            return true;
+        while (!UniFileExists(volumeFileName))
+            if (!AskOkCancel(platform::formatText(
+                    platform::tr(
+                        "File '%s' not found on inserted disk. Please insert last disk with required file"),
+                    Utf8Encode(volumeFileName))))
+                return true;
+        return false;
+    }
     bool cancel = !UniFileExists(volumeFileName);
-    if (Events.OnRequestLastVolume)
-        Events.OnRequestLastVolume(*this, volumeFileName, cancel);
+    Events.OnRequestLastVolume(*this, volumeFileName, cancel);
     return cancel;
 }
 
 bool TAKBaseArchiver::DoRequestMiddleVolume(int volume, WideString& volumeFileName) {
-    bool cancel = spanningMode_ == TAKSpanningMode::smSpanning || !UniFileExists(volumeFileName);
-    if (Events.OnRequestMiddleVolume)
-        Events.OnRequestMiddleVolume(*this, volume + 1, volumeFileName, cancel);
+    const bool spanning = spanningMode_ == TAKSpanningMode::smSpanning;
+    if (!Events.OnRequestMiddleVolume)
+        return spanning
+                   ? !AskOkCancel(platform::formatText(platform::tr("Please insert disk #%d"), volume + 1))
+                   : !UniFileExists(volumeFileName);
+    bool cancel = spanning || !UniFileExists(volumeFileName);
+    Events.OnRequestMiddleVolume(*this, volume + 1, volumeFileName, cancel);
     return cancel;
 }
 

@@ -81,9 +81,20 @@ void AddSeriesEntry(archive::TArkivo& archiver, archive::TMemoryStream& stream, 
     AddEntry(archiver, stream, name, text.str());
 }
 
+// A scenario file is whole or not at all: an entry that fails ends the save or the open with its own
+// message, rather than asking whether to leave it out.
+void AbortOnFailure(archive::TArkivo& archiver) {
+    archiver.Events.OnProcessFileFailure = [](archive::TAKBaseArchiver&, const WideString&,
+                                              archive::TAKProcessOperation, std::int32_t, std::int32_t,
+                                              const std::string&, archive::TAKFailureAction& action) {
+        action = archive::TAKFailureAction::fxaAbort;
+    };
+}
+
 void WriteArchive(const TMorvaneScenario& scenario, const std::string& fileName,
                   const std::string& document) {
     archive::TArkivo archiver;
+    AbortOnFailure(archiver);
     archive::TMemoryStream stream;
     archiver.SetFileName(archive::Utf8Decode(fileName));
     // A new archive goes to a temporary file beside the target and replaces it only when closed.
@@ -260,6 +271,7 @@ bool LoadScenarioFile(TMorvaneSession& session, const std::string& fileName) {
     // What killed saves left in the folder goes, so that nothing gathers where the user works.
     platform::RemoveStaleTemporaries(std::filesystem::path(fileName).parent_path());
     archive::TArkivo archiver;
+    AbortOnFailure(archiver);
     archiver.SetFileName(archive::Utf8Decode(fileName));
     archiver.OpenArchiveFile(archive::fmOpenRead);
     archive::TAKArchiveItem item;

@@ -16,6 +16,8 @@
 #include "scenariofile/scenarioFileErrors.h"
 #include "scenariofile/xmlValues.h"
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -343,10 +345,20 @@ TXMLElement TScenarioDocument::Scenario() const {
 std::unique_ptr<TScenarioDocument> LoadScenarioDocument(const std::string& fileName) {
     auto document = std::make_unique<TScenarioDocument>();
     // Line ends inside texts stay as written, so that a document reads back into what wrote it.
-    const pugi::xml_parse_result parsed =
-        document->Document.load_file(fileName.c_str(), pugi::parse_default & ~pugi::parse_eol);
-    if (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error)
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file)
         DocumentError("The scenario document '%s' cannot be opened", fileName);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        DocumentError("The scenario document '%s' cannot be opened", fileName);
+    // The parser would cut a name at a NUL without a word; no name may hold one.
+    if (const std::size_t nul = FindXmlNul(text); nul != std::string::npos)
+        throw EScenarioFileError(platform::formatText(
+            platform::tr(
+                "The scenario document holds a NUL character (at byte %d), which no name or text may hold"),
+            static_cast<std::int64_t>(nul)));
+    const pugi::xml_parse_result parsed =
+        document->Document.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_eol);
     if (!parsed)
         throw EScenarioFileError(platform::formatText(
             platform::tr("The scenario document is not well-formed XML: %s (at byte %d)"),

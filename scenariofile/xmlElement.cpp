@@ -44,7 +44,12 @@ std::string TXMLElement::Path(std::string_view child) const {
 }
 
 std::string TXMLElement::Text(std::string_view name) const {
-    return node_.child(std::string(name).c_str()).child_value();
+    std::string text = node_.child(std::string(name).c_str()).child_value();
+    // Refused here, by element, rather than later by the database with its own message.
+    if (!IsWellFormedUtf8(text))
+        throw platform::EConvertError(platform::formatText(
+            platform::tr("The element '%s' holds text that is not valid UTF-8"), Path(name)));
+    return text;
 }
 
 std::string TXMLElement::RequiredText(std::string_view name) const {

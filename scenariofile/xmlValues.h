@@ -9,6 +9,14 @@
 // The value encodings of the scenario document that writing and reading share.
 namespace scenariofile {
 
+// True when the bytes are well-formed UTF-8 as the Unicode standard defines it (no overlong forms, no
+// surrogates, nothing above U+10FFFF), which is what the database takes.
+bool IsWellFormedUtf8(std::string_view bytes);
+
+// The position of the first NUL character of an XML text, written as a byte or as a character
+// reference ("&#0;", "&#x0;"); npos when there is none.
+std::size_t FindXmlNul(std::string_view text);
+
 // The text without leading and trailing blanks and control characters.
 std::string TrimXmlText(std::string_view text);
 

@@ -1,5 +1,6 @@
 #include "archive/akException.h"
 #include "archive/tests/archiveTestSupport.h"
+#include "platform/userPorts.h"
 #include "tests/support/tempFolder.h"
 
 #include <gtest/gtest.h>
@@ -327,6 +328,90 @@ TEST_F(SplitArchives, ASpannedArchiveNeedsSomeoneToChangeDisks) {
     EXPECT_EQ(archive_test::extract(reader, u"b4.bin"), part(3));
 }
 
+// A user at the message box: remembers what was asked, does what the test says to the disks, and
+// answers OK, or Cancel once the script has run out.
+class UserAtTheDrive : public platform::MessageBoxPort {
+public:
+    std::vector<std::function<void()>> script;
+    std::vector<std::string> asked;
+
+    platform::MessageButton show(platform::MessageKind, std::string_view text, std::string_view,
+                                 platform::MessageButtons buttons) override {
+        EXPECT_EQ(buttons, platform::MessageButton::Ok | platform::MessageButton::Cancel);
+        asked.emplace_back(text);
+        if (asked.size() > script.size())
+            return platform::MessageButton::Cancel;
+        script[asked.size() - 1]();
+        return platform::MessageButton::Ok;
+    }
+};
+
+TEST_F(SplitArchives, WithoutHandlersTheUserIsAskedForEveryDiskOfASpannedArchive) {
+    const auto path = folder_ / "data.zip";
+    writeSplit(path);
+    // The disks of a spanned archive all carry the archive's name; the drive shows one at a time.
+    for (const char* volume : {"data.z01", "data.z02", "data.z03"})
+        std::filesystem::rename(folder_ / volume, folder_ / (std::string("disk_") + volume));
+    std::filesystem::copy_file(path, folder_ / "disk_last");
+    const auto insert = [&](const std::string& disk) {
+        return [this, disk, path] {
+            std::filesystem::copy_file(folder_ / disk, folder_ / "drive",
+                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::rename(folder_ / "drive", path);
+        };
+    };
+    UserAtTheDrive user;
+    user.script = {insert("disk_data.z01"), insert("disk_data.z02"), insert("disk_data.z03"),
+                   [&] { std::filesystem::remove(path); }, insert("disk_last")};
+    platform::ScopedUserPorts ports(&user, nullptr, nullptr);
+    TArkivo reader;
+    reader.SetFileName(wide(path));
+    reader.OpenArchiveFile(fmOpenRead);
+    EXPECT_EQ(reader.SpanningMode(), TAKSpanningMode::smSpanning);
+    EXPECT_EQ(user.asked,
+              (std::vector<std::string>{
+                  "Please insert the first disk", "Please insert disk #2", "Please insert disk #3",
+                  "Please insert the last disk",
+                  "File '" + path.string() +
+                      "' not found on inserted disk. Please insert last disk with required file"}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(archive_test::extract(reader, wide(kParts[static_cast<std::size_t>(i)])), part(i));
+    reader.CloseArchiveFile();
+    // Cancel at the first question ends the opening.
+    user.asked.clear();
+    user.script.clear();
+    EXPECT_EQ(nativeErrorOf([&] { reader.OpenArchiveFile(fmOpenRead); }), 45);
+    EXPECT_EQ(user.asked, std::vector<std::string>{"Please insert the first disk"});
+}
+
+TEST_F(SplitArchives, WithoutHandlersTheUserIsAskedForABlankDiskAndForRoomOnIt) {
+    TArkivo archiver;
+    archiver.SetFileName(wide(folder_ / "data.zip"));
+    archiver.SetSpanningMode(TAKSpanningMode::smSpanning);
+    // More than any disk here holds.
+    archiver.SpanningOptions.VolumeSize = TAKVolumeSize::vsCustom;
+    archiver.SpanningOptions.SetCustomVolumeSize(std::int64_t{1} << 60);
+    UserAtTheDrive user;
+    user.script = {[] {}};
+    platform::ScopedUserPorts ports(&user, nullptr, nullptr);
+    archiver.OpenArchiveFile(fmCreate);
+    archiver.SetBaseDir(wide(folder_ / "in"));
+    archiver.AddFiles(u"a.txt", 10431, u"");
+    EXPECT_EQ(nativeErrorOf([&] { archiver.CloseArchiveFile(); }), 45);
+    ASSERT_EQ(user.asked.size(), 2u);
+    EXPECT_EQ(user.asked[0], "Please insert a blank disk #1");
+    const std::string prefix =
+        "Disk is full. Required free space: 1152921504606846976 bytes, but available only: ";
+    const std::string suffix = " bytes. Clean the disk or find another blank disk";
+    ASSERT_GT(user.asked[1].size(), prefix.size() + suffix.size());
+    EXPECT_EQ(user.asked[1].substr(0, prefix.size()), prefix);
+    EXPECT_EQ(user.asked[1].substr(user.asked[1].size() - suffix.size()), suffix);
+    const std::string free =
+        user.asked[1].substr(prefix.size(), user.asked[1].size() - prefix.size() - suffix.size());
+    EXPECT_EQ(free.find_first_not_of("0123456789"), std::string::npos) << free;
+    EXPECT_EQ(filesIn(folder_.path()), std::vector<std::string>{"in"});
+}
+
 TEST_F(SplitArchives, SpannedVolumesAreWrittenWhereTheHostPutsThem) {
     const auto path = folder_ / "data.zip";
     TArkivo archiver;
@@ -373,6 +458,8 @@ TEST_F(SplitArchives, SpannedVolumesAreWrittenWhereTheHostPutsThem) {
         name = wide(folder_ / ("disk" + std::to_string(volumeNumber)));
         cancel = false;
     };
+    // The last disk is the one in the drive.
+    reader.Events.OnRequestLastVolume = [&](TAKBaseArchiver&, WideString&, bool& cancel) { cancel = false; };
     reader.OpenArchiveFile(fmOpenRead);
     EXPECT_EQ(archive_test::extract(reader, u"b3.bin"), part(2));
 }

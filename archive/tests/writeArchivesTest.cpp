@@ -1,5 +1,6 @@
 #include "archive/akException.h"
 #include "archive/tests/archiveTestSupport.h"
+#include "tests/support/recordingPorts.h"
 #include "tests/support/tempFolder.h"
 
 #include <gtest/gtest.h>
@@ -472,6 +473,49 @@ TEST(Arkivo, FailuresWhileWritingGoThroughTheFailureEvent) {
     archiver.CloseArchiveFile();
     std::string output;
     EXPECT_EQ(runCommand("unzip -t " + quoted(folder / "f.zip") + " 2>&1", &output), 0) << output;
+}
+
+TEST(Arkivo, WithoutAFailureHandlerTheUserChoosesToAbortRetryOrIgnore) {
+    using platform::MessageButton;
+    struct Case {
+        const char* what;
+        std::vector<MessageButton> answers;
+        bool raises;
+    };
+    const std::vector<Case> cases = {
+        {"ignore leaves the entry out", {MessageButton::Ignore}, false},
+        {"retry tries again", {MessageButton::Retry, MessageButton::Abort}, true},
+        {"abort ends the change", {MessageButton::Abort}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::RecordingUserPorts ports;
+        for (const MessageButton answer : c.answers)
+            ports.messageBox.queueAnswer(answer);
+        TempFolder folder;
+        TArkivo archiver;
+        archiver.SetFileName(wide(folder / "f.zip"));
+        archiver.OpenArchiveFile(fmCreate);
+        add(archiver, u"kept", "kept");
+        ShortStream broken(100, 10);
+        bool raised = false;
+        try {
+            archiver.AddEntryFromStream(u"dropped", broken, 0, faArchive, 0, 0, false);
+        } catch (const EAKException& e) {
+            raised = e.NativeError() == 34;
+        }
+        EXPECT_EQ(raised, c.raises);
+        const auto& shown = ports.messageBox.messages();
+        ASSERT_EQ(shown.size(), c.answers.size());
+        for (const auto& message : shown) {
+            EXPECT_EQ(message.text,
+                      "Invalid compressed size, rfs.size = 100, count = 10 - Native error: 00034. "
+                      "File processing error, possibly disk is full");
+            EXPECT_EQ(message.buttons, MessageButton::Abort | MessageButton::Retry | MessageButton::Ignore);
+        }
+        EXPECT_EQ(archive_test::entryNames(archiver), (std::vector<WideString>{u"kept"}));
+        archiver.CloseArchiveFile();
+    }
 }
 
 TEST(Arkivo, TheZip64SlotIsReservedWhenDeflateCouldReachTheLimit) {

@@ -233,6 +233,14 @@ TEST_F(DocumentReadTest, ValuesLeftOutOfRowsReadAsMissing) {
     EXPECT_EQ(target.curve_target[0].YEAR, kMissingInteger);
 }
 
+// A junction named with a NUL written as `nul`, and the message that refuses it, which gives its byte.
+std::pair<std::string, std::string> NamedWithNul(const std::string& nul) {
+    const std::string document = Document(Junction(3, "<name>a" + nul + "b</name>"));
+    const std::size_t at = document.find("<name>a") + 7;
+    return {document, "The scenario document holds a NUL character (at byte " + std::to_string(at) +
+                          "), which no name or text may hold"};
+}
+
 TEST_F(DocumentReadTest, DocumentsThatCannotBeReadFailWithAClearMessage) {
     struct Case {
         std::string document;
@@ -285,6 +293,16 @@ TEST_F(DocumentReadTest, DocumentsThatCannotBeReadFailWithAClearMessage) {
         {Document("", "7"),
          "The decimal separator for real values ('7') declared in the scenario document cannot separate the "
          "digits of a number"},
+        {Document("<short_descr>plan \xff</short_descr>"),
+         "The element 'scenario/short_descr' holds text that is not valid UTF-8"},
+        // A surrogate, which UTF-8 may not carry.
+        {Document(Junction(3, "<name>J\xed\xa0\x80</name>")),
+         "The element 'scenario/junction[1]/node/gentity/name' holds text that is not valid UTF-8"},
+        {Document(Junction(3, "<name>J\xc0\xaf</name>")),
+         "The element 'scenario/junction[1]/node/gentity/name' holds text that is not valid UTF-8"},
+        {NamedWithNul("&#0;").first, NamedWithNul("&#0;").second},
+        {NamedWithNul("&#x000;").first, NamedWithNul("&#x000;").second},
+        {NamedWithNul(std::string(1, '\0')).first, NamedWithNul(std::string(1, '\0')).second},
     };
     for (const Case& c : cases) {
         const int before = session.Count();
