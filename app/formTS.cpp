@@ -33,8 +33,6 @@
 
 namespace app {
 
-TFormTS* FormTS = nullptr;
-
 namespace {
 
 constexpr int kVariables[] = {24, 1, 7};

@@ -85,6 +85,4 @@ private:
     tslib::TBuiltInFlags Flags;
 };
 
-extern TFormTS* FormTS;
-
 } // namespace app

@@ -23,8 +23,6 @@
 
 namespace app {
 
-TfrmOptions* frmOptions = nullptr;
-
 namespace {
 
 QDate toQDate(tslib::TDateTime date) {
@@ -293,10 +291,10 @@ void TfrmOptions::SetSolverLibrary(std::uint8_t flag) {
 }
 
 bool TfrmOptions::EditScenarioOptions(model::TMorvaneScenario& scenario) {
-    frmOptions->ObjectToForm(scenario);
-    if (!frmOptions->ShowModal())
+    ObjectToForm(scenario);
+    if (!ShowModal())
         return false;
-    frmOptions->FormToObject(scenario);
+    FormToObject(scenario);
     scenario.SetModified(true);
     scenario.SetOptionsChangedSinceRun(true);
     return true;

@@ -25,11 +25,10 @@ class TfrmOptions : public ui::TComponentForm {
 
 public:
     explicit TfrmOptions(QWidget* owner = nullptr);
-    void FormCreate() {}
 
     // Loads the scenario's options and shows the form; on OK stores them and marks the scenario
     // modified and its options changed since the last run. True exactly on OK.
-    static bool EditScenarioOptions(model::TMorvaneScenario& scenario);
+    bool EditScenarioOptions(model::TMorvaneScenario& scenario);
 
     void ResetForm();
     void ObjectToForm(const model::TMorvaneScenario& scenario);
@@ -85,7 +84,5 @@ private:
     QPushButton* BitBtnOK;
     QPushButton* BitBtnCancel;
 };
-
-extern TfrmOptions* frmOptions;
 
 } // namespace app

@@ -247,7 +247,7 @@ TEST_F(FormTSTest, TimeSeriesTableEditsASeriesInTheMultiSeriesEditor) {
         EXPECT_EQ(editor->TimeseriesGrid->Count(), 1);
         editor->close();
     });
-    EXPECT_TRUE(app::EditTimeSeriesCallback(historic));
+    EXPECT_TRUE(app::EditTimeSeriesCallback(*historic));
 }
 
 } // namespace
