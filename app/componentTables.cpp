@@ -11,13 +11,7 @@
 #include "model/session/morvaneSession.h"
 #include "platform/catalogue.h"
 #include "ui/common/propertiesDialog.h"
-#include "ui/editor/aqueductForm.h"
-#include "ui/editor/boreholeForm.h"
-#include "ui/editor/inflowForm.h"
-#include "ui/editor/junctionForm.h"
-#include "ui/editor/nameOnlyForms.h"
-#include "ui/editor/reservoirForm.h"
-#include "ui/editor/riverForm.h"
+#include "ui/editor/componentForms.h"
 
 #include <QAction>
 #include <QMenu>
@@ -26,65 +20,73 @@ namespace app {
 
 namespace {
 
-using NewCallback = std::function<bool(void*& item)>;
-using EditCallback = std::function<bool(void* item)>;
+template <typename T> using NewHook = bool (ui::TComponentForms::*)(T*& item) const;
 
-template <typename T, typename ListOf>
-void addTable(TMvMainForm& window, QMenu& menu, const char* name, const char* item, const char* caption,
-              ListOf list, NewCallback newItem, EditCallback editItem) {
-    AddScenarioCommand(window, menu, name, item,
-                       [&window, caption, list, newItem, editItem](model::TMorvaneScenario& scenario) {
-                           ui::TPropertiesDialog& dialog = PropDlg(window);
-                           dialog.Caption = QString::fromStdString(platform::tr(caption));
-                           dialog.NewItemCallback = newItem;
-                           dialog.EditItemCallback = editItem;
-                           ExecuteNetworkTable(window,
-                                               [&] { dialog.execute(T::Properties(), list(scenario)); });
-                       });
+template <typename T, typename Item, typename ListOf>
+void addTable(TMvMainForm& window, const ui::TComponentForms& forms, QMenu& menu, const char* name,
+              const char* item, const char* caption, ListOf list, NewHook<T> newItem,
+              bool (ui::TComponentForms::*editItem)(Item& item) const) {
+    AddScenarioCommand(
+        window, menu, name, item,
+        [&window, &forms, caption, list, newItem, editItem](model::TMorvaneScenario& scenario) {
+            ui::TPropertiesDialog& dialog = PropDlg(window);
+            dialog.Caption = QString::fromStdString(platform::tr(caption));
+            dialog.NewItemCallback = nullptr;
+            if (newItem)
+                dialog.NewItemCallback = [&forms, newItem](T*& created) { return (forms.*newItem)(created); };
+            dialog.EditItemCallback = [&forms, editItem](T& edited) { return (forms.*editItem)(edited); };
+            ExecuteNetworkTable(window, [&] { dialog.execute(T::Properties(), list(scenario)); });
+        });
 }
 
 } // namespace
 
-void InstallComponentTables(TMvMainForm& window) {
+void InstallComponentTables(TMvMainForm& window, const ui::TComponentForms& forms) {
     auto* menu = window.findChild<QMenu*>(QStringLiteral("mnuScenario"));
     if (!menu)
         return;
     using model::TMorvaneScenario;
     addTable<model::TJunction>(
-        window, *menu, "Junctions1", platform::N_("Junctions"), platform::N_("Junction Properties"),
-        [](TMorvaneScenario & s) -> auto& { return s.Junctions(); }, ui::NewJunctionCallback,
-        ui::EditJunctionCallback);
+        window, forms, *menu, "Junctions1", platform::N_("Junctions"), platform::N_("Junction Properties"),
+        [](TMorvaneScenario & s) -> auto& { return s.Junctions(); },
+        &ui::TComponentForms::NewJunctionCallback, &ui::TComponentForms::EditJunctionCallback);
     addTable<model::TReservoir>(
-        window, *menu, "Reservoirs1", platform::N_("&Reservoirs"), platform::N_("Reservoir Properties"),
-        [](TMorvaneScenario & s) -> auto& { return s.Reservoirs(); }, ui::NewReservoirCallback,
-        ui::EditReservoirCallback);
+        window, forms, *menu, "Reservoirs1", platform::N_("&Reservoirs"),
+        platform::N_("Reservoir Properties"), [](TMorvaneScenario & s) -> auto& { return s.Reservoirs(); },
+        &ui::TComponentForms::NewReservoirCallback, &ui::TComponentForms::EditReservoirCallback);
     addTable<model::TAqueduct>(
-        window, *menu, "Aqueducts1", platform::N_("&Aqueducts"), platform::N_("Aqueduct Properties"),
-        [](TMorvaneScenario & s) -> auto& { return s.Aqueducts(); }, nullptr, ui::EditAqueductCallback);
+        window, forms, *menu, "Aqueducts1", platform::N_("&Aqueducts"), platform::N_("Aqueduct Properties"),
+        [](TMorvaneScenario & s) -> auto& { return s.Aqueducts(); }, nullptr,
+        &ui::TComponentForms::EditAqueductCallback);
     addTable<model::TPump>(
-        window, *menu, "Pumps1", platform::N_("Pumps"), platform::N_("Pump Properties"),
-        [](TMorvaneScenario & s) -> auto& { return s.Pumps(); }, nullptr, ui::EditAqueductCallback);
+        window, forms, *menu, "Pumps1", platform::N_("Pumps"), platform::N_("Pump Properties"),
+        [](TMorvaneScenario & s) -> auto& { return s.Pumps(); }, nullptr,
+        &ui::TComponentForms::EditAqueductCallback);
     addTable<model::TTurbine>(
-        window, *menu, "Turbines1", platform::N_("Turbines"), platform::N_("Turbine Properties"),
-        [](TMorvaneScenario & s) -> auto& { return s.Turbines(); }, nullptr, ui::EditAqueductCallback);
+        window, forms, *menu, "Turbines1", platform::N_("Turbines"), platform::N_("Turbine Properties"),
+        [](TMorvaneScenario & s) -> auto& { return s.Turbines(); }, nullptr,
+        &ui::TComponentForms::EditAqueductCallback);
     addTable<model::TBoreholeGroup>(
-        window, *menu, "Boreholes1", platform::N_("&Boreholes"), platform::N_("Borehole Properties"),
-        [](TMorvaneScenario & s) -> auto& { return s.BoreholeGroups(); }, nullptr, ui::EditBoreholeCallback);
+        window, forms, *menu, "Boreholes1", platform::N_("&Boreholes"), platform::N_("Borehole Properties"),
+        [](TMorvaneScenario & s) -> auto& { return s.BoreholeGroups(); }, nullptr,
+        &ui::TComponentForms::EditBoreholeCallback);
     addTable<model::TInflow>(
-        window, *menu, "Inflows1", platform::N_("&Inflows"), platform::N_("Inflow Properties"),
-        [](TMorvaneScenario & s) -> auto& { return s.Inflows(); }, nullptr, ui::EditInflowCallback);
+        window, forms, *menu, "Inflows1", platform::N_("&Inflows"), platform::N_("Inflow Properties"),
+        [](TMorvaneScenario & s) -> auto& { return s.Inflows(); }, nullptr,
+        &ui::TComponentForms::EditInflowCallback);
     addTable<model::TRiver>(
-        window, *menu, "Riversegments1", platform::N_("River segments"),
+        window, forms, *menu, "Riversegments1", platform::N_("River segments"),
         platform::N_("River Segment Properties"), [](TMorvaneScenario & s) -> auto& { return s.Rivers(); },
-        nullptr, ui::EditRiverCallback);
+        nullptr, &ui::TComponentForms::EditRiverCallback);
     addTable<model::TRiverNode>(
-        window, *menu, "Rivernodes1", platform::N_("River nodes"), platform::N_("River Node Properties"),
-        [](TMorvaneScenario & s) -> auto& { return s.RiverNodes(); }, nullptr, ui::EditRiverNodeCallback);
+        window, forms, *menu, "Rivernodes1", platform::N_("River nodes"),
+        platform::N_("River Node Properties"), [](TMorvaneScenario & s) -> auto& { return s.RiverNodes(); },
+        nullptr, &ui::TComponentForms::EditRiverNodeCallback);
     addTable<model::TWaterTreatmentPlant>(
-        window, *menu, "WaterTreatmentPlants1", platform::N_("Water Treatment Plants"),
+        window, forms, *menu, "WaterTreatmentPlants1", platform::N_("Water Treatment Plants"),
         platform::N_("Water Treatment Plant Properties"),
         [](TMorvaneScenario & s) -> auto& { return s.WaterTreatmentPlants(); }, nullptr,
-        ui::EditWaterTreatmentPlantCallback);
+        &ui::TComponentForms::EditWaterTreatmentPlantCallback);
 }
 
 } // namespace app

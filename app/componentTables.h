@@ -1,5 +1,9 @@
 #pragma once
 
+namespace ui {
+class TComponentForms;
+}
+
 namespace app {
 
 class TMvMainForm;
@@ -7,6 +11,6 @@ class TMvMainForm;
 // The Properties menu's tables of network components, Junctions to Water Treatment Plants: each
 // shows the current scenario's components of one kind by their published properties, with the
 // component forms for new and edited items, and rebuilds the drawing afterwards.
-void InstallComponentTables(TMvMainForm& window);
+void InstallComponentTables(TMvMainForm& window, const ui::TComponentForms& forms);
 
 } // namespace app

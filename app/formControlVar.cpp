@@ -25,8 +25,6 @@
 
 namespace app {
 
-TFormControlVar* FormControlVar = nullptr;
-
 namespace {
 
 using Candidates = std::vector<std::unique_ptr<model::TControlVariable>>;
@@ -197,7 +195,7 @@ TFormControlVar::TFormControlVar(QWidget* owner) : TComponentForm(owner) {
     for (ui::TKvStringGrid* grid : {StrGridKnownControlVars, StrGridUsedControlVars})
         connect(grid, &QTableWidget::cellPressed, this, [this, grid](int row, int) {
             ui::guardSlot([&] {
-                if (auto* variable = static_cast<model::TControlVariable*>(grid->Objects(0, row)))
+                if (auto* variable = grid->Objects<model::TControlVariable>(0, row))
                     ShowVariable(variable);
             });
         });
@@ -398,17 +396,6 @@ bool TFormControlVar::EditControlVariablesSet(model::TControlVariablesSet& item)
     }
     FreeCandidates();
     return confirmed;
-}
-
-bool NewControlVariablesSetCallback(void*& item) {
-    model::TControlVariablesSet* set = nullptr;
-    const bool confirmed = FormControlVar->NewControlVariablesSet(set);
-    item = set;
-    return confirmed;
-}
-
-bool EditControlVariablesSetCallback(void* item) {
-    return FormControlVar->EditControlVariablesSet(*static_cast<model::TControlVariablesSet*>(item));
 }
 
 } // namespace app

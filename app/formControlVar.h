@@ -32,7 +32,6 @@ class TFormControlVar : public ui::TComponentForm {
 public:
     explicit TFormControlVar(QWidget* owner = nullptr);
     ~TFormControlVar() override;
-    void FormCreate() {}
 
     bool NewControlVariablesSet(model::TControlVariablesSet*& item);
     bool EditControlVariablesSet(model::TControlVariablesSet& item);
@@ -80,11 +79,5 @@ private:
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
 };
-
-extern TFormControlVar* FormControlVar;
-
-// The hooks of the Control variables tables.
-bool NewControlVariablesSetCallback(void*& item);
-bool EditControlVariablesSetCallback(void* item);
 
 } // namespace app

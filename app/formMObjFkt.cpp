@@ -24,8 +24,6 @@
 
 namespace app {
 
-TFormMObjFkt* FormMObjFkt = nullptr;
-
 namespace {
 
 // The types without an element, which a multi-objective function holds once at the most.
@@ -186,7 +184,7 @@ void TFormMObjFkt::AddCriterion(TiTabSheet& tab, std::unique_ptr<model::TObjFktC
 
 void TFormMObjFkt::BitBtnNewCritClick() {
     model::TObjFktCriterion* criterion = nullptr;
-    if (!FormObjFktCriterion->NewCriterion(*scenario_, available_, criterion))
+    if (!criterionForm_->NewCriterion(*scenario_, available_, criterion))
         return;
     TiTabSheet& tab = ActiveTab();
     AddCriterion(tab, std::unique_ptr<model::TObjFktCriterion>(criterion));
@@ -209,8 +207,8 @@ void TFormMObjFkt::EditCriterionRow(int row) {
     TiTabSheet& tab = ActiveTab();
     if (row < 1 || row > static_cast<int>(tab.criteria.size()))
         return;
-    if (FormObjFktCriterion->EditCriterion(*scenario_, available_,
-                                           *tab.criteria[static_cast<std::size_t>(row - 1)]))
+    if (criterionForm_->EditCriterion(*scenario_, available_,
+                                      *tab.criteria[static_cast<std::size_t>(row - 1)]))
         ShowRows(tab);
 }
 
@@ -290,17 +288,6 @@ bool TFormMObjFkt::EditMultiObjectiveFunction(model::TMultiObjectiveFunction& it
     }
     ClearTabs();
     return confirmed;
-}
-
-bool NewObjectiveFunctionCallback(void*& item) {
-    model::TMultiObjectiveFunction* function = nullptr;
-    const bool confirmed = FormMObjFkt->NewMultiObjectiveFunction(function);
-    item = function;
-    return confirmed;
-}
-
-bool EditObjectiveFunctionCallback(void* item) {
-    return FormMObjFkt->EditMultiObjectiveFunction(*static_cast<model::TMultiObjectiveFunction*>(item));
 }
 
 } // namespace app

@@ -23,6 +23,8 @@ class TKvStringGrid;
 
 namespace app {
 
+class TFormObjFktCriterion;
+
 // "Objective function": a multi-objective function's name, description and, one tab each, its
 // objective functions with their criteria. The grids hold working copies of the criteria; the model
 // changes only on OK.
@@ -32,7 +34,8 @@ class TFormMObjFkt : public ui::TComponentForm {
 public:
     explicit TFormMObjFkt(QWidget* owner = nullptr);
     ~TFormMObjFkt() override;
-    void FormCreate() {}
+    // Criteria are added and edited in the criterion form.
+    void FormCreate(TFormObjFktCriterion& criterionForm) { criterionForm_ = &criterionForm; }
 
     bool NewMultiObjectiveFunction(model::TMultiObjectiveFunction*& item);
     bool EditMultiObjectiveFunction(model::TMultiObjectiveFunction& item);
@@ -76,12 +79,7 @@ private:
     QPushButton* BitBtnDeleteCrit;
     QPushButton* Button2;
     QPushButton* Button1;
+    TFormObjFktCriterion* criterionForm_ = nullptr;
 };
-
-extern TFormMObjFkt* FormMObjFkt;
-
-// The hooks of the Objective functions tables.
-bool NewObjectiveFunctionCallback(void*& item);
-bool EditObjectiveFunctionCallback(void* item);
 
 } // namespace app

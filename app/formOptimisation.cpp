@@ -1,7 +1,5 @@
 #include "app/formOptimisation.h"
 
-#include "app/formControlVar.h"
-#include "app/formMObjFkt.h"
 #include "app/mvMainForm.h"
 #include "app/programForms.h"
 #include "model/objectives/controlVariables.h"
@@ -21,17 +19,7 @@
 
 namespace app {
 
-TFormOptimisation* FormOptimisation = nullptr;
-
 namespace {
-
-model::TMorvaneScenario& currentScenario() {
-    model::TMorvaneScenario* scenario =
-        MvMainForm ? model::GetCurrentScenario(&MvMainForm->Session()) : nullptr;
-    if (!scenario)
-        throw std::logic_error("no current scenario");
-    return *scenario;
-}
 
 // The sets by their id and name.
 template <typename Item> const model::TPropertyTable<Item>& idAndName() {
@@ -61,10 +49,18 @@ void embed(ui::TPropertiesDialog& dialog, QWidget& panel) {
 template <typename Item> Item* selectedObject(const ui::TPropertiesDialog& dialog) {
     const ui::TKvStringGrid& grid = dialog.Form().StrGrdProp();
     const int top = grid.Selection().Top;
-    return top >= 1 && top < grid.RowCount() ? static_cast<Item*>(grid.Objects(0, top)) : nullptr;
+    return top >= 1 && top < grid.RowCount() ? grid.Objects<Item>(0, top) : nullptr;
 }
 
 } // namespace
+
+model::TMorvaneScenario& TFormOptimisation::CurrentScenario() const {
+    model::TMorvaneScenario* scenario =
+        forms_ ? model::GetCurrentScenario(&forms_->MvMainForm().Session()) : nullptr;
+    if (!scenario)
+        throw std::logic_error("no current scenario");
+    return *scenario;
+}
 
 TFormOptimisation::TFormOptimisation(QWidget* owner) : TLForm(owner) {
     setObjectName("FormOptimisation");
@@ -94,15 +90,24 @@ TFormOptimisation::TFormOptimisation(QWidget* owner) : TLForm(owner) {
 }
 
 void TFormOptimisation::LoadTables() {
-    model::TMorvaneScenario& scenario = currentScenario();
-    PropDlgContrVar->NewItemCallback = NewControlVariablesSetCallback;
-    PropDlgContrVar->EditItemCallback = EditControlVariablesSetCallback;
+    model::TMorvaneScenario& scenario = CurrentScenario();
+    const TProgramForms& forms = *forms_;
+    PropDlgContrVar->NewItemCallback = [&forms](model::TControlVariablesSet*& item) {
+        return forms.NewControlVariablesSetCallback(item);
+    };
+    PropDlgContrVar->EditItemCallback = [&forms](model::TControlVariablesSet& item) {
+        return forms.EditControlVariablesSetCallback(item);
+    };
     PropDlgContrVar->ReorderAllowed = true;
     PropDlgContrVar->executeDontShow(idAndName<model::TControlVariablesSet>(),
                                      scenario.ControlVariablesSets());
     embed(*PropDlgContrVar, *PanelContrVar);
-    PropDlgObjFkt->NewItemCallback = NewObjectiveFunctionCallback;
-    PropDlgObjFkt->EditItemCallback = EditObjectiveFunctionCallback;
+    PropDlgObjFkt->NewItemCallback = [&forms](model::TMultiObjectiveFunction*& item) {
+        return forms.NewObjectiveFunctionCallback(item);
+    };
+    PropDlgObjFkt->EditItemCallback = [&forms](model::TMultiObjectiveFunction& item) {
+        return forms.EditObjectiveFunctionCallback(item);
+    };
     PropDlgObjFkt->ReorderAllowed = true;
     PropDlgObjFkt->executeDontShow(idAndName<model::TMultiObjectiveFunction>(),
                                    scenario.MultiObjectiveFunctions());
@@ -127,7 +132,7 @@ void TFormOptimisation::Button2Click() {
     model::TMultiObjectiveFunction* objectives = SelectedObjectiveFunction();
     if (!variables || !objectives)
         return;
-    (new model::TOptimisation(currentScenario(), variables, objectives))->Execute();
+    (new model::TOptimisation(CurrentScenario(), variables, objectives))->Execute();
 }
 
 } // namespace app

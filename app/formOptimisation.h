@@ -7,6 +7,7 @@ class QWidget;
 
 namespace model {
 class TControlVariablesSet;
+class TMorvaneScenario;
 class TMultiObjectiveFunction;
 } // namespace model
 
@@ -16,6 +17,8 @@ class TPropertiesDialog;
 
 namespace app {
 
+class TProgramForms;
+
 // "Optimisation": the current scenario's control-variable sets and multi-objective functions in two
 // tables; "Run" optimises over the selected row of each.
 class TFormOptimisation : public ui::TLForm {
@@ -23,7 +26,9 @@ class TFormOptimisation : public ui::TLForm {
 
 public:
     explicit TFormOptimisation(QWidget* owner = nullptr);
-    void FormCreate() {}
+    // Works on the current scenario of the main window's session; its tables open the program's set and
+    // function forms.
+    void FormCreate(const TProgramForms& forms) { forms_ = &forms; }
 
     // Fills both tables from the current scenario; the form's show does it too.
     void LoadTables();
@@ -36,12 +41,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    model::TMorvaneScenario& CurrentScenario() const;
+
     QWidget* PanelContrVar;
     QWidget* PanelObjFunct;
     ui::TPropertiesDialog* PropDlgContrVar;
     ui::TPropertiesDialog* PropDlgObjFkt;
+    const TProgramForms* forms_ = nullptr;
 };
-
-extern TFormOptimisation* FormOptimisation;
 
 } // namespace app

@@ -5,10 +5,11 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <memory>
 
-class QLineEdit;
-class QPushButton;
-class QSlider;
+namespace Ui {
+class TFormTS;
+}
 
 namespace model {
 class TMessageDialog;
@@ -16,10 +17,6 @@ class TMorvaneScenario;
 class TMvTSeries;
 class TReservoir;
 } // namespace model
-
-namespace ui {
-class TKvStringGrid;
-}
 
 namespace app {
 
@@ -32,6 +29,7 @@ class TFormTS : public QDialog {
 
 public:
     explicit TFormTS(QWidget* owner = nullptr);
+    ~TFormTS() override;
 
     // Loads the current scenario, shows the form modally and stores the design on OK.
     bool Execute();
@@ -59,20 +57,7 @@ public:
 
     std::function<QString()> AskOpenFileName;
 
-    ui::TKvStringGrid* gridTS;
-    ui::TKvStringGrid* gridReservoir;
-    QSlider* TrackBarPeriod;
-    QLineEdit* edtStartYear;
-    QLineEdit* edtEndYear;
-    QLineEdit* edtCoeff;
-    QLineEdit* edtYear;
-    QPushButton* btnHistoricMean;
-    QPushButton* btnCopyHistoric;
-    QPushButton* btnSpecificYear;
-    QPushButton* BitBtnImport;
-    QPushButton* BitBtnDelete;
-    QPushButton* BitBtnOK;
-    QPushButton* BitBtnCancel;
+    Ui::TFormTS& Design() const { return *ui_; }
 
 private:
     enum class TApplyMode { HistoricMean, CopyHistoric, SpecificYear };
@@ -82,9 +67,8 @@ private:
     void GridDoubleClick(int column, int row);
     model::TMorvaneScenario& Scenario() const;
 
+    std::unique_ptr<Ui::TFormTS> ui_;
     tslib::TBuiltInFlags Flags;
 };
-
-extern TFormTS* FormTS;
 
 } // namespace app

@@ -2,7 +2,6 @@
 
 #include "app/animationValues.h"
 #include "app/mvMainForm.h"
-#include "app/programForms.h"
 #include "app/results/resultText.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
@@ -46,8 +45,6 @@
 #include <optional>
 
 namespace app {
-
-TFrmNetworkSimulation* FrmNetworkSimulation = nullptr;
 
 namespace {
 
@@ -305,9 +302,10 @@ void TFrmNetworkSimulation::CreateOwnMenu() {
     connect(mnuDisplay, &QMenu::aboutToShow, this, [this] { ui::guardSlot([&] { DisplayMenuClick(); }); });
 }
 
-void TFrmNetworkSimulation::FormCreate() {
-    auto* page = MvMainForm->findChild<QWidget*>("TabSheetAnimation");
-    auto* animationMenu = MvMainForm->findChild<QMenu*>("mnuShowAnimation");
+void TFrmNetworkSimulation::FormCreate(TMvMainForm& mainWindow) {
+    mainWindow_ = &mainWindow;
+    auto* page = mainWindow.findChild<QWidget*>("TabSheetAnimation");
+    auto* animationMenu = mainWindow.findChild<QMenu*>("mnuShowAnimation");
     if (!page || !page->layout() || !animationMenu)
         throw std::logic_error("the main window has no Animation page or menu");
     page->layout()->addWidget(PanelAnim);
@@ -396,11 +394,11 @@ void TFrmNetworkSimulation::CopyMenuChecksToCanvas() {
 }
 
 model::TMorvaneScenario* TFrmNetworkSimulation::CurrentScenario() const {
-    return MvMainForm ? model::GetCurrentScenario(&MvMainForm->Session()) : nullptr;
+    return mainWindow_ ? model::GetCurrentScenario(&mainWindow_->Session()) : nullptr;
 }
 
 bool TFrmNetworkSimulation::AnimationPageShown() const {
-    return MvMainForm && MvMainForm->ActivePage() == PanelAnim->parentWidget() && PanelAnim->isVisible();
+    return mainWindow_ && mainWindow_->ActivePage() == PanelAnim->parentWidget() && PanelAnim->isVisible();
 }
 
 std::int32_t TFrmNetworkSimulation::TotalSteps() const {

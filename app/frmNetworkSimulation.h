@@ -26,6 +26,8 @@ class TNetworkDrawing;
 
 namespace app {
 
+class TMvMainForm;
+
 // The animation: the network drawn with the values of one run step, step by step while a simulation
 // runs and afterwards for any step chosen on the track bar, the step buttons or a replay. Its panel
 // lives on the main window's Animation page and its display items under the main window's Animation
@@ -40,8 +42,8 @@ public:
     explicit TFrmNetworkSimulation(QWidget* owner = nullptr);
     ~TFrmNetworkSimulation() override;
     // Moves the panel into the main window's Animation page and the display items into its Animation
-    // menu, and becomes the model's animation form.
-    void FormCreate();
+    // menu, and becomes the model's animation form for the window's session.
+    void FormCreate(TMvMainForm& mainWindow);
 
     ui::TGraphicNetwork& Canvas() const { return *network_; }
     std::uint8_t AnimationState() const { return animationState_; }
@@ -101,8 +103,7 @@ private:
     std::vector<std::unique_ptr<MenuGroup>> menuGroups_;
     std::uint8_t animationState_ = 0;
     std::optional<model::ScopedWindowPorts> windowPort_;
+    TMvMainForm* mainWindow_ = nullptr;
 };
-
-extern TFrmNetworkSimulation* FrmNetworkSimulation;
 
 } // namespace app

@@ -20,8 +20,6 @@
 
 namespace app {
 
-TFormObjFktCriterion* FormObjFktCriterion = nullptr;
-
 namespace {
 
 constexpr std::uint8_t kAnnualWithdrawal = 7;

@@ -23,7 +23,6 @@ class TFormObjFktCriterion : public ui::TComponentForm {
 
 public:
     explicit TFormObjFktCriterion(QWidget* owner = nullptr);
-    void FormCreate() {}
 
     // A new criterion of one of the allowed types; "There are no remaining criteria to use" when none
     // is left. True and the criterion (the caller's) on OK.
@@ -53,7 +52,5 @@ private:
     QPushButton* BitBtnOK;
     QPushButton* BitBtnCancel;
 };
-
-extern TFormObjFktCriterion* FormObjFktCriterion;
 
 } // namespace app

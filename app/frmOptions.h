@@ -3,13 +3,13 @@
 #include "ui/editor/componentForm.h"
 
 #include <cstdint>
+#include <memory>
 
 class QButtonGroup;
-class QCheckBox;
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
+
+namespace Ui {
+class TfrmOptions;
+}
 
 namespace model {
 class TMorvaneScenario;
@@ -25,11 +25,11 @@ class TfrmOptions : public ui::TComponentForm {
 
 public:
     explicit TfrmOptions(QWidget* owner = nullptr);
-    void FormCreate() {}
+    ~TfrmOptions() override;
 
     // Loads the scenario's options and shows the form; on OK stores them and marks the scenario
     // modified and its options changed since the last run. True exactly on OK.
-    static bool EditScenarioOptions(model::TMorvaneScenario& scenario);
+    bool EditScenarioOptions(model::TMorvaneScenario& scenario);
 
     void ResetForm();
     void ObjectToForm(const model::TMorvaneScenario& scenario);
@@ -46,46 +46,16 @@ protected:
     void CollectErrors(model::TMessageDialog& messages) override;
 
 private:
-    void BuildSimulationPage(QWidget& page);
-    void BuildOptimisationPage(QWidget& page);
-    void BuildAnimationPage(QWidget& page);
-    void BuildEnergyPage(QWidget& page);
-    void BuildAdvancedPage(QWidget& page);
     void ConnectPairs();
 
+    std::unique_ptr<Ui::TfrmOptions> ui_;
+    // The animation's discharge units by their codes 0, 1 and 2.
+    QButtonGroup* radioGroupUnit;
     int seasons_ = 2;
     std::uint8_t actualCapacity_ = 1;
     std::uint8_t defaultThresholds_ = 0;
     std::uint8_t useAandB_ = 1;
     std::uint8_t solverLibrary_ = 1;
-
-    QTabWidget* PageControl1;
-    QLineEdit* edtNrHydrScenarios;
-    QCheckBox* checkBoxAqueductActualDC;
-    QCheckBox* checkBoxAqueductUnlimitDC;
-    QDateEdit* StartSimDatePicker;
-    QDateEdit* EndSimDatePicker;
-    QCheckBox* checkBoxTwoSeasons;
-    QCheckBox* checkBoxNoSeasons;
-    QDateEdit* StartWetSeasonDatePicker;
-    QDateEdit* StartDrySeasonDatePicker;
-    QCheckBox* CheckBoxCalcAandB;
-    QCheckBox* CheckBoxCalcOnlyB;
-    QLineEdit* EdtPopSize;
-    QLineEdit* EdtMaxNrSim;
-    QLineEdit* EdtConvRatio;
-    QButtonGroup* radioGroupUnit;
-    QLineEdit* edtEnPrimary;
-    QCheckBox* checkBoxDefaultThresholds;
-    QCheckBox* checkBoxDistinctThresholds;
-    QLineEdit* EdtUpThresh;
-    QLineEdit* EdtLoThresh;
-    QCheckBox* checkBox_lp_solve;
-    QCheckBox* checkBox_lp_bellwyn;
-    QPushButton* BitBtnOK;
-    QPushButton* BitBtnCancel;
 };
-
-extern TfrmOptions* frmOptions;
 
 } // namespace app

@@ -22,8 +22,8 @@ static void initAboutResources() {
 
 namespace app {
 
-void InstallTablesResultsAndAbout(TMvMainForm& window) {
-    InstallComponentTables(window);
+void InstallTablesResultsAndAbout(TMvMainForm& window, const ui::TComponentForms& forms) {
+    InstallComponentTables(window, forms);
     InstallValidateCommand(window);
     InstallResultsMenu(window);
     InstallAboutCommand(window);

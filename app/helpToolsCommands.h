@@ -1,8 +1,9 @@
 #pragma once
 
 namespace ui {
+class TComponentForms;
 class TKvAboutInfo;
-}
+} // namespace ui
 
 namespace app {
 
@@ -10,7 +11,7 @@ class TMvMainForm;
 
 // The commands of the Properties menu's component tables, Tools > "&Validate scenario", the Results
 // menu and Help > "About...".
-void InstallTablesResultsAndAbout(TMvMainForm& window);
+void InstallTablesResultsAndAbout(TMvMainForm& window, const ui::TComponentForms& forms);
 
 // Tools > "&Validate scenario": the current scenario's validation messages, or the word that it passed.
 void InstallValidateCommand(TMvMainForm& window);

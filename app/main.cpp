@@ -54,13 +54,15 @@ int main(int argc, char** argv) {
     application.installEventFilter(&helpKey);
 
     ui::SetFormDatabase(&dbModule);
-    app::CreateProgramForms();
-    app::FileCommandsOf(*app::MvMainForm).SetDatabaseModule(&dbModule, userOptions.get());
-    QObject::connect(app::MvMainForm, &app::TMvMainForm::Closed, &application, &QApplication::quit);
-    app::MvMainForm->show();
-    const int result = application.exec();
-
-    app::FreeProgramForms();
+    int result = 0;
+    {
+        const app::TProgramForms forms;
+        app::TMvMainForm& window = forms.MvMainForm();
+        app::FileCommandsOf(window).SetDatabaseModule(&dbModule, userOptions.get());
+        QObject::connect(&window, &app::TMvMainForm::Closed, &application, &QApplication::quit);
+        window.show();
+        result = application.exec();
+    }
     ui::InstallHelpBackend(nullptr);
     return result;
 }

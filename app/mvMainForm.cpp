@@ -171,7 +171,8 @@ TMvMainForm::~TMvMainForm() {
     windowItems_.clear();
 }
 
-void TMvMainForm::FormCreate() {
+void TMvMainForm::FormCreate(const ui::TComponentForms& componentForms) {
+    componentForms_ = &componentForms;
     HelpRouter1->SetHelpfile(QString::fromStdString((platform::programFolder() / "Morvane.chm").string()));
     windowPort_.emplace(this, nullptr, nullptr, nullptr);
     session_ = std::make_unique<model::TMorvaneSession>();
@@ -207,8 +208,8 @@ void TMvMainForm::FormCreate() {
     SetEditMode(0);
     ShowPage(ui_->TabSheetNetwork);
     RefreshNetwork();
-    InstallTablesResultsAndAbout(*this);
-    InstallRuleCommands(*this);
+    InstallTablesResultsAndAbout(*this, componentForms);
+    InstallRuleCommands(*this, componentForms);
     InstallTimeSeriesCommands(*this);
 }
 

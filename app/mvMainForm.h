@@ -26,6 +26,7 @@ class TNet;
 } // namespace model
 
 namespace ui {
+class TComponentForms;
 class TGraphicNetwork;
 class TGraphicNetworkElement;
 class TGraphicNodeElement;
@@ -47,14 +48,14 @@ class TMvMainForm : public QMainWindow, public model::MainWindowPort {
 public:
     static constexpr int kHelpContext = 1100;
 
-    // Reads the design; the creation handler FormCreate runs once the window's global is set.
+    // Reads the design; the creation handler FormCreate runs once the component forms exist.
     explicit TMvMainForm(QWidget* owner = nullptr);
     // Frees the open scenarios and the session.
     ~TMvMainForm() override;
 
     // Sets the help file, becomes the model's main window, creates the session with its first scenario
-    // and the design canvas.
-    void FormCreate();
+    // and the design canvas, and adds the commands; the canvas and the commands open the component forms.
+    void FormCreate(const ui::TComponentForms& componentForms);
 
     model::TMorvaneSession& Session() const { return *session_; }
     ui::TGraphicNetwork& DesignCanvas() const { return *gnDesign; }
@@ -126,6 +127,7 @@ private:
     void Morvanehelp1Click();
 
     std::unique_ptr<Ui::TMvMainForm> ui_;
+    const ui::TComponentForms* componentForms_ = nullptr;
     ui::THelpRouter* HelpRouter1;
     std::vector<QLabel*> statusPanels_;
     // The command areas whose enabling follows the system state: the standard toolbar, each top-level

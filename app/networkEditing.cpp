@@ -16,6 +16,7 @@
 #include "ui/editor/aqueductForm.h"
 #include "ui/editor/boreholeForm.h"
 #include "ui/editor/childElements.h"
+#include "ui/editor/componentForms.h"
 #include "ui/editor/elementData.h"
 #include "ui/editor/graphicNetwork.h"
 #include "ui/editor/inflowForm.h"
@@ -129,32 +130,27 @@ bool isRiverEnd(TNetworkElementType type) {
     return type == ui::gnRiverNode || type == ui::gnReservoir;
 }
 
-// The form that edits an element's model object; false when its form is not there.
-bool editComponent(model::TNet& object, TNetworkElementType type) {
+// The form that edits an element's model object.
+bool editComponent(const ui::TComponentForms& forms, model::TNet& object, TNetworkElementType type) {
     switch (type) {
     case ui::gnNode:
-        return ui::JunctionForm && ui::JunctionForm->EditJunction(dynamic_cast<model::TJunction&>(object));
+        return forms.JunctionForm().EditJunction(dynamic_cast<model::TJunction&>(object));
     case ui::gnWaterTreatmentPlant:
-        return ui::WTPForm &&
-               ui::WTPForm->EditWaterTreatmentPlant(dynamic_cast<model::TWaterTreatmentPlant&>(object));
+        return forms.WTPForm().EditWaterTreatmentPlant(dynamic_cast<model::TWaterTreatmentPlant&>(object));
     case ui::gnRiverNode:
-        return ui::RiverNodeForm &&
-               ui::RiverNodeForm->EditRiverNode(dynamic_cast<model::TRiverNode&>(object));
+        return forms.RiverNodeForm().EditRiverNode(dynamic_cast<model::TRiverNode&>(object));
     case ui::gnPipe:
     case ui::gnPump:
     case ui::gnTurbine:
-        return ui::AqueductForm &&
-               ui::AqueductForm->EditAqueduct(dynamic_cast<model::TAqueductStructure&>(object));
+        return forms.AqueductForm().EditAqueduct(dynamic_cast<model::TAqueductStructure&>(object));
     case ui::gnRiver:
-        return ui::RiverForm && ui::RiverForm->EditRiver(dynamic_cast<model::TRiver&>(object));
+        return forms.RiverForm().EditRiver(dynamic_cast<model::TRiver&>(object));
     case ui::gnBorehole:
-        return ui::BoreholeForm &&
-               ui::BoreholeForm->EditBorehole(dynamic_cast<model::TBoreholeGroup&>(object));
+        return forms.BoreholeForm().EditBorehole(dynamic_cast<model::TBoreholeGroup&>(object));
     case ui::gnInflow:
-        return ui::InflowForm && ui::InflowForm->EditInflow(dynamic_cast<model::TInflow&>(object));
+        return forms.InflowForm().EditInflow(dynamic_cast<model::TInflow&>(object));
     case ui::gnReservoir:
-        return ui::ReservoirForm &&
-               ui::ReservoirForm->EditReservoir(dynamic_cast<model::TReservoir&>(object));
+        return forms.ReservoirForm().EditReservoir(dynamic_cast<model::TReservoir&>(object));
     default:
         return false;
     }
@@ -220,7 +216,7 @@ void TMvMainForm::gnDesignElementSelected(ui::TGraphicNetworkElement& element, T
         break;
     case kTargetMode:
         // Targets hang on nodes and lines only; a cancelled form keeps the tool.
-        if (type <= ui::gnRiver && AttachTarget(*gnDesign, element))
+        if (type <= ui::gnRiver && AttachTarget(componentForms_->TargetForm(), *gnDesign, element))
             SetEditMode(kSelectMode);
         break;
     case kDeleteMode:
@@ -332,7 +328,7 @@ void TMvMainForm::gnDesignElementDoubleClick(ui::TGraphicNetworkElement& element
     if (!EditsAllowed())
         return;
     if (type == ui::gnTarget) {
-        EditTargetElement(element);
+        EditTargetElement(componentForms_->TargetForm(), element);
         SetEditMode(kSelectMode);
         return;
     }
@@ -346,7 +342,7 @@ void TMvMainForm::gnDesignElementDoubleClick(ui::TGraphicNetworkElement& element
         node->SetCanvasY(point.CenterY());
     }
     object->vis_show_text_name = element.ShowName();
-    editComponent(*object, type);
+    editComponent(*componentForms_, *object, type);
     element.SetShowName(object->vis_show_text_name);
     if (ui::isLineType(type))
         static_cast<ui::TGraphicPolylineElement&>(element).SetVirtual(

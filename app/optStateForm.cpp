@@ -1,7 +1,5 @@
 #include "app/optStateForm.h"
 
-#include "app/mvMainForm.h"
-#include "app/programForms.h"
 #include "model/network/modelUtils.h"
 #include "model/objectives/controlVariables.h"
 #include "model/objectives/objectiveFunction.h"
@@ -36,8 +34,6 @@
 #include <span>
 
 namespace app {
-
-TOptStateForm* OptStateForm = nullptr;
 
 namespace {
 
@@ -162,13 +158,14 @@ QWidget* TOptStateForm::CreateGraphPage() {
     return page;
 }
 
-void TOptStateForm::FormCreate() {
+void TOptStateForm::FormCreate(const model::TMorvaneSession& session) {
+    session_ = &session;
     windowPort_.emplace(nullptr, nullptr, nullptr, this);
     Timer1->start();
 }
 
 model::TMorvaneScenario* TOptStateForm::CurrentScenario() const {
-    return MvMainForm ? model::GetCurrentScenario(&MvMainForm->Session()) : nullptr;
+    return session_ ? model::GetCurrentScenario(session_) : nullptr;
 }
 
 void TOptStateForm::ShowEvaluation(const model::TOptimisation& optimisation) {

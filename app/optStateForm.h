@@ -18,6 +18,7 @@ class QValueAxis;
 
 namespace model {
 class TMorvaneScenario;
+class TMorvaneSession;
 class TOptimisation;
 } // namespace model
 
@@ -37,8 +38,8 @@ class TOptStateForm : public ui::TLForm, public model::OptStateWindowPort {
 public:
     explicit TOptStateForm(QWidget* owner = nullptr);
     ~TOptStateForm() override;
-    // Becomes the model's optimisation-state window.
-    void FormCreate();
+    // Becomes the model's optimisation-state window; shows the runs of the session's current scenario.
+    void FormCreate(const model::TMorvaneSession& session);
 
     // After every evaluated candidate.
     void ShowEvaluation(const model::TOptimisation& optimisation) override;
@@ -77,9 +78,8 @@ private:
     ui::TPropertiesDialog* PropDlgObjFctnCrit;
     const model::TOptimisation* optimisation_ = nullptr;
     std::vector<double> performance_;
+    const model::TMorvaneSession* session_ = nullptr;
     std::optional<model::ScopedWindowPorts> windowPort_;
 };
-
-extern TOptStateForm* OptStateForm;
 
 } // namespace app

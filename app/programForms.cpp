@@ -16,66 +16,63 @@
 #include "ui/editor/componentForm.h"
 #include "ui/editor/componentForms.h"
 
-#include <functional>
-#include <memory>
-#include <vector>
-
 namespace app {
 
-TMvMainForm* MvMainForm = nullptr;
-
-namespace {
-
-struct CreatedForm {
-    std::unique_ptr<QObject> form;
-    std::function<void()> clearGlobal;
-};
-
-std::vector<CreatedForm>& createdForms() {
-    static std::vector<CreatedForm> forms;
-    return forms;
-}
-
-template <typename Form> Form& CreateForm(Form*& instance) {
-    auto form = std::make_unique<Form>();
-    instance = form.get();
-    createdForms().push_back({std::move(form), [&instance] { instance = nullptr; }});
-    instance->FormCreate();
-    return *instance;
-}
-
-} // namespace
-
-void CreateProgramForms() {
-    CreateForm(MvMainForm);
-    new TFileCommands(*MvMainForm);
-    ui::CreateComponentForms(MvMainForm);
-    ui::SetFormSession(&MvMainForm->Session());
-    CreateForm(SimStateForm);
-    CreateForm(OptStateForm);
-    CreateForm(FormOptimisation);
-    CreateForm(FormMObjFkt);
-    CreateForm(FormControlVar);
-    CreateForm(FormObjFktCriterion);
-    CreateForm(frmOptions);
-    CreateForm(FrmNetworkSimulation);
-    InstallRunCommands(*MvMainForm);
-    ArrangeMenus(*MvMainForm);
+TProgramForms::TProgramForms() : MvMainForm_(std::make_unique<TMvMainForm>()) {
+    TMvMainForm& window = *MvMainForm_;
+    // The component forms belong to the main window; its commands and its canvas open them.
+    ComponentForms_ = std::make_unique<ui::TComponentForms>(&window);
+    window.FormCreate(*ComponentForms_);
+    new TFileCommands(window);
+    ui::SetFormSession(&window.Session());
+    SimStateForm_ = std::make_unique<TSimStateForm>();
+    SimStateForm_->FormCreate(window, window.Session());
+    OptStateForm_ = std::make_unique<TOptStateForm>();
+    OptStateForm_->FormCreate(window.Session());
+    FormOptimisation_ = std::make_unique<TFormOptimisation>();
+    FormOptimisation_->FormCreate(*this);
+    FormMObjFkt_ = std::make_unique<TFormMObjFkt>();
+    FormControlVar_ = std::make_unique<TFormControlVar>();
+    FormObjFktCriterion_ = std::make_unique<TFormObjFktCriterion>();
+    FormMObjFkt_->FormCreate(*FormObjFktCriterion_);
+    frmOptions_ = std::make_unique<TfrmOptions>();
+    FrmNetworkSimulation_ = std::make_unique<TFrmNetworkSimulation>();
+    FrmNetworkSimulation_->FormCreate(window);
+    InstallRunCommands(*this);
+    ArrangeMenus(window);
     // What the database module shows of its connection when it starts.
-    MvMainForm->SetStatusText(model::kFileNamePanel, model::DatabaseStatusText());
+    window.SetStatusText(model::kFileNamePanel, model::DatabaseStatusText());
 }
 
-void FreeProgramForms() {
+TProgramForms::~TProgramForms() {
     // The component forms edit the main window's session: they go first.
     ui::SetFormSession(nullptr);
-    ui::FreeComponentForms();
-    auto& forms = createdForms();
-    while (!forms.empty()) {
-        CreatedForm created = std::move(forms.back());
-        forms.pop_back();
-        created.form.reset();
-        created.clearGlobal();
-    }
+    ComponentForms_.reset();
+    FrmNetworkSimulation_.reset();
+    frmOptions_.reset();
+    FormObjFktCriterion_.reset();
+    FormControlVar_.reset();
+    FormMObjFkt_.reset();
+    FormOptimisation_.reset();
+    OptStateForm_.reset();
+    SimStateForm_.reset();
+    MvMainForm_.reset();
+}
+
+bool TProgramForms::NewControlVariablesSetCallback(model::TControlVariablesSet*& item) const {
+    return FormControlVar_->NewControlVariablesSet(item);
+}
+
+bool TProgramForms::EditControlVariablesSetCallback(model::TControlVariablesSet& item) const {
+    return FormControlVar_->EditControlVariablesSet(item);
+}
+
+bool TProgramForms::NewObjectiveFunctionCallback(model::TMultiObjectiveFunction*& item) const {
+    return FormMObjFkt_->NewMultiObjectiveFunction(item);
+}
+
+bool TProgramForms::EditObjectiveFunctionCallback(model::TMultiObjectiveFunction& item) const {
+    return FormMObjFkt_->EditMultiObjectiveFunction(item);
 }
 
 } // namespace app

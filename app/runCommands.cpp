@@ -1,7 +1,5 @@
 #include "app/runCommands.h"
 
-#include "app/formControlVar.h"
-#include "app/formMObjFkt.h"
 #include "app/formOptimisation.h"
 #include "app/frmOptions.h"
 #include "app/menuCommands.h"
@@ -18,6 +16,7 @@
 #include "platform/userPorts.h"
 #include "ui/common/propertiesDialog.h"
 #include "ui/common/slotGuard.h"
+#include "ui/editor/componentForms.h"
 #include "ui/editor/rulesSetForm.h"
 
 #include <QAction>
@@ -37,16 +36,18 @@ model::TMorvaneScenario* currentScenario(const TMvMainForm& window) {
 // over a freed scenario.
 class TCloseGuard : public QObject {
 public:
-    using QObject::QObject;
+    explicit TCloseGuard(TMvMainForm& window) : QObject(&window), window_(window) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Close && MvMainForm && watched == MvMainForm &&
-            !SessionMayClose(MvMainForm->Session())) {
+        if (event->type() == QEvent::Close && watched == &window_ && !SessionMayClose(window_.Session())) {
             event->ignore();
             return true;
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    TMvMainForm& window_;
 };
 
 // A table of the scenario's past runs of one kind, by the properties every calculation has.
@@ -61,7 +62,8 @@ void showHistory(TMvMainForm& window, const char* caption, model::TListNet<Run>&
     dialog.execute(properties, runs);
 }
 
-void addRunMenu(TMvMainForm& window, QMenu& run) {
+void addRunMenu(const TProgramForms& forms, QMenu& run) {
+    TMvMainForm& window = forms.MvMainForm();
     const auto current = [&window]() -> model::TMorvaneScenario& {
         model::TMorvaneScenario* scenario = currentScenario(window);
         if (!scenario)
@@ -69,16 +71,17 @@ void addRunMenu(TMvMainForm& window, QMenu& run) {
         return *scenario;
     };
     AddMenuCommand(run, "Design1", platform::N_("&Options"),
-                   [current] { TfrmOptions::EditScenarioOptions(current()); });
+                   [&forms, current] { forms.frmOptions().EditScenarioOptions(current()); });
     QMenu* simulation = run.addMenu(QStringLiteral("Simulation"));
     simulation->menuAction()->setObjectName("Simulation1");
     AddMenuCommand(*simulation, "CurrentRules1", platform::N_("Current Rules"),
                    [current] { RunSimulation(current()); });
     AddMenuCommand(*simulation, "SelectRules1", platform::N_("Select Rules"),
-                   [current] { ui::RulesSetForm->ShowRulesSets(current()); });
-    AddMenuCommand(run, "Optimisation1", platform::N_("Optimisation"), [] { FormOptimisation->exec(); });
+                   [&forms, current] { forms.ComponentForms().RulesSetForm().ShowRulesSets(current()); });
+    AddMenuCommand(run, "Optimisation1", platform::N_("Optimisation"),
+                   [&forms] { forms.FormOptimisation().exec(); });
     AddMenuCommand(run, "CurrentScenario1", platform::N_("Animation"),
-                   [current] { RunSimulation(current(), nullptr, true); });
+                   [&window, current] { RunSimulation(current(), nullptr, &window); });
     QMenu* history = run.addMenu(QStringLiteral("History"));
     history->menuAction()->setObjectName("History1");
     AddMenuCommand(*history, "Simulationruns1", platform::N_("Simulations"), [&window, current] {
@@ -92,7 +95,7 @@ void addRunMenu(TMvMainForm& window, QMenu& run) {
 // The Properties menu's tables of what an optimisation works with, by id and name.
 template <typename Item>
 void showSetsTable(TMvMainForm& window, const char* caption, model::TListNet<Item>& sets,
-                   std::function<bool(void*&)> newItem, std::function<bool(void*)> editItem) {
+                   ui::TNewItemCallback newItem, ui::TItemCallback editItem) {
     static const auto properties = model::InheritProperties<Item>(model::TNet::Properties());
     ui::TPropertiesDialog& dialog = PropDlg(window);
     dialog.Caption = QString::fromStdString(platform::tr(caption));
@@ -102,36 +105,50 @@ void showSetsTable(TMvMainForm& window, const char* caption, model::TListNet<Ite
     dialog.execute(properties, sets);
 }
 
-void addPropertiesTables(TMvMainForm& window, QMenu& properties) {
-    AddMenuCommand(properties, "Controlvariables1", platform::N_("Control variables"), [&window] {
+void addPropertiesTables(const TProgramForms& forms, QMenu& properties) {
+    TMvMainForm& window = forms.MvMainForm();
+    AddMenuCommand(properties, "Controlvariables1", platform::N_("Control variables"), [&window, &forms] {
         if (model::TMorvaneScenario* scenario = currentScenario(window))
-            showSetsTable(window, platform::N_("Control Variables Properties"),
-                          scenario->ControlVariablesSets(), NewControlVariablesSetCallback,
-                          EditControlVariablesSetCallback);
+            showSetsTable(
+                window, platform::N_("Control Variables Properties"), scenario->ControlVariablesSets(),
+                [&forms](model::TControlVariablesSet*& item) {
+                    return forms.NewControlVariablesSetCallback(item);
+                },
+                [&forms](model::TControlVariablesSet& item) {
+                    return forms.EditControlVariablesSetCallback(item);
+                });
     });
-    AddMenuCommand(properties, "Objectivefunctions1", platform::N_("Objective functions"), [&window] {
+    AddMenuCommand(properties, "Objectivefunctions1", platform::N_("Objective functions"), [&window, &forms] {
         if (model::TMorvaneScenario* scenario = currentScenario(window))
-            showSetsTable(window, platform::N_("Multiobjective Function Properties"),
-                          scenario->MultiObjectiveFunctions(), NewObjectiveFunctionCallback,
-                          EditObjectiveFunctionCallback);
+            showSetsTable(
+                window, platform::N_("Multiobjective Function Properties"),
+                scenario->MultiObjectiveFunctions(),
+                [&forms](model::TMultiObjectiveFunction*& item) {
+                    return forms.NewObjectiveFunctionCallback(item);
+                },
+                [&forms](model::TMultiObjectiveFunction& item) {
+                    return forms.EditObjectiveFunctionCallback(item);
+                });
     });
 }
 
 } // namespace
 
-void InstallRunCommands(TMvMainForm& window) {
+void InstallRunCommands(const TProgramForms& forms) {
+    TMvMainForm& window = forms.MvMainForm();
     auto* run = window.findChild<QMenu*>("mnuRun");
     auto* toolbar = window.findChild<QToolBar*>("tlbarStandard");
     if (!run || !toolbar)
         throw std::logic_error("the main window has no Run menu or standard toolbar");
-    addRunMenu(window, *run);
+    addRunMenu(forms, *run);
     // A rules set chosen in the rule sets list runs as any simulation from this menu does.
-    ui::RulesSetForm->SimulateWithRules = [](model::TRunScenario& scenario, model::TRulesSet& set) {
+    forms.ComponentForms().RulesSetForm().SimulateWithRules = [](model::TRunScenario& scenario,
+                                                                 model::TRulesSet& set) {
         RunSimulation(dynamic_cast<model::TMorvaneScenario&>(scenario), &set);
         return true;
     };
     if (auto* properties = window.findChild<QMenu*>("mnuScenario"))
-        addPropertiesTables(window, *properties);
+        addPropertiesTables(forms, *properties);
     if (auto* simulate = window.findChild<QAction*>("ToolButton11"))
         QObject::connect(simulate, &QAction::triggered, &window, [&window] {
             ui::guardSlot([&] {
@@ -141,19 +158,18 @@ void InstallRunCommands(TMvMainForm& window) {
         });
     if (auto* optimise = window.findChild<QAction*>("ToolButton7"))
         QObject::connect(optimise, &QAction::triggered, &window,
-                         [] { ui::guardSlot([] { FormOptimisation->exec(); }); });
-    window.installEventFilter(new TCloseGuard(&window));
+                         [&forms] { ui::guardSlot([&forms] { forms.FormOptimisation().exec(); }); });
+    window.installEventFilter(new TCloseGuard(window));
 }
 
-void RunSimulation(model::TMorvaneScenario& scenario, model::TRulesSet* rules, bool animate) {
+void RunSimulation(model::TMorvaneScenario& scenario, model::TRulesSet* rules, TMvMainForm* animateIn) {
     // The drawn layout goes into the model before the run reads it.
     model::mainWindowPort().StoreNetworkLayout();
     auto* simulation = new model::TSimulation(scenario, rules);
     try {
-        if (animate) {
+        if (animateIn) {
             simulation->SetHoldState(model::THoldState::Hold);
-            if (MvMainForm)
-                MvMainForm->ShowPage(MvMainForm->findChild<QWidget*>("TabSheetAnimation"));
+            animateIn->ShowPage(animateIn->findChild<QWidget*>("TabSheetAnimation"));
         }
         simulation->Execute();
     } catch (...) {

@@ -1,7 +1,5 @@
 #include "app/simStateForm.h"
 
-#include "app/mvMainForm.h"
-#include "app/programForms.h"
 #include "model/network/modelUtils.h"
 #include "model/run/calculation.h"
 #include "model/session/morvaneScenario.h"
@@ -20,8 +18,6 @@
 #include <QTimer>
 
 namespace app {
-
-TSimStateForm* SimStateForm = nullptr;
 
 namespace {
 
@@ -80,10 +76,11 @@ TSimStateForm::TSimStateForm(QWidget* owner) : TLForm(owner) {
     SetHoldState(model::THoldState::Run);
 }
 
-void TSimStateForm::FormCreate() {
+void TSimStateForm::FormCreate(QWidget& mainWindow, const model::TMorvaneSession& session) {
+    mainWindow_ = &mainWindow;
+    session_ = &session;
     windowPort_.emplace(nullptr, nullptr, this, nullptr);
-    if (MvMainForm)
-        MvMainForm->installEventFilter(this);
+    mainWindow.installEventFilter(this);
     Timer1->start();
 }
 
@@ -95,13 +92,14 @@ void TSimStateForm::PlaceSimStateForm(const QWidget& mainWindow) {
 bool TSimStateForm::eventFilter(QObject* watched, QEvent* event) {
     // Whenever the main window paints, moves or resizes, the form keeps its place beside it.
     const QEvent::Type type = event->type();
-    if (watched == MvMainForm && (type == QEvent::Paint || type == QEvent::Move || type == QEvent::Resize))
-        PlaceSimStateForm(*MvMainForm);
+    if (mainWindow_ && watched == mainWindow_ &&
+        (type == QEvent::Paint || type == QEvent::Move || type == QEvent::Resize))
+        PlaceSimStateForm(*mainWindow_);
     return TLForm::eventFilter(watched, event);
 }
 
 model::TMorvaneScenario* TSimStateForm::CurrentScenario() const {
-    return MvMainForm ? model::GetCurrentScenario(&MvMainForm->Session()) : nullptr;
+    return session_ ? model::GetCurrentScenario(session_) : nullptr;
 }
 
 model::TCalculation* TSimStateForm::LastCalculation() const {

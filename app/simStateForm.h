@@ -13,6 +13,7 @@ class QTimer;
 namespace model {
 class TCalculation;
 class TMorvaneScenario;
+class TMorvaneSession;
 } // namespace model
 
 namespace app {
@@ -29,8 +30,9 @@ public:
     static constexpr int kHeldClientHeight = 165;
 
     explicit TSimStateForm(QWidget* owner = nullptr);
-    // Becomes the model's simulation-state window and follows the main window.
-    void FormCreate();
+    // Becomes the model's simulation-state window, follows the main window and shows the runs of the
+    // session's current scenario.
+    void FormCreate(QWidget& mainWindow, const model::TMorvaneSession& session);
     // Near the main window's top right corner: 25 pixels in from its right edge, 80 below its top.
     void PlaceSimStateForm(const QWidget& mainWindow);
 
@@ -63,8 +65,8 @@ private:
     QLineEdit* Edit11;
     QTimer* Timer1;
     std::optional<model::ScopedWindowPorts> windowPort_;
+    QWidget* mainWindow_ = nullptr;
+    const model::TMorvaneSession* session_ = nullptr;
 };
-
-extern TSimStateForm* SimStateForm;
 
 } // namespace app

@@ -15,12 +15,12 @@
 
 namespace app {
 
-bool AttachTarget(ui::TGraphicNetwork& canvas, ui::TGraphicNetworkElement& element) {
+bool AttachTarget(ui::TTargetForm& form, ui::TGraphicNetwork& canvas, ui::TGraphicNetworkElement& element) {
     auto* reference = ui::ElementDataAs<model::TGentity>(element);
-    if (!reference || !ui::TargetForm)
+    if (!reference)
         return false;
     model::TTarget* created = nullptr;
-    if (!ui::TargetForm->NewTargetForElement(*reference, created))
+    if (!form.NewTargetForElement(*reference, created))
         return false;
     // A creation that fails leaves neither the target nor its drawing behind.
     std::unique_ptr<model::TTarget> target(created);
@@ -42,12 +42,12 @@ bool AttachTarget(ui::TGraphicNetwork& canvas, ui::TGraphicNetworkElement& eleme
     return true;
 }
 
-void EditTargetElement(ui::TGraphicNetworkElement& element) {
+void EditTargetElement(ui::TTargetForm& form, ui::TGraphicNetworkElement& element) {
     auto* target = ui::ElementDataAs<model::TTarget>(element);
-    if (!target || !ui::TargetForm)
+    if (!target)
         return;
     target->vis_show_text_name = element.ShowName();
-    ui::TargetForm->EditTarget(*target);
+    form.EditTarget(*target);
     element.SetShowName(target->vis_show_text_name);
     element.SetCaption(ui::TargetCaption(*target));
 }

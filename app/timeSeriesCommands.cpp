@@ -14,8 +14,7 @@
 
 namespace app {
 
-bool EditTimeSeriesCallback(void* item) {
-    auto& series = *static_cast<model::TMvTSeries*>(item);
+bool EditTimeSeriesCallback(model::TMvTSeries& series) {
     ui::TMultiTimeseriesDialog dialog;
     dialog.TargetTimestep = ui::TargetTimestepOf(static_cast<int>(series.Scenario().TimeStep()));
     dialog.MultiTimeseries = &series;
@@ -24,10 +23,10 @@ bool EditTimeSeriesCallback(void* item) {
 }
 
 void InstallTimeSeriesCommands(TMvMainForm& window) {
-    FormTS = new TFormTS(&window);
-    QObject::connect(FormTS, &QObject::destroyed, [] { FormTS = nullptr; });
+    // The designer is the window's own child and goes with it.
+    auto* designer = new TFormTS(&window);
     AddMenuCommand(WindowMenu(window, "mnuTools"), "Maketimeseries1", platform::N_("Make time series"),
-                   [] { FormTS->Execute(); });
+                   [designer] { designer->Execute(); });
     AddScenarioCommand(window, WindowMenu(window, "mnuScenario"), "Timeseries1", platform::N_("Time &series"),
                        [&window](model::TMorvaneScenario& scenario) {
                            ui::TPropertiesDialog& table = PropDlg(window);

@@ -1,7 +1,7 @@
 #pragma once
 
-namespace ui {
-class TPropertiesDialog;
+namespace model {
+class TMvTSeries;
 }
 
 namespace app {
@@ -13,6 +13,6 @@ class TMvMainForm;
 void InstallTimeSeriesCommands(TMvMainForm& window);
 
 // The table's edit hook: the multi-series editor on one series, at the scenario's time step.
-bool EditTimeSeriesCallback(void* item);
+bool EditTimeSeriesCallback(model::TMvTSeries& item);
 
 } // namespace app

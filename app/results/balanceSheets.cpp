@@ -125,7 +125,7 @@ void clearGrid(ui::TKvStringGrid& grid, int cols, int rows) {
     for (int row = 0; row < rows; ++row)
         for (int col = 0; col < cols; ++col) {
             grid.SetCells(col, row, QString());
-            grid.SetObjects(col, row, nullptr);
+            grid.SetObjects(col, row, QVariant());
         }
 }
 
@@ -403,12 +403,12 @@ std::optional<TCellSeries> TBalanceForm::CellSeries(TSheet sheet, int col, int r
     if (col <= 0 || row <= 0)
         return std::nullopt;
     if (sheet == Reservoirs) {
-        const auto* reservoir = static_cast<const model::TReservoir*>(grid.Objects(col, 0));
+        const auto* reservoir = grid.Objects<const model::TReservoir>(col, 0);
         if (!reservoir || row > static_cast<int>(kReservoirRows.size()))
             return std::nullopt;
         return TCellSeries{reservoir->*kReservoirRows[row - 1].Values, kReservoirRows[row - 1].Convert};
     }
-    const auto* component = static_cast<const model::TNetGentity*>(grid.Objects(0, row));
+    const auto* component = grid.Objects<const model::TNetGentity>(0, row);
     if (!component)
         return std::nullopt;
     if (sheet == Nodes) {

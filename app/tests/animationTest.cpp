@@ -35,7 +35,7 @@ protected:
         QApplication::processEvents();
     }
 
-    app::TFrmNetworkSimulation& form() const { return *app::FrmNetworkSimulation; }
+    app::TFrmNetworkSimulation& form() const { return forms().FrmNetworkSimulation(); }
     QWidget& animationPage() const { return control<QWidget>("TabSheetAnimation"); }
     void simulate() { control<QAction>("CurrentRules1").trigger(); }
     QString edit(const char* name) const { return control<QLineEdit>(name).text(); }
@@ -150,11 +150,13 @@ TEST_F(AnimationTest, TheAnimationRunHoldsOnTheAnimationPageAndShowsEachSolvedSt
         const model::TReservoir& reservoir = *opened().Reservoirs().Get(0);
         liveValues.push_back(reservoir.AnimStorage == reservoir.Storage);
         if (!pictured) {
-            app::SimStateForm->Timer1Timer();
-            ui_test::keepScreenshot(*app::SimStateForm, "simStateForm");
+            forms().SimStateForm().Timer1Timer();
+            ui_test::keepScreenshot(forms().SimStateForm(), "simStateForm");
             pictured = true;
         }
-        app::SimStateForm->findChild<QPushButton*>(liveValues.size() < 3 ? "BitBtnNext" : "BitBtnGoHold")
+        forms()
+            .SimStateForm()
+            .findChild<QPushButton*>(liveValues.size() < 3 ? "BitBtnNext" : "BitBtnGoHold")
             ->click();
     });
     control<QAction>("CurrentScenario1").trigger();
@@ -293,7 +295,7 @@ TEST_F(AnimationTest, TheSimulationStateFormKeepsItsPlaceBesideTheMainWindow) {
     window().resize(900, 700);
     QApplication::processEvents();
     const QRect main = window().frameGeometry();
-    const QWidget& state = *app::SimStateForm;
+    const QWidget& state = forms().SimStateForm();
     EXPECT_EQ(state.pos(),
               QPoint(main.left() + main.width() - state.frameGeometry().width() - 25, main.top() + 80));
 }

@@ -38,7 +38,7 @@ protected:
         noSpill->CATEGORY = model::TTargetCategory::NoSpill;
     }
 
-    app::TFormControlVar& form() const { return *app::FormControlVar; }
+    app::TFormControlVar& form() const { return forms().FormControlVar(); }
     template <typename Control> Control& field(const char* name) const {
         return *form().findChild<Control*>(name);
     }
@@ -123,9 +123,9 @@ TEST_F(ControlVarFormTest, ANewSetIsStoredOnOkAndEditingMarksExactlyItsVariables
         ui_test::keepScreenshot(form(), "formControlVar");
         field<QPushButton>("BitBtn1").click();
     });
-    void* item = nullptr;
-    ASSERT_TRUE(app::NewControlVariablesSetCallback(item));
-    auto& set = *static_cast<model::TControlVariablesSet*>(item);
+    model::TControlVariablesSet* item = nullptr;
+    ASSERT_TRUE(forms().NewControlVariablesSetCallback(item));
+    auto& set = *item;
     EXPECT_EQ(set.NAME(), "Thresholds");
     ASSERT_EQ(set.Count(), 1);
     EXPECT_EQ(set.GetItem(0)->Type, 3);

@@ -45,19 +45,18 @@ protected:
         db.Commit();
         db.Disconnect();
         QCoreApplication::setApplicationName("Morvane");
-        app::CreateProgramForms();
+        forms = std::make_unique<app::TProgramForms>();
         std::vector<std::string> problems;
         userOptions = db::OpenOptionsFile(options / "user.ini", problems);
         app::FileCommandsOf(window()).SetDatabaseModule(&module, userOptions.get());
     }
     void TearDown() override {
-        if (app::MvMainForm)
-            app::FreeProgramForms();
+        forms.reset();
         module.ZConnectionMv.Disconnect();
         StorageTest::TearDown();
     }
 
-    app::TMvMainForm& window() const { return *app::MvMainForm; }
+    app::TMvMainForm& window() const { return forms->MvMainForm(); }
     model::TMorvaneSession& session() const { return window().Session(); }
     model::TMorvaneScenario& scenario(int index) const {
         return dynamic_cast<model::TMorvaneScenario&>(*session().GetScenario(index));
@@ -85,6 +84,7 @@ protected:
     testing_support::RecordingUserPorts ports;
     testing_support::TempFolder options;
     std::unique_ptr<platform::SettingsStore> userOptions;
+    std::unique_ptr<app::TProgramForms> forms;
     db::TDBModule module;
     model_testing::RecordingMessageWindow collector;
     model::ScopedModelPorts modelPorts{&collector, &module, &module};

@@ -15,6 +15,7 @@
 #include "ui/common/frmMultiTimeseries.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/tsgrid.h"
+#include "ui_formTS.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,9 +106,9 @@ TEST_F(FormTSTest, ToolsMenuOpensTheDesignerOnTheReservoirs) {
 // Each mode against values worked out by hand from the historic series above.
 TEST_F(FormTSTest, ApplyModesFillTheSelectedCellsFromTheHistoricSeries) {
     form->Load();
-    form->edtStartYear->setText("2001");
+    form->Design().edtStartYear->setText("2001");
     form->Load();
-    auto& grid = *form->gridTS;
+    auto& grid = *form->Design().gridTS;
     struct Case {
         const char* button;
         const char* coefficient;
@@ -121,8 +122,8 @@ TEST_F(FormTSTest, ApplyModesFillTheSelectedCellsFromTheHistoricSeries) {
         {"btnSpecificYear", "1", "1990", "5.00", "", "1.50"},   // no such year: cells unchanged
     };
     for (const Case& test : cases) {
-        form->edtCoeff->setText(test.coefficient);
-        form->edtYear->setText(test.year);
+        form->Design().edtCoeff->setText(test.coefficient);
+        form->Design().edtYear->setText(test.year);
         Select(grid, 1, 2, 4);
         form->findChild<QPushButton*>(test.button)->click();
         EXPECT_EQ(grid.Cells(1, 2), test.january) << test.button << test.year;
@@ -131,11 +132,11 @@ TEST_F(FormTSTest, ApplyModesFillTheSelectedCellsFromTheHistoricSeries) {
     }
     // A column without a historic series is skipped; a negative coefficient is refused.
     Select(grid, 2, 2, 2);
-    form->btnHistoricMean->click();
+    form->Design().btnHistoricMean->click();
     EXPECT_EQ(grid.Cells(2, 2), "");
-    form->edtCoeff->setText("-1");
+    form->Design().edtCoeff->setText("-1");
     Select(grid, 1, 2, 2);
-    form->btnHistoricMean->click();
+    form->Design().btnHistoricMean->click();
     EXPECT_EQ(grid.Cells(1, 2), "5.00");
     EXPECT_EQ(ports.messageBox.messages().back().text, "The coefficient should be a positive real number");
 }
@@ -147,10 +148,10 @@ TEST_F(FormTSTest, AFailedImportKeepsTheHistoricSeries) {
     std::ofstream(file) << "no series here\n";
     form->Load();
     form->AskOpenFileName = [&] { return QString::fromStdString(file); };
-    Select(*form->gridTS, 1, 2, 2);
-    form->BitBtnImport->click();
+    Select(*form->Design().gridTS, 1, 2, 2);
+    form->Design().BitBtnImport->click();
     EXPECT_EQ(reservoir->runoff_hist(), historic);
-    EXPECT_EQ(form->gridTS->Cells(1, 0), "    HISTORIC");
+    EXPECT_EQ(form->Design().gridTS->Cells(1, 0), "    HISTORIC");
 }
 
 TEST_F(FormTSTest, OkIsRefusedWhileACellIsEmptyAndStoresNothing) {
@@ -169,13 +170,13 @@ TEST_F(FormTSTest, OkStoresEverythingAndMarksTheScenarioChanged) {
     current().SetOptionsChangedSinceRun(false);
     current().SetHydroScenarioCount(4);
     WhenDesignerShown([](app::TFormTS& designer) {
-        designer.edtStartYear->setText("2030");
-        designer.TrackBarPeriod->setValue(2);
+        designer.Design().edtStartYear->setText("2030");
+        designer.Design().TrackBarPeriod->setValue(2);
         for (int column = 1; column <= 3; ++column)
-            for (int row = 2; row < designer.gridTS->RowCount(); ++row)
-                designer.gridTS->SetCells(column, row, QString::number(column * 100 + row));
-        designer.gridReservoir->SetCells(1, 1, "75");
-        designer.BitBtnOK->click();
+            for (int row = 2; row < designer.Design().gridTS->RowCount(); ++row)
+                designer.Design().gridTS->SetCells(column, row, QString::number(column * 100 + row));
+        designer.Design().gridReservoir->SetCells(1, 1, "75");
+        designer.Design().BitBtnOK->click();
     });
     ASSERT_TRUE(form->Execute());
     model::TMorvaneScenario& scenario = current();
@@ -208,12 +209,12 @@ TEST_F(FormTSTest, ASimulationUsesTheDesignedInputs) {
     tslib::DecodeDate(scenario.sim_start_date(), firstYear, month, day);
     // The example's inflow series cover its own first year.
     WhenDesignerShown([firstYear](app::TFormTS& designer) {
-        designer.edtStartYear->setText(QString::number(firstYear));
-        for (int column = 1; column < designer.gridTS->ColCount(); ++column)
-            for (int row = 2; row < designer.gridTS->RowCount(); ++row)
-                designer.gridTS->SetCells(
+        designer.Design().edtStartYear->setText(QString::number(firstYear));
+        for (int column = 1; column < designer.Design().gridTS->ColCount(); ++column)
+            for (int row = 2; row < designer.Design().gridTS->RowCount(); ++row)
+                designer.Design().gridTS->SetCells(
                     column, row, app::TFormTS::KindOfColumn(column) == 0 && row % 2 == 0 ? "100" : "0");
-        designer.BitBtnOK->click();
+        designer.Design().BitBtnOK->click();
     });
     ASSERT_TRUE(form->Execute());
     model::TSimulation simulation(scenario);
@@ -247,7 +248,7 @@ TEST_F(FormTSTest, TimeSeriesTableEditsASeriesInTheMultiSeriesEditor) {
         EXPECT_EQ(editor->TimeseriesGrid->Count(), 1);
         editor->close();
     });
-    EXPECT_TRUE(app::EditTimeSeriesCallback(historic));
+    EXPECT_TRUE(app::EditTimeSeriesCallback(*historic));
 }
 
 } // namespace

@@ -29,7 +29,7 @@ protected:
         current().SetOptionsChangedSinceRun(false);
     }
 
-    app::TfrmOptions& form() const { return *app::frmOptions; }
+    app::TfrmOptions& form() const { return forms().frmOptions(); }
     template <typename Control> Control& field(const char* name) const {
         auto* found = form().findChild<Control*>(name);
         if (!found)
@@ -205,7 +205,7 @@ TEST_F(OptionsFormTest, CancelAndAFailedOkStoreNothing) {
         EXPECT_EQ(field<QLineEdit>("EdtPopSize").text(), "0");
         field<QPushButton>("BitBtnCancel").click();
     });
-    EXPECT_FALSE(app::TfrmOptions::EditScenarioOptions(current()));
+    EXPECT_FALSE(form().EditScenarioOptions(current()));
     EXPECT_EQ(current().opt_population, 10);
     EXPECT_FALSE(current().Modified());
     EXPECT_EQ(messageWindow.shown.size(), 1u);

@@ -10,15 +10,13 @@ namespace app_test {
 
 MainFormTest::MainFormTest() {
     QCoreApplication::setApplicationName("Morvane");
-    app::CreateProgramForms();
+    forms_ = std::make_unique<app::TProgramForms>();
 }
 
-MainFormTest::~MainFormTest() {
-    app::FreeProgramForms();
-}
+MainFormTest::~MainFormTest() = default;
 
 app::TMvMainForm& MainFormTest::window() const {
-    return *app::MvMainForm;
+    return forms_->MvMainForm();
 }
 
 model::TMorvaneScenario& MainFormTest::current() const {

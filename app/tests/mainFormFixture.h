@@ -1,10 +1,13 @@
 #pragma once
 
 #include "app/mvMainForm.h"
+#include "app/programForms.h"
 #include "tests/support/recordingPorts.h"
+#include "ui/editor/componentForms.h"
 
 #include <QString>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace model {
 class TMorvaneScenario;
@@ -20,6 +23,7 @@ protected:
 
     app::TMvMainForm& window() const;
     model::TMorvaneScenario& current() const;
+    const app::TProgramForms& forms() const { return *forms_; }
 
     // A control of the main window by its design name; the test fails when there is none.
     template <typename Control> Control& control(const char* name) const {
@@ -30,6 +34,7 @@ protected:
     }
 
     testing_support::RecordingUserPorts ports;
+    std::unique_ptr<app::TProgramForms> forms_;
 };
 
 } // namespace app_test

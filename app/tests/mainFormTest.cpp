@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -278,10 +279,12 @@ TEST_F(MainFormTest, WindowMenuItemsStandForTheSessionsScenarios) {
 }
 
 TEST_F(MainFormTest, FreeingTheFormsClearsTheirGlobals) {
-    app::FreeProgramForms();
-    EXPECT_EQ(app::MvMainForm, nullptr);
-    app::CreateProgramForms();
-    ASSERT_NE(app::MvMainForm, nullptr);
+    const QPointer<app::TMvMainForm> freed = &window();
+    forms_.reset();
+    EXPECT_EQ(freed, nullptr);
+    forms_ = std::make_unique<app::TProgramForms>();
+    const QPointer<app::TMvMainForm> created = &window();
+    ASSERT_NE(created, nullptr);
     EXPECT_EQ(window().windowTitle(), "Morvane - New scenario 1");
 }
 

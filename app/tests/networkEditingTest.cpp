@@ -253,10 +253,10 @@ TEST_F(NetworkEditingTest, DoubleClickOpensTheFormOnlyWhileIdle) {
     click(at(60, 60));
     int shown = 0;
     // The modal form is closed with Cancel as soon as it shows.
-    const auto closeForm = [&shown] {
-        if (ui::JunctionForm->isVisible()) {
+    const auto closeForm = [this, &shown] {
+        if (forms().ComponentForms().JunctionForm().isVisible()) {
             ++shown;
-            ui::JunctionForm->BitBtnCancelClick();
+            forms().ComponentForms().JunctionForm().BitBtnCancelClick();
         }
     };
     QTimer timer;
@@ -278,10 +278,10 @@ TEST_F(NetworkEditingTest, DoubleClickOnAReservoirOpensTheReservoirForm) {
     click(at(120, 120));
     ASSERT_EQ(current().Reservoirs().Count(), 1);
     int shown = 0;
-    const auto closeForm = [&shown] {
-        if (ui::ReservoirForm->isVisible()) {
+    const auto closeForm = [this, &shown] {
+        if (forms().ComponentForms().ReservoirForm().isVisible()) {
             ++shown;
-            ui::ReservoirForm->BitBtnCancelClick();
+            forms().ComponentForms().ReservoirForm().BitBtnCancelClick();
         }
     };
     QTimer timer;

@@ -24,8 +24,8 @@ class ObjectiveFormsTest : public RunTest {
 protected:
     ObjectiveFormsTest() : RunTest(1) {}
 
-    app::TFormMObjFkt& form() const { return *app::FormMObjFkt; }
-    app::TFormObjFktCriterion& criterionForm() const { return *app::FormObjFktCriterion; }
+    app::TFormMObjFkt& form() const { return forms().FormMObjFkt(); }
+    app::TFormObjFktCriterion& criterionForm() const { return forms().FormObjFktCriterion(); }
     template <typename Control> Control& in(QWidget& parent, const char* name) const {
         return *parent.findChild<Control*>(name);
     }
@@ -96,9 +96,9 @@ TEST_F(ObjectiveFormsTest, ANewFunctionIsStoredOnOkAndAnEditChangesOnlyTheWeight
         newCriterion(2, "4");   // Annual withdrawal of the last node, once type 3 is taken
         in<QPushButton>(form(), "Button2").click();
     });
-    void* item = nullptr;
-    ASSERT_TRUE(app::NewObjectiveFunctionCallback(item));
-    auto& function = *static_cast<model::TMultiObjectiveFunction*>(item);
+    model::TMultiObjectiveFunction* item = nullptr;
+    ASSERT_TRUE(forms().NewObjectiveFunctionCallback(item));
+    auto& function = *item;
     EXPECT_EQ(function.NAME(), "Costs");
     ASSERT_EQ(function.Count(), 1);
     const model::TObjectiveFunction& criteria = *function.GetObjectiveFunction(0);
@@ -120,7 +120,7 @@ TEST_F(ObjectiveFormsTest, ANewFunctionIsStoredOnOkAndAnEditChangesOnlyTheWeight
         ui_test::keepScreenshot(form(), "formMObjFkt");
         in<QPushButton>(form(), "Button2").click();
     });
-    ASSERT_TRUE(app::EditObjectiveFunctionCallback(&function));
+    ASSERT_TRUE(forms().EditObjectiveFunctionCallback(function));
     const model::TObjectiveFunction& edited = *function.GetObjectiveFunction(0);
     ASSERT_EQ(edited.Count(), 2);
     EXPECT_EQ(edited.GetCriterion(1)->Weight, 9);

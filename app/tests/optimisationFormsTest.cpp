@@ -42,10 +42,10 @@ protected:
         opened().opt_maxn = 6;
     }
 
-    app::TOptStateForm& state() const { return *app::OptStateForm; }
+    app::TOptStateForm& state() const { return forms().OptStateForm(); }
     QPushButton& closeAbort() const { return *state().findChild<QPushButton*>("BtnCloseAbort"); }
-    static void selectFirstRow(const char* dialog) {
-        auto* table = app::FormOptimisation->findChild<ui::TPropertiesDialog*>(dialog);
+    void selectFirstRow(const char* dialog) const {
+        auto* table = forms().FormOptimisation().findChild<ui::TPropertiesDialog*>(dialog);
         table->Form().StrGrdProp().SetSelection({0, 1, 1, 1});
     }
 
@@ -61,18 +61,20 @@ TEST_F(OptimisationFormsTest, RunOptimisationEndsWithTheBestPointInTheModelAndTh
         buttonTexts.push_back(closeAbort().text());
     });
     bool tablesFilled = false;
-    ui_test::whenShown(*app::FormOptimisation, [&] {
-        tablesFilled = app::FormOptimisation->findChild<ui::TPropertiesDialog*>("PropDlgContrVar")
+    ui_test::whenShown(forms().FormOptimisation(), [&] {
+        tablesFilled = forms()
+                           .FormOptimisation()
+                           .findChild<ui::TPropertiesDialog*>("PropDlgContrVar")
                            ->Form()
                            .StrGrdProp()
                            .RowCount() == 2;
         selectFirstRow("PropDlgContrVar");
         selectFirstRow("PropDlgObjFkt");
-        ui_test::keepScreenshot(*app::FormOptimisation, "formOptimisation");
-        app::FormOptimisation->findChild<QPushButton*>("Button2")->click();
+        ui_test::keepScreenshot(forms().FormOptimisation(), "formOptimisation");
+        forms().FormOptimisation().findChild<QPushButton*>("Button2")->click();
         // The form stays open after the run.
-        EXPECT_TRUE(app::FormOptimisation->isVisible());
-        app::FormOptimisation->findChild<QPushButton*>("Button3")->click();
+        EXPECT_TRUE(forms().FormOptimisation().isVisible());
+        forms().FormOptimisation().findChild<QPushButton*>("Button3")->click();
     });
     control<QAction>("Optimisation1").trigger();
 
@@ -122,9 +124,9 @@ TEST_F(OptimisationFormsTest, AClosedStateFormOnlyAsksToAbortWhileTheOptimisatio
 }
 
 TEST_F(OptimisationFormsTest, RunWithoutASelectedRowDoesNothing) {
-    app::FormOptimisation->LoadTables();
+    forms().FormOptimisation().LoadTables();
     selectFirstRow("PropDlgContrVar");
-    app::FormOptimisation->Button2Click();
+    forms().FormOptimisation().Button2Click();
     EXPECT_EQ(opened().Optimisations().Count(), 0);
 }
 

@@ -67,13 +67,13 @@ protected:
     model::TJunction* junction = new model::TJunction(current());
     model::TJunction* other = new model::TJunction(current());
     model::TPump* pump = new model::TPump(current());
-    Ui::TTargetForm& targetDesign = ui::TargetForm->Design();
+    Ui::TTargetForm& targetDesign = forms().ComponentForms().TargetForm().Design();
 };
 
 TEST_F(RuleCommandsTest, TheTargetToolAttachesANewTargetToTheElement) {
     trigger("tbnNewTarget");
     EXPECT_EQ(window().EditMode(), 9);
-    whenShown(*ui::TargetForm, [&] {
+    whenShown(forms().ComponentForms().TargetForm(), [&] {
         EXPECT_EQ(targetDesign.CmbBoxRef->currentText(), "Athens");
         EXPECT_FALSE(targetDesign.CmbBoxRef->isEnabled());
         targetDesign.cmbBoxPriority->setCurrentIndex(1);
@@ -100,7 +100,7 @@ TEST_F(RuleCommandsTest, TheTargetToolAttachesANewTargetToTheElement) {
 
 TEST_F(RuleCommandsTest, ACancelledOrRefusedTargetLeavesNothingAndKeepsTheTool) {
     trigger("tbnNewTarget");
-    whenShown(*ui::TargetForm, [&] { targetDesign.BitBtnCancel->click(); });
+    whenShown(forms().ComponentForms().TargetForm(), [&] { targetDesign.BitBtnCancel->click(); });
     select(*junction, ui::gnNode);
     EXPECT_EQ(window().EditMode(), 9);
     select(*pump, ui::gnPump);
@@ -120,7 +120,7 @@ TEST_F(RuleCommandsTest, ADoubleClickOnATargetOpensTheTargetForm) {
     target->PRIORITY = 3;
     window().RefreshNetwork();
     ui::TGraphicNetworkElement& element = drawn(*target);
-    whenShown(*ui::TargetForm, [&] {
+    whenShown(forms().ComponentForms().TargetForm(), [&] {
         EXPECT_FALSE(targetDesign.CmbBoxCat->isEnabled());
         targetDesign.EdtName->setText("Renamed");
         targetDesign.cmbBoxPriority->setCurrentIndex(0);
@@ -133,19 +133,21 @@ TEST_F(RuleCommandsTest, ADoubleClickOnATargetOpensTheTargetForm) {
 }
 
 TEST_F(RuleCommandsTest, MakeRulesKeepsTheNewSetOnlyOnOk) {
-    whenShown(*ui::RulesForm, [] { ui::RulesForm->Design().Button3->click(); });
+    whenShown(forms().ComponentForms().RulesForm(),
+              [this] { forms().ComponentForms().RulesForm().Design().Button3->click(); });
     trigger("Makerules1");
     EXPECT_EQ(current().RulesSets().Count(), 0);
-    whenShown(*ui::RulesForm, [] { ui::RulesForm->Design().Button2->click(); });
+    whenShown(forms().ComponentForms().RulesForm(),
+              [this] { forms().ComponentForms().RulesForm().Design().Button2->click(); });
     trigger("Makerules1");
     EXPECT_EQ(current().RulesSets().Count(), 1);
 }
 
 TEST_F(RuleCommandsTest, ShowReservoirRulesFreesItsSetAfterwards) {
     bool shown = false;
-    whenShown(*ui::RulesReservoirChartForm, [&shown] {
+    whenShown(forms().ComponentForms().RulesReservoirChartForm(), [this, &shown] {
         shown = true;
-        ui::RulesReservoirChartForm->reject();
+        forms().ComponentForms().RulesReservoirChartForm().reject();
     });
     trigger("Reservoirrules1");
     EXPECT_TRUE(shown);
@@ -155,10 +157,10 @@ TEST_F(RuleCommandsTest, ShowReservoirRulesFreesItsSetAfterwards) {
 TEST_F(RuleCommandsTest, RulesShowsTheListOfRulesSets) {
     new model::TRulesSet(current());
     bool shown = false;
-    whenShown(*ui::RulesSetForm, [&shown] {
+    whenShown(forms().ComponentForms().RulesSetForm(), [this, &shown] {
         shown = true;
-        EXPECT_NE(ui::RulesSetForm->SetOfRow(1), nullptr);
-        ui::RulesSetForm->reject();
+        EXPECT_NE(forms().ComponentForms().RulesSetForm().SetOfRow(1), nullptr);
+        forms().ComponentForms().RulesSetForm().reject();
     });
     trigger("Rules1");
     EXPECT_TRUE(shown);

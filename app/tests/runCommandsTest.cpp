@@ -20,10 +20,6 @@ using model::THoldState;
 using model::TSystemState;
 using platform::MessageButton;
 
-QPushButton& stateButton(const char* name) {
-    return *app::SimStateForm->findChild<QPushButton*>(name);
-}
-
 TEST_F(RunTest, RunMenuSimulatesTheCurrentScenarioUntilItIsIdleWithResultsReady) {
     std::vector<TSystemState> states;
     betweenSteps([&] { states.push_back(opened().SystemState()); });
@@ -74,7 +70,7 @@ TEST_F(RunTest, HoldThenNextTwiceThenGoStepsOncePerNextAndRunsOn) {
 }
 
 TEST_F(RunTest, HoldingShowsThePositionAndGoingShrinksTheFormBack) {
-    auto& form = *app::SimStateForm;
+    auto& form = forms().SimStateForm();
     std::vector<int> heights;
     std::vector<QString> captions;
     betweenSteps([&] {
@@ -96,7 +92,7 @@ TEST_F(RunTest, HoldingShowsThePositionAndGoingShrinksTheFormBack) {
 TEST_F(RunTest, ClosingTheSimulationStateFormAbortsTheRun) {
     betweenSteps([&] {
         if (opened().RunStep() == 5)
-            app::SimStateForm->close();
+            forms().SimStateForm().close();
     });
     control<QAction>("CurrentRules1").trigger();
 
@@ -108,7 +104,7 @@ TEST_F(RunTest, ClosingTheSimulationStateFormAbortsTheRun) {
 }
 
 TEST_F(RunTest, TheStateFormShowsOnlyWhileSimulatingAndItsProgressReaches100AtTheLastStepOnly) {
-    auto& form = *app::SimStateForm;
+    auto& form = forms().SimStateForm();
     auto& progress = *form.findChild<QProgressBar*>("ProgressBar1");
     std::vector<std::pair<int, int>> seen; // (step, progress)
     bool shownDuringRun = true;

@@ -1,5 +1,6 @@
 #include "app/tests/runFixture.h"
 
+#include "app/simStateForm.h"
 #include "model/session/morvaneScenario.h"
 #include "scenariofile/scenarioFile.h"
 #include "tslib/dates.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 
 namespace app_test {
@@ -40,6 +42,10 @@ RunTest::ShownTable RunTest::tableShownBy(const char* command) {
 
 int RunTest::totalSteps() const {
     return current().NrSteps() * current().nr_hydr_scenarios();
+}
+
+QPushButton& RunTest::stateButton(const char* name) const {
+    return *forms().SimStateForm().findChild<QPushButton*>(name);
 }
 
 } // namespace app_test

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class QPushButton;
+
 namespace model {
 class TMorvaneScenario;
 }
@@ -26,6 +28,9 @@ protected:
         int rows = -1;
     };
     ShownTable tableShownBy(const char* command);
+
+    // A button of the simulation-state form by its design name.
+    QPushButton& stateButton(const char* name) const;
 
     // Runs `action` between the run's steps and while it is held, as the event loop would.
     void betweenSteps(std::function<void()> action) { ports.eventPump.onEvents(std::move(action)); }

@@ -53,17 +53,17 @@ double guiRunSeconds(double& steps) {
     app::TQtCursor cursor;
     app::TQtEventPump eventPump;
     const platform::ScopedUserPorts ports(&messageBox, &cursor, &eventPump);
-    app::CreateProgramForms();
-    app::MvMainForm->show();
-    model::TMorvaneScenario& scenario = openExample(app::MvMainForm->Session());
+    const app::TProgramForms forms;
+    app::TMvMainForm& window = forms.MvMainForm();
+    window.show();
+    model::TMorvaneScenario& scenario = openExample(window.Session());
     QApplication::processEvents();
     const double start = ThreadClock::now();
-    app::MvMainForm->findChild<QAction*>("CurrentRules1")->trigger();
+    window.findChild<QAction*>("CurrentRules1")->trigger();
     const double span = ThreadClock::now() - start;
     if (!scenario.IsReady())
         throw std::runtime_error("the run from the window did not complete");
     steps = static_cast<double>(scenario.NrScenarioYears()) * scenario.StepsPerYear();
-    app::FreeProgramForms();
     return span;
 }
 

@@ -151,13 +151,13 @@ void TKvStringGrid::SetCells(int column, int row, const QString& text) {
     cellItem(column, row).setText(text);
 }
 
-void* TKvStringGrid::Objects(int column, int row) const {
+QVariant TKvStringGrid::Objects(int column, int row) const {
     const QTableWidgetItem* cell = item(row, column);
-    return cell ? reinterpret_cast<void*>(cell->data(kObjectRole).value<quintptr>()) : nullptr;
+    return cell ? cell->data(kObjectRole) : QVariant();
 }
 
-void TKvStringGrid::SetObjects(int column, int row, void* object) {
-    cellItem(column, row).setData(kObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(object)));
+void TKvStringGrid::SetObjects(int column, int row, const QVariant& object) {
+    cellItem(column, row).setData(kObjectRole, object);
 }
 
 void TKvStringGrid::ClearCells() {

@@ -4,7 +4,9 @@
 #include <QMenu>
 #include <QString>
 #include <QTableWidget>
+#include <QVariant>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 class QAction;
@@ -82,9 +84,16 @@ public:
 
     QString Cells(int column, int row) const;
     void SetCells(int column, int row, const QString& text);
-    // The object attached to a cell (not owned); null when none.
-    void* Objects(int column, int row) const;
-    void SetObjects(int column, int row, void* object);
+    // The object attached to a cell (not owned), as the pointer it was attached as; empty when none.
+    QVariant Objects(int column, int row) const;
+    void SetObjects(int column, int row, const QVariant& object);
+    // The same for an object of class T: null when the cell holds none, or an object of another class.
+    template <typename T> T* Objects(int column, int row) const {
+        return Objects(column, row).template value<std::remove_const_t<T>*>();
+    }
+    template <typename T> void SetObjects(int column, int row, T* object) {
+        SetObjects(column, row, QVariant::fromValue(const_cast<std::remove_const_t<T>*>(object)));
+    }
     // Empties every cell and drops the attached objects.
     void ClearCells();
     // Moves a row, texts and objects, so that it ends at `to`.

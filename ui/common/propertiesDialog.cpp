@@ -104,16 +104,16 @@ void TFrmPropertiesDlg::markWritableColumns() {
 
 void TFrmPropertiesDlg::refreshRow(int row) {
     TKvStringGrid& grid = StrGrdProp();
-    const void* item = grid.Objects(0, row);
-    if (!item || !rows_)
+    const QVariant item = grid.Objects(0, row);
+    if (item.isNull() || !rows_)
         return;
     for (int property = 0; property < rows_->PropertyCount(); ++property)
         grid.SetCells(property + 1, row, QString::fromStdString(rows_->Text(item, property)));
 }
 
-void* TFrmPropertiesDlg::selectedItem() const {
+QVariant TFrmPropertiesDlg::selectedItem() const {
     const int top = StrGrdProp().Selection().Top;
-    return top >= 1 && top < StrGrdProp().RowCount() ? StrGrdProp().Objects(0, top) : nullptr;
+    return top >= 1 && top < StrGrdProp().RowCount() ? StrGrdProp().Objects(0, top) : QVariant();
 }
 
 template <typename Action> void TFrmPropertiesDlg::runCallback(Action action) {
@@ -129,8 +129,8 @@ template <typename Action> void TFrmPropertiesDlg::runCallback(Action action) {
 }
 
 void TFrmPropertiesDlg::EditSelected() {
-    void* item = selectedItem();
-    if (!item)
+    const QVariant item = selectedItem();
+    if (item.isNull())
         return;
     runCallback([&] {
         if (!dialog_.EditItemCallback)
@@ -144,14 +144,13 @@ void TFrmPropertiesDlg::BtnNewClick() {
     runCallback([&] {
         if (!dialog_.NewItemCallback)
             return false;
-        void* item = nullptr;
-        dialog_.NewItemCallback(item);
+        dialog_.NewItemCallback();
         return true;
     });
 }
 
 void TFrmPropertiesDlg::BtnDeleteClick() {
-    if (void* item = selectedItem())
+    if (const QVariant item = selectedItem(); !item.isNull())
         rows_->FreeItem(item);
     FillTable();
 }
@@ -160,15 +159,14 @@ void TFrmPropertiesDlg::BtnGetClick() {
     runCallback([&] {
         if (!dialog_.GetItemCallback)
             return false;
-        void* item = nullptr;
-        dialog_.GetItemCallback(item);
+        dialog_.GetItemCallback();
         return true;
     });
 }
 
 void TFrmPropertiesDlg::BtnRestoreClick() {
-    void* item = selectedItem();
-    if (!item)
+    const QVariant item = selectedItem();
+    if (item.isNull())
         return;
     runCallback([&] {
         if (!dialog_.RestoreItemCallback)
@@ -193,7 +191,7 @@ void TFrmPropertiesDlg::ApplyRowOrder() {
     TKvStringGrid& grid = StrGrdProp();
     for (int row = 1; row < grid.RowCount(); ++row) {
         grid.SetCells(0, row, QString::number(row));
-        if (const void* item = grid.Objects(0, row)) {
+        if (const QVariant item = grid.Objects(0, row); !item.isNull()) {
             const int from = rows_->IndexOf(item);
             if (from >= 0)
                 rows_->MoveItem(from, row - 1);
@@ -211,8 +209,9 @@ void TFrmPropertiesDlg::StrGrdPropDblClick() {
 }
 
 void TFrmPropertiesDlg::StoreCell(int column, int row, const QString& text) {
-    void* item = row >= 1 && row < StrGrdProp().RowCount() ? StrGrdProp().Objects(0, row) : nullptr;
-    if (!item || !rows_ || column < 1 || column > rows_->PropertyCount())
+    const QVariant item =
+        row >= 1 && row < StrGrdProp().RowCount() ? StrGrdProp().Objects(0, row) : QVariant();
+    if (item.isNull() || !rows_ || column < 1 || column > rows_->PropertyCount())
         return;
     guardSlot([&] { rows_->Store(item, column - 1, text.toStdString()); });
     refreshRow(row);
@@ -226,8 +225,8 @@ void TFrmPropertiesDlg::StrGrdPropDrawCell(int column, int row, TCellColors& col
         return;
     }
     colors.text = StrGrdProp().palette().color(QPalette::Text);
-    const bool readOnly = rows_ && StrGrdProp().Objects(0, row) && column - 1 < rows_->PropertyCount() &&
-                          !rows_->Writable(column - 1);
+    const bool readOnly = rows_ && !StrGrdProp().Objects(0, row).isNull() &&
+                          column - 1 < rows_->PropertyCount() && !rows_->Writable(column - 1);
     colors.background = readOnly ? StrGrdProp().palette().color(QPalette::Inactive, QPalette::Window)
                                  : colorFromBgr(kWritableCellColor);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/itemCallbacks.h"
 #include "ui/common/propertyRows.h"
 
 #include <QDialog>
@@ -50,7 +51,7 @@ public:
     void StoreCell(int column, int row, const QString& text);
 
 private:
-    void* selectedItem() const;
+    QVariant selectedItem() const;
     void ApplyRowOrder();
     void refreshRow(int row);
     void StrGrdPropDrawCell(int column, int row, TCellColors& colors) const;
@@ -80,12 +81,12 @@ public:
 
     QString Caption;
     bool ReorderAllowed = false;
-    // The items are handed over as the listed class; a new-item callback sets its variable to the
-    // object it made (null when cancelled).
-    std::function<bool(void*& item)> NewItemCallback;
-    std::function<bool(void* item)> EditItemCallback;
-    std::function<void(void* item)> RestoreItemCallback;
-    std::function<void(void*& item)> GetItemCallback;
+    // Each typed on the listed class: a new-item callback sets its variable to the object it made (null
+    // when cancelled), the others take the selected object.
+    TNewItemCallback NewItemCallback;
+    TItemCallback EditItemCallback;
+    TItemCallback RestoreItemCallback;
+    TNewItemCallback GetItemCallback;
 
     TFrmPropertiesDlg& Form() const { return *form_; }
     QWidget& Panel() const;

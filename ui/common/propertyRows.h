@@ -3,7 +3,9 @@
 #include "model/network/net.h"
 #include "model/network/properties.h"
 
+#include <QVariant>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -12,8 +14,8 @@
 namespace ui {
 
 // The published properties of one class over a list of its objects, as the properties table reads
-// and writes them. An item is handed around untyped, as the listed class; the callers that set the
-// table's callbacks know that class and cast back.
+// and writes them. An item is handed around as a pointer to the listed class held in a QVariant, so that
+// whoever reads it back asks for that class and gets null for anything else.
 class TPropertyRows {
 public:
     virtual ~TPropertyRows() = default;
@@ -23,18 +25,18 @@ public:
     virtual bool Writable(int property) const = 0;
 
     virtual int ItemCount() const = 0;
-    virtual void* Item(int index) const = 0;
+    virtual QVariant Item(int index) const = 0;
     // -1 when the list no longer holds the item.
-    virtual int IndexOf(const void* item) const = 0;
+    virtual int IndexOf(const QVariant& item) const = 0;
     virtual void MoveItem(int from, int to) = 0;
     // Frees the item; a scenario item takes itself out of its lists as it goes.
-    virtual void FreeItem(void* item) = 0;
+    virtual void FreeItem(const QVariant& item) = 0;
 
     // The value as the table shows it: blank for the missing value.
-    virtual std::string Text(const void* item, int property) const = 0;
+    virtual std::string Text(const QVariant& item, int property) const = 0;
     // Reads the text as the property's kind (blank means missing) and writes it into the item. Text
     // that is not a value of that kind raises the conversion error and changes nothing.
-    virtual void Store(void* item, int property, const std::string& text) = 0;
+    virtual void Store(const QVariant& item, int property, const std::string& text) = 0;
 };
 
 // Raises "Operation not supported", for rows that cannot do what was asked.
@@ -55,13 +57,13 @@ public:
     std::string_view PropertyName(int property) const override { return descriptor(property).Name; }
     bool Writable(int property) const override { return descriptor(property).Writable(); }
 
-    std::string Text(const void* item, int property) const override {
+    std::string Text(const QVariant& item, int property) const override {
         const auto& d = descriptor(property);
         return GetPropertyText(d.Kind, d.Get(*object(item)));
     }
     // A scenario item that took a new value tells its scenario, so that the change is saved and
     // results computed before it are no longer taken as current.
-    void Store(void* item, int property, const std::string& text) override {
+    void Store(const QVariant& item, int property, const std::string& text) override {
         const auto& d = descriptor(property);
         if (!d.Writable())
             return;
@@ -73,7 +75,14 @@ public:
     }
 
 protected:
-    static T* object(const void* item) { return static_cast<T*>(const_cast<void*>(item)); }
+    static QVariant held(T* object) { return QVariant::fromValue(object); }
+    // The rows hand out only their own items: anything else is a programming error.
+    static T* object(const QVariant& item) {
+        T* held = item.value<T*>();
+        if (!held)
+            throw std::logic_error("not an item of these rows");
+        return held;
+    }
 
 private:
     const model::TPropertyDescriptor<T>& descriptor(int property) const {
@@ -90,10 +99,10 @@ public:
         : TPropertyRowsOf<T>(table), list_(list) {}
 
     int ItemCount() const override { return list_.Count(); }
-    void* Item(int index) const override { return list_.Get(index); }
-    int IndexOf(const void* item) const override { return list_.IndexOf(this->object(item)); }
+    QVariant Item(int index) const override { return this->held(static_cast<T*>(list_.Get(index))); }
+    int IndexOf(const QVariant& item) const override { return list_.IndexOf(this->object(item)); }
     void MoveItem(int from, int to) override { list_.Move(from, to); }
-    void FreeItem(void* item) override { delete this->object(item); }
+    void FreeItem(const QVariant& item) override { delete this->object(item); }
 
 private:
     List& list_;
@@ -107,15 +116,18 @@ public:
         : TPropertyRowsOf<T>(table), items_(items) {}
 
     int ItemCount() const override { return static_cast<int>(items_.size()); }
-    void* Item(int index) const override { return items_.at(static_cast<std::size_t>(index)).get(); }
-    int IndexOf(const void* item) const override {
+    QVariant Item(int index) const override {
+        return this->held(items_.at(static_cast<std::size_t>(index)).get());
+    }
+    int IndexOf(const QVariant& item) const override {
+        const T* object = this->object(item);
         for (std::size_t index = 0; index < items_.size(); ++index)
-            if (items_[index].get() == item)
+            if (items_[index].get() == object)
                 return static_cast<int>(index);
         return -1;
     }
     void MoveItem(int, int) override { RaiseNotSupported(); }
-    void FreeItem(void*) override { RaiseNotSupported(); }
+    void FreeItem(const QVariant&) override { RaiseNotSupported(); }
 
 private:
     const std::vector<std::unique_ptr<T>>& items_;

@@ -16,8 +16,6 @@
 
 namespace ui {
 
-TAqueductForm* AqueductForm = nullptr;
-
 namespace {
 
 TAqueductForm::TKind kindOf(const model::TAqueductStructure& structure) {
@@ -474,10 +472,6 @@ void TAqueductForm::TabSheetDCShow() {
 void TAqueductForm::showEvent(QShowEvent* event) {
     ui_->PageControl1->setCurrentIndex(0);
     TComponentForm::showEvent(event);
-}
-
-bool EditAqueductCallback(void* item) {
-    return AqueductForm->EditAqueduct(*static_cast<model::TAqueductStructure*>(item));
 }
 
 } // namespace ui

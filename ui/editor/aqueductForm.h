@@ -85,8 +85,4 @@ private:
     model::TDateTime initialLeakageDate_ = 0;
 };
 
-extern TAqueductForm* AqueductForm;
-
-bool EditAqueductCallback(void* item);
-
 } // namespace ui

@@ -8,8 +8,6 @@
 
 namespace ui {
 
-TBoreholeForm* BoreholeForm = nullptr;
-
 TBoreholeForm::TBoreholeForm(QWidget* owner)
     : TComponentForm(owner), ui_(std::make_unique<Ui::TBoreholeForm>()) {
     SetupDesign(*ui_);
@@ -87,10 +85,6 @@ void TBoreholeForm::CollectErrors(model::TMessageDialog& messages) {
 void TBoreholeForm::showEvent(QShowEvent* event) {
     ui_->PageControl1->setCurrentIndex(0);
     TComponentForm::showEvent(event);
-}
-
-bool EditBoreholeCallback(void* item) {
-    return BoreholeForm->EditBorehole(*static_cast<model::TBoreholeGroup*>(item));
 }
 
 } // namespace ui

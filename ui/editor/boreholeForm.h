@@ -39,8 +39,4 @@ private:
     std::unique_ptr<Ui::TBoreholeForm> ui_;
 };
 
-extern TBoreholeForm* BoreholeForm;
-
-bool EditBoreholeCallback(void* item);
-
 } // namespace ui

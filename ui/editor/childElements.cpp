@@ -31,7 +31,8 @@ double lengthOf(QPoint vector) {
     return std::hypot(double(vector.x()), double(vector.y()));
 }
 
-template <typename Error> const std::string& checkedChildId(const std::string& id, const void* parent) {
+template <typename Error, typename Parent>
+const std::string& checkedChildId(const std::string& id, const Parent* parent) {
     if (!parent)
         throw Error(platform::tr("Invalid node."));
     return id;

@@ -14,43 +14,70 @@
 
 namespace ui {
 
-namespace {
+TComponentForms::TComponentForms(QWidget* owner)
+    : JunctionForm_(std::make_unique<TJunctionForm>(owner)), WTPForm_(std::make_unique<TWTPForm>(owner)),
+      RiverNodeForm_(std::make_unique<TRiverNodeForm>(owner)),
+      RiverForm_(std::make_unique<TRiverForm>(owner)), AqueductForm_(std::make_unique<TAqueductForm>(owner)),
+      BoreholeForm_(std::make_unique<TBoreholeForm>(owner)),
+      InflowForm_(std::make_unique<TInflowForm>(owner)),
+      ReservoirForm_(std::make_unique<TReservoirForm>(owner)),
+      TargetForm_(std::make_unique<TTargetForm>(owner)), RulesForm_(std::make_unique<TRulesForm>(owner)),
+      RulesReservoirChartForm_(std::make_unique<TRulesReservoirChartForm>(owner)),
+      RulesSetForm_(std::make_unique<TRulesSetForm>(*RulesForm_, *RulesReservoirChartForm_, owner)) {}
 
-template <typename Form> void freeForm(Form*& form) {
-    delete form;
-    form = nullptr;
+// Members go in the reverse order of their declaration: the rules sets form first, the junction form last.
+TComponentForms::~TComponentForms() = default;
+
+bool TComponentForms::NewJunctionCallback(model::TJunction*& item) const {
+    return JunctionForm_->NewJunction(item);
 }
 
-} // namespace
-
-void CreateComponentForms(QWidget* owner) {
-    JunctionForm = new TJunctionForm(owner);
-    WTPForm = new TWTPForm(owner);
-    RiverNodeForm = new TRiverNodeForm(owner);
-    RiverForm = new TRiverForm(owner);
-    AqueductForm = new TAqueductForm(owner);
-    BoreholeForm = new TBoreholeForm(owner);
-    InflowForm = new TInflowForm(owner);
-    ReservoirForm = new TReservoirForm(owner);
-    TargetForm = new TTargetForm(owner);
-    RulesForm = new TRulesForm(owner);
-    RulesReservoirChartForm = new TRulesReservoirChartForm(owner);
-    RulesSetForm = new TRulesSetForm(owner);
+bool TComponentForms::EditJunctionCallback(model::TJunction& item) const {
+    return JunctionForm_->EditJunction(item);
 }
 
-void FreeComponentForms() {
-    freeForm(RulesSetForm);
-    freeForm(RulesReservoirChartForm);
-    freeForm(RulesForm);
-    freeForm(TargetForm);
-    freeForm(ReservoirForm);
-    freeForm(InflowForm);
-    freeForm(BoreholeForm);
-    freeForm(AqueductForm);
-    freeForm(RiverForm);
-    freeForm(RiverNodeForm);
-    freeForm(WTPForm);
-    freeForm(JunctionForm);
+bool TComponentForms::EditWaterTreatmentPlantCallback(model::TWaterTreatmentPlant& item) const {
+    return WTPForm_->EditWaterTreatmentPlant(item);
+}
+
+bool TComponentForms::EditRiverNodeCallback(model::TRiverNode& item) const {
+    return RiverNodeForm_->EditRiverNode(item);
+}
+
+bool TComponentForms::EditRiverCallback(model::TRiver& item) const {
+    return RiverForm_->EditRiver(item);
+}
+
+bool TComponentForms::EditAqueductCallback(model::TAqueductStructure& item) const {
+    return AqueductForm_->EditAqueduct(item);
+}
+
+bool TComponentForms::EditBoreholeCallback(model::TBoreholeGroup& item) const {
+    return BoreholeForm_->EditBorehole(item);
+}
+
+bool TComponentForms::EditInflowCallback(model::TInflow& item) const {
+    return InflowForm_->EditInflow(item);
+}
+
+bool TComponentForms::NewReservoirCallback(model::TReservoir*& item) const {
+    return ReservoirForm_->NewReservoir(item);
+}
+
+bool TComponentForms::EditReservoirCallback(model::TReservoir& item) const {
+    return ReservoirForm_->EditReservoir(item);
+}
+
+bool TComponentForms::NewTargetCallback(model::TTarget*& item) const {
+    return TargetForm_->NewTarget(item);
+}
+
+bool TComponentForms::EditTargetCallback(model::TTarget& item) const {
+    return TargetForm_->EditTarget(item);
+}
+
+bool TComponentForms::EditRulesSetCallback(model::TRulesSet& set) const {
+    return RulesForm_->EditRulesSet(set);
 }
 
 } // namespace ui

@@ -9,7 +9,7 @@ void SetElementData(TGraphicNetworkElement& element, model::TNet* object) {
 }
 
 model::TNet* ElementData(const TGraphicNetworkElement& element) {
-    return static_cast<model::TNet*>(element.Data());
+    return element.Data();
 }
 
 } // namespace ui

@@ -13,8 +13,6 @@
 
 namespace ui {
 
-TInflowForm* InflowForm = nullptr;
-
 TInflowForm::TInflowForm(QWidget* owner) : TComponentForm(owner), ui_(std::make_unique<Ui::TInflowForm>()) {
     SetupDesign(*ui_);
     setWindowFlag(Qt::Tool);
@@ -93,10 +91,6 @@ void TInflowForm::FormToObject(model::TInflow& inflow) const {
 
 void TInflowForm::CollectErrors(model::TMessageDialog& messages) {
     AddNameError(messages, platform::N_("The item should have a name"));
-}
-
-bool EditInflowCallback(void* item) {
-    return InflowForm->EditInflow(*static_cast<model::TInflow*>(item));
 }
 
 } // namespace ui

@@ -41,8 +41,4 @@ private:
     TSeriesRows* seriesRows_;
 };
 
-extern TInflowForm* InflowForm;
-
-bool EditInflowCallback(void* item);
-
 } // namespace ui

@@ -7,8 +7,6 @@
 
 namespace ui {
 
-TJunctionForm* JunctionForm = nullptr;
-
 TJunctionForm::TJunctionForm(QWidget* owner)
     : TComponentForm(owner), ui_(std::make_unique<Ui::TJunctionForm>()) {
     SetupDesign(*ui_);
@@ -57,17 +55,6 @@ void TJunctionForm::FormToObject(model::TJunction& junction) const {
 
 void TJunctionForm::CollectErrors(model::TMessageDialog& messages) {
     AddNameError(messages, platform::N_("The item has no name"));
-}
-
-bool NewJunctionCallback(void*& item) {
-    model::TJunction* junction = nullptr;
-    const bool confirmed = JunctionForm->NewJunction(junction);
-    item = junction;
-    return confirmed;
-}
-
-bool EditJunctionCallback(void* item) {
-    return JunctionForm->EditJunction(*static_cast<model::TJunction*>(item));
 }
 
 } // namespace ui

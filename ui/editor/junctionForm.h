@@ -40,9 +40,4 @@ private:
     std::unique_ptr<Ui::TJunctionForm> ui_;
 };
 
-extern TJunctionForm* JunctionForm;
-
-bool NewJunctionCallback(void*& item);
-bool EditJunctionCallback(void* item);
-
 } // namespace ui

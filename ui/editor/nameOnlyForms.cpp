@@ -7,9 +7,6 @@
 
 namespace ui {
 
-TWTPForm* WTPForm = nullptr;
-TRiverNodeForm* RiverNodeForm = nullptr;
-
 void TNameOnlyForm::ResetForm(const model::TNode& node) {
     ResetControls(NamePrefix(), node.Scenario());
 }
@@ -58,14 +55,6 @@ TRiverNodeForm::~TRiverNodeForm() = default;
 
 bool TRiverNodeForm::EditRiverNode(model::TRiverNode& node) {
     return EditNode(node);
-}
-
-bool EditWaterTreatmentPlantCallback(void* item) {
-    return WTPForm->EditWaterTreatmentPlant(*static_cast<model::TWaterTreatmentPlant*>(item));
-}
-
-bool EditRiverNodeCallback(void* item) {
-    return RiverNodeForm->EditRiverNode(*static_cast<model::TRiverNode*>(item));
 }
 
 } // namespace ui

@@ -70,10 +70,4 @@ private:
     std::unique_ptr<Ui::TRiverNodeForm> ui_;
 };
 
-extern TWTPForm* WTPForm;
-extern TRiverNodeForm* RiverNodeForm;
-
-bool EditWaterTreatmentPlantCallback(void* item);
-bool EditRiverNodeCallback(void* item);
-
 } // namespace ui

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace model {
+class TNet;
+}
+
 namespace ui {
 
 class TGraphicNetwork;
@@ -32,8 +36,8 @@ public:
     TGraphicNetwork& Canvas() const { return canvas_; }
 
     // The owner's model object; the element never uses it.
-    void* Data() const { return data_; }
-    void SetData(void* data) { data_ = data; }
+    model::TNet* Data() const { return data_; }
+    void SetData(model::TNet* data) { data_ = data; }
 
     bool Selected() const { return selected_; }
     void SetSelected(bool selected);
@@ -182,7 +186,7 @@ private:
     int size_ = 0;
     int halfSize_ = 0;
     QPoint labelOffset_;
-    void* data_ = nullptr;
+    model::TNet* data_ = nullptr;
     bool selected_ = false;
     bool displayMode_;
     bool showName_ = true;

@@ -27,8 +27,6 @@
 
 namespace ui {
 
-TReservoirForm* ReservoirForm = nullptr;
-
 namespace {
 
 QString volumeText(double volume) {
@@ -202,11 +200,11 @@ void TReservoirForm::ResetForm(const model::TReservoir* reservoir) {
 void TReservoirForm::FillSpillNodes(const model::TNetScenario& scenario) {
     QComboBox& nodes = *ui_->CmbBoxSpillNode;
     nodes.clear();
-    nodes.addItem(translated("None"), QVariant::fromValue<void*>(nullptr));
+    nodes.addItem(translated("None"), QVariant::fromValue<model::TNode*>(nullptr));
     const auto& riverNodes = scenario.RiverNodes();
     for (int index = 0; index < riverNodes.Count(); ++index) {
         model::TRiverNode* node = riverNodes[index];
-        nodes.addItem(QString::fromStdString(node->NAME()), QVariant::fromValue<void*>(node));
+        nodes.addItem(QString::fromStdString(node->NAME()), QVariant::fromValue<model::TNode*>(node));
     }
     nodes.setCurrentIndex(0);
 }
@@ -242,7 +240,7 @@ void TReservoirForm::ObjectToForm(const model::TReservoir& reservoir) {
     ShowNameOf(reservoir);
     seriesRows_->Load(reservoir.Scenario(), {reservoir.runoff(), reservoir.rain(), reservoir.evaporation()});
     ui_->chkBoxAllowFlow->setChecked(reservoir.ALLOW_DOWNSTREAM_FLOW);
-    const int spill = ui_->CmbBoxSpillNode->findData(QVariant::fromValue<void*>(reservoir.SPILL_NODE));
+    const int spill = ui_->CmbBoxSpillNode->findData(QVariant::fromValue(reservoir.SPILL_NODE));
     ui_->CmbBoxSpillNode->setCurrentIndex(std::max(spill, 0));
     TKvStringGrid& curve = *ui_->StrGrdHSV;
     const model::THsvCurve& hsv = reservoir.reservoir_hsvb;
@@ -313,8 +311,7 @@ void TReservoirForm::FormToObject(model::TReservoir& reservoir) const {
     seriesRows_->HandOver([&](int row) { return (reservoir.*getters[row])(); },
                           [&](int row, model::TMvTSeries* series) { (reservoir.*setters[row])(series); });
     reservoir.ALLOW_DOWNSTREAM_FLOW = ui_->chkBoxAllowFlow->isChecked();
-    reservoir.SPILL_NODE =
-        static_cast<model::TRiverNode*>(ui_->CmbBoxSpillNode->currentData().value<void*>());
+    reservoir.SPILL_NODE = ui_->CmbBoxSpillNode->currentData().value<model::TNode*>();
     reservoir.SetMAX_LEVEL(ReadValue(*ui_->EdtMaxLevel));
     reservoir.SetMIN_LEVEL(ReadValue(*ui_->EdtMinLevel));
     reservoir.SetINIT_LEVEL(ReadValue(*ui_->EdtInitLevel));
@@ -573,17 +570,6 @@ void TReservoirForm::showEvent(QShowEvent* event) {
     DrawCurve();
     ShowVolumes();
     TComponentForm::showEvent(event);
-}
-
-bool NewReservoirCallback(void*& item) {
-    model::TReservoir* reservoir = nullptr;
-    const bool confirmed = ReservoirForm->NewReservoir(reservoir);
-    item = reservoir;
-    return confirmed;
-}
-
-bool EditReservoirCallback(void* item) {
-    return ReservoirForm->EditReservoir(*static_cast<model::TReservoir*>(item));
 }
 
 } // namespace ui

@@ -85,9 +85,4 @@ private:
     int curveMode_ = 0;
 };
 
-extern TReservoirForm* ReservoirForm;
-
-bool NewReservoirCallback(void*& item);
-bool EditReservoirCallback(void* item);
-
 } // namespace ui

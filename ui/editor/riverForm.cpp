@@ -7,8 +7,6 @@
 
 namespace ui {
 
-TRiverForm* RiverForm = nullptr;
-
 TRiverForm::TRiverForm(QWidget* owner) : TComponentForm(owner), ui_(std::make_unique<Ui::TRiverForm>()) {
     SetupDesign(*ui_);
     setWindowFlag(Qt::Tool);
@@ -56,10 +54,6 @@ void TRiverForm::CollectErrors(model::TMessageDialog& messages) {
     const QString leakage = ui_->EdtFixLeak->text();
     if (!leakage.isEmpty() && !IsRealIn(leakage, 0, 1))
         AddError(messages, platform::N_("The leakage coefficient should have a real value between 0..1"));
-}
-
-bool EditRiverCallback(void* item) {
-    return RiverForm->EditRiver(*static_cast<model::TRiver*>(item));
 }
 
 } // namespace ui

@@ -41,8 +41,4 @@ private:
     model::TNode* downstream_ = nullptr;
 };
 
-extern TRiverForm* RiverForm;
-
-bool EditRiverCallback(void* item);
-
 } // namespace ui

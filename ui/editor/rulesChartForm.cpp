@@ -26,8 +26,6 @@
 
 namespace ui {
 
-TRulesReservoirChartForm* RulesReservoirChartForm = nullptr;
-
 namespace {
 
 QString fixed(double value, int decimals) {

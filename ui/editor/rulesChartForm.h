@@ -61,6 +61,4 @@ private:
     model::TReservoirObjects objects_;
 };
 
-extern TRulesReservoirChartForm* RulesReservoirChartForm;
-
 } // namespace ui

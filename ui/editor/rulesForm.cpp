@@ -16,8 +16,6 @@
 
 namespace ui {
 
-TRulesForm* RulesForm = nullptr;
-
 namespace {
 
 constexpr int kGeneralTab = 0;
@@ -123,7 +121,7 @@ void TRulesForm::ObjectToForm(const model::TRulesSet& set) {
     TKvStringGrid& reservoirs = *ui_->StrGrdResRules;
     for (int row = 1; row < reservoirs.RowCount(); ++row) {
         int index = -1;
-        const auto* reservoir = static_cast<const model::TReservoir*>(reservoirs.Objects(0, row));
+        const auto* reservoir = reservoirs.Objects<const model::TReservoir>(0, row);
         if (!reservoir || !set.FindReservoirRule(reservoir, index))
             continue;
         const model::TReservoirRulePair& pair = set.ReservoirRules[static_cast<std::size_t>(index)];
@@ -137,7 +135,7 @@ void TRulesForm::ObjectToForm(const model::TRulesSet& set) {
     TKvStringGrid& groups = *ui_->StrGrdBHRules;
     for (int row = 1; row < groups.RowCount(); ++row) {
         int index = -1;
-        const auto* group = static_cast<const model::TBoreholeGroup*>(groups.Objects(0, row));
+        const auto* group = groups.Objects<const model::TBoreholeGroup>(0, row);
         if (!group || !set.FindBHGroupRule(group, index))
             continue;
         const model::TBHGroupRule& rule = set.BHGroupRules[static_cast<std::size_t>(index)];
@@ -152,7 +150,7 @@ void TRulesForm::FormToObject(model::TRulesSet& set) const {
     const TKvStringGrid& reservoirs = *ui_->StrGrdResRules;
     if (ui_->PageControl1->isTabVisible(kReservoirsTab))
         for (int row = 1; row < reservoirs.RowCount(); ++row) {
-            auto* reservoir = static_cast<model::TReservoir*>(reservoirs.Objects(0, row));
+            auto* reservoir = reservoirs.Objects<model::TReservoir>(0, row);
             if (!reservoir)
                 continue;
             int index = -1;
@@ -178,7 +176,7 @@ void TRulesForm::FormToObject(model::TRulesSet& set) const {
     const TKvStringGrid& groups = *ui_->StrGrdBHRules;
     if (ui_->PageControl1->isTabVisible(kBoreholesTab))
         for (int row = 1; row < groups.RowCount(); ++row) {
-            auto* group = static_cast<model::TBoreholeGroup*>(groups.Objects(0, row));
+            auto* group = groups.Objects<model::TBoreholeGroup>(0, row);
             if (!group)
                 continue;
             int index = -1;
@@ -199,7 +197,7 @@ void TRulesForm::CollectErrors(model::TMessageDialog& messages) {
 
 void TRulesForm::EditReservoirRow(int row) {
     TKvStringGrid& grid = *ui_->StrGrdResRules;
-    if (!grid.isEnabled() || row < 1 || row >= grid.RowCount() || !grid.Objects(0, row))
+    if (!grid.isEnabled() || row < 1 || row >= grid.RowCount() || grid.Objects(0, row).isNull())
         return;
     bool parametric = true;
     QString texts[4];
@@ -213,7 +211,7 @@ void TRulesForm::EditReservoirRow(int row) {
 
 void TRulesForm::EditBHGroupRow(int row) {
     TKvStringGrid& grid = *ui_->StrGrdBHRules;
-    if (!grid.isEnabled() || row < 1 || row >= grid.RowCount() || !grid.Objects(0, row))
+    if (!grid.isEnabled() || row < 1 || row >= grid.RowCount() || grid.Objects(0, row).isNull())
         return;
     QString lower = grid.Cells(2, row);
     QString upper = grid.Cells(1, row);
@@ -226,10 +224,6 @@ void TRulesForm::EditBHGroupRow(int row) {
 void TRulesForm::showEvent(QShowEvent* event) {
     ui_->PageControl1->setCurrentIndex(kGeneralTab);
     TComponentForm::showEvent(event);
-}
-
-bool EditRulesSetCallback(model::TRulesSet& set) {
-    return RulesForm->EditRulesSet(set);
 }
 
 } // namespace ui

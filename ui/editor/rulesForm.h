@@ -55,9 +55,4 @@ private:
     int bhMouseRow_ = -1;
 };
 
-extern TRulesForm* RulesForm;
-
-// Forwards to the global rules form; the caller frees a new set when this returns False.
-bool EditRulesSetCallback(model::TRulesSet& set);
-
 } // namespace ui

@@ -17,8 +17,6 @@
 
 namespace ui {
 
-TRulesSetForm* RulesSetForm = nullptr;
-
 namespace {} // namespace
 
 bool SimulateWithRulesSet(model::TRunScenario& scenario, model::TRulesSet& set) {
@@ -29,8 +27,9 @@ bool SimulateWithRulesSet(model::TRunScenario& scenario, model::TRulesSet& set) 
     return true;
 }
 
-TRulesSetForm::TRulesSetForm(QWidget* owner)
-    : TLForm(owner), SimulateWithRules(SimulateWithRulesSet), ui_(std::make_unique<Ui::TRulesSetForm>()) {
+TRulesSetForm::TRulesSetForm(TRulesForm& rulesForm, TRulesReservoirChartForm& chartForm, QWidget* owner)
+    : TLForm(owner), SimulateWithRules(SimulateWithRulesSet), ui_(std::make_unique<Ui::TRulesSetForm>()),
+      rulesForm_(rulesForm), chartForm_(chartForm) {
     SetupDesign(*ui_);
     const auto guarded = [this](void (TRulesSetForm::*handler)()) {
         return [this, handler] { guardSlot([this, handler] { (this->*handler)(); }); };
@@ -83,7 +82,7 @@ model::TRulesSet* TRulesSetForm::SetOfRow(int row) const {
     const TKvStringGrid& grid = *ui_->StrGrdRulesSet;
     if (row < 1 || row >= grid.RowCount())
         return nullptr;
-    return static_cast<model::TRulesSet*>(grid.Objects(0, row));
+    return grid.Objects<model::TRulesSet>(0, row);
 }
 
 int TRulesSetForm::SelectedRow() const {
@@ -100,7 +99,7 @@ void TRulesSetForm::BitBtn1Click() {
 
 void TRulesSetForm::BitBtn2Click() {
     model::TRulesSet* set = nullptr;
-    if (RulesForm->NewRulesSet(set))
+    if (rulesForm_.NewRulesSet(set))
         FillList();
 }
 
@@ -114,7 +113,7 @@ void TRulesSetForm::StrGrdRulesSetDblClick() {
 
 void TRulesSetForm::OpenRow(int row) {
     model::TRulesSet* set = SetOfRow(row);
-    if (set && RulesForm->EditRulesSet(*set))
+    if (set && rulesForm_.EditRulesSet(*set))
         FillList();
 }
 
@@ -128,7 +127,7 @@ void TRulesSetForm::BitBtn4Click() {
 }
 
 void TRulesSetForm::BitBtn5Click() {
-    RulesReservoirChartForm->ShowRulesChart(*scenario_, SetOfRow(mouseRow_));
+    chartForm_.ShowRulesChart(*scenario_, SetOfRow(mouseRow_));
 }
 
 } // namespace ui

@@ -16,13 +16,16 @@ class TRunScenario;
 
 namespace ui {
 
+class TRulesForm;
+class TRulesReservoirChartForm;
+
 // The scenario's rules sets with their last status: new, open, delete, chart one, or run a
-// simulation with one.
+// simulation with one. New and opened sets go to the rules form, charts to the chart form.
 class TRulesSetForm : public TLForm {
     Q_OBJECT
 
 public:
-    explicit TRulesSetForm(QWidget* owner = nullptr);
+    TRulesSetForm(TRulesForm& rulesForm, TRulesReservoirChartForm& chartForm, QWidget* owner = nullptr);
     ~TRulesSetForm() override;
 
     void ShowRulesSets(model::TRunScenario& scenario);
@@ -52,11 +55,11 @@ private:
     void OpenRow(int row);
 
     std::unique_ptr<Ui::TRulesSetForm> ui_;
+    TRulesForm& rulesForm_;
+    TRulesReservoirChartForm& chartForm_;
     model::TRunScenario* scenario_ = nullptr;
     int mouseRow_ = -1;
 };
-
-extern TRulesSetForm* RulesSetForm;
 
 // The model's run of a scenario with a rules set: it stays the scenario's last calculation when it
 // completed, and is freed otherwise.

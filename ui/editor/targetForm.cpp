@@ -25,20 +25,20 @@
 
 namespace ui {
 
-TTargetForm* TargetForm = nullptr;
-
 namespace {
 
 constexpr int kGeneralTab = 0;
 constexpr int kDataTab = 1;
 constexpr int kValidationTab = 2;
 
-QVariant carried(const void* object) {
-    return QVariant::fromValue(const_cast<void*>(object));
+// A list entry carries its object as the class the list holds: references as TGentity, return nodes as
+// TNode, so that an object is found again by its pointer.
+template <typename T> QVariant carried(T* object) {
+    return QVariant::fromValue(object);
 }
 
 template <typename T> T* carriedBy(const QComboBox& box) {
-    return static_cast<T*>(box.currentData().value<void*>());
+    return box.currentData().value<T*>();
 }
 
 bool isCategory(int category, std::initializer_list<int> categories) {
@@ -279,7 +279,7 @@ void TTargetForm::FillReferences(const model::TNetScenario& scenario) {
 void TTargetForm::FillReturnNodes(const model::TNetScenario& scenario) {
     QComboBox& nodes = *ui_->CmbBoxReturnNode;
     nodes.clear();
-    nodes.addItem(translated("None"), carried(nullptr));
+    nodes.addItem(translated("None"), carried<model::TNode>(nullptr));
     if (returnsWater(category_))
         for (model::TNode* node : scenario.Nodes())
             nodes.addItem(QString::fromStdString(node->NAME()), carried(node));
@@ -467,17 +467,6 @@ void TTargetForm::DeleteLineClick() {
 void TTargetForm::showEvent(QShowEvent* event) {
     ui_->PageControl1->setCurrentIndex(kGeneralTab);
     TComponentForm::showEvent(event);
-}
-
-bool NewTargetCallback(void*& item) {
-    model::TTarget* target = nullptr;
-    const bool confirmed = TargetForm->NewTarget(target);
-    item = target;
-    return confirmed;
-}
-
-bool EditTargetCallback(void* item) {
-    return TargetForm->EditTarget(*static_cast<model::TTarget*>(item));
 }
 
 } // namespace ui

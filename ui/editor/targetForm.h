@@ -70,9 +70,4 @@ private:
     int category_ = 1;
 };
 
-extern TTargetForm* TargetForm;
-
-bool NewTargetCallback(void*& item);
-bool EditTargetCallback(void* item);
-
 } // namespace ui

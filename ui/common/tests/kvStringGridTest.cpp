@@ -208,7 +208,7 @@ TEST(KvStringGridTest, TwoSortsOfOneColumnGiveExactlyReversedRowsAndMoveWholeRow
     EXPECT_EQ(column(grid, 1), (QStringList{"title", "B", "a", "a", "a", "b", "c"}));
     const QStringList ascendingRows = column(grid, 0);
     for (int row = 0; row < 7; ++row) // texts and objects travel with their row
-        EXPECT_EQ(grid.Objects(2, row), &tag + grid.Cells(0, row).toInt());
+        EXPECT_EQ(grid.Objects<int>(2, row), &tag + grid.Cells(0, row).toInt());
 
     grid.SortByColumn(1, false);
     QStringList descendingRows = column(grid, 0);

@@ -79,8 +79,8 @@ TEST_F(PropertiesDialogTest, ReservoirsShowTheirPublishedPropertiesAsTheModelHol
     EXPECT_EQ(grid().FixedCols(), 1);
 
     EXPECT_EQ(column(0), (QStringList{"1", "2"}));
-    EXPECT_EQ(grid().Objects(0, 1), mornos);
-    EXPECT_EQ(grid().Objects(0, 2), evinos);
+    EXPECT_EQ(grid().Objects<TReservoir>(0, 1), mornos);
+    EXPECT_EQ(grid().Objects<TReservoir>(0, 2), evinos);
     EXPECT_EQ(cell("ID", 1), QString::number(mornos->ID()));
     EXPECT_EQ(cell("NAME", 2), "Evinos");
     EXPECT_EQ(cell("SUBCAREA", 1), "1250");
@@ -250,7 +250,7 @@ TEST_F(PropertiesDialogTest, DeleteFreesTheSelectedObjectAndTheRowsBelowMoveUp) 
     addReservoir("third", 3);
     showReservoirs();
     selectRow(2);
-    EXPECT_EQ(grid().Objects(0, 2), second);
+    EXPECT_EQ(grid().Objects<TReservoir>(0, 2), second);
     dialog.Form().findChild<QToolButton*>("BtnDelete")->click();
     EXPECT_EQ(names(), (QStringList{"first", "third"}));
     EXPECT_EQ(column(columnOf("NAME")), (QStringList{"first", "third"}));
@@ -271,11 +271,11 @@ TEST_F(PropertiesDialogTest, CallbacksGetTheSelectedObjectAndAnUnsetOrFailingOne
     }
 
     ports.messageBox.clear();
-    dialog.EditItemCallback = [&](void* item) {
-        static_cast<TReservoir*>(item)->SetNAME("edited");
+    dialog.EditItemCallback = [&](TReservoir& item) {
+        item.SetNAME("edited");
         return true;
     };
-    dialog.NewItemCallback = [&](void*& item) {
+    dialog.NewItemCallback = [&](TReservoir*& item) {
         item = addReservoir("new one", 5);
         return true;
     };
@@ -287,7 +287,7 @@ TEST_F(PropertiesDialogTest, CallbacksGetTheSelectedObjectAndAnUnsetOrFailingOne
     EXPECT_EQ(column(columnOf("NAME")), (QStringList{"edited", "new one"}));
     EXPECT_TRUE(ports.messageBox.messages().empty());
 
-    dialog.EditItemCallback = [](void*) -> bool { throw std::runtime_error("form failed"); };
+    dialog.EditItemCallback = [](TReservoir&) -> bool { throw std::runtime_error("form failed"); };
     selectRow(1);
     dialog.Form().EditSelected();
     ASSERT_EQ(ports.messageBox.messages().size(), 1u);
@@ -296,7 +296,7 @@ TEST_F(PropertiesDialogTest, CallbacksGetTheSelectedObjectAndAnUnsetOrFailingOne
 
 TEST_F(PropertiesDialogTest, AnEmptyListShowsTitlesAndOneEmptyRowAndItsActionsDoNothing) {
     int edits = 0;
-    dialog.EditItemCallback = [&](void*) { return ++edits > 0; };
+    dialog.EditItemCallback = [&](TReservoir&) { return ++edits > 0; };
     showReservoirs();
     EXPECT_EQ(grid().RowCount(), 2);
     EXPECT_EQ(grid().Cells(1, 0), "ID");
@@ -347,7 +347,7 @@ TEST_F(PropertiesDialogTest, ARunsValuesAreShownAndEmbeddedButNeitherReorderedNo
     EXPECT_EQ(cell("Num", 1), "0");
     EXPECT_EQ(cell("Value", 1), "0.25");
     EXPECT_EQ(cell("Value", 2), "");
-    EXPECT_EQ(grid().Objects(0, 2), values[1].get());
+    EXPECT_EQ(grid().Objects<model::TControlVarData>(0, 2), values[1].get());
 
     selectRow(1);
     dialog.Panel().findChild<QToolButton*>("BtnDelete")->click(); // the panel left the form

@@ -14,8 +14,10 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -110,17 +112,17 @@ TEST_F(JunctionFormTest, ANewJunctionTakesTheDefaultNameAndTheFormsShowOption) {
     const int before = scenario->Junctions().Count();
     const QString expected =
         "J" + QString::number(model::LastUsedID(*scenario, model::kGentitiesSequence) + 1);
-    ui::JunctionForm = &form;
-    whenShown(form, [&] {
-        EXPECT_EQ(design.EdtName->text(), expected);
-        EXPECT_FALSE(design.chkShowName->isChecked());
-        EXPECT_TRUE(design.chkBoxAllowFlow->isVisibleTo(&form));
-        design.BitBtnOK->click();
+    const ui::TComponentForms forms(nullptr);
+    ui::TJunctionForm& shown = forms.JunctionForm();
+    Ui::TJunctionForm& shownDesign = shown.Design();
+    whenShown(shown, [&] {
+        EXPECT_EQ(shownDesign.EdtName->text(), expected);
+        EXPECT_FALSE(shownDesign.chkShowName->isChecked());
+        EXPECT_TRUE(shownDesign.chkBoxAllowFlow->isVisibleTo(&shown));
+        shownDesign.BitBtnOK->click();
     });
-    void* item = nullptr;
-    EXPECT_TRUE(ui::NewJunctionCallback(item));
-    ui::JunctionForm = nullptr;
-    auto* created = static_cast<model::TJunction*>(item);
+    model::TJunction* created = nullptr;
+    EXPECT_TRUE(forms.NewJunctionCallback(created));
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(scenario->Junctions().Count(), before + 1);
     EXPECT_EQ(QString::fromStdString(created->NAME()), expected);
@@ -194,17 +196,19 @@ TEST_F(NameOnlyFormTest, TheRiverNodeFormEditsNameAndShowOption) {
 namespace {
 
 TEST(ComponentForms, OneInstanceOfEachFormLivesBetweenStartAndExit) {
-    ui::CreateComponentForms(nullptr);
-    EXPECT_NE(ui::JunctionForm, nullptr);
-    EXPECT_NE(ui::WTPForm, nullptr);
-    EXPECT_NE(ui::RiverNodeForm, nullptr);
-    EXPECT_NE(ui::RiverForm, nullptr);
-    EXPECT_NE(ui::AqueductForm, nullptr);
-    EXPECT_NE(ui::BoreholeForm, nullptr);
-    EXPECT_NE(ui::InflowForm, nullptr);
-    ui::FreeComponentForms();
-    EXPECT_EQ(ui::JunctionForm, nullptr);
-    EXPECT_EQ(ui::InflowForm, nullptr);
+    auto forms = std::make_unique<ui::TComponentForms>(nullptr);
+    const QPointer<QWidget> junction = &forms->JunctionForm();
+    const QPointer<QWidget> inflow = &forms->InflowForm();
+    EXPECT_NE(junction, nullptr);
+    EXPECT_NE(QPointer<QWidget>(&forms->WTPForm()), nullptr);
+    EXPECT_NE(QPointer<QWidget>(&forms->RiverNodeForm()), nullptr);
+    EXPECT_NE(QPointer<QWidget>(&forms->RiverForm()), nullptr);
+    EXPECT_NE(QPointer<QWidget>(&forms->AqueductForm()), nullptr);
+    EXPECT_NE(QPointer<QWidget>(&forms->BoreholeForm()), nullptr);
+    EXPECT_NE(inflow, nullptr);
+    forms.reset();
+    EXPECT_EQ(junction, nullptr);
+    EXPECT_EQ(inflow, nullptr);
 }
 
 } // namespace

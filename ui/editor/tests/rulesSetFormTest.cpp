@@ -4,6 +4,7 @@
 #include "model/rules/rulesSet.h"
 #include "model/run/simulation.h"
 #include "ui/common/kvStringGrid.h"
+#include "ui/editor/rulesChartForm.h"
 #include "ui/editor/rulesForm.h"
 #include "ui/editor/tests/formFixture.h"
 #include "ui_rulesForm.h"
@@ -20,12 +21,10 @@ using ui_test::whenShown;
 class RulesSetFormTest : public ui_test::FormTest {
 protected:
     RulesSetFormTest() {
-        ui::RulesForm = &rulesForm;
         first->SetNAME("Wet years");
         second->SetNAME("Dry years");
         form.SetScenario(*scenario);
     }
-    ~RulesSetFormTest() override { ui::RulesForm = nullptr; }
 
     ui::TKvStringGrid& list() { return *design.StrGrdRulesSet; }
     void selectRow(int row) { list().SetSelection({0, row, 2, row}); }
@@ -34,7 +33,8 @@ protected:
     model::TRulesSet* first = new model::TRulesSet(*scenario);
     model::TRulesSet* second = new model::TRulesSet(*scenario);
     ui::TRulesForm rulesForm;
-    ui::TRulesSetForm form;
+    ui::TRulesReservoirChartForm chartForm;
+    ui::TRulesSetForm form{rulesForm, chartForm};
     Ui::TRulesSetForm& design = form.Design();
 };
 
