@@ -15,6 +15,7 @@
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/propertiesDialog.h"
 #include "ui/common/slotGuard.h"
+#include "ui/common/usableWindow.h"
 
 #include <QChart>
 #include <QChartView>
@@ -238,7 +239,7 @@ void TOptStateForm::Timer1Timer() {
     const model::TSystemState state = scenario->SystemState();
     if ((state == model::TSystemState::Optimising || state == model::TSystemState::Aborting) &&
         dynamic_cast<const model::TOptimisation*>(scenario->LastCalculation)) {
-        show();
+        ui::ShowUsable(*this);
         EdtNrPeriods->setText(QString::number(scenario->CurrentScenarioYear()));
         setWindowTitle(QString::fromStdString(
             platform::tr(" Elapsed time") + ":  " +
@@ -251,11 +252,10 @@ void TOptStateForm::Timer1Timer() {
     PanelAbort->setVisible(aborting);
 }
 
-void TOptStateForm::closeEvent(QCloseEvent* event) {
+bool TOptStateForm::MayClose() {
     model::TMorvaneScenario* scenario = CurrentScenario();
     const model::TSystemState state = scenario ? scenario->SystemState() : model::TSystemState::Idle;
     if (state == model::TSystemState::Optimising) {
-        event->ignore();
         const auto answer = platform::messageBoxPort().show(
             platform::MessageKind::Confirmation, platform::tr("Abort the optimisation?"), {},
             platform::MessageButton::Yes | platform::MessageButton::No);
@@ -263,13 +263,23 @@ void TOptStateForm::closeEvent(QCloseEvent* event) {
             scenario->SetSystemState(model::TSystemState::Aborting);
             scenario->LastCalculation->SetABORT(true);
         }
-        return;
+        return false;
     }
-    if (state == model::TSystemState::Aborting) {
+    return state != model::TSystemState::Aborting;
+}
+
+void TOptStateForm::closeEvent(QCloseEvent* event) {
+    if (!MayClose()) {
         event->ignore();
         return;
     }
     TLForm::closeEvent(event);
+}
+
+// Esc is the Abort/Close button's key: it asks as a close request does.
+void TOptStateForm::reject() {
+    if (MayClose())
+        TLForm::reject();
 }
 
 void TOptStateForm::showEvent(QShowEvent* event) {

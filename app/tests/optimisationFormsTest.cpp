@@ -11,9 +11,11 @@
 #include "ui/editor/tests/formFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QTest>
 
 namespace app_test {
 namespace {
@@ -119,6 +121,43 @@ TEST_F(OptimisationFormsTest, AClosedStateFormOnlyAsksToAbortWhileTheOptimisatio
     EXPECT_EQ(opened().SystemState(), TSystemState::Idle);
     EXPECT_TRUE(opened().LastCalculation->ABORT());
     EXPECT_EQ(ports.messageBox.messages().front().text, "Abort the optimisation?");
+}
+
+// The run starts inside the modal start form; its state form still takes the user's keys and clicks,
+// and once both are closed nothing modal is left over the main window.
+TEST_F(OptimisationFormsTest, AnOptimisationStartedFromTheModalFormCanBeAbortedAndClosed) {
+    bool aborted = false;
+    betweenSteps([&] {
+        state().Timer1Timer();
+        if (aborted || !state().isVisible())
+            return;
+        ports.messageBox.queueAnswer(MessageButton::Yes);
+        // As the window system delivers it: a window blocked by a modal one would never see it.
+        QTest::keyClick(state().windowHandle(), Qt::Key_Escape);
+        aborted = opened().SystemState() == TSystemState::Aborting;
+    });
+    bool closedAfterTheRun = false;
+    ui_test::whenShown(*app::FormOptimisation, [&] {
+        selectFirstRow("PropDlgContrVar");
+        selectFirstRow("PropDlgObjFkt");
+        app::FormOptimisation->findChild<QPushButton*>("Button2")->click();
+        state().Timer1Timer();
+        QPushButton& close = closeAbort();
+        EXPECT_EQ(close.text(), "Close");
+        QTest::mouseClick(state().windowHandle(), Qt::LeftButton, {},
+                          close.mapTo(&state(), close.rect().center()));
+        closedAfterTheRun = !state().isVisible();
+        QTest::keyClick(app::FormOptimisation->windowHandle(), Qt::Key_Escape);
+    });
+    control<QAction>("Optimisation1").trigger();
+
+    EXPECT_TRUE(aborted);
+    ASSERT_FALSE(ports.messageBox.messages().empty());
+    EXPECT_EQ(ports.messageBox.messages().front().text, "Abort the optimisation?");
+    EXPECT_EQ(opened().SystemState(), TSystemState::Idle);
+    EXPECT_TRUE(closedAfterTheRun);
+    EXPECT_FALSE(app::FormOptimisation->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(OptimisationFormsTest, RunWithoutASelectedRowDoesNothing) {
