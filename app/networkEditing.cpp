@@ -351,6 +351,10 @@ void TMvMainForm::gnDesignElementDoubleClick(ui::TGraphicNetworkElement& element
     if (ui::isLineType(type))
         static_cast<ui::TGraphicPolylineElement&>(element).SetVirtual(
             dynamic_cast<model::TConduit&>(*object).vis_virtual_element);
+    // The symbol's size follows the capacity the form may have changed.
+    if (type == ui::gnReservoir)
+        static_cast<ui::TGraphicReservoir&>(element).SetStorageCapacity(
+            dynamic_cast<model::TReservoir&>(*object).Capacity());
     SetEditMode(kSelectMode);
     element.SetCaption(object->NAME());
 }

@@ -11,7 +11,10 @@
 #include "ui/editor/junctionForm.h"
 #include "ui/editor/networkAlignForm.h"
 #include "ui/editor/nodeElements.h"
+#include "ui/editor/reservoirElement.h"
 #include "ui/editor/reservoirForm.h"
+#include "ui/editor/tests/formFixture.h"
+#include "ui_reservoirForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -289,6 +292,40 @@ TEST_F(NetworkEditingTest, DoubleClickOnAReservoirOpensTheReservoirForm) {
     timer.start(0);
     doubleClick(at(120, 120));
     EXPECT_EQ(shown, 1);
+}
+
+// The symbol grows with the capacity the form gives it: the volume at the spill level on the curve.
+TEST_F(NetworkEditingTest, AReservoirEditedOnTheCanvasIsDrawnAtItsNewCapacity) {
+    const QPoint centre = at(200, 200);
+    tool("tbnNewReservoir");
+    click(centre);
+    ASSERT_EQ(canvas().GetReservoirCount(), 1);
+    const ui::TGraphicReservoir& drawn = *canvas().GetReservoir(0);
+    const int before = drawn.Size();
+    // A point just outside the symbol as it is drawn now.
+    const QPoint beside = centre + QPoint(before / 2 + 6, 0);
+    const auto pixel = [this](QPoint point) {
+        return canvas().viewport()->grab().toImage().pixelColor(point - canvas().ToCanvasPoint(QPoint(0, 0)));
+    };
+    const QColor background = pixel(beside);
+
+    ui::TReservoirForm& form = *ui::ReservoirForm;
+    ui_test::whenShown(form, [&form] {
+        form.AddRecord("100", "0", "0");
+        form.AddRecord("110", "400", "40");
+        form.Design().EdtMaxLevel2->setText("110");
+        form.Design().EdtMinLevel2->setText("100");
+        form.Design().EdtInitLevel->setText("105");
+        form.Design().BitBtnOK->click();
+    });
+    doubleClick(centre);
+    QApplication::processEvents();
+
+    const auto& reservoir = *current().Reservoirs().Get(0);
+    ASSERT_EQ(reservoir.Capacity(), 400);
+    // Two pixels a square root of the capacity more than the base symbol.
+    EXPECT_EQ(drawn.Size(), before / 2 + 40);
+    EXPECT_NE(pixel(beside), background);
 }
 
 TEST_F(NetworkEditingTest, ADragMarksTheScenarioModified) {
