@@ -6,21 +6,16 @@
 #include "model/network/nodes.h"
 #include "model/network/pointComponents.h"
 #include "model/network/reservoir.h"
+#include "model/network/stepCalendar.h"
 #include "model/network/target.h"
 #include "model/session/morvaneScenario.h"
-#include "tslib/dates.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 
 namespace app {
 
 namespace {
-
-// hm3 per month for 1 m3/s, February at 28 days.
-constexpr std::array<double, 12> kMonthFactors{2.6784, 2.4192, 2.6784, 2.592,  2.6784, 2.592,
-                                               2.6784, 2.6784, 2.592,  2.6784, 2.592,  2.6784};
 
 double stored(const std::vector<double>& results, std::int32_t step) {
     const auto index = static_cast<std::size_t>(step - 1);
@@ -83,13 +78,8 @@ double DischargeUnitFactor(const model::TMorvaneScenario& scenario, std::int32_t
         return 1.0;
     case 1:
         return 8.64;
-    default: {
-        int year = 0;
-        int month = 0;
-        int day = 0;
-        tslib::DecodeDate(tslib::IncMonth(scenario.sim_start_date(), step - 1), year, month, day);
-        return kMonthFactors[static_cast<std::size_t>(month - 1)];
-    }
+    default:
+        return model::MonthFactor(model::StepMonth(scenario, step));
     }
 }
 

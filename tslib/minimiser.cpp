@@ -39,17 +39,24 @@ public:
             FindBestAndWorstMembers();
             if (options_.testConvergence && Converged())
                 break;
-            if (evaluations_ >= options_.maxEvaluations)
+            if (BudgetSpent()) {
+                budgetEnded_ = true;
                 break;
+            }
         }
         MinimiserResult result;
         result.x = population_[best_];
         result.bestValue = objective_(result.x);
         result.evaluations = evaluations_;
+        result.budgetEnded = budgetEnded_;
         return result;
     }
 
 private:
+    // Read at the end of every generation and after every expansion step: an expansion is the one loop
+    // that no fixed count bounds, and along a long descent it would run on for as long as it improves.
+    bool BudgetSpent() const { return evaluations_ >= options_.maxEvaluations; }
+
     double Evaluate(const Point& point) {
         const double value = objective_(point);
         ++evaluations_;
@@ -175,7 +182,7 @@ private:
                     return false;
                 if (f < vertexValue_[w_])
                     ReplaceWorstVertex(x_, f);
-            } while (!(f > fr) && !clipped_);
+            } while (!(f > fr) && !clipped_ && !BudgetSpent());
             return true;
         }
         beta = RandomUniform() * beta;
@@ -336,6 +343,7 @@ private:
     double flo_ = 0;
     double fw_ = 0;
     bool clipped_ = false;
+    bool budgetEnded_ = false;
 };
 
 void CheckArguments(std::span<const double> lower, std::span<const double> upper,

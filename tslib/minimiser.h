@@ -13,7 +13,7 @@ using MinimiserObjective = std::function<double(std::span<const double> point)>;
 
 struct AnnealingSimplexOptions {
     int populationSize = 0;          // raised to n + 1 when smaller
-    int maxEvaluations = 0;          // compared only at the end of a generation, so a run may overshoot it
+    int maxEvaluations = 0;          // checked at the end of every generation and after every expansion step
     double tolerance = 0;            // relative spread of the population values that ends a run
     double temperatureFactor = 0.99; // applied to the temperature after every inside contraction
     double uphillAcceptance = 0.1;   // probability of taking a worse mutation point
@@ -24,9 +24,10 @@ struct AnnealingSimplexOptions {
 };
 
 struct MinimiserResult {
-    std::vector<double> x; // the best point found
-    double bestValue = 0;  // its value, from one last evaluation of x
-    int evaluations = 0;   // evaluations made, that last one not counted
+    std::vector<double> x;    // the best point found
+    double bestValue = 0;     // its value, from one last evaluation of x
+    int evaluations = 0;      // evaluations made, that last one not counted
+    bool budgetEnded = false; // the run ended because maxEvaluations were made
 };
 
 // Minimises `objective` over lower <= x <= upper (one finite bound pair per variable, at least one

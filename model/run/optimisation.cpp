@@ -15,6 +15,7 @@
 #include "tslib/minimiser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace model {
@@ -42,6 +43,29 @@ bool validateRuleParameterCounts(const TControlVariablesSet& variables, TMessage
                                           NameOf(variable.Reference), kSeasonValues, variable.ValueCount()),
                      TMessageKind::Error);
         ok = false;
+    }
+    return ok;
+}
+
+// Variables read from a file or the database never passed the control-variable form's checks, and a
+// box the minimiser cannot draw from would propose impossible candidates: refuse what the form refuses.
+bool validateBounds(const TControlVariablesSet& variables, TMessageDialog& messages) {
+    bool ok = true;
+    for (int index = 0; index < variables.Count(); ++index) {
+        const TControlVariable& variable = *variables.GetItem(index);
+        const auto refuse = [&](const char* text) {
+            messages.Add(platform::formatText(platform::tr("Control variable %d (%s of '%s'): %s"), index + 1,
+                                              ControlVariableTypeName(variable.Type),
+                                              NameOf(variable.Reference), platform::tr(text)),
+                         TMessageKind::Error);
+            ok = false;
+        };
+        if (!(variable.Minimum >= -0.000001))
+            refuse("The minimum value of the control variable should be a positive real number");
+        if (!std::isfinite(variable.Maximum))
+            refuse("The maximum value of the control variable should be a positive real number");
+        else if (!(variable.Minimum < variable.Maximum))
+            refuse("The maximum value of the control variable should be greater than the minimum value");
     }
     return ok;
 }
@@ -89,6 +113,7 @@ bool TOptimisation::Validate(TMessageDialog& messages) const {
             error("The population size for the optimisation process should be greater than the number of "
                   "control variables");
         ok = validateRuleParameterCounts(*ControlVariablesSet, messages) && ok;
+        ok = validateBounds(*ControlVariablesSet, messages) && ok;
     }
     return ok;
 }
@@ -101,10 +126,14 @@ void TOptimisation::BeginCalculation() {
 
 void TOptimisation::FinishCalculation() {
     TCalculation::FinishCalculation();
-    platform::messageBoxPort().show(platform::MessageKind::Information,
-                                    platform::formatText(platform::tr("Optimisation terminated on %s"),
-                                                         tslib::DateTimeToStr(tslib::Now())),
-                                    {}, platform::MessageButton::Ok);
+    std::string text = platform::formatText(platform::tr("Optimisation terminated on %s"),
+                                            tslib::DateTimeToStr(tslib::Now()));
+    if (MorvaneScenario().Optimiser.BudgetEnded)
+        text +=
+            "\n" + platform::formatText(platform::tr("The maximum number of simulations (%d) ended the run."),
+                                        MorvaneScenario().opt_maxn);
+    platform::messageBoxPort().show(platform::MessageKind::Information, text, {},
+                                    platform::MessageButton::Ok);
 }
 
 bool TOptimisation::Execute() {
@@ -128,6 +157,7 @@ bool TOptimisation::Execute() {
             [this](std::span<const double> x) { return EvaluateCandidate(x); }, options, optimiser.Stop);
         optimiser.X = result.x;
         optimiser.BestValue = result.bestValue;
+        optimiser.BudgetEnded = result.budgetEnded;
         FinishCalculation();
         return true;
     });
@@ -147,6 +177,7 @@ void TOptimisation::PrepareOptimiser() const {
     optimiser.X.assign(optimiser.Lower.size(), 0.0);
     optimiser.Stop = false;
     optimiser.Evaluations = 0;
+    optimiser.BudgetEnded = false;
 }
 
 TSimulation* TOptimisation::LastSimulation() const {

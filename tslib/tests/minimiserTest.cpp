@@ -399,6 +399,65 @@ TEST(MinimiserTest, ExceptionOfTheObjectivePassesOn) {
     EXPECT_EQ(calls, 12);
 }
 
+// Better and better along a line out to a far bound: each expansion step improves, so only the budget
+// can end an expansion before the bound, a billion units away.
+double Descent(std::span<const double> p) {
+    return -p[0];
+}
+
+// The budget ends the run at the end of the generation that spends it, and an expansion at once: so a
+// run makes at most one generation's fixed steps past it (a contraction and n shrink points, or a line
+// search of 5 steps and a mutation), whatever the function. Along the descent every expansion step
+// improves, so without the budget an expansion would walk a billion units; a runaway run is cut off at ten
+// budgets so that the test ends either way.
+TEST(MinimiserTest, TheBudgetEndsExpansionsAndBoundsTheRun) {
+    struct Case {
+        const char* name;
+        double (*f)(std::span<const double>);
+        Point lower;
+        Point upper;
+        int populationSize;
+    };
+    const Case cases[] = {
+        {"descent", Descent, {0}, {1e9}, 2},
+        {"penalty", Penalty, kBowlLower, kBowlUpper, 5},
+        {"bowl", Bowl, kBowlLower, kBowlUpper, 5},
+        {"sphere", ShiftedSphere, {-5, -5, -5, -5}, {5, 5, 5, 5}, 6},
+    };
+    constexpr int kLineSteps = 5;
+    for (const Case& c : cases) {
+        const int n = static_cast<int>(c.lower.size());
+        for (int budget = 7; budget <= 60; budget += 7) {
+            for (std::uint32_t seed : {1u, 2u, 3u}) {
+                SCOPED_TRACE(testing::Message() << c.name << ", budget " << budget << ", seed " << seed);
+                int calls = 0;
+                const auto counted = [&](std::span<const double> p) {
+                    if (++calls > 10 * budget)
+                        throw std::runtime_error("runaway");
+                    return c.f(p);
+                };
+                const Recorded run =
+                    Record(counted, c.lower, c.upper, Options(c.populationSize, budget), seed);
+                EXPECT_GE(run.result.evaluations, budget);
+                EXPECT_LE(run.result.evaluations, budget + std::max(n + 1, kLineSteps + 1));
+                EXPECT_EQ(run.trace.size(), static_cast<std::size_t>(run.result.evaluations) + 1);
+                EXPECT_TRUE(run.result.budgetEnded);
+            }
+        }
+    }
+}
+
+TEST(MinimiserTest, ARunEndedOtherwiseDoesNotBlameTheBudget) {
+    const Recorded stopped = Record(Bowl, kBowlLower, kBowlUpper, Options(5, 100), 115, 20);
+    EXPECT_FALSE(stopped.result.budgetEnded);
+    AnnealingSimplexOptions options = Options(5, 100000);
+    options.testConvergence = true;
+    options.tolerance = 1e-2;
+    const Recorded converged =
+        Record([](std::span<const double> p) { return Bowl(p) + 10; }, kBowlLower, kBowlUpper, options, 115);
+    EXPECT_FALSE(converged.result.budgetEnded);
+}
+
 TEST(MinimiserTest, RefusesBadArguments) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -124,8 +125,8 @@ struct TwoReservoirs {
         Objectives->GetObjectiveFunction(0)->AddCriterion(
             static_cast<std::uint8_t>(TCriterionType::TotalTransportationCost), nullptr, 1);
         Variables = new TControlVariablesSet(scenario);
-        // A of both seasons; the minimum below 0 still gives the bound 0.
-        ParameterA = addVariable(*Variables, 1, 2, R1, -5, 1);
+        // A of both seasons.
+        ParameterA = addVariable(*Variables, 1, 2, R1, 0, 1);
         scenario.opt_population = 5;
         scenario.opt_maxn = 60;
     }
@@ -235,6 +236,27 @@ TEST_F(OptimisationTest, FindsTheRuleParametersAtTheirBoundAndLeavesThemInTheMod
     EXPECT_EQ(reason, "A simulation has to be executed first");
 }
 
+// The user's maximum ends the run within one generation's fixed steps (here at most 6 candidates past it:
+// a line search and a mutation), and the end message says so; one more simulation is the returned point's.
+TEST_F(OptimisationTest, TheMaximumNumberOfSimulationsEndsTheRunAndTheEndMessageSaysSo) {
+    for (const int maximum : {13, 27, 60}) {
+        SCOPED_TRACE(maximum);
+        scenario->opt_maxn = maximum;
+        auto* optimisation = newOptimisation();
+        optState.evaluations.clear();
+        ASSERT_TRUE(optimisation->Execute()) << testing::PrintToString(collector.shown);
+        EXPECT_GE(optimisation->EvaluationCount(), maximum + 1);
+        EXPECT_LE(optimisation->EvaluationCount(), maximum + 1 + 6);
+        EXPECT_TRUE(scenario->Optimiser.BudgetEnded);
+        ASSERT_FALSE(endMessages().empty());
+        EXPECT_NE(endMessages().back().find("The maximum number of simulations (" + std::to_string(maximum) +
+                                            ") ended the run."),
+                  std::string::npos)
+            << endMessages().back();
+        delete optimisation;
+    }
+}
+
 TEST_F(OptimisationTest, TwoRunsOfTheSameScenarioEvaluateTheSamePoints) {
     std::vector<std::vector<Evaluation>> traces;
     for (int run = 0; run < 2; ++run) {
@@ -329,6 +351,12 @@ TEST_F(OptimisationTest, ValidationRefusesWhatCannotRunAndRunsNothing) {
     const std::string population =
         "The population size for the optimisation process should be greater than the number of control "
         "variables";
+    const std::string positiveMinimum =
+        "The minimum value of the control variable should be a positive real number";
+    const std::string positiveMaximum =
+        "The maximum value of the control variable should be a positive real number";
+    const std::string greater =
+        "The maximum value of the control variable should be greater than the minimum value";
     const std::vector<ValidationCase> cases{
         {"valid", [](TwoReservoirs&, TMorvaneScenario&, TOptimisation&) {}, {}},
         {"nothing to search",
@@ -371,6 +399,36 @@ TEST_F(OptimisationTest, ValidationRefusesWhatCannotRunAndRunsNothing) {
           "can take at most 2 values, not 12.",
           "Control variable 2 (Parameter B of 'R2'): a rule parameter holds one value per season, so it "
           "can take at most 2 values, not 12."}},
+        // Bounds read from a file or the database never passed the control-variable form.
+        {"inverted bounds",
+         [](TwoReservoirs& net, TMorvaneScenario&, TOptimisation&) {
+             net.ParameterA->Minimum = 10;
+             net.ParameterA->Maximum = 5;
+         },
+         {"Control variable 1 (Parameter A of 'R1'): " + greater}},
+        {"equal bounds",
+         [](TwoReservoirs& net, TMorvaneScenario&, TOptimisation&) { net.ParameterA->Maximum = 0; },
+         {"Control variable 1 (Parameter A of 'R1'): " + greater}},
+        {"negative bounds",
+         [](TwoReservoirs& net, TMorvaneScenario&, TOptimisation&) {
+             net.ParameterA->Minimum = -1;
+             net.ParameterA->Maximum = -1;
+         },
+         {"Control variable 1 (Parameter A of 'R1'): " + positiveMinimum,
+          "Control variable 1 (Parameter A of 'R1'): " + greater}},
+        {"a negative minimum",
+         [](TwoReservoirs& net, TMorvaneScenario&, TOptimisation&) { net.ParameterA->Minimum = -5; },
+         {"Control variable 1 (Parameter A of 'R1'): " + positiveMinimum}},
+        {"a minimum within the form's rounding of 0",
+         [](TwoReservoirs& net, TMorvaneScenario&, TOptimisation&) { net.ParameterA->Minimum = -0.0000005; },
+         {}},
+        {"bounds that are not numbers",
+         [](TwoReservoirs& net, TMorvaneScenario&, TOptimisation&) {
+             net.ParameterA->Minimum = std::numeric_limits<double>::quiet_NaN();
+             net.ParameterA->Maximum = std::numeric_limits<double>::infinity();
+         },
+         {"Control variable 1 (Parameter A of 'R1'): " + positiveMinimum,
+          "Control variable 1 (Parameter A of 'R1'): " + positiveMaximum}},
     };
     for (const ValidationCase& c : cases) {
         SCOPED_TRACE(c.name);
