@@ -16,6 +16,7 @@
 #include "ui/common/propertiesDialog.h"
 #include "ui/common/slotGuard.h"
 #include "ui/common/usableWindow.h"
+#include "ui/common/wholeText.h"
 
 #include <QChart>
 #include <QChartView>
@@ -179,7 +180,7 @@ void TOptStateForm::ShowEvaluation(const model::TOptimisation& optimisation) {
     optimisation_ = &optimisation;
     PanelAbort->hide();
     const int count = optimisation.EvaluationCount();
-    EditNrSim->setText(QString::number(count));
+    ui::SetWholeText(*EditNrSim, QString::number(count));
 
     PropDlgContrVar->NewItemCallback = nullptr;
     PropDlgContrVar->EditItemCallback = nullptr;
@@ -194,11 +195,11 @@ void TOptStateForm::ShowEvaluation(const model::TOptimisation& optimisation) {
 
     performance_.resize(static_cast<std::size_t>(std::max(count, 1)));
     performance_.back() = last->ObjectiveValue();
-    EditPerfIndex->setText(indexText(performance_.back()));
+    ui::SetWholeText(*EditPerfIndex, indexText(performance_.back()));
     int best = -1;
     const double bestValue = model::MinOfArray(std::span<const double>(performance_), best);
-    EditBestPerfIndex->setText(indexText(bestValue));
-    EdtIndex->setText(QString::number(best + 1));
+    ui::SetWholeText(*EditBestPerfIndex, indexText(bestValue));
+    ui::SetWholeText(*EdtIndex, QString::number(best + 1));
     DrawGraph();
 }
 
@@ -240,7 +241,7 @@ void TOptStateForm::Timer1Timer() {
     if ((state == model::TSystemState::Optimising || state == model::TSystemState::Aborting) &&
         dynamic_cast<const model::TOptimisation*>(scenario->LastCalculation)) {
         ui::ShowUsable(*this);
-        EdtNrPeriods->setText(QString::number(scenario->CurrentScenarioYear()));
+        ui::SetWholeText(*EdtNrPeriods, QString::number(scenario->CurrentScenarioYear()));
         setWindowTitle(QString::fromStdString(
             platform::tr(" Elapsed time") + ":  " +
             model::ElapsedTimeToStr(tslib::Now(), scenario->LastCalculation->StartCalculation())));

@@ -160,6 +160,34 @@ TEST_F(OptimisationFormsTest, AnOptimisationStartedFromTheModalFormCanBeAbortedA
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// A field shows its whole value when the text needs no scrolling: the cursor then travels from its
+// first character to its last over the text's whole width. The line edit scrolls when it paints.
+bool showsWholeText(QLineEdit& field) {
+    field.setCursorPosition(0);
+    field.grab();
+    const int start = field.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    field.setCursorPosition(static_cast<int>(field.text().size()));
+    field.grab();
+    const int end = field.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    return end - start >= field.fontMetrics().horizontalAdvance(field.text());
+}
+
+TEST_F(OptimisationFormsTest, PerformanceIndexesOfManyDigitsShowWhole) {
+    objectives->GetObjectiveFunction(0)->GetCriterion(0)->Weight = 1e7;
+    // Shown as the run shows it, before its candidates fill the fields.
+    state().show();
+    (new model::TOptimisation(opened(), variables, objectives))->Execute();
+    ASSERT_GT(state().PerformanceIndexes().front(), 1e7);
+    QApplication::processEvents();
+    ASSERT_GE(state().findChild<QLineEdit*>("EditPerfIndex")->text().size(), 12);
+    for (const char* name : {"EditPerfIndex", "EditBestPerfIndex", "EditNrSim", "EdtIndex"}) {
+        auto& field = *state().findChild<QLineEdit*>(name);
+        EXPECT_TRUE(showsWholeText(field)) << name << ": " << field.text().toStdString();
+    }
+    ui_test::keepScreenshot(state(), "optStateFormLargeIndexes");
+    state().hide();
+}
+
 TEST_F(OptimisationFormsTest, RunWithoutASelectedRowDoesNothing) {
     app::FormOptimisation->LoadTables();
     selectFirstRow("PropDlgContrVar");
