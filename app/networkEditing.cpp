@@ -234,8 +234,11 @@ void TMvMainForm::gnDesignElementSelected(ui::TGraphicNetworkElement& element, T
 }
 
 void TMvMainForm::SelectLineEnd(ui::TGraphicNodeElement& node, TNetworkElementType type) {
-    if (editMode_ == kRiverMode && !isRiverEnd(type))
+    // A river runs between river nodes and reservoirs only; the pending end stays.
+    if (editMode_ == kRiverMode && !isRiverEnd(type)) {
+        showError(platform::tr("Invalid node."));
         return;
+    }
     if (!pendingUpstreamNode_) {
         pendingUpstreamNode_ = &node;
         StatusPanel(model::kPromptPanel)
@@ -282,8 +285,12 @@ void TMvMainForm::DrawLine(ui::TGraphicNodeElement& downstream) {
 
 void TMvMainForm::AttachChild(ui::TGraphicNetworkElement& element, TNetworkElementType type) {
     const bool borehole = editMode_ == kBoreholeMode;
-    if (borehole ? !ui::isNodeType(type) : !isRiverEnd(type))
+    if (borehole ? !ui::isNodeType(type) : !isRiverEnd(type)) {
+        // An inflow enters a river node or a reservoir only; a line takes neither child.
+        if (ui::isNodeType(type))
+            showError(platform::tr("Invalid node."));
         return;
+    }
     auto& node = static_cast<ui::TGraphicNodeElement&>(element);
     try {
         if (borehole)

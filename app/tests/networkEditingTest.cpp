@@ -136,14 +136,17 @@ TEST_F(NetworkEditingTest, AqueductModeChainsThreeClicksIntoThreeJunctionsAndTwo
     EXPECT_EQ(canvas().GetPipeCount(), 2);
 }
 
-TEST_F(NetworkEditingTest, RiverModeIgnoresTheSameNodeAndJunctions) {
+TEST_F(NetworkEditingTest, RiverModeIgnoresTheSameNodeAndRefusesJunctionsWithTheCanvasMessage) {
     tool("tbnNewNode");
     click(at(300, 300));
     tool("tbnNewRiver");
-    click(at(60, 60));   // a new river node, pending
-    click(at(60, 60));   // the same node: ignored
-    click(at(300, 300)); // a junction: ignored
+    click(at(60, 60)); // a new river node, pending
+    click(at(60, 60)); // the same node: ignored
+    EXPECT_EQ(errorCount(), 0u);
+    click(at(300, 300)); // a junction: refused, the river node stays pending
     EXPECT_EQ(current().Rivers().Count(), 0);
+    ASSERT_EQ(errorCount(), 1u);
+    EXPECT_EQ(ports.messageBox.messages().back().text, "Invalid node.");
     click(at(160, 60));
     ASSERT_EQ(current().Rivers().Count(), 1);
     EXPECT_EQ(current().RiverNodes().Count(), 2);
@@ -172,6 +175,8 @@ TEST_F(NetworkEditingTest, LinesBetweenExistingNodesAndChildrenOnNodes) {
     tool("tbnNewInflow");
     click(at(60, 60)); // a junction takes no inflow
     EXPECT_EQ(window().EditMode(), 8);
+    ASSERT_FALSE(ports.messageBox.messages().empty());
+    EXPECT_EQ(ports.messageBox.messages().back().text, "Invalid node.");
     click(at(260, 60));
     EXPECT_EQ(window().EditMode(), 0);
     ASSERT_EQ(current().BoreholeGroups().Count(), 1);
@@ -180,7 +185,7 @@ TEST_F(NetworkEditingTest, LinesBetweenExistingNodesAndChildrenOnNodes) {
     EXPECT_EQ(current().Inflows()[0]->NODE, current().Reservoirs()[0]);
     EXPECT_EQ(canvas().GetBoreholeCount(), 1);
     EXPECT_EQ(canvas().GetInflowCount(), 1);
-    EXPECT_EQ(errorCount(), 0u);
+    EXPECT_EQ(errorCount(), 1u); // the refused junction only
 }
 
 TEST_F(NetworkEditingTest, APumpFromANodeToItselfLeavesNothing) {
