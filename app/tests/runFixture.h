@@ -9,6 +9,10 @@ namespace model {
 class TMorvaneScenario;
 }
 
+namespace ui {
+class TFrmPropertiesDlg;
+}
+
 namespace app_test {
 
 // The main window with examples/benchmark.mvs opened as its current scenario, cut to a short run:
@@ -19,13 +23,13 @@ protected:
 
     model::TMorvaneScenario& opened() const { return current(); }
     int totalSteps() const;
-    // The properties table a command shows: its caption and its rows, read while it is open, then
-    // closed without OK.
+    // The properties table a command shows: its caption and its rows, read while it is open (and
+    // given to `inspect` if any), then closed without OK.
     struct ShownTable {
         QString caption;
         int rows = -1;
     };
-    ShownTable tableShownBy(const char* command);
+    ShownTable tableShownBy(const char* command, std::function<void(ui::TFrmPropertiesDlg&)> inspect = {});
 
     // Runs `action` between the run's steps and while it is held, as the event loop would.
     void betweenSteps(std::function<void()> action) { ports.eventPump.onEvents(std::move(action)); }
