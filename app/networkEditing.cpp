@@ -230,8 +230,11 @@ void TMvMainForm::gnDesignElementSelected(ui::TGraphicNetworkElement& element, T
 }
 
 void TMvMainForm::SelectLineEnd(ui::TGraphicNodeElement& node, TNetworkElementType type) {
-    if (editMode_ == kRiverMode && !isRiverEnd(type))
+    // A river runs between river nodes and reservoirs only; the pending end stays.
+    if (editMode_ == kRiverMode && !isRiverEnd(type)) {
+        showError(platform::tr("Invalid node."));
         return;
+    }
     if (!pendingUpstreamNode_) {
         pendingUpstreamNode_ = &node;
         StatusPanel(model::kPromptPanel)
@@ -278,8 +281,12 @@ void TMvMainForm::DrawLine(ui::TGraphicNodeElement& downstream) {
 
 void TMvMainForm::AttachChild(ui::TGraphicNetworkElement& element, TNetworkElementType type) {
     const bool borehole = editMode_ == kBoreholeMode;
-    if (borehole ? !ui::isNodeType(type) : !isRiverEnd(type))
+    if (borehole ? !ui::isNodeType(type) : !isRiverEnd(type)) {
+        // An inflow enters a river node or a reservoir only; a line takes neither child.
+        if (ui::isNodeType(type))
+            showError(platform::tr("Invalid node."));
         return;
+    }
     auto& node = static_cast<ui::TGraphicNodeElement&>(element);
     try {
         if (borehole)
@@ -347,6 +354,10 @@ void TMvMainForm::gnDesignElementDoubleClick(ui::TGraphicNetworkElement& element
     if (ui::isLineType(type))
         static_cast<ui::TGraphicPolylineElement&>(element).SetVirtual(
             dynamic_cast<model::TConduit&>(*object).vis_virtual_element);
+    // The symbol's size follows the capacity the form may have changed.
+    if (type == ui::gnReservoir)
+        static_cast<ui::TGraphicReservoir&>(element).SetStorageCapacity(
+            dynamic_cast<model::TReservoir&>(*object).Capacity());
     SetEditMode(kSelectMode);
     element.SetCaption(object->NAME());
 }

@@ -13,6 +13,8 @@
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/propertiesDialog.h"
 #include "ui/common/slotGuard.h"
+#include "ui/common/usableWindow.h"
+#include "ui/common/wholeText.h"
 
 #include <QChart>
 #include <QChartView>
@@ -175,7 +177,7 @@ void TOptStateForm::ShowEvaluation(const model::TOptimisation& optimisation) {
     optimisation_ = &optimisation;
     PanelAbort->hide();
     const int count = optimisation.EvaluationCount();
-    EditNrSim->setText(QString::number(count));
+    ui::SetWholeText(*EditNrSim, QString::number(count));
 
     PropDlgContrVar->NewItemCallback = nullptr;
     PropDlgContrVar->EditItemCallback = nullptr;
@@ -190,11 +192,11 @@ void TOptStateForm::ShowEvaluation(const model::TOptimisation& optimisation) {
 
     performance_.resize(static_cast<std::size_t>(std::max(count, 1)));
     performance_.back() = last->ObjectiveValue();
-    EditPerfIndex->setText(indexText(performance_.back()));
+    ui::SetWholeText(*EditPerfIndex, indexText(performance_.back()));
     int best = -1;
     const double bestValue = model::MinOfArray(std::span<const double>(performance_), best);
-    EditBestPerfIndex->setText(indexText(bestValue));
-    EdtIndex->setText(QString::number(best + 1));
+    ui::SetWholeText(*EditBestPerfIndex, indexText(bestValue));
+    ui::SetWholeText(*EdtIndex, QString::number(best + 1));
     DrawGraph();
 }
 
@@ -235,8 +237,8 @@ void TOptStateForm::Timer1Timer() {
     const model::TSystemState state = scenario->SystemState();
     if ((state == model::TSystemState::Optimising || state == model::TSystemState::Aborting) &&
         dynamic_cast<const model::TOptimisation*>(scenario->LastCalculation)) {
-        show();
-        EdtNrPeriods->setText(QString::number(scenario->CurrentScenarioYear()));
+        ui::ShowUsable(*this);
+        ui::SetWholeText(*EdtNrPeriods, QString::number(scenario->CurrentScenarioYear()));
         setWindowTitle(QString::fromStdString(
             platform::tr(" Elapsed time") + ":  " +
             model::ElapsedTimeToStr(tslib::Now(), scenario->LastCalculation->StartCalculation())));
@@ -248,11 +250,10 @@ void TOptStateForm::Timer1Timer() {
     PanelAbort->setVisible(aborting);
 }
 
-void TOptStateForm::closeEvent(QCloseEvent* event) {
+bool TOptStateForm::MayClose() {
     model::TMorvaneScenario* scenario = CurrentScenario();
     const model::TSystemState state = scenario ? scenario->SystemState() : model::TSystemState::Idle;
     if (state == model::TSystemState::Optimising) {
-        event->ignore();
         const auto answer = platform::messageBoxPort().show(
             platform::MessageKind::Confirmation, platform::tr("Abort the optimisation?"), {},
             platform::MessageButton::Yes | platform::MessageButton::No);
@@ -260,13 +261,23 @@ void TOptStateForm::closeEvent(QCloseEvent* event) {
             scenario->SetSystemState(model::TSystemState::Aborting);
             scenario->LastCalculation->SetABORT(true);
         }
-        return;
+        return false;
     }
-    if (state == model::TSystemState::Aborting) {
+    return state != model::TSystemState::Aborting;
+}
+
+void TOptStateForm::closeEvent(QCloseEvent* event) {
+    if (!MayClose()) {
         event->ignore();
         return;
     }
     TLForm::closeEvent(event);
+}
+
+// Esc is the Abort/Close button's key: it asks as a close request does.
+void TOptStateForm::reject() {
+    if (MayClose())
+        TLForm::reject();
 }
 
 void TOptStateForm::showEvent(QShowEvent* event) {

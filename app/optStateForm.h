@@ -49,12 +49,18 @@ public:
     QLineSeries& Series() const { return *series_; }
     const std::vector<double>& PerformanceIndexes() const { return performance_; }
 
+public slots:
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     model::TMorvaneScenario* CurrentScenario() const;
+    // A close request while the optimisation runs asks whether to abort it and keeps the form; while
+    // it aborts the form stays too.
+    bool MayClose();
     void DrawGraph();
     QWidget* CreateGraphPage();
 

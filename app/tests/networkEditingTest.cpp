@@ -11,7 +11,10 @@
 #include "ui/editor/junctionForm.h"
 #include "ui/editor/networkAlignForm.h"
 #include "ui/editor/nodeElements.h"
+#include "ui/editor/reservoirElement.h"
 #include "ui/editor/reservoirForm.h"
+#include "ui/editor/tests/formFixture.h"
+#include "ui_reservoirForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -133,14 +136,17 @@ TEST_F(NetworkEditingTest, AqueductModeChainsThreeClicksIntoThreeJunctionsAndTwo
     EXPECT_EQ(canvas().GetPipeCount(), 2);
 }
 
-TEST_F(NetworkEditingTest, RiverModeIgnoresTheSameNodeAndJunctions) {
+TEST_F(NetworkEditingTest, RiverModeIgnoresTheSameNodeAndRefusesJunctionsWithTheCanvasMessage) {
     tool("tbnNewNode");
     click(at(300, 300));
     tool("tbnNewRiver");
-    click(at(60, 60));   // a new river node, pending
-    click(at(60, 60));   // the same node: ignored
-    click(at(300, 300)); // a junction: ignored
+    click(at(60, 60)); // a new river node, pending
+    click(at(60, 60)); // the same node: ignored
+    EXPECT_EQ(errorCount(), 0u);
+    click(at(300, 300)); // a junction: refused, the river node stays pending
     EXPECT_EQ(current().Rivers().Count(), 0);
+    ASSERT_EQ(errorCount(), 1u);
+    EXPECT_EQ(ports.messageBox.messages().back().text, "Invalid node.");
     click(at(160, 60));
     ASSERT_EQ(current().Rivers().Count(), 1);
     EXPECT_EQ(current().RiverNodes().Count(), 2);
@@ -169,6 +175,8 @@ TEST_F(NetworkEditingTest, LinesBetweenExistingNodesAndChildrenOnNodes) {
     tool("tbnNewInflow");
     click(at(60, 60)); // a junction takes no inflow
     EXPECT_EQ(window().EditMode(), 8);
+    ASSERT_FALSE(ports.messageBox.messages().empty());
+    EXPECT_EQ(ports.messageBox.messages().back().text, "Invalid node.");
     click(at(260, 60));
     EXPECT_EQ(window().EditMode(), 0);
     ASSERT_EQ(current().BoreholeGroups().Count(), 1);
@@ -177,7 +185,7 @@ TEST_F(NetworkEditingTest, LinesBetweenExistingNodesAndChildrenOnNodes) {
     EXPECT_EQ(current().Inflows()[0]->NODE, current().Reservoirs()[0]);
     EXPECT_EQ(canvas().GetBoreholeCount(), 1);
     EXPECT_EQ(canvas().GetInflowCount(), 1);
-    EXPECT_EQ(errorCount(), 0u);
+    EXPECT_EQ(errorCount(), 1u); // the refused junction only
 }
 
 TEST_F(NetworkEditingTest, APumpFromANodeToItselfLeavesNothing) {
@@ -289,6 +297,40 @@ TEST_F(NetworkEditingTest, DoubleClickOnAReservoirOpensTheReservoirForm) {
     timer.start(0);
     doubleClick(at(120, 120));
     EXPECT_EQ(shown, 1);
+}
+
+// The symbol grows with the capacity the form gives it: the volume at the spill level on the curve.
+TEST_F(NetworkEditingTest, AReservoirEditedOnTheCanvasIsDrawnAtItsNewCapacity) {
+    const QPoint centre = at(200, 200);
+    tool("tbnNewReservoir");
+    click(centre);
+    ASSERT_EQ(canvas().GetReservoirCount(), 1);
+    const ui::TGraphicReservoir& drawn = *canvas().GetReservoir(0);
+    const int before = drawn.Size();
+    // A point just outside the symbol as it is drawn now.
+    const QPoint beside = centre + QPoint(before / 2 + 6, 0);
+    const auto pixel = [this](QPoint point) {
+        return canvas().viewport()->grab().toImage().pixelColor(point - canvas().ToCanvasPoint(QPoint(0, 0)));
+    };
+    const QColor background = pixel(beside);
+
+    ui::TReservoirForm& form = *ui::ReservoirForm;
+    ui_test::whenShown(form, [&form] {
+        form.AddRecord("100", "0", "0");
+        form.AddRecord("110", "400", "40");
+        form.Design().EdtMaxLevel2->setText("110");
+        form.Design().EdtMinLevel2->setText("100");
+        form.Design().EdtInitLevel->setText("105");
+        form.Design().BitBtnOK->click();
+    });
+    doubleClick(centre);
+    QApplication::processEvents();
+
+    const auto& reservoir = *current().Reservoirs().Get(0);
+    ASSERT_EQ(reservoir.Capacity(), 400);
+    // Two pixels a square root of the capacity more than the base symbol.
+    EXPECT_EQ(drawn.Size(), before / 2 + 40);
+    EXPECT_NE(pixel(beside), background);
 }
 
 TEST_F(NetworkEditingTest, ADragMarksTheScenarioModified) {

@@ -11,9 +11,11 @@
 #include "ui/editor/tests/formFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QTest>
 
 namespace app_test {
 namespace {
@@ -121,6 +123,71 @@ TEST_F(OptimisationFormsTest, AClosedStateFormOnlyAsksToAbortWhileTheOptimisatio
     EXPECT_EQ(opened().SystemState(), TSystemState::Idle);
     EXPECT_TRUE(opened().LastCalculation->ABORT());
     EXPECT_EQ(ports.messageBox.messages().front().text, "Abort the optimisation?");
+}
+
+// The run starts inside the modal start form; its state form still takes the user's keys and clicks,
+// and once both are closed nothing modal is left over the main window.
+TEST_F(OptimisationFormsTest, AnOptimisationStartedFromTheModalFormCanBeAbortedAndClosed) {
+    bool aborted = false;
+    betweenSteps([&] {
+        state().Timer1Timer();
+        if (aborted || !state().isVisible())
+            return;
+        ports.messageBox.queueAnswer(MessageButton::Yes);
+        // As the window system delivers it: a window blocked by a modal one would never see it.
+        QTest::keyClick(state().windowHandle(), Qt::Key_Escape);
+        aborted = opened().SystemState() == TSystemState::Aborting;
+    });
+    bool closedAfterTheRun = false;
+    ui_test::whenShown(*app::FormOptimisation, [&] {
+        selectFirstRow("PropDlgContrVar");
+        selectFirstRow("PropDlgObjFkt");
+        app::FormOptimisation->findChild<QPushButton*>("Button2")->click();
+        state().Timer1Timer();
+        QPushButton& close = closeAbort();
+        EXPECT_EQ(close.text(), "Close");
+        QTest::mouseClick(state().windowHandle(), Qt::LeftButton, {},
+                          close.mapTo(&state(), close.rect().center()));
+        closedAfterTheRun = !state().isVisible();
+        QTest::keyClick(app::FormOptimisation->windowHandle(), Qt::Key_Escape);
+    });
+    control<QAction>("Optimisation1").trigger();
+
+    EXPECT_TRUE(aborted);
+    ASSERT_FALSE(ports.messageBox.messages().empty());
+    EXPECT_EQ(ports.messageBox.messages().front().text, "Abort the optimisation?");
+    EXPECT_EQ(opened().SystemState(), TSystemState::Idle);
+    EXPECT_TRUE(closedAfterTheRun);
+    EXPECT_FALSE(app::FormOptimisation->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A field shows its whole value when the text needs no scrolling: the cursor then travels from its
+// first character to its last over the text's whole width. The line edit scrolls when it paints.
+bool showsWholeText(QLineEdit& field) {
+    field.setCursorPosition(0);
+    field.grab();
+    const int start = field.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    field.setCursorPosition(static_cast<int>(field.text().size()));
+    field.grab();
+    const int end = field.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    return end - start >= field.fontMetrics().horizontalAdvance(field.text());
+}
+
+TEST_F(OptimisationFormsTest, PerformanceIndexesOfManyDigitsShowWhole) {
+    objectives->GetObjectiveFunction(0)->GetCriterion(0)->Weight = 1e7;
+    // Shown as the run shows it, before its candidates fill the fields.
+    state().show();
+    (new model::TOptimisation(opened(), variables, objectives))->Execute();
+    ASSERT_GT(state().PerformanceIndexes().front(), 1e7);
+    QApplication::processEvents();
+    ASSERT_GE(state().findChild<QLineEdit*>("EditPerfIndex")->text().size(), 12);
+    for (const char* name : {"EditPerfIndex", "EditBestPerfIndex", "EditNrSim", "EdtIndex"}) {
+        auto& field = *state().findChild<QLineEdit*>(name);
+        EXPECT_TRUE(showsWholeText(field)) << name << ": " << field.text().toStdString();
+    }
+    ui_test::keepScreenshot(state(), "optStateFormLargeIndexes");
+    state().hide();
 }
 
 TEST_F(OptimisationFormsTest, RunWithoutASelectedRowDoesNothing) {

@@ -4,6 +4,10 @@
 #include "app/tests/runFixture.h"
 #include "model/run/simulation.h"
 #include "model/session/morvaneScenario.h"
+#include "tests/support/screenshot.h"
+#include "tslib/dates.h"
+#include "ui/common/kvStringGrid.h"
+#include "ui/common/propertiesDialog.h"
 
 #include <QAction>
 #include <QLabel>
@@ -174,6 +178,31 @@ TEST_F(RunTest, HistoryListsTheScenariosSimulationsUnderTheirCaption) {
     EXPECT_EQ(shown.rows, 2);
     EXPECT_EQ(shown.caption, "Simulations");
     EXPECT_EQ(opened().Simulations().Count(), 2);
+}
+
+// A stored run may come back without its times; they show as empty, not as the zero date 1899/12/30.
+TEST_F(RunTest, HistoryShowsAMissingRunTimeAsEmptyAndAKnownOneAsItsDateTime) {
+    control<QAction>("CurrentRules1").trigger();
+    control<QAction>("CurrentRules1").trigger();
+    model::TSimulation& missing = *opened().Simulations().Get(0);
+    missing.SetStartCalculation(0);
+    missing.SetEndCalculation(0);
+    model::TSimulation& known = *opened().Simulations().Get(1);
+    known.SetStartCalculation(tslib::EncodeDate(2024, 3, 5));
+    std::map<QString, std::pair<QString, QString>> times;
+    tableShownBy("Simulationruns1", [&times](ui::TFrmPropertiesDlg& table) {
+        testing_support::keepScreenshot(table, "runHistory");
+        const ui::TKvStringGrid& grid = table.StrGrdProp();
+        for (int column = 1; column < grid.ColCount(); ++column)
+            times[grid.Cells(column, 0)] = {grid.Cells(column, 1), grid.Cells(column, 2)};
+    });
+    ASSERT_TRUE(times.contains("StartCalculation"));
+    ASSERT_TRUE(times.contains("EndCalculation"));
+    EXPECT_EQ(times["StartCalculation"].first, "");
+    EXPECT_EQ(times["EndCalculation"].first, "");
+    EXPECT_TRUE(times["StartCalculation"].second.contains("2024"))
+        << times["StartCalculation"].second.toStdString();
+    EXPECT_FALSE(times["EndCalculation"].second.isEmpty());
 }
 
 } // namespace

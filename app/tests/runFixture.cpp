@@ -27,12 +27,15 @@ RunTest::RunTest(int hydroScenarios) {
     ports.messageBox.clear();
 }
 
-RunTest::ShownTable RunTest::tableShownBy(const char* command) {
+RunTest::ShownTable RunTest::tableShownBy(const char* command,
+                                          std::function<void(ui::TFrmPropertiesDlg&)> inspect) {
     ShownTable shown;
-    QTimer::singleShot(0, [&shown] {
+    QTimer::singleShot(0, [&shown, &inspect] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* table = qobject_cast<ui::TFrmPropertiesDlg*>(top); table && table->isVisible()) {
                 shown = {table->windowTitle(), table->StrGrdProp().RowCount() - 1};
+                if (inspect)
+                    inspect(*table);
                 table->reject();
             }
     });

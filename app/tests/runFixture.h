@@ -11,6 +11,10 @@ namespace model {
 class TMorvaneScenario;
 }
 
+namespace ui {
+class TFrmPropertiesDlg;
+}
+
 namespace app_test {
 
 // The main window with examples/benchmark.mvs opened as its current scenario, cut to a short run:
@@ -21,13 +25,13 @@ protected:
 
     model::TMorvaneScenario& opened() const { return current(); }
     int totalSteps() const;
-    // The properties table a command shows: its caption and its rows, read while it is open, then
-    // closed without OK.
+    // The properties table a command shows: its caption and its rows, read while it is open (and
+    // given to `inspect` if any), then closed without OK.
     struct ShownTable {
         QString caption;
         int rows = -1;
     };
-    ShownTable tableShownBy(const char* command);
+    ShownTable tableShownBy(const char* command, std::function<void(ui::TFrmPropertiesDlg&)> inspect = {});
 
     // A button of the simulation-state form by its design name.
     QPushButton& stateButton(const char* name) const;

@@ -28,6 +28,11 @@ std::unique_ptr<TNetworkSimulationLpSolver> newDriver(TRunScenario& scenario) {
     return std::make_unique<TNetworkSimulationLpSolverLpSolve>(scenario, scenario.LpFormulation);
 }
 
+// A run never started or finished, or stored without its times, has the zero date: no time to show.
+std::string runTimeText(TDateTime time) {
+    return time == 0 ? std::string() : tslib::DateTimeToStr(time);
+}
+
 // The noise of each reservoir's leakage, in 10000 noise years of one value per step of the year,
 // drawn from the process-wide generator; a reservoir without leakage gets none.
 void drawLeakageNoise(TNetScenario& scenario) {
@@ -71,11 +76,11 @@ void TCalculation::SetHoldState(THoldState state) {
 }
 
 std::string TCalculation::GetStartCalculation() const {
-    return tslib::DateTimeToStr(start_);
+    return runTimeText(start_);
 }
 
 std::string TCalculation::GetEndCalculation() const {
-    return tslib::DateTimeToStr(end_);
+    return runTimeText(end_);
 }
 
 bool TCalculation::ValidateScenario(TMessageDialog& messages) const {

@@ -50,11 +50,6 @@ public:
         painter->restore();
     }
 
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        QStyledItemDelegate::setModelData(editor, model, index);
-        emit grid_.CellEdited(index.column(), index.row());
-    }
-
 private:
     TKvStringGrid& grid_;
 };
@@ -192,27 +187,10 @@ void TKvStringGrid::ExchangeRows(int a, int b) {
 
 void TKvStringGrid::SetEditing(bool on) {
     editing_ = on;
-    applyEditTriggers();
+    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed
+                       : QAbstractItemView::NoEditTriggers);
     shapeCells();
-}
-
-void TKvStringGrid::SetEditableColumns(std::vector<bool> columns) {
-    editableColumns_ = std::move(columns);
-    applyEditTriggers();
-    shapeCells();
-}
-
-// A double click stays free for the owner's own use when only some columns take typing.
-void TKvStringGrid::applyEditTriggers() {
-    const bool someColumns =
-        std::find(editableColumns_.begin(), editableColumns_.end(), true) != editableColumns_.end();
-    if (editing_)
-        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                        QAbstractItemView::AnyKeyPressed);
-    else if (someColumns)
-        setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    else
-        setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
 void TKvStringGrid::SetRangeSelect(bool on) {
@@ -506,9 +484,7 @@ void TKvStringGrid::shapeCell(QTableWidgetItem& cell, int column, int row) const
     Qt::ItemFlags flags = Qt::ItemIsEnabled;
     if (!fixed)
         flags |= Qt::ItemIsSelectable;
-    const bool editableColumn = column < static_cast<int>(editableColumns_.size()) &&
-                                editableColumns_[static_cast<std::size_t>(column)];
-    if (!fixed && (editing_ || editableColumn))
+    if (!fixed && editing_)
         flags |= Qt::ItemIsEditable;
     cell.setFlags(flags);
 }

@@ -104,9 +104,6 @@ public:
 
     bool Editing() const { return editing_; }
     void SetEditing(bool on);
-    // Columns whose cells a user may type into although the grid is not editing: the table's owner
-    // takes what was typed through CellEdited. Copy and paste still treat the grid as read-only.
-    void SetEditableColumns(std::vector<bool> columns);
     bool RangeSelect() const { return rangeSelect_; }
     void SetRangeSelect(bool on);
     bool RowSelect() const { return rowSelect_; }
@@ -156,8 +153,6 @@ public:
     QRect visualRect(const QModelIndex& index) const override;
 
 signals:
-    // A user finished typing into a cell.
-    void CellEdited(int column, int row);
     void MouseDown(int column, int row);
     void MouseUp(int column, int row);
 
@@ -183,7 +178,6 @@ private:
     void paintPinnedCell(QPainter& painter, int column, int row) const;
     // The column whose right edge in a title row lies under the mouse; -1 when none or not sizing.
     int sizingColumnAt(const QPoint& position) const;
-    void applyEditTriggers();
     void takeSelectionFromView();
     void askForCsvFile();
 
@@ -191,7 +185,6 @@ private:
     int fixedCols_ = 0;
     int fixedRows_ = 0;
     bool editing_ = false;
-    std::vector<bool> editableColumns_;
     bool rangeSelect_ = false;
     bool rowSelect_ = false;
     bool rowMoving_ = false;

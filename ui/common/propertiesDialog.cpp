@@ -49,8 +49,6 @@ TFrmPropertiesDlg::TFrmPropertiesDlg(TPropertiesDialog& dialog)
     connect(&grid, &TKvStringGrid::MouseUp, this, [this] { guardSlot([&] { StrGrdPropMouseUp(); }); });
     connect(&grid, &QTableWidget::cellDoubleClicked, this,
             [this] { guardSlot([&] { StrGrdPropDblClick(); }); });
-    connect(&grid, &TKvStringGrid::CellEdited, this,
-            [this, &grid](int column, int row) { StoreCell(column, row, grid.Cells(column, row)); });
     connect(ui_->BtnNew, &QToolButton::clicked, this, [this] { guardSlot([&] { BtnNewClick(); }); });
     connect(ui_->ToolButton1, &QToolButton::clicked, this, [this] { guardSlot([&] { EditSelected(); }); });
     connect(ui_->BtnDelete, &QToolButton::clicked, this, [this] { guardSlot([&] { BtnDeleteClick(); }); });
@@ -92,14 +90,6 @@ void TFrmPropertiesDlg::FillTable() {
         grid.SetObjects(0, row, rows_->Item(index));
         refreshRow(row);
     }
-    markWritableColumns();
-}
-
-void TFrmPropertiesDlg::markWritableColumns() {
-    std::vector<bool> writable(static_cast<std::size_t>(StrGrdProp().ColCount()), false);
-    for (int property = 0; rows_ && property < rows_->PropertyCount(); ++property)
-        writable[static_cast<std::size_t>(property + 1)] = rows_->Writable(property);
-    StrGrdProp().SetEditableColumns(std::move(writable));
 }
 
 void TFrmPropertiesDlg::refreshRow(int row) {
@@ -206,15 +196,6 @@ void TFrmPropertiesDlg::StrGrdPropMouseUp() {
 void TFrmPropertiesDlg::StrGrdPropDblClick() {
     if (mouseRow_ >= 1)
         EditSelected();
-}
-
-void TFrmPropertiesDlg::StoreCell(int column, int row, const QString& text) {
-    const QVariant item =
-        row >= 1 && row < StrGrdProp().RowCount() ? StrGrdProp().Objects(0, row) : QVariant();
-    if (item.isNull() || !rows_ || column < 1 || column > rows_->PropertyCount())
-        return;
-    guardSlot([&] { rows_->Store(item, column - 1, text.toStdString()); });
-    refreshRow(row);
 }
 
 void TFrmPropertiesDlg::StrGrdPropDrawCell(int column, int row, TCellColors& colors) const {

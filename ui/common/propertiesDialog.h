@@ -46,16 +46,12 @@ public:
     void StrGrdPropMouseDown(int column, int row);
     void StrGrdPropMouseUp();
     void StrGrdPropDblClick();
-    // Writes a typed cell into its object's property and shows the row as the object now has it. A text
-    // the property cannot take is refused with its message; the object keeps its value.
-    void StoreCell(int column, int row, const QString& text);
 
 private:
     QVariant selectedItem() const;
     void ApplyRowOrder();
     void refreshRow(int row);
     void StrGrdPropDrawCell(int column, int row, TCellColors& colors) const;
-    void markWritableColumns();
     // Runs a callback; an unset one, or one that fails, is "Operation not supported". The table is
     // filled again in any case.
     template <typename Action> void runCallback(Action action);
@@ -71,7 +67,7 @@ private:
 
 // A table of any list of scenario items by their published properties. Creating, opening, deleting and
 // the two hidden actions go to callbacks the caller sets before each use, so one dialog serves every
-// kind of item. Writable cells can also be typed into; the value goes straight into the object.
+// kind of item. The table itself takes no typing: values change through the objects' own forms.
 class TPropertiesDialog : public QObject {
     Q_OBJECT
 

@@ -30,20 +30,4 @@ std::string GetPropertyText(model::TPropertyKind kind, const model::TPropertyVal
     return text == platform::formatInteger(model::kMissingInteger) ? std::string() : text;
 }
 
-model::TPropertyValue PropertyValueFromText(model::TPropertyKind kind, const std::string& text) {
-    const bool blank = text.find_first_not_of(' ') == std::string::npos;
-    switch (kind) {
-    case model::TPropertyKind::Integer:
-        return blank ? std::int64_t{model::kMissingInteger} : std::int64_t{platform::toInteger(text)};
-    case model::TPropertyKind::Float:
-        return blank ? model::kMissingValue : platform::toDouble(text);
-    case model::TPropertyKind::Enumeration:
-        return std::int64_t{platform::toInteger(text)};
-    case model::TPropertyKind::String:
-    case model::TPropertyKind::Object:
-        break;
-    }
-    return text;
-}
-
 } // namespace ui

@@ -8,14 +8,13 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 namespace ui {
 
 // The published properties of one class over a list of its objects, as the properties table reads
-// and writes them. An item is handed around as a pointer to the listed class held in a QVariant, so that
-// whoever reads it back asks for that class and gets null for anything else.
+// them. An item is handed around as a pointer to the listed class held in a QVariant, so that whoever
+// reads it back asks for that class and gets null for anything else.
 class TPropertyRows {
 public:
     virtual ~TPropertyRows() = default;
@@ -34,9 +33,6 @@ public:
 
     // The value as the table shows it: blank for the missing value.
     virtual std::string Text(const QVariant& item, int property) const = 0;
-    // Reads the text as the property's kind (blank means missing) and writes it into the item. Text
-    // that is not a value of that kind raises the conversion error and changes nothing.
-    virtual void Store(const QVariant& item, int property, const std::string& text) = 0;
 };
 
 // Raises "Operation not supported", for rows that cannot do what was asked.
@@ -45,8 +41,6 @@ public:
 // A value as table text: integers and ordinals in decimal, floats in the shortest general form, texts
 // as they are, objects blank; blank too for the missing value -31111.
 std::string GetPropertyText(model::TPropertyKind kind, const model::TPropertyValue& value);
-// Table text as a value of the kind: blank is the missing value for numbers.
-model::TPropertyValue PropertyValueFromText(model::TPropertyKind kind, const std::string& text);
 
 // The property side of the rows of class T, whatever holds the items.
 template <typename T> class TPropertyRowsOf : public TPropertyRows {
@@ -60,18 +54,6 @@ public:
     std::string Text(const QVariant& item, int property) const override {
         const auto& d = descriptor(property);
         return GetPropertyText(d.Kind, d.Get(*object(item)));
-    }
-    // A scenario item that took a new value tells its scenario, so that the change is saved and
-    // results computed before it are no longer taken as current.
-    void Store(const QVariant& item, int property, const std::string& text) override {
-        const auto& d = descriptor(property);
-        if (!d.Writable())
-            return;
-        const std::string before = Text(item, property);
-        d.Set(*object(item), PropertyValueFromText(d.Kind, text));
-        if constexpr (std::is_base_of_v<model::TNet, T>)
-            if (Text(item, property) != before)
-                object(item)->Changed();
     }
 
 protected:

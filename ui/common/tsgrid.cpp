@@ -595,9 +595,6 @@ QVariant TTimeseriesGrid::CellData(int column, int row, int role) const {
             return {};
         }
     }
-    // The multi-series window marks the series of computed statistics beside its sections.
-    if (role == Qt::BackgroundRole && series_[SeriesOfColumn(column)]->Series->Calculated())
-        return bgColorForStatistics_;
     const TTsRecord* record = RecordAt(column, row);
     if (role == kNoRecordRole)
         return record == nullptr;
@@ -605,9 +602,14 @@ QVariant TTimeseriesGrid::CellData(int column, int row, int role) const {
         return {};
     if (role == Qt::FontRole)
         return StatusFont(record->Status()).Styled(font());
-    if (role == Qt::BackgroundRole && ((highlightMode_ == hlFlag && record->Flags() != 0) ||
-                                       (highlightMode_ == hlNull && record->IsNull())))
+    if (role != Qt::BackgroundRole)
+        return {};
+    if ((highlightMode_ == hlFlag && record->Flags() != 0) || (highlightMode_ == hlNull && record->IsNull()))
         return highlightColor_;
+    // The multi-series window marks the series of computed statistics beside its sections, below
+    // any highlight.
+    if (series_[SeriesOfColumn(column)]->Series->Calculated())
+        return bgColorForStatistics_;
     return {};
 }
 

@@ -65,3 +65,37 @@ e2e_shot() {
 e2e_pixels() {
   python3 "$e2e_dir/pixels.py" "$@"
 }
+
+# Opens the menu bar's menu that stands <right> visible titles after File (Animation shows only on its
+# page), its first item lit; the keys then walk it.
+# The pointer leaves the title first: a move to where it already stands is never seen to end.
+menu() {
+  xdotool mousemove_relative -- 5 40
+  e2e_click 18 9
+  sleep 0.3
+  local k
+  for ((k = 0; k < $1; ++k)); do xdotool key Right; sleep 0.15; done
+  shift
+  for key in "$@"; do xdotool key "$key"; sleep 0.15; done
+}
+
+# Types a file name into the file dialog of that title and confirms it.
+answer_file_dialog() {
+  local dialog
+  dialog="$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1)" ||
+    e2e_fail "no '$1' dialog"
+  xdotool windowfocus --sync "$dialog"
+  sleep 0.5
+  xdotool type --delay 10 "$2"
+  xdotool key Return
+}
+
+# The id of the visible window whose title matches, waited for; on failure the whole screen is kept.
+wait_window() {
+  local id
+  id="$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1)" || {
+    import -window root "$e2e_work/missing.png"
+    e2e_fail "no window titled '$1' appeared (the screen is in missing.png)"
+  }
+  echo "$id"
+}

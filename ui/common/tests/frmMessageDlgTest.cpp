@@ -3,7 +3,12 @@
 #include "model/network/messageDialog.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -54,6 +59,34 @@ TEST(FrmMessageDlgTest, PortShowsTheWindowModallyUntilOkIsPressed) {
     ui::TMessageWindow port;
     port.showMessages({"[Warning]     Check"});
     EXPECT_TRUE(sawWindow);
+}
+
+// A long message is read whole in the window's width, and Return (the OK button's key) or Esc close it.
+TEST(FrmMessageDlgTest, ALongLineWrapsAndReturnOrEscCloseTheWindow) {
+    const std::string longLine =
+        "[Error]       Reservoir 'Mornos': The level-surface-volume curve should hold at least two points "
+        "whose levels rise with the volumes, and the spill level should lie within the curve";
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        bool wrapped = false;
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* window = qobject_cast<ui::TFrmMessageDlg*>(widget); window && window->isVisible()) {
+                    const auto* memo = window->findChild<QPlainTextEdit*>("MemoMessages");
+                    wrapped = memo->horizontalScrollBar()->maximum() == 0 &&
+                              memo->document()->firstBlock().layout()->lineCount() > 1;
+                    // As the window system delivers it, to the window's focused control.
+                    QTest::keyClick(window->windowHandle(), key);
+                    closed = !window->isVisible();
+                    if (!closed)
+                        window->reject();
+                }
+        });
+        ui::TMessageWindow port;
+        port.showMessages({longLine});
+        EXPECT_TRUE(wrapped);
+        EXPECT_TRUE(closed) << key;
+    }
 }
 
 } // namespace

@@ -108,89 +108,39 @@ TEST_F(PropertiesDialogTest, TargetsShowIntegersFloatsAndTextsAndBlankForAMissin
     EXPECT_EQ(cell("RETURN_RATIO", 2), "0");
 }
 
-TEST_F(PropertiesDialogTest, ATypedValueIsWrittenBackAndABlankStoresTheMissingValue) {
+// Values change only through the object's own form, which checks them: the table takes no typing.
+TEST_F(PropertiesDialogTest, NoCellTakesTypingAndTheObjectOpensThroughItsCallback) {
     TReservoir* mornos = addReservoir("Mornos", 10);
-    auto* target = new TTarget(*scenario);
-    showReservoirs();
-
-    scenario->SetModified(false);
-    scenario->SetNetworkChangedSinceRun(false);
-    dialog.Form().StoreCell(columnOf("SUBCAREA"), 1, "250.75");
-    EXPECT_EQ(mornos->SUBCAREA, 250.75);
-    EXPECT_TRUE(scenario->Modified());
-    EXPECT_TRUE(scenario->NetworkChangedSinceRun()); // results of an earlier run are out of date
-    EXPECT_EQ(cell("SUBCAREA", 1), "250.75");
-    dialog.Form().StoreCell(columnOf("NAME"), 1, "Mornos Dam");
-    EXPECT_EQ(mornos->NAME(), "Mornos Dam");
-    dialog.Form().StoreCell(columnOf("SUBCAREA"), 1, "");
-    EXPECT_EQ(mornos->SUBCAREA, model::kMissingValue);
-    EXPECT_EQ(cell("SUBCAREA", 1), "");
-
-    showTargets();
-    dialog.Form().StoreCell(columnOf("PRIORITY"), 1, "2");
-    EXPECT_EQ(target->PRIORITY, 2);
-    dialog.Form().StoreCell(columnOf("PRIORITY"), 1, " ");
-    EXPECT_EQ(target->PRIORITY, model::kMissingInteger);
-    EXPECT_EQ(cell("PRIORITY", 1), "");
-    EXPECT_TRUE(ports.messageBox.messages().empty());
-}
-
-TEST_F(PropertiesDialogTest, ABadValueIsRefusedWithItsMessageAndChangesNothing) {
-    TReservoir* mornos = addReservoir("Mornos", 10);
-    auto* target = new TTarget(*scenario);
-    showReservoirs();
-    const struct {
-        const char* property;
-        const char* typed;
-        const char* message;
-    } cases[] = {
-        {"SUBCAREA", "12,x", "'12,x' is not a valid floating point value"},
-        {"SUBCAREA", "1e", "'1e' is not a valid floating point value"},
-        {"NAME", "", "The value for the property NAME is not valid"},
+    void* opened = nullptr;
+    dialog.EditItemCallback = [&opened](void* item) {
+        opened = item;
+        return true;
     };
-    scenario->SetModified(false);
-    for (const auto& c : cases) {
-        ports.messageBox.clear();
-        dialog.Form().StoreCell(columnOf(c.property), 1, c.typed);
-        ASSERT_EQ(ports.messageBox.messages().size(), 1u) << c.typed;
-        EXPECT_EQ(ports.messageBox.messages()[0].kind, platform::MessageKind::Error);
-        EXPECT_EQ(ports.messageBox.messages()[0].text, c.message);
-        EXPECT_EQ(mornos->SUBCAREA, 10);
-        EXPECT_EQ(mornos->NAME(), "Mornos");
-        EXPECT_EQ(cell("SUBCAREA", 1), "10"); // the cell shows the kept value again
-        EXPECT_EQ(cell("NAME", 1), "Mornos");
-        EXPECT_FALSE(scenario->Modified());
-    }
-
-    showTargets();
-    ports.messageBox.clear();
-    dialog.Form().StoreCell(columnOf("PRIORITY"), 1, "2.5");
-    ASSERT_EQ(ports.messageBox.messages().size(), 1u);
-    EXPECT_EQ(ports.messageBox.messages()[0].text, "'2.5' is not a valid integer value");
-    EXPECT_EQ(target->PRIORITY, 4);
-}
-
-TEST_F(PropertiesDialogTest, OnlyWritablePropertiesCanBeTypedIntoThroughTheGrid) {
-    TReservoir* mornos = addReservoir("Mornos", 10);
     showReservoirs();
     dialog.Form().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog.Form()));
+    scenario->SetModified(false);
 
-    EXPECT_FALSE(grid().item(1, columnOf("ID"))->flags().testFlag(Qt::ItemIsEditable));
-    EXPECT_FALSE(grid().item(1, columnOf("hasLeakage"))->flags().testFlag(Qt::ItemIsEditable));
-    EXPECT_FALSE(grid().item(0, columnOf("SUBCAREA"))->flags().testFlag(Qt::ItemIsEditable));
+    for (int c = 0; c < grid().ColCount(); ++c)
+        for (int row = 0; row < grid().RowCount(); ++row)
+            if (const QTableWidgetItem* item = grid().item(row, c))
+                EXPECT_FALSE(item->flags().testFlag(Qt::ItemIsEditable)) << c << "," << row;
     QTableWidgetItem* subcarea = grid().item(1, columnOf("SUBCAREA"));
-    ASSERT_TRUE(subcarea->flags().testFlag(Qt::ItemIsEditable));
-
+    ASSERT_NE(subcarea, nullptr);
     grid().setCurrentItem(subcarea);
     QTest::keyClick(grid().viewport(), Qt::Key_F2);
-    auto* editor = grid().findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    editor->setText("77.5");
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents(); // the editor commits through a queued call
-    EXPECT_EQ(mornos->SUBCAREA, 77.5);
-    EXPECT_EQ(cell("SUBCAREA", 1), "77.5");
+    QTest::keyClicks(grid().viewport(), "77");
+    QTest::keyClick(grid().viewport(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid().findChild<QLineEdit*>(), nullptr);
+    EXPECT_EQ(mornos->SUBCAREA, 10);
+    EXPECT_EQ(cell("SUBCAREA", 1), "10");
+    EXPECT_FALSE(scenario->Modified());
+
+    QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, grid().visualItemRect(subcarea).center());
+    EXPECT_EQ(grid().findChild<QLineEdit*>(), nullptr);
+    dialog.Form().EditSelected();
+    EXPECT_EQ(opened, mornos);
     dialog.Form().hide();
 }
 

@@ -130,6 +130,26 @@ TEST_F(TsGridTest, SimpleViewShowsEverySeriesOnTheUnionOfTheirDates) {
     SaveScreenshot(grid, "tsGridSimple.png");
 }
 
+// A highlight shows over the shading of a statistics series, and cells without a record stay unshaded.
+TEST_F(TsGridTest, AStatisticsSeriesIsShadedBelowTheHighlightsAndOnlyWhereItHasARecord) {
+    a->SetCalculated(true);
+    grid.SetHighlightMode(hlNull);
+    grid.Rebuild();
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QImage painted = grid.viewport()->grab().toImage();
+    // A point of the cell's background, away from the cross of a cell without a record.
+    const auto background = [&](int row) {
+        const QRect cell = grid.visualRect(grid.model()->index(row - 1, 0));
+        return painted.pixelColor(cell.bottomLeft() + QPoint(3, -3));
+    };
+    const QColor shade(0xD0, 0xD0, 0xD0);
+    EXPECT_EQ(background(4), shade);              // 2005/04, a value
+    EXPECT_EQ(background(2), QColor(Qt::yellow)); // 2005/02, null
+    EXPECT_NE(background(7), shade);              // 2005/07, no record of the series
+    SaveScreenshot(grid, "tsGridStatisticsSeries.png");
+}
+
 TEST_F(TsGridTest, AnEditIsOneUndoStepAndAnUnchangedEditNone) {
     const QModelIndex march = grid.model()->index(2, 0);
     ASSERT_TRUE(grid.model()->flags(march).testFlag(Qt::ItemIsEditable));
