@@ -314,7 +314,7 @@ TEST_F(NetworkEditingTest, AReservoirEditedOnTheCanvasIsDrawnAtItsNewCapacity) {
     };
     const QColor background = pixel(beside);
 
-    ui::TReservoirForm& form = *ui::ReservoirForm;
+    ui::TReservoirForm& form = forms().ComponentForms().ReservoirForm();
     ui_test::whenShown(form, [&form] {
         form.AddRecord("100", "0", "0");
         form.AddRecord("110", "400", "40");

@@ -139,17 +139,17 @@ TEST_F(OptimisationFormsTest, AnOptimisationStartedFromTheModalFormCanBeAbortedA
         aborted = opened().SystemState() == TSystemState::Aborting;
     });
     bool closedAfterTheRun = false;
-    ui_test::whenShown(*app::FormOptimisation, [&] {
+    ui_test::whenShown(forms().FormOptimisation(), [&] {
         selectFirstRow("PropDlgContrVar");
         selectFirstRow("PropDlgObjFkt");
-        app::FormOptimisation->findChild<QPushButton*>("Button2")->click();
+        forms().FormOptimisation().findChild<QPushButton*>("Button2")->click();
         state().Timer1Timer();
         QPushButton& close = closeAbort();
         EXPECT_EQ(close.text(), "Close");
         QTest::mouseClick(state().windowHandle(), Qt::LeftButton, {},
                           close.mapTo(&state(), close.rect().center()));
         closedAfterTheRun = !state().isVisible();
-        QTest::keyClick(app::FormOptimisation->windowHandle(), Qt::Key_Escape);
+        QTest::keyClick(forms().FormOptimisation().windowHandle(), Qt::Key_Escape);
     });
     control<QAction>("Optimisation1").trigger();
 
@@ -158,7 +158,7 @@ TEST_F(OptimisationFormsTest, AnOptimisationStartedFromTheModalFormCanBeAbortedA
     EXPECT_EQ(ports.messageBox.messages().front().text, "Abort the optimisation?");
     EXPECT_EQ(opened().SystemState(), TSystemState::Idle);
     EXPECT_TRUE(closedAfterTheRun);
-    EXPECT_FALSE(app::FormOptimisation->isVisible());
+    EXPECT_FALSE(forms().FormOptimisation().isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
