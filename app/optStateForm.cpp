@@ -46,8 +46,9 @@ QLineEdit* readOnlyEdit(QWidget* parent, const char* name) {
     return edit;
 }
 
+// Through the program's fixed-point text, which never shows a zero with a sign.
 QString indexText(double value) {
-    return QString::number(value, 'f', 3);
+    return QString::fromStdString(platform::formatFixed(value, 3, '.'));
 }
 
 // A run's table embedded in a page: the grid fills it, one column stretched.
