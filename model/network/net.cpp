@@ -31,7 +31,8 @@ void TNet::SetID(std::int32_t value) {
 }
 
 void TNet::SetNAME(const std::string& value) {
-    if (value.empty()) {
+    // A NUL would cut the name short in the database and in C strings: refused like an empty name.
+    if (value.empty() || value.find('\0') != std::string::npos) {
         platform::messageBoxPort().show(platform::MessageKind::Error,
                                         platform::tr("The value for the property NAME is not valid"), {},
                                         platform::MessageButton::Ok);

@@ -109,6 +109,9 @@ void TComponentForm::StoreNameInto(model::TNetGentity& component) const {
 void TComponentForm::AddNameError(model::TMessageDialog& messages, const char* message) const {
     if (NameEdit().text().isEmpty())
         AddError(messages, message);
+    // A pasted NUL would cut the name short where it is stored.
+    if (NameEdit().text().contains(QChar(0)))
+        AddError(messages, platform::N_("The value for the property NAME is not valid"));
 }
 
 void TComponentForm::ShowValue(QLineEdit& edit, double value) {

@@ -132,6 +132,15 @@ TEST_F(ReservoirTest, AnEmptyNameIsRefusedWithAMessage) {
     EXPECT_EQ(reservoir->NAME(), "Mornos");
 }
 
+TEST_F(ReservoirTest, ANameHoldingANulIsRefusedWithAMessage) {
+    testing_support::RecordingUserPorts ports;
+    auto* reservoir = new TReservoir(*scenario);
+    reservoir->SetNAME(std::string("Mor\0nos", 7));
+    EXPECT_EQ(reservoir->NAME(), "Res1");
+    ASSERT_EQ(ports.messageBox.messages().size(), 1u);
+    EXPECT_EQ(ports.messageBox.messages()[0].text, "The value for the property NAME is not valid");
+}
+
 TEST_F(ReservoirTest, SinkNodes) {
     auto* reservoir = new TReservoir(*scenario);
     EXPECT_TRUE(reservoir->IsSinkNode());

@@ -198,6 +198,8 @@ TEST_F(AqueductFormTest, EveryRuleIsOneErrorInTheOrderOfTheRules) {
     const Case cases[] = {
         {[] {}, {}},
         {[&] { design.EdtName->clear(); }, {"The item should have a name"}},
+        {[&] { design.EdtName->setText(QString("A") + QChar(0) + "1"); },
+         {"The value for the property NAME is not valid"}},
         {[&] { design.EdtInletLevel->setText("high"); }, {"Inlet level should have a real value"}},
         {[&] { design.EdtOutletLevel->setText("1,5"); }, {"Outlet level should have a real value"}},
         {[&] { form.SetConstantDC(true), design.EdtFixDC->setText("-1"); },
