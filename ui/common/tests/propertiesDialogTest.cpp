@@ -111,9 +111,9 @@ TEST_F(PropertiesDialogTest, TargetsShowIntegersFloatsAndTextsAndBlankForAMissin
 // Values change only through the object's own form, which checks them: the table takes no typing.
 TEST_F(PropertiesDialogTest, NoCellTakesTypingAndTheObjectOpensThroughItsCallback) {
     TReservoir* mornos = addReservoir("Mornos", 10);
-    void* opened = nullptr;
-    dialog.EditItemCallback = [&opened](void* item) {
-        opened = item;
+    TReservoir* opened = nullptr;
+    dialog.EditItemCallback = [&opened](TReservoir& item) {
+        opened = &item;
         return true;
     };
     showReservoirs();
