@@ -13,16 +13,15 @@
 #include "ui/common/tsDialogs.h"
 #include "ui/common/tsgrid.h"
 #include "ui/common/waitCursor.h"
+#include "ui_frmMultiTimeseries.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QInputDialog>
-#include <QMenuBar>
 #include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <array>
 #include <filesystem>
 #include <vector>
@@ -75,12 +74,11 @@ void CheckSameShape(const std::vector<const tslib::TTimeseries*>& sections) {
 
 } // namespace
 
-TFrmMultiTimeseries::TFrmMultiTimeseries(QWidget* owner) : TLForm(owner) {
-    setObjectName("FrmMultiTimeseries");
-    SetInitialClientWidth(585);
-    SetInitialClientHeight(416);
-    resize(585, 416);
+TFrmMultiTimeseries::TFrmMultiTimeseries(QWidget* owner)
+    : TLForm(owner), ui_(std::make_unique<Ui::TFrmMultiTimeseries>()) {
+    ui_->setupUi(this);
     setWindowFlag(Qt::Window);
+    layout()->setMenuBar(ui_->MainMenu);
 
     TimeSeriesGraphForm = new TTimeSeriesGraphForm(this);
     TimeSeriesGraphForm->setObjectName("TimeSeriesGraphForm");
@@ -95,23 +93,17 @@ TFrmMultiTimeseries::TFrmMultiTimeseries(QWidget* owner) : TLForm(owner) {
     TimeseriesPropertiesDialog->Title = "Set title...";
     TimeseriesPropertiesDialog->MUnit = "mm";
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* menuBar = new QMenuBar(this);
-    menuBar->setObjectName("MainMenu");
-    layout->setMenuBar(menuBar);
-    auto* toolBar = new QToolBar(this);
-    toolBar->setObjectName("ToolBar");
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    layout->addWidget(toolBar);
-    TimeseriesGrid = new TTimeseriesGrid(this);
-    TimeseriesGrid->setObjectName("TimeseriesGrid");
+    TimeseriesGrid = ui_->TimeseriesGrid;
     TimeseriesGrid->SetFlagsVisible(false);
     TimeseriesGrid->SetHighlightMode(hlNone);
     TimeseriesGrid->SetHydrologicalYear(true);
     TimeseriesGrid->SetOwnsTimeseries(true);
-    layout->addWidget(TimeseriesGrid, 1);
 
+    // Every menu command works anywhere in the window.
+    for (const QMenu* menu : {ui_->mnuSeries, ui_->mnuEdit, ui_->mnuView, ui_->mnuGraphs, ui_->mnuTools})
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                addAction(action);
     auto guarded = [this](std::function<void()> body) {
         return [this, body] {
             guardSlot([&] {
@@ -120,110 +112,65 @@ TFrmMultiTimeseries::TFrmMultiTimeseries(QWidget* owner) : TLForm(owner) {
             });
         };
     };
-    QMenu* series = menuBar->addMenu(platform::N_("Series"));
-    series->setObjectName("mnuSeries");
-    AddAction(*series, "mnuNew", platform::N_("New..."), {}, guarded([this] { NewSeries(); }));
-    AddAction(*series, "mnuAddSections", platform::N_("Add sections..."), QKeySequence("Ctrl+N"),
-              guarded([this] { AddSections(false); }));
-    AddAction(*series, "mnuInsertSections", platform::N_("Insert sections..."), QKeySequence("Ctrl+Ins"),
-              guarded([this] { AddSections(true); }));
-    AddAction(*series, "mnuDeleteSections", platform::N_("Delete sections..."), QKeySequence("Ctrl+W"),
-              guarded([this] { DeleteSections(); }));
-    series->addSeparator();
-    AddAction(*series, "mnuProperties", platform::N_("Time series properties..."), {},
-              guarded([this] { EditProperties(); }));
-    series->addSeparator();
-    AddAction(*series, "mnuLoadFromFile", platform::N_("Load from file..."), QKeySequence("Ctrl+O"),
-              guarded([this] { LoadFromFile(); }));
-    AddAction(*series, "mnuWriteToFile", platform::N_("Write to file..."), QKeySequence("Ctrl+S"),
-              guarded([this] { WriteToFile(); }));
-    series->addSeparator();
-    AddAction(*series, "mnuClose", platform::N_("Close..."), QKeySequence("Ctrl+F4"), [this] { close(); });
-
-    QMenu* edit = menuBar->addMenu(platform::N_("Edit"));
-    edit->setObjectName("mnuEdit");
-    AddAction(*edit, "mnuUndo", platform::N_("Undo"), QKeySequence("Ctrl+Z"),
-              guarded([this] { UndoGroup(false); }));
-    AddAction(*edit, "mnuRedo", platform::N_("Redo"), QKeySequence("Ctrl+Y"),
-              guarded([this] { UndoGroup(true); }));
-    edit->addSeparator();
-    AddAction(*edit, "mnuCopy", platform::N_("Copy to clipboard"), QKeySequence("Ctrl+C"),
+    const auto onTrigger = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, handler);
+    };
+    onTrigger(ui_->mnuNew, guarded([this] { NewSeries(); }));
+    onTrigger(ui_->mnuAddSections, guarded([this] { AddSections(false); }));
+    onTrigger(ui_->mnuInsertSections, guarded([this] { AddSections(true); }));
+    onTrigger(ui_->mnuDeleteSections, guarded([this] { DeleteSections(); }));
+    onTrigger(ui_->mnuProperties, guarded([this] { EditProperties(); }));
+    onTrigger(ui_->mnuLoadFromFile, guarded([this] { LoadFromFile(); }));
+    onTrigger(ui_->mnuWriteToFile, guarded([this] { WriteToFile(); }));
+    onTrigger(ui_->mnuClose, [this] { close(); });
+    onTrigger(ui_->mnuUndo, guarded([this] { UndoGroup(false); }));
+    onTrigger(ui_->mnuRedo, guarded([this] { UndoGroup(true); }));
+    onTrigger(ui_->mnuCopy,
               guarded([this] { TimeseriesGrid->CopyToClipboard(TimeseriesGrid->Selection()); }));
-    AddAction(*edit, "mnuCopyWithDates", platform::N_("Copy with dates"), QKeySequence("Ctrl+Shift+C"),
+    onTrigger(ui_->mnuCopyWithDates,
               guarded([this] { TimeseriesGrid->CopyWithDates(TimeseriesGrid->Selection()); }));
-    AddAction(*edit, "mnuPaste", platform::N_("Paste"), QKeySequence("Ctrl+V"), guarded([this] { Paste(); }));
-    edit->addSeparator();
-    AddAction(*edit, "mnuSelectAll", platform::N_("Select entire timeseries"), QKeySequence("Ctrl+A"),
-              guarded([this] { SelectEntireTimeseries(); }));
-    edit->addSeparator();
-    AddAction(*edit, "mnuAddRecordsBefore", platform::N_("Add records before the start..."),
-              QKeySequence("Shift+Home"), guarded([this] { AddRecords(false); }));
-    AddAction(*edit, "mnuAddRecordsAfter", platform::N_("Add records after the end..."),
-              QKeySequence("Shift+End"), guarded([this] { AddRecords(true); }));
-    AddAction(*edit, "mnuDeleteRecords", platform::N_("Delete selected records..."), QKeySequence("Ctrl+D"),
-              guarded([this] { DeleteSelectedRecords(); }));
-    connect(edit, &QMenu::aboutToShow, this, [this] {
-        findChild<QAction*>("mnuPaste")
-            ->setEnabled(TimeseriesGrid->Count() > 0 && Editable() &&
-                         !QApplication::clipboard()->text().isEmpty());
+    onTrigger(ui_->mnuPaste, guarded([this] { Paste(); }));
+    onTrigger(ui_->mnuSelectAll, guarded([this] { SelectEntireTimeseries(); }));
+    onTrigger(ui_->mnuAddRecordsBefore, guarded([this] { AddRecords(false); }));
+    onTrigger(ui_->mnuAddRecordsAfter, guarded([this] { AddRecords(true); }));
+    onTrigger(ui_->mnuDeleteRecords, guarded([this] { DeleteSelectedRecords(); }));
+    connect(ui_->mnuEdit, &QMenu::aboutToShow, this, [this] {
+        ui_->mnuPaste->setEnabled(TimeseriesGrid->Count() > 0 && Editable() &&
+                                  !QApplication::clipboard()->text().isEmpty());
     });
-
-    QMenu* view = menuBar->addMenu(platform::N_("View"));
-    view->setObjectName("mnuView");
-    QAction* statistics = AddAction(*view, "mnuShowStatistics", platform::N_("Show section statistics"),
-                                    QKeySequence("F7"), {});
-    statistics->setCheckable(true);
+    QAction* statistics = ui_->mnuShowStatistics;
     connect(statistics, &QAction::triggered, this,
             [this, guarded](bool on) { guarded([this, on] { ShowSectionStatistics(on); })(); });
+    onTrigger(ui_->mnuAddToGraph, guarded([this] { AddToGraph(); }));
+    onTrigger(ui_->mnuRemoveFromGraph, guarded([this] { RemoveFromGraph(); }));
+    onTrigger(ui_->mnuClearGraph, guarded([this] { ClearGraph(); }));
+    onTrigger(ui_->mnuTsStatistics, guarded([this] { TimeseriesStatistics(); }));
+    onTrigger(ui_->mnuDateStatistics, guarded([this] { StatisticsOnSelectedDate(); }));
 
-    QMenu* graphs = menuBar->addMenu(platform::N_("Graphs"));
-    graphs->setObjectName("mnuGraphs");
-    AddAction(*graphs, "mnuAddToGraph", platform::N_("Add timeseries to graph"), QKeySequence("Ctrl+G"),
-              guarded([this] { AddToGraph(); }));
-    AddAction(*graphs, "mnuRemoveFromGraph", platform::N_("Remove timeseries from graph"), {},
-              guarded([this] { RemoveFromGraph(); }));
-    AddAction(*graphs, "mnuClearGraph", platform::N_("Clear graph"), {}, guarded([this] { ClearGraph(); }));
-
-    QMenu* tools = menuBar->addMenu(platform::N_("Tools"));
-    tools->setObjectName("mnuTools");
-    AddAction(*tools, "mnuTsStatistics", platform::N_("Strevan - Timeseries statistics"), {},
-              guarded([this] { TimeseriesStatistics(); }));
-    AddAction(*tools, "mnuDateStatistics", platform::N_("Strevan - Statistics on selected date"), {},
-              guarded([this] { StatisticsOnSelectedDate(); }));
-
-    auto bind = [](QToolButton* button, QAction* action) {
+    const auto bind = [](QToolButton* button, QAction* action) {
         connect(button, &QToolButton::clicked, action, &QAction::trigger);
     };
-    bind(AddButton("tbtnUndo", platform::N_("Undo"), nullptr), findChild<QAction*>("mnuUndo"));
-    bind(AddButton("tbtnRedo", platform::N_("Redo"), nullptr), findChild<QAction*>("mnuRedo"));
-    toolBar->addSeparator();
-    bind(AddButton("tbtnCopy", platform::N_("Copy"), platform::N_("Copy with dates...")),
-         findChild<QAction*>("mnuCopyWithDates"));
-    bind(AddButton("tbtnPaste", platform::N_("Paste"), platform::N_("Paste from clipboard...")),
-         findChild<QAction*>("mnuPaste"));
-    toolBar->addSeparator();
-    bind(AddButton("tbtnGraph", platform::N_("Graph"), platform::N_("Graph on selected timeseries")),
-         findChild<QAction*>("mnuAddToGraph"));
-    QToolButton* stats =
-        AddButton("tbtnStats", platform::N_("Statitstics"), platform::N_("Show section statistics"));
-    stats->setCheckable(true);
-    connect(stats, &QToolButton::clicked, this, [statistics](bool on) {
+    bind(ui_->tbtnUndo, ui_->mnuUndo);
+    bind(ui_->tbtnRedo, ui_->mnuRedo);
+    bind(ui_->tbtnCopy, ui_->mnuCopyWithDates);
+    bind(ui_->tbtnPaste, ui_->mnuPaste);
+    bind(ui_->tbtnGraph, ui_->mnuAddToGraph);
+    connect(ui_->tbtnStats, &QToolButton::clicked, this, [statistics](bool on) {
         if (statistics->isChecked() != on)
             statistics->trigger();
     });
-    toolBar->addSeparator();
-    QToolButton* table = AddButton("tbtnTableView", platform::N_("Table"), platform::N_("Table view..."));
-    table->setCheckable(true);
-    connect(table, &QToolButton::clicked, this, [this] { guardSlot([this] { UpdateControls(); }); });
-    for (const char* name :
-         {"tbtnUndo", "tbtnRedo", "tbtnCopy", "tbtnPaste", "tbtnGraph", "tbtnStats", "tbtnTableView"})
-        toolBar->addWidget(findChild<QToolButton*>(name));
+    connect(ui_->tbtnTableView, &QToolButton::clicked, this,
+            [this] { guardSlot([this] { UpdateControls(); }); });
+    // The tool bar holds buttons, which a design cannot put into it.
+    for (QToolButton* button : {ui_->tbtnUndo, ui_->tbtnRedo, ui_->tbtnCopy, ui_->tbtnPaste, ui_->tbtnGraph,
+                                ui_->tbtnStats, ui_->tbtnTableView})
+        ui_->ToolBar->addWidget(button);
 
     TimeseriesGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    for (const char* name :
-         {"mnuCopy", "mnuCopyWithDates", "mnuPaste", "mnuAddRecordsBefore", "mnuAddRecordsAfter",
-          "mnuDeleteRecords", "mnuAddSections", "mnuInsertSections", "mnuDeleteSections"})
-        TimeseriesGrid->addAction(findChild<QAction*>(name));
+    for (QAction* action : {ui_->mnuCopy, ui_->mnuCopyWithDates, ui_->mnuPaste, ui_->mnuAddRecordsBefore,
+                            ui_->mnuAddRecordsAfter, ui_->mnuDeleteRecords, ui_->mnuAddSections,
+                            ui_->mnuInsertSections, ui_->mnuDeleteSections})
+        TimeseriesGrid->addAction(action);
     connect(TimeseriesGrid, &QTableView::clicked, this, [this] { guardSlot([this] { UpdateControls(); }); });
     connect(TimeseriesGrid, &TTimeseriesGrid::ColumnMoved, this,
             [this] { guardSlot([this] { UpdateControls(); }); });
@@ -250,28 +197,6 @@ TFrmMultiTimeseries::TFrmMultiTimeseries(QWidget* owner) : TLForm(owner) {
 TFrmMultiTimeseries::~TFrmMultiTimeseries() {
     // The graph window refers to the grid's series: it goes first.
     delete TimeSeriesGraphForm;
-}
-
-QAction* TFrmMultiTimeseries::AddAction(QMenu& menu, const char* name, const char* text,
-                                        const QKeySequence& key, std::function<void()> handler) {
-    QAction* action = menu.addAction(QString::fromUtf8(text));
-    action->setObjectName(name);
-    action->setShortcut(key);
-    action->setShortcutContext(Qt::WindowShortcut);
-    addAction(action);
-    if (handler)
-        connect(action, &QAction::triggered, this, std::move(handler));
-    return action;
-}
-
-QToolButton* TFrmMultiTimeseries::AddButton(const char* name, const char* text, const char* hint) {
-    auto* button = new QToolButton(this);
-    button->setObjectName(name);
-    button->setText(QString::fromUtf8(text));
-    button->setMinimumSize(52, 36);
-    if (hint)
-        button->setToolTip(QString::fromUtf8(hint));
-    return button;
 }
 
 bool TFrmMultiTimeseries::Editable() const {

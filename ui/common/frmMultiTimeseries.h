@@ -5,11 +5,12 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <string>
 
-class QAction;
-class QMenu;
-class QToolButton;
+namespace Ui {
+class TFrmMultiTimeseries;
+}
 
 namespace tslib {
 class TMultiTimeseries;
@@ -83,9 +84,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QAction* AddAction(QMenu& menu, const char* name, const char* text, const QKeySequence& key,
-                       std::function<void()> handler);
-    QToolButton* AddButton(const char* name, const char* text, const char* hint);
+    std::unique_ptr<Ui::TFrmMultiTimeseries> ui_;
     void RemoveGridSeries(int index);
     void RecordsCommand(const std::string& description, double first, double last,
                         const std::function<void(tslib::TTimeseries&)>& change);

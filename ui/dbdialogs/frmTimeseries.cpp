@@ -17,22 +17,17 @@
 #include "ui/common/tsDialogs.h"
 #include "ui/common/waitCursor.h"
 #include "ui/dbdialogs/frmRemarks.h"
+#include "ui_frmTimeseries.h"
 
-#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QInputDialog>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <string_view>
 
@@ -127,96 +122,50 @@ std::optional<std::int32_t> ComboKey(const QComboBox& box) {
     return data.toInt();
 }
 
-TFrmTimeseries::TFrmTimeseries(QWidget* owner) : ui::TLForm(owner) {
-    setObjectName("FrmTimeseries");
-    setWindowTitle(platform::N_("Time series"));
-    SetInitialClientWidth(642);
-    SetInitialClientHeight(324);
-    resize(642, 324);
+TFrmTimeseries::TFrmTimeseries(QWidget* owner)
+    : ui::TLForm(owner), ui_(std::make_unique<Ui::TFrmTimeseries>()) {
+    ui_->setupUi(this);
     setWindowFlag(Qt::Window);
     SetHelpFile("Timeseries.hlp");
     SetHelpContext(130);
-
-    auto* layout = new QVBoxLayout(this);
-    auto* menuBar = new QMenuBar(this);
-    layout->setMenuBar(menuBar);
-    QMenu* file = menuBar->addMenu(platform::N_("File"));
-    Named(file->addAction(platform::N_("Print synoptic table")), "mnuPrint");
-    QMenu* edit = menuBar->addMenu(platform::N_("Edit"));
+    layout()->setMenuBar(ui_->MainMenu);
     auto guarded = [this](std::function<void()> body) { return [body] { ui::guardSlot(body); }; };
-    connect(Named(edit->addAction(platform::N_("Copy synoptic table")), "mnuCopy"), &QAction::triggered, this,
-            guarded([this] { CopySynopticTable(); }));
-    connect(Named(edit->addAction(platform::N_("Go to...")), "mnuGoTo"), &QAction::triggered, this,
-            guarded([this] { GoTo(); }));
-    edit->addSeparator();
-    auto* filters = new QActionGroup(this);
-    const char* filterNames[] = {"mnuShowAll", "mnuShowReal", "mnuShowSynthetic"};
-    const char* filterTexts[] = {platform::N_("Show all timeseries"), platform::N_("Show real timeseries"),
-                                 platform::N_("Show synthetic timeseries")};
-    for (int filter = 0; filter < 3; ++filter) {
-        QAction* action = Named(edit->addAction(filterTexts[filter]), filterNames[filter]);
-        action->setCheckable(true);
-        action->setChecked(filter == 0);
-        filters->addAction(action);
+    connect(ui_->mnuCopy, &QAction::triggered, this, guarded([this] { CopySynopticTable(); }));
+    connect(ui_->mnuGoTo, &QAction::triggered, this, guarded([this] { GoTo(); }));
+    int filter = 0;
+    for (QAction* action : {ui_->mnuShowAll, ui_->mnuShowReal, ui_->mnuShowSynthetic}) {
         connect(action, &QAction::triggered, this, guarded([this, filter] { SetFilter(filter); }));
+        ++filter;
     }
 
-    PageControl = Named(new QTabWidget(this), "PageControl1");
-    layout->addWidget(PageControl, 1);
-    auto* entry = new QWidget;
-    auto* form = new QFormLayout(entry);
-    DBEdit1 = Named(new QLineEdit, "DBEdit1");
-    DBEdit1->setEnabled(false);
-    DblcboType = Named(new QComboBox, "DblcboType");
-    DBEdit2 = Named(new QLineEdit, "DBEdit2");
-    DBLookupComboBox3 = Named(new QComboBox, "DBLookupComboBox3");
-    DBLookupComboBox5 = Named(new QComboBox, "DBLookupComboBox5");
-    DblcboTimeStep = Named(new QComboBox, "DblcboTimeStep");
-    DbchkTimeStepStrict = Named(new QCheckBox(platform::N_("Strict")), "DbchkTimeStepStrict");
-    DbchkHydrologicalYear = Named(new QCheckBox(platform::N_("Hydrological year")), "DbchkHydrologicalYear");
-    DbchkHydrologicalYear->setTristate(true);
-    DbedtDateOffset = Named(new QLineEdit, "DbedtDateOffset");
-    DBLookupComboBox1 = Named(new QComboBox, "DBLookupComboBox1");
-    DBEdit7 = Named(new QLineEdit, "DBEdit7");
-    chkSynthetic = Named(new QCheckBox(platform::N_("Synthetic")), "chkSynthetic");
-    chkSynthetic->setEnabled(false);
-    DBEdit3 = Named(new QLineEdit, "DBEdit3");
-    DBEdit3->setEnabled(false);
-    DBEdit4 = Named(new QLineEdit, "DBEdit4");
-    DBEdit4->setEnabled(false);
-    DBEdit5 = Named(new QLineEdit, "DBEdit5");
-    DBEdit5->setEnabled(false);
-    form->addRow(new QLabel(platform::N_("id:")), DBEdit1);
-    form->addRow(new QLabel(platform::N_("Type:")), DblcboType);
-    form->addRow(new QLabel(platform::N_("Name:")), DBEdit2);
-    form->addRow(new QLabel(platform::N_("Variable:")), DBLookupComboBox3);
-    form->addRow(new QLabel(platform::N_("Var. Type:")), DBLookupComboBox5);
-    auto* step = new QHBoxLayout;
-    step->addWidget(DblcboTimeStep, 1);
-    step->addWidget(DbchkTimeStepStrict);
-    step->addWidget(DbchkHydrologicalYear);
-    form->addRow(new QLabel(platform::N_("Time step:")), step);
-    form->addRow(new QLabel(platform::N_("Offset:")), DbedtDateOffset);
-    form->addRow(new QLabel(platform::N_("Unit:")), DBLookupComboBox1);
-    form->addRow(new QLabel(platform::N_("Precision:")), DBEdit7);
-    form->addRow(chkSynthetic);
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(DBEdit3);
-    dates->addWidget(new QLabel(platform::N_("To:")));
-    dates->addWidget(DBEdit4);
-    form->addRow(new QLabel(platform::N_("From:")), dates);
-    form->addRow(new QLabel(platform::N_("Parent gentity:")), DBEdit5);
-    auto* navigator = new QHBoxLayout;
-    BtnPost = Named(new QPushButton(platform::N_("Post")), "BtnPost");
-    BtnCancel = Named(new QPushButton(platform::N_("Cancel")), "BtnCancel");
-    BtnDelete = Named(new QPushButton(platform::N_("Delete")), "BtnDelete");
-    for (QPushButton* button : {BtnPost, BtnCancel, BtnDelete})
-        navigator->addWidget(button);
-    navigator->addStretch();
-    form->addRow(navigator);
-    PageControl->addTab(entry, platform::N_("Data entry form"));
+    PageControl = ui_->PageControl1;
+    DBEdit1 = ui_->DBEdit1;
+    DblcboType = ui_->DblcboType;
+    DBEdit2 = ui_->DBEdit2;
+    DBLookupComboBox3 = ui_->DBLookupComboBox3;
+    DBLookupComboBox5 = ui_->DBLookupComboBox5;
+    DblcboTimeStep = ui_->DblcboTimeStep;
+    DbchkTimeStepStrict = ui_->DbchkTimeStepStrict;
+    DbchkHydrologicalYear = ui_->DbchkHydrologicalYear;
+    DbedtDateOffset = ui_->DbedtDateOffset;
+    DBLookupComboBox1 = ui_->DBLookupComboBox1;
+    DBEdit7 = ui_->DBEdit7;
+    chkSynthetic = ui_->chkSynthetic;
+    DBEdit3 = ui_->DBEdit3;
+    DBEdit4 = ui_->DBEdit4;
+    DBEdit5 = ui_->DBEdit5;
+    BtnPost = ui_->BtnPost;
+    BtnCancel = ui_->BtnCancel;
+    BtnDelete = ui_->BtnDelete;
+    BtnData = ui_->BtnData;
+    BtnRemarks = ui_->BtnRemarks;
+    BtnEvents = ui_->BtnEvents;
+    BtnParents = ui_->BtnParents;
+    BtnGraph = ui_->BtnGraph;
+    StatusBar = ui_->StatusBar1;
 
-    DBGrid1 = Named(new ui::TKvStringGrid, "DBGrid1");
+    // The synoptic table's columns and their menu come from the column table.
+    DBGrid1 = ui_->DBGrid1;
     DBGrid1->SetFixedCols(0);
     DBGrid1->SetColCount(static_cast<int>(std::size(kColumns)));
     DBGrid1->SetRowCount(1);
@@ -241,21 +190,6 @@ TFrmTimeseries::TFrmTimeseries(QWidget* owner) : ui::TLForm(owner) {
     // The column menu takes the place of the grid's own.
     DBGrid1->setContextMenuPolicy(Qt::NoContextMenu);
     DBGrid1->viewport()->installEventFilter(this);
-    PageControl->addTab(DBGrid1, platform::N_("Synoptic table"));
-    PageControl->setCurrentIndex(1);
-
-    auto* buttons = new QHBoxLayout;
-    BtnData = Named(new QPushButton(platform::N_("Data...")), "BtnData");
-    BtnRemarks = Named(new QPushButton(platform::N_("Remarks...")), "BtnRemarks");
-    BtnEvents = Named(new QPushButton(platform::N_("Events...")), "BtnEvents");
-    BtnParents = Named(new QPushButton(platform::N_("Parents...")), "BtnParents");
-    BtnGraph = Named(new QPushButton(platform::N_("Graph...")), "BtnGraph");
-    for (QPushButton* button : {BtnData, BtnRemarks, BtnEvents, BtnParents, BtnGraph})
-        buttons->addWidget(button);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    StatusBar = Named(new QStatusBar(this), "StatusBar1");
-    layout->addWidget(StatusBar);
     GraphForm = new ui::TTimeSeriesGraphForm(this);
 
     ui::translateForm(*this);

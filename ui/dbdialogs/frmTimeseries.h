@@ -20,6 +20,10 @@ class QPushButton;
 class QStatusBar;
 class QTabWidget;
 
+namespace Ui {
+class TFrmTimeseries;
+}
+
 namespace ui {
 class TKvStringGrid;
 class TTimeSeriesGraphForm;
@@ -136,6 +140,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::TFrmTimeseries> ui_;
     struct TRow {
         std::int32_t id = 0;
         std::string name, nameEn, startDate, endDate, gentityName, gentityClass;
