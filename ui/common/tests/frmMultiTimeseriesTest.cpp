@@ -201,6 +201,32 @@ TEST_F(MultiSeriesTest, TheGraphOpenedFromTheEditorTakesTheUsersKeysAndClosesBac
     EXPECT_TRUE(checked);
 }
 
+TEST_F(MultiSeriesTest, TheStatisticsAndPropertiesOpenedFromTheEditorTakeTheUsersKeysAndCloseBackToIt) {
+    dialog.MultiTimeseries = multi.get();
+    for (const char* command : {"mnuTsStatistics", "mnuProperties"}) {
+        SCOPED_TRACE(command);
+        bool closed = false;
+        WhenModal<TFrmMultiTimeseries>([&closed, command](TFrmMultiTimeseries& window) {
+            QTimer::singleShot(0, [&closed, &window] {
+                QWidget* opened = QApplication::activeModalWidget();
+                if (!opened || opened == &window)
+                    return;
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(opened));
+                QTest::keyClick(opened->windowHandle(), Qt::Key_Escape);
+                QApplication::processEvents();
+                closed = !opened->isVisible();
+                if (!closed)
+                    opened->close();
+            });
+            window.findChild<QAction*>(command)->trigger();
+            EXPECT_EQ(QApplication::activeModalWidget(), &window);
+            window.close();
+        });
+        dialog.Execute();
+        EXPECT_TRUE(closed);
+    }
+}
+
 TEST_F(MultiSeriesTest, NoToKeepingLeavesTheCallersSeriesAlone) {
     dialog.MultiTimeseries = multi.get();
     ports.messageBox.queueAnswer(platform::MessageButton::No);
