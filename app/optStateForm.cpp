@@ -9,7 +9,6 @@
 #include "platform/catalogue.h"
 #include "platform/numberText.h"
 #include "platform/userPorts.h"
-#include "tslib/dates.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/propertiesDialog.h"
 #include "ui/common/slotGuard.h"
@@ -240,9 +239,8 @@ void TOptStateForm::Timer1Timer() {
         dynamic_cast<const model::TOptimisation*>(scenario->LastCalculation)) {
         ui::ShowUsable(*this);
         ui::SetWholeText(*EdtNrPeriods, QString::number(scenario->CurrentScenarioYear()));
-        setWindowTitle(QString::fromStdString(
-            platform::tr(" Elapsed time") + ":  " +
-            model::ElapsedTimeToStr(tslib::Now(), scenario->LastCalculation->StartCalculation())));
+        setWindowTitle(QString::fromStdString(platform::tr(" Elapsed time") + ":  " +
+                                              scenario->LastCalculation->ElapsedTime()));
     }
     const bool optimising = state == model::TSystemState::Optimising;
     const bool aborting = state == model::TSystemState::Aborting;

@@ -6,7 +6,6 @@
 #include "model/session/morvaneSession.h"
 #include "platform/catalogue.h"
 #include "platform/numberText.h"
-#include "tslib/dates.h"
 #include "ui/common/slotGuard.h"
 
 #include <QCloseEvent>
@@ -122,9 +121,7 @@ void TSimStateForm::Timer1Timer() {
     }
     show();
     if (const model::TCalculation* run = scenario->LastCalculation)
-        setWindowTitle(
-            QString::fromStdString(platform::tr(" Elapsed time") + ":  " +
-                                   model::ElapsedTimeToStr(tslib::Now(), run->StartCalculation())));
+        setWindowTitle(QString::fromStdString(platform::tr(" Elapsed time") + ":  " + run->ElapsedTime()));
     const double total = static_cast<double>(scenario->NrSteps()) * scenario->nr_hydr_scenarios();
     ProgressBar1->setValue(total > 0 ? static_cast<int>(scenario->RunStep() / total * 100) : 0);
     Edit10->setText(QString::fromStdString(platform::formatInteger(scenario->CurrentHydroScenario())));

@@ -342,6 +342,21 @@ TEST_F(NetworkEditingTest, ADragMarksTheScenarioModified) {
     EXPECT_TRUE(window().windowTitle().endsWith(" *"));
 }
 
+TEST_F(NetworkEditingTest, MovingACaptionMarksTheScenarioModifiedAndAClickOnItDoesNot) {
+    tool("tbnNewNode");
+    click(at(60, 60));
+    tool("tbnSelect");
+    const QPoint caption = at(60, 40); // the caption lies 20 pixels above its junction's centre
+    current().SetModified(false);
+    window().UpdateCaption(&current());
+    click(caption);
+    EXPECT_FALSE(current().Modified());
+    drag(caption, at(90, 30));
+    EXPECT_EQ(canvas().GetNode(0)->LabelOffset(), QPoint(30, -30));
+    EXPECT_TRUE(current().Modified());
+    EXPECT_TRUE(window().windowTitle().endsWith(" *"));
+}
+
 TEST_F(NetworkEditingTest, TheScrollBarsMoveOverTheNetwork) {
     tool("tbnNewNode");
     click(at(60, 60));

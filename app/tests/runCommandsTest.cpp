@@ -4,6 +4,7 @@
 #include "app/tests/runFixture.h"
 #include "model/run/simulation.h"
 #include "model/session/morvaneScenario.h"
+#include "tests/support/recordingPorts.h"
 #include "tests/support/screenshot.h"
 #include "tslib/dates.h"
 #include "ui/common/kvStringGrid.h"
@@ -23,6 +24,20 @@ namespace {
 using model::THoldState;
 using model::TSystemState;
 using platform::MessageButton;
+
+// Runs `whileShown` as each message opens, as the window system runs the windows' timers while a
+// message is open.
+class TickingMessageBox : public testing_support::RecordingMessageBox {
+public:
+    std::function<void()> whileShown;
+
+    MessageButton show(platform::MessageKind kind, std::string_view text, std::string_view caption,
+                       platform::MessageButtons buttons) override {
+        if (whileShown)
+            whileShown();
+        return RecordingMessageBox::show(kind, text, caption, buttons);
+    }
+};
 
 TEST_F(RunTest, RunMenuSimulatesTheCurrentScenarioUntilItIsIdleWithResultsReady) {
     std::vector<TSystemState> states;
@@ -127,6 +142,29 @@ TEST_F(RunTest, TheStateFormShowsOnlyWhileSimulatingAndItsProgressReaches100AtTh
     EXPECT_EQ(seen.back().second, 100);
     form.Timer1Timer();
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(RunTest, TheElapsedTimeCaptionStopsAtTheRunsEndWhileItsEndMessageIsOpen) {
+    auto& form = forms().SimStateForm();
+    const tslib::TDateTime start = tslib::EncodeDateTime(2024, 3, 1, 8, 0, 0);
+    tslib::TDateTime now = start;
+    const tslib::TClock saved = tslib::SetClock([&now] { return now; });
+    // The run takes 2 min 5 s; its end message then stays open for an hour.
+    betweenSteps([&] { now = start + 125.0 / 86400; });
+    TickingMessageBox messages;
+    const platform::ScopedUserPorts shown(&messages, &ports.cursor, &ports.eventPump);
+    QString caption;
+    messages.whileShown = [&] {
+        now = start + 3725.0 / 86400;
+        form.Timer1Timer();
+        caption = form.windowTitle();
+        testing_support::keepScreenshot(form, "simStateFormAtTheEnd");
+    };
+    control<QAction>("CurrentRules1").trigger();
+    tslib::SetClock(saved);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text, "Simulation terminated in 2' 5\" ");
+    EXPECT_EQ(caption.toStdString(), " Elapsed time:  2' 5\" ");
 }
 
 TEST_F(RunTest, AFailingRunSaysSoIsFreedAndLeavesTheScenarioIdle) {

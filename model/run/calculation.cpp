@@ -4,6 +4,7 @@
 #include "model/lp/lpSolveDriver.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/messageDialog.h"
+#include "model/network/modelUtils.h"
 #include "model/network/mvTSeries.h"
 #include "model/network/reservoir.h"
 #include "model/network/target.h"
@@ -81,6 +82,10 @@ std::string TCalculation::GetStartCalculation() const {
 
 std::string TCalculation::GetEndCalculation() const {
     return runTimeText(end_);
+}
+
+std::string TCalculation::ElapsedTime() const {
+    return ElapsedTimeToStr(end_ != 0 ? end_ : tslib::Now(), start_);
 }
 
 bool TCalculation::ValidateScenario(TMessageDialog& messages) const {

@@ -41,6 +41,8 @@ public:
     // The times as date and time text.
     std::string GetStartCalculation() const;
     std::string GetEndCalculation() const;
+    // The time the run took, or has taken so far while it runs, as elapsed-time text.
+    std::string ElapsedTime() const;
 
     // Validates the scenario into the collector; a scenario without any node is refused too.
     bool ValidateScenario(TMessageDialog& messages) const;

@@ -7,6 +7,7 @@
 #include "ui/common/frmStatistics.h"
 #include "ui/common/frmTSeriesGraph.h"
 #include "ui/common/frmTimeseriesProperties.h"
+#include "ui/common/usableWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,7 +48,8 @@ void TTimeSeriesGraphForm::Show() {
         window_ = new TFrmTSeriesGraph(qobject_cast<QWidget*>(parent()));
     window_->SetAllowDifferentUnits(AllowDifferentUnits);
     HandHelpTo(*window_);
-    window_->show();
+    // Opened from a modal editor it must still take the user's input, and close back to the editor.
+    ShowUsable(*window_);
 }
 
 bool TTimeSeriesGraphForm::Add(const tslib::TTimeseries& series) {

@@ -313,8 +313,10 @@ void TGraphicNetworkElement::DblClick() {
 
 void TGraphicNetworkElement::CaptionMouseDown(Qt::MouseButton button, QPoint point) {
     captionDownPoint_ = point;
-    if (button == Qt::LeftButton)
+    if (button == Qt::LeftButton) {
         captionDragging_ = true;
+        captionDragStart_ = labelOffset_;
+    }
 }
 
 void TGraphicNetworkElement::CaptionMouseMove(QPoint point) {
@@ -326,9 +328,13 @@ void TGraphicNetworkElement::CaptionMouseMove(QPoint point) {
 
 void TGraphicNetworkElement::CaptionMouseUp(Qt::MouseButton button, QPoint point) {
     if (button == Qt::LeftButton) {
+        // A moved caption changes the layout the scenario keeps, as a moved element does.
+        const bool moved = captionDragging_ && labelOffset_ != captionDragStart_;
         captionDragging_ = false;
         if (!displayMode_)
             SetSelected(true);
+        if (moved)
+            canvas_.ElementDragged(*this);
     } else if (button == Qt::RightButton && point == captionDownPoint_) {
         SetShowName(false);
     }

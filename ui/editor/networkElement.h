@@ -198,6 +198,7 @@ private:
     std::vector<TGraphicTarget*> targets_;
     bool captionDragging_ = false;
     QPoint captionDownPoint_;
+    QPoint captionDragStart_;
     QPainterPath mask_;
     const bool* hasTarget_ = nullptr;
     const bool* targetFailed_ = nullptr;

@@ -14,6 +14,7 @@
 #include "ui/common/slotGuard.h"
 #include "ui_rulesChartForm.h"
 
+#include <QLabel>
 #include <QPen>
 #include <QSignalBlocker>
 #include <QtCharts/QChart>
@@ -69,8 +70,15 @@ TRulesReservoirChartForm::TRulesReservoirChartForm(QWidget* owner)
     Chart1->setObjectName("Chart1");
     Chart1->setRenderHint(QPainter::Antialiasing);
     ui_->chartLayout->addWidget(Chart1);
+    // The chart's own legend puts every series in one row and cuts the titles to "Res..."; this one
+    // wraps, so each whole title stands beside its line.
+    legend_ = new QLabel(ui_->TabSheet1);
+    legend_->setObjectName("ChartLegend");
+    legend_->setWordWrap(true);
+    legend_->setTextFormat(Qt::RichText);
+    ui_->chartLayout->addWidget(legend_);
     QChart& chart = Chart();
-    chart.legend()->setAlignment(Qt::AlignBottom);
+    chart.legend()->hide();
     auto* bottom = new QValueAxis(&chart);
     bottom->setTitleText(translated("Total system storage [hm3]"));
     auto* left = new QValueAxis(&chart);
@@ -213,6 +221,7 @@ bool TRulesReservoirChartForm::DrawStep(int step) {
             AddVolumeLine(name + " " + translated("max. volume"), object.UpperLimit, index,
                           Qt::DashDotDotLine);
     }
+    ShowLegend();
     // Both axes cover every point drawn.
     double left = scenario.TotalParametricDeadVolume(), right = scenario.TotalCapacity(), top = 0;
     for (QAbstractSeries* series : chart.series())
@@ -243,6 +252,21 @@ void TRulesReservoirChartForm::AddVolumeLine(const QString& title, double value,
     if (const auto colour = CurveColour(index))
         pen.setColor(*colour);
     line->setPen(pen);
+}
+
+void TRulesReservoirChartForm::ShowLegend() {
+    QStringList entries;
+    for (QAbstractSeries* series : Chart().series()) {
+        const QPen pen = static_cast<QLineSeries*>(series)->pen();
+        const QString line = pen.style() == Qt::SolidLine  ? QStringLiteral("\u2501\u2501\u2501")
+                             : pen.style() == Qt::DashLine ? QStringLiteral("\u2504\u2504\u2504")
+                                                           : QStringLiteral("\u2500\u00b7\u00b7\u2500");
+        // Only the spaces between entries may break a row.
+        entries << QStringLiteral("<span style=\"color:%1\">%2</span>&nbsp;%3")
+                       .arg(pen.color().name(), line,
+                            series->name().toHtmlEscaped().replace(' ', QStringLiteral("&nbsp;")));
+    }
+    legend_->setText(entries.join(QStringLiteral("&nbsp;&nbsp; ")));
 }
 
 void TRulesReservoirChartForm::ShowInputData() {

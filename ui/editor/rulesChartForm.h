@@ -9,6 +9,7 @@
 
 class QChart;
 class QChartView;
+class QLabel;
 
 namespace Ui {
 class TRulesReservoirChartForm;
@@ -52,9 +53,11 @@ private:
     void ShowInputData();
     void ShowPriorityList(class TKvStringGrid& grid, const std::vector<std::size_t>& indices, bool minimum);
     void AddVolumeLine(const QString& title, double value, int index, Qt::PenStyle style);
+    void ShowLegend();
 
     std::unique_ptr<Ui::TRulesReservoirChartForm> ui_;
     QChartView* Chart1;
+    QLabel* legend_;
     model::TRunScenario* scenario_ = nullptr;
     const model::TRulesSet* set_ = nullptr;
     int currentStep_ = 1;

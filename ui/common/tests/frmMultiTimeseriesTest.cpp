@@ -5,6 +5,7 @@
 #include "tests/support/tempFolder.h"
 #include "tslib/multiTimeseries.h"
 #include "ui/common/frmStatistics.h"
+#include "ui/common/frmTSeriesGraph.h"
 #include "ui/common/frmTimeseriesProperties.h"
 #include "ui/common/sectionStatistics.h"
 #include "ui/common/tsDialogs.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -175,6 +177,54 @@ TEST_F(MultiSeriesTest, RecordsAddedAfterTheEndReachEverySectionAndAreKept) {
         EXPECT_DOUBLE_EQ(series.Items(11).AsFloat(), section * 100.0 + 12);
     }
     EXPECT_EQ(ports.messageBox.messages().size(), 1u); // the keep-changes question
+}
+
+// The user's keys come through the window system, which drops them at a window that a modal one
+// blocks.
+TEST_F(MultiSeriesTest, TheGraphOpenedFromTheEditorTakesTheUsersKeysAndClosesBackToIt) {
+    dialog.MultiTimeseries = multi.get();
+    bool checked = false;
+    WhenModal<TFrmMultiTimeseries>([&checked](TFrmMultiTimeseries& window) {
+        window.findChild<QAction*>("mnuAddToGraph")->trigger();
+        auto* graph = window.findChild<TFrmTSeriesGraph*>();
+        ASSERT_NE(graph, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+        KeepScreenshot(*graph, "multi-series-graph");
+        QTest::keyClick(graph->windowHandle(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(graph->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), &window);
+        checked = true;
+        window.close();
+    });
+    dialog.Execute();
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(MultiSeriesTest, TheStatisticsAndPropertiesOpenedFromTheEditorTakeTheUsersKeysAndCloseBackToIt) {
+    dialog.MultiTimeseries = multi.get();
+    for (const char* command : {"mnuTsStatistics", "mnuProperties"}) {
+        SCOPED_TRACE(command);
+        bool closed = false;
+        WhenModal<TFrmMultiTimeseries>([&closed, command](TFrmMultiTimeseries& window) {
+            QTimer::singleShot(0, [&closed, &window] {
+                QWidget* opened = QApplication::activeModalWidget();
+                if (!opened || opened == &window)
+                    return;
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(opened));
+                QTest::keyClick(opened->windowHandle(), Qt::Key_Escape);
+                QApplication::processEvents();
+                closed = !opened->isVisible();
+                if (!closed)
+                    opened->close();
+            });
+            window.findChild<QAction*>(command)->trigger();
+            EXPECT_EQ(QApplication::activeModalWidget(), &window);
+            window.close();
+        });
+        dialog.Execute();
+        EXPECT_TRUE(closed);
+    }
 }
 
 TEST_F(MultiSeriesTest, NoToKeepingLeavesTheCallersSeriesAlone) {

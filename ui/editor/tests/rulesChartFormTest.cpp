@@ -10,9 +10,11 @@
 #include "ui/editor/tests/formFixture.h"
 #include "ui_rulesChartForm.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTextDocument>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
 #include <gtest/gtest.h>
@@ -95,6 +97,33 @@ TEST_F(RulesChartExample, VolumeTargetsDrawTheirLinesAndTheInputData) {
     ui_test::keepScreenshot(form, "rulesChartTable");
     design.PageControl1->setCurrentIndex(2);
     ui_test::keepScreenshot(form, "rulesChartInput");
+}
+
+TEST_F(RulesChartExample, TheLegendShowsEveryWholeTitleInTheColourOfItsLine) {
+    ui::TRulesReservoirChartForm form;
+    ASSERT_TRUE(form.PrepareChart(opened(), nullptr));
+    form.resize(900, 620);
+    form.show();
+    QApplication::processEvents();
+    auto* legend = form.findChild<QLabel*>("ChartLegend");
+    ASSERT_NE(legend, nullptr);
+    QTextDocument shown;
+    shown.setHtml(legend->text());
+    const QString text = shown.toPlainText();
+    ASSERT_GT(form.Chart().series().size(), 10);
+    for (QAbstractSeries* series : form.Chart().series()) {
+        const QString colour = static_cast<QLineSeries*>(series)->pen().color().name();
+        // Each title once, whole, after a line drawn in its series' colour.
+        EXPECT_EQ(text.count(series->name() + " ") + text.endsWith(series->name()), 1)
+            << series->name().toStdString();
+        EXPECT_TRUE(legend->text().contains(QStringLiteral("color:") + colour))
+            << series->name().toStdString();
+    }
+    // Every row of it fits the window.
+    EXPECT_TRUE(legend->isVisible());
+    EXPECT_GE(legend->height(), legend->heightForWidth(legend->width()));
+    EXPECT_LE(legend->geometry().right(), form.width());
+    ui_test::keepScreenshot(form, "rulesChartLegend");
 }
 
 TEST_F(RulesChartExample, TheTrackBarStepsByTheScenariosTimeStep) {
