@@ -83,6 +83,18 @@ void ExpectSameSeries(const TMvTSeries* opened, const TMvTSeries* original, cons
     }
 }
 
+// The series of every reservoir and inflow, record by record.
+void ExpectSameComponentSeries(const TMorvaneScenario& opened, const TMorvaneScenario& original) {
+    for (const TReservoir* reservoir : original.Reservoirs()) {
+        const TReservoir& copy = SameItem(opened.Reservoirs(), *reservoir);
+        ExpectSameSeries(copy.runoff(), reservoir->runoff(), reservoir->NAME() + " runoff");
+        ExpectSameSeries(copy.rain(), reservoir->rain(), reservoir->NAME() + " rain");
+        ExpectSameSeries(copy.evaporation(), reservoir->evaporation(), reservoir->NAME() + " evaporation");
+    }
+    for (const TInflow* inflow : original.Inflows())
+        ExpectSameSeries(SameItem(opened.Inflows(), *inflow).TS(), inflow->TS(), inflow->NAME());
+}
+
 // Both scenarios simulated; every result array of every component and target, bit for bit.
 void ExpectSameSimulation(TMorvaneScenario& opened, TMorvaneScenario& original,
                           model_testing::RecordingMessageWindow& messages) {
@@ -307,14 +319,7 @@ TEST_F(ScenarioStorageTest, BenchmarkFileThroughTheDatabaseComesBackTheSame) {
     EXPECT_FALSE(opened.NeedsNewIds);
     EXPECT_TRUE(Document(opened) == saved);
     ASSERT_EQ(opened.TimeSeries().Count(), original.TimeSeries().Count());
-    for (const TReservoir* reservoir : original.Reservoirs()) {
-        const TReservoir& copy = SameItem(opened.Reservoirs(), *reservoir);
-        ExpectSameSeries(copy.runoff(), reservoir->runoff(), reservoir->NAME() + " runoff");
-        ExpectSameSeries(copy.rain(), reservoir->rain(), reservoir->NAME() + " rain");
-        ExpectSameSeries(copy.evaporation(), reservoir->evaporation(), reservoir->NAME() + " evaporation");
-    }
-    for (const TInflow* inflow : original.Inflows())
-        ExpectSameSeries(SameItem(opened.Inflows(), *inflow).TS(), inflow->TS(), inflow->NAME());
+    ExpectSameComponentSeries(opened, original);
 
     ExpectSameSimulation(opened, original, messageWindow);
 }
@@ -330,14 +335,7 @@ TEST_F(ScenarioStorageTest, TheDatabaseExampleGoesThroughTheDatabaseWhole) {
     const std::string saved = Document(original);
     TMorvaneScenario& opened = Open(original.id);
     EXPECT_TRUE(Document(opened) == saved);
-    for (const TReservoir* reservoir : original.Reservoirs()) {
-        const TReservoir& copy = SameItem(opened.Reservoirs(), *reservoir);
-        ExpectSameSeries(copy.runoff(), reservoir->runoff(), reservoir->NAME() + " runoff");
-        ExpectSameSeries(copy.rain(), reservoir->rain(), reservoir->NAME() + " rain");
-        ExpectSameSeries(copy.evaporation(), reservoir->evaporation(), reservoir->NAME() + " evaporation");
-    }
-    for (const TInflow* inflow : original.Inflows())
-        ExpectSameSeries(SameItem(opened.Inflows(), *inflow).TS(), inflow->TS(), inflow->NAME());
+    ExpectSameComponentSeries(opened, original);
     ExpectSameSimulation(opened, original, messageWindow);
 }
 
@@ -372,19 +370,15 @@ TEST_F(ScenarioStorageTest, TheFullestScenarioGoesFromFileThroughTheDatabaseToFi
     for (TMvTSeries* series : opened.TimeSeries())
         series->SetID(0);
     EXPECT_TRUE(Document(reloaded) == Document(opened));
+    ExpectSameComponentSeries(opened, original);
     for (const TReservoir* reservoir : original.Reservoirs()) {
         const TReservoir& copy = SameItem(opened.Reservoirs(), *reservoir);
-        ExpectSameSeries(copy.runoff(), reservoir->runoff(), reservoir->NAME() + " runoff");
-        ExpectSameSeries(copy.rain(), reservoir->rain(), reservoir->NAME() + " rain");
-        ExpectSameSeries(copy.evaporation(), reservoir->evaporation(), reservoir->NAME() + " evaporation");
         EXPECT_EQ(copy.runoff()->Sections(1).GetFlagDefinitions(),
                   reservoir->runoff()->Sections(1).GetFlagDefinitions());
         for (int i = 0; i < reservoir->runoff()->Sections(1).Count(); ++i)
             ASSERT_EQ(copy.runoff()->Sections(1).Items(i).Flags(),
                       reservoir->runoff()->Sections(1).Items(i).Flags());
     }
-    for (const TInflow* inflow : original.Inflows())
-        ExpectSameSeries(SameItem(opened.Inflows(), *inflow).TS(), inflow->TS(), inflow->NAME());
     ASSERT_EQ(reloaded.Simulations().Count(), original.Simulations().Count());
     ASSERT_EQ(reloaded.Optimisations().Count(), original.Optimisations().Count());
     ASSERT_EQ(reloaded.RulesSets().Count(), original.RulesSets().Count());
