@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 namespace app_test {
@@ -187,6 +188,10 @@ TEST_F(OptimisationFormsTest, PerformanceIndexesOfManyDigitsShowWhole) {
         EXPECT_TRUE(showsWholeText(field)) << name << ": " << field.text().toStdString();
     }
     ui_test::keepScreenshot(state(), "optStateFormLargeIndexes");
+    auto& pages = *state().findChild<QTabWidget*>("PageControl1");
+    pages.setCurrentIndex(2);
+    ui_test::keepScreenshot(state(), "optStateFormGraph");
+    pages.setCurrentIndex(0);
     state().hide();
 }
 

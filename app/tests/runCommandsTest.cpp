@@ -96,9 +96,10 @@ TEST_F(RunTest, HoldingShowsThePositionAndGoingShrinksTheFormBack) {
         const auto* run = opened().LastCalculation;
         heights.push_back(form.height());
         captions.push_back(stateButton("BitBtnGoHold").text());
-        if (run->HoldState() == THoldState::Hold)
+        if (run->HoldState() == THoldState::Hold) {
+            testing_support::keepScreenshot(form, "simStateFormHeld");
             stateButton("BitBtnGoHold").click();
-        else if (opened().RunStep() == 2)
+        } else if (opened().RunStep() == 2)
             stateButton("BitBtnNext").click();
     });
     control<QAction>("CurrentRules1").trigger();
