@@ -8,6 +8,7 @@
 #include "platform/numberText.h"
 #include "ui/common/formTranslation.h"
 #include "ui/common/slotGuard.h"
+#include "ui/common/usableWindow.h"
 #include "ui_simStateForm.h"
 
 #include <QCloseEvent>
@@ -86,7 +87,7 @@ void TSimStateForm::Timer1Timer() {
         hide();
         return;
     }
-    show();
+    ui::ShowUsable(*this);
     if (const model::TCalculation* run = scenario->LastCalculation)
         setWindowTitle(QString::fromStdString(platform::tr(" Elapsed time") + ":  " + run->ElapsedTime()));
     const double total = static_cast<double>(scenario->NrSteps()) * scenario->nr_hydr_scenarios();
@@ -110,6 +111,14 @@ void TSimStateForm::BitBtnNextClick() {
 void TSimStateForm::BitBtnAbortClick() {
     if (model::TCalculation* run = LastCalculation())
         run->SetABORT(true);
+}
+
+void TSimStateForm::reject() {
+    const model::TMorvaneScenario* scenario = CurrentScenario();
+    if (scenario && scenario->SystemState() == model::TSystemState::Simulating)
+        ui::guardSlot([&] { BitBtnAbortClick(); });
+    else
+        TLForm::reject();
 }
 
 void TSimStateForm::closeEvent(QCloseEvent* event) {

@@ -48,6 +48,10 @@ public:
     void BitBtnNextClick();
     void BitBtnAbortClick();
 
+public slots:
+    // Esc: while the run goes on it is the Abort button's key, afterwards it closes the form.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Closing asks the run to abort; the next tick shows the form again while it still runs.
