@@ -12,15 +12,13 @@
 #include "platform/userPorts.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/slotGuard.h"
+#include "ui_formControlVar.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace app {
@@ -108,102 +106,45 @@ void fillGrid(ui::TKvStringGrid& grid, const Candidates& variables) {
     }
 }
 
-ui::TKvStringGrid* variableGrid(QWidget* parent, const char* name, const char* header, const char* color) {
-    auto* grid = new ui::TKvStringGrid(parent);
-    grid->setObjectName(name);
-    grid->SetColCount(1);
-    grid->SetRowCount(2);
-    grid->SetFixedRows(1);
-    grid->SetFixedCols(0);
-    grid->SetRowSelect(true);
-    grid->SetColWidth(0, 260);
-    grid->SetCells(0, 0, QString::fromStdString(platform::tr(header)));
-    grid->setStyleSheet(QStringLiteral("QTableWidget { background: %1 }").arg(color));
-    return grid;
+// One column of variables under a header, chosen by whole rows.
+void setUpVariableGrid(ui::TKvStringGrid& grid, const char* header) {
+    grid.SetColCount(1);
+    grid.SetRowCount(2);
+    grid.SetFixedRows(1);
+    grid.SetFixedCols(0);
+    grid.SetRowSelect(true);
+    grid.SetColWidth(0, 260);
+    grid.SetCells(0, 0, QString::fromStdString(platform::tr(header)));
 }
 
 } // namespace
 
-TFormControlVar::TFormControlVar(QWidget* owner) : TComponentForm(owner) {
-    setObjectName("FormControlVar");
-    setWindowTitle("Control Variables");
-    resize(640, 420);
-    auto* layout = new QVBoxLayout(this);
-    auto* name = new QFormLayout;
-    edtName = new QLineEdit(this);
-    edtName->setObjectName("edtName");
-    name->addRow("Name", edtName);
-    layout->addLayout(name);
-    auto* lists = new QHBoxLayout;
-    StrGridKnownControlVars =
-        variableGrid(this, "StrGridKnownControlVars", "Known control variables", "white");
-    StrGridUsedControlVars =
-        variableGrid(this, "StrGridUsedControlVars", "Used control variables", "#fff8dc");
-    auto* moves = new QVBoxLayout;
-    const auto button = [this](const char* objectName, const char* text) {
-        auto* pressed = new QPushButton(text, this);
-        pressed->setObjectName(objectName);
-        return pressed;
-    };
-    BitBtnAdd = button("BitBtnAdd", "Add       ");
-    BitBtnRemove = button("BitBtnRemove", "Remove");
-    BitBtnClear = button("BitBtnClear", "Clear     ");
-    moves->addStretch();
-    moves->addWidget(BitBtnAdd);
-    moves->addWidget(BitBtnRemove);
-    moves->addWidget(BitBtnClear);
-    moves->addStretch();
-    lists->addWidget(StrGridKnownControlVars, 1);
-    lists->addLayout(moves);
-    lists->addWidget(StrGridUsedControlVars, 1);
-    layout->addLayout(lists, 1);
-
-    PanelData = new QGroupBox(this);
-    PanelData->setObjectName("PanelData");
-    auto* data = new QHBoxLayout(PanelData);
-    const char* names[] = {"chckBoxConstVal", "chckBoxSeason", "chckBoxKnownDist", "chckBoxUnknownDist"};
-    const char* texts[] = {"Constant value (1 variable)", "Seasonal change (2 variables)",
-                           "Known distribution (1 variable)", "Unknown distribution (12 variables)"};
-    auto* boxes = new QVBoxLayout;
+TFormControlVar::TFormControlVar(QWidget* owner)
+    : TComponentForm(owner), ui_(std::make_unique<Ui::TFormControlVar>()) {
+    ui_->setupUi(this);
+    setUpVariableGrid(*ui_->StrGridKnownControlVars, "Known control variables");
+    setUpVariableGrid(*ui_->StrGridUsedControlVars, "Used control variables");
+    resolutionBoxes_ = {ui_->chckBoxConstVal, ui_->chckBoxSeason, ui_->chckBoxKnownDist,
+                        ui_->chckBoxUnknownDist};
     for (std::size_t i = 0; i < resolutionBoxes_.size(); ++i) {
-        resolutionBoxes_[i] = new QCheckBox(texts[i], PanelData);
-        resolutionBoxes_[i]->setObjectName(names[i]);
-        boxes->addWidget(resolutionBoxes_[i]);
         const auto resolution = static_cast<std::uint8_t>(i + 1);
         connect(resolutionBoxes_[i], &QCheckBox::clicked, this,
                 [this, resolution] { ui::guardSlot([&] { SetResolution(resolution); }); });
     }
-    data->addLayout(boxes);
-    auto* bounds = new QFormLayout;
-    edtMinVal = new QLineEdit(PanelData);
-    edtMinVal->setObjectName("edtMinVal");
-    edtMaxVal = new QLineEdit(PanelData);
-    edtMaxVal->setObjectName("edtMaxVal");
-    bounds->addRow("Min", edtMinVal);
-    bounds->addRow("Max", edtMaxVal);
-    data->addLayout(bounds);
-    layout->addWidget(PanelData);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BitBtn1 = button("BitBtn1", "OK");
-    BitBtn2 = button("BitBtn2", "Cancel");
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    layout->addLayout(buttons);
-
-    for (ui::TKvStringGrid* grid : {StrGridKnownControlVars, StrGridUsedControlVars})
+    for (ui::TKvStringGrid* grid : {ui_->StrGridKnownControlVars, ui_->StrGridUsedControlVars})
         connect(grid, &QTableWidget::cellPressed, this, [this, grid](int row, int) {
             ui::guardSlot([&] {
                 if (auto* variable = grid->Objects<model::TControlVariable>(0, row))
                     ShowVariable(variable);
             });
         });
-    connect(BitBtnAdd, &QPushButton::clicked, this, [this] { ui::guardSlot([&] { BitBtnAddClick(); }); });
-    connect(BitBtnRemove, &QPushButton::clicked, this,
+    connect(ui_->BitBtnAdd, &QPushButton::clicked, this,
+            [this] { ui::guardSlot([&] { BitBtnAddClick(); }); });
+    connect(ui_->BitBtnRemove, &QPushButton::clicked, this,
             [this] { ui::guardSlot([&] { BitBtnRemoveClick(); }); });
-    connect(BitBtnClear, &QPushButton::clicked, this, [this] { ui::guardSlot([&] { BitBtnClearClick(); }); });
-    FinishCreation(*BitBtn1, *BitBtn2);
+    connect(ui_->BitBtnClear, &QPushButton::clicked, this,
+            [this] { ui::guardSlot([&] { BitBtnClearClick(); }); });
+    FinishCreation(*ui_->BitBtn1, *ui_->BitBtn2);
 }
 
 TFormControlVar::~TFormControlVar() = default;
@@ -220,8 +161,8 @@ void TFormControlVar::Load(model::TMorvaneScenario& scenario, const model::TCont
     known_.clear();
     used_.clear();
     const std::int32_t last = model::LastUsedID(scenario, model::kControlVariablesSetsSequence);
-    edtName->setText(set ? QString::fromStdString(set->NAME())
-                         : "CVS" + QString::number(static_cast<qint64>(last) + 1));
+    ui_->edtName->setText(set ? QString::fromStdString(set->NAME())
+                              : "CVS" + QString::number(static_cast<qint64>(last) + 1));
     Candidates candidates;
     for (model::TReservoir* reservoir : scenario.Reservoirs())
         if (reservoir->OPER_RULE_TYPE == model::kParametricRule)
@@ -247,8 +188,8 @@ void TFormControlVar::Load(model::TMorvaneScenario& scenario, const model::TCont
 }
 
 void TFormControlVar::FillGrids() {
-    fillGrid(*StrGridKnownControlVars, known_);
-    fillGrid(*StrGridUsedControlVars, used_);
+    fillGrid(*ui_->StrGridKnownControlVars, known_);
+    fillGrid(*ui_->StrGridUsedControlVars, used_);
 }
 
 void TFormControlVar::ShowFirst(bool knownFirst) {
@@ -276,24 +217,24 @@ void TFormControlVar::ShowVariable(model::TControlVariable* variable) {
     if (!variable)
         return;
     SetResolution(variable->Distribution);
-    edtMinVal->setText(QString::fromStdString(platform::formatGeneral(variable->Minimum)));
-    edtMaxVal->setText(QString::fromStdString(platform::formatGeneral(variable->Maximum)));
+    ui_->edtMinVal->setText(QString::fromStdString(platform::formatGeneral(variable->Minimum)));
+    ui_->edtMaxVal->setText(QString::fromStdString(platform::formatGeneral(variable->Maximum)));
     const auto& allowed = typeView(variable->Type).resolutions;
     for (std::size_t i = 0; i < resolutionBoxes_.size(); ++i)
         resolutionBoxes_[i]->setEnabled(allowed[i]);
     const bool used = indexIn(used_, variable) >= 0;
-    ui::TKvStringGrid& grid = used ? *StrGridUsedControlVars : *StrGridKnownControlVars;
+    ui::TKvStringGrid& grid = used ? *ui_->StrGridUsedControlVars : *ui_->StrGridKnownControlVars;
     const int row = indexIn(used ? used_ : known_, variable) + 1;
     grid.SetSelection({0, row, 0, row});
-    BitBtnAdd->setEnabled(!used);
-    BitBtnRemove->setEnabled(used);
-    PanelData->setEnabled(!used);
+    ui_->BitBtnAdd->setEnabled(!used);
+    ui_->BitBtnRemove->setEnabled(used);
+    ui_->PanelData->setEnabled(!used);
 }
 
 bool TFormControlVar::CheckVariable() {
     model::TMessageDialog messages;
-    const auto minimum = platform::parseDouble(edtMinVal->text().toStdString());
-    const auto maximum = platform::parseDouble(edtMaxVal->text().toStdString());
+    const auto minimum = platform::parseDouble(ui_->edtMinVal->text().toStdString());
+    const auto maximum = platform::parseDouble(ui_->edtMaxVal->text().toStdString());
     if (!shown_)
         ui::AddError(messages, platform::N_("No control variable selected"));
     if (!minimum || *minimum < -0.000001)
@@ -315,20 +256,20 @@ bool TFormControlVar::CheckVariable() {
 }
 
 void TFormControlVar::BitBtnAddClick() {
-    const int row = StrGridKnownControlVars->Selection().Top;
+    const int row = ui_->StrGridKnownControlVars->Selection().Top;
     if (row < 1 || row > static_cast<int>(known_.size()) || !CheckVariable())
         return;
     model::TControlVariable& variable = *known_[static_cast<std::size_t>(row - 1)];
     variable.Distribution = Resolution();
-    variable.Minimum = platform::toDouble(edtMinVal->text().toStdString());
-    variable.Maximum = platform::toDouble(edtMaxVal->text().toStdString());
+    variable.Minimum = platform::toDouble(ui_->edtMinVal->text().toStdString());
+    variable.Maximum = platform::toDouble(ui_->edtMaxVal->text().toStdString());
     moveTo(known_, row - 1, used_);
     FillGrids();
     ShowFirst(true);
 }
 
 void TFormControlVar::BitBtnRemoveClick() {
-    const int row = StrGridUsedControlVars->Selection().Top;
+    const int row = ui_->StrGridUsedControlVars->Selection().Top;
     if (row < 1 || row > static_cast<int>(used_.size()))
         return;
     moveTo(used_, row - 1, known_);
@@ -351,12 +292,12 @@ void TFormControlVar::BitBtnClearClick() {
 }
 
 void TFormControlVar::CollectErrors(model::TMessageDialog& messages) {
-    if (edtName->text().isEmpty())
+    if (ui_->edtName->text().isEmpty())
         ui::AddError(messages, platform::N_("The item should have a name"));
 }
 
 void TFormControlVar::FormToObject(model::TControlVariablesSet& set) const {
-    set.SetNAME(edtName->text().toStdString());
+    set.SetNAME(ui_->edtName->text().toStdString());
     set.Clear();
     for (const auto& used : used_) {
         auto* variable = new model::TControlVariable(&set);

@@ -8,19 +8,17 @@
 #include <vector>
 
 class QCheckBox;
-class QLineEdit;
-class QPushButton;
 class QWidget;
+
+namespace Ui {
+class TFormControlVar;
+}
 
 namespace model {
 class TControlVariable;
 class TControlVariablesSet;
 class TMorvaneScenario;
 } // namespace model
-
-namespace ui {
-class TKvStringGrid;
-}
 
 namespace app {
 
@@ -66,18 +64,9 @@ private:
     std::vector<std::unique_ptr<model::TControlVariable>> used_;
     model::TControlVariable* shown_ = nullptr;
 
-    QLineEdit* edtName;
-    ui::TKvStringGrid* StrGridKnownControlVars;
-    ui::TKvStringGrid* StrGridUsedControlVars;
-    QWidget* PanelData;
+    std::unique_ptr<Ui::TFormControlVar> ui_;
+    // The resolution boxes by resolution 1..4.
     std::array<QCheckBox*, 4> resolutionBoxes_{};
-    QLineEdit* edtMinVal;
-    QLineEdit* edtMaxVal;
-    QPushButton* BitBtnAdd;
-    QPushButton* BitBtnRemove;
-    QPushButton* BitBtnClear;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
 };
 
 } // namespace app

@@ -10,9 +10,8 @@
 #include "platform/textFormat.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/slotGuard.h"
+#include "ui_formMObjFkt.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -43,44 +42,14 @@ struct TFormMObjFkt::TiTabSheet {
     std::vector<std::unique_ptr<model::TObjFktCriterion>> criteria;
 };
 
-TFormMObjFkt::TFormMObjFkt(QWidget* owner) : TComponentForm(owner) {
-    setObjectName("FormMObjFkt");
-    setWindowTitle("Objective function");
-    resize(560, 420);
-    auto* layout = new QVBoxLayout(this);
-    auto* fields = new QFormLayout;
-    EdtName = new QLineEdit(this);
-    EdtName->setObjectName("EdtName");
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setMaximumHeight(60);
-    fields->addRow("Name", EdtName);
-    fields->addRow("Description", Memo1);
-    layout->addLayout(fields);
-    PageControlOF = new QTabWidget(this);
-    PageControlOF->setObjectName("PageControlOF");
-    layout->addWidget(PageControlOF, 1);
-    auto* buttons = new QHBoxLayout;
-    const auto button = [this, buttons](const char* name, const char* text) {
-        auto* pressed = new QPushButton(text, this);
-        pressed->setObjectName(name);
-        buttons->addWidget(pressed);
-        return pressed;
-    };
-    BitBtnNewCrit = button("BitBtnNewCrit", "New  Crit.  ");
-    BitBtnNewCrit->setToolTip("New Criterion");
-    BitBtnDeleteCrit = button("BitBtnDeleteCrit", "Delete Crit.");
-    BitBtnDeleteCrit->setToolTip("Delete selected criterion");
-    buttons->addStretch();
-    Button2 = button("Button2", "OK");
-    Button2->setDefault(true);
-    Button1 = button("Button1", "Cancel");
-    layout->addLayout(buttons);
-    connect(BitBtnNewCrit, &QPushButton::clicked, this,
+TFormMObjFkt::TFormMObjFkt(QWidget* owner)
+    : TComponentForm(owner), ui_(std::make_unique<Ui::TFormMObjFkt>()) {
+    ui_->setupUi(this);
+    connect(ui_->BitBtnNewCrit, &QPushButton::clicked, this,
             [this] { ui::guardSlot([&] { BitBtnNewCritClick(); }); });
-    connect(BitBtnDeleteCrit, &QPushButton::clicked, this,
+    connect(ui_->BitBtnDeleteCrit, &QPushButton::clicked, this,
             [this] { ui::guardSlot([&] { BitBtnDeleteCritClick(); }); });
-    FinishCreation(*Button2, *Button1);
+    FinishCreation(*ui_->Button2, *ui_->Button1);
 }
 
 TFormMObjFkt::~TFormMObjFkt() {
@@ -91,7 +60,7 @@ void TFormMObjFkt::ResetForm(model::TMorvaneScenario& scenario) {
     scenario_ = &scenario;
     RestoreState();
     const std::int32_t last = model::LastUsedID(scenario, model::kMultiObjectiveFunctionsSequence);
-    EdtName->setText("MOBJ" + QString::number(static_cast<qint64>(last) + 1));
+    ui_->EdtName->setText("MOBJ" + QString::number(static_cast<qint64>(last) + 1));
     used_.clear();
     available_ = kOfferedTypes;
 }
@@ -114,7 +83,7 @@ void TFormMObjFkt::NewTab() {
     auto tab = std::make_unique<TiTabSheet>();
     for (const auto& existing : tabs_)
         tab->number = std::max(tab->number, existing->number + 1);
-    tab->sheet = new QWidget(PageControlOF);
+    tab->sheet = new QWidget(ui_->PageControlOF);
     auto* sheetLayout = new QVBoxLayout(tab->sheet);
     tab->grid = new ui::TKvStringGrid(tab->sheet);
     tab->grid->setObjectName(QStringLiteral("CriteriaGrid%1").arg(tab->number));
@@ -136,8 +105,8 @@ void TFormMObjFkt::NewTab() {
     connect(grid, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { ui::guardSlot([&] { EditCriterionRow(row); }); });
     const QString caption = "Obj. Function " + QStringLiteral(" ") + QString::number(tab->number);
-    PageControlOF->addTab(tab->sheet, caption);
-    PageControlOF->setCurrentWidget(tab->sheet);
+    ui_->PageControlOF->addTab(tab->sheet, caption);
+    ui_->PageControlOF->setCurrentWidget(tab->sheet);
     ShowRows(*tab);
     tabs_.push_back(std::move(tab));
 }
@@ -165,7 +134,7 @@ void TFormMObjFkt::ShowRows(TiTabSheet& tab) const {
 }
 
 TFormMObjFkt::TiTabSheet& TFormMObjFkt::ActiveTab() const {
-    QWidget* sheet = PageControlOF->currentWidget();
+    QWidget* sheet = ui_->PageControlOF->currentWidget();
     const auto found =
         std::find_if(tabs_.begin(), tabs_.end(), [sheet](const auto& tab) { return tab->sheet == sheet; });
     if (found == tabs_.end())
@@ -214,8 +183,8 @@ void TFormMObjFkt::EditCriterionRow(int row) {
 
 void TFormMObjFkt::ObjectToForm(model::TMultiObjectiveFunction& item) {
     ResetForm(static_cast<model::TMorvaneScenario&>(item.Scenario()));
-    EdtName->setText(QString::fromStdString(item.NAME()));
-    Memo1->appendPlainText(QString::fromStdString(item.DESCR));
+    ui_->EdtName->setText(QString::fromStdString(item.NAME()));
+    ui_->Memo1->appendPlainText(QString::fromStdString(item.DESCR));
     for (int f = 0; f < item.Count(); ++f) {
         NewTab();
         const model::TObjectiveFunction& function = *item.GetObjectiveFunction(f);
@@ -231,8 +200,8 @@ void TFormMObjFkt::ObjectToForm(model::TMultiObjectiveFunction& item) {
 }
 
 void TFormMObjFkt::FormToObject(model::TMultiObjectiveFunction& item) const {
-    item.SetNAME(EdtName->text().toStdString());
-    item.DESCR = Memo1->toPlainText().toStdString();
+    item.SetNAME(ui_->EdtName->text().toStdString());
+    item.DESCR = ui_->Memo1->toPlainText().toStdString();
     item.Clear();
     for (const auto& tab : tabs_) {
         model::TObjectiveFunction* function = item.AddObjectiveFunction();
@@ -242,22 +211,22 @@ void TFormMObjFkt::FormToObject(model::TMultiObjectiveFunction& item) const {
 }
 
 void TFormMObjFkt::CollectErrors(model::TMessageDialog& messages) {
-    if (EdtName->text().isEmpty())
+    if (ui_->EdtName->text().isEmpty())
         ui::AddError(messages, platform::N_("The item should have a name"));
-    for (int index = 0; index < PageControlOF->count(); ++index) {
-        QWidget* sheet = PageControlOF->widget(index);
+    for (int index = 0; index < ui_->PageControlOF->count(); ++index) {
+        QWidget* sheet = ui_->PageControlOF->widget(index);
         const auto found = std::find_if(tabs_.begin(), tabs_.end(),
                                         [sheet](const auto& tab) { return tab->sheet == sheet; });
         if (found != tabs_.end() && (*found)->criteria.empty())
             messages.Add(platform::formatText(platform::tr("The objective function %s has no criteria"),
-                                              PageControlOF->tabText(index).toStdString()),
+                                              ui_->PageControlOF->tabText(index).toStdString()),
                          model::TMessageKind::Error);
     }
 }
 
 void TFormMObjFkt::ClearTabs() {
-    while (PageControlOF->count() > 0)
-        delete PageControlOF->widget(0);
+    while (ui_->PageControlOF->count() > 0)
+        delete ui_->PageControlOF->widget(0);
     tabs_.clear();
     used_.clear();
 }

@@ -6,10 +6,9 @@
 #include <memory>
 #include <vector>
 
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
+namespace Ui {
+class TFormMObjFkt;
+}
 
 namespace model {
 class TMorvaneScenario;
@@ -72,13 +71,7 @@ private:
     std::vector<std::uint8_t> available_;
     std::vector<std::unique_ptr<TiTabSheet>> tabs_;
 
-    QLineEdit* EdtName;
-    QPlainTextEdit* Memo1;
-    QTabWidget* PageControlOF;
-    QPushButton* BitBtnNewCrit;
-    QPushButton* BitBtnDeleteCrit;
-    QPushButton* Button2;
-    QPushButton* Button1;
+    std::unique_ptr<Ui::TFormMObjFkt> ui_;
     TFormObjFktCriterion* criterionForm_ = nullptr;
 };
 

@@ -7,15 +7,15 @@
 #include "model/run/optimisation.h"
 #include "model/session/morvaneScenario.h"
 #include "model/session/morvaneSession.h"
+#include "ui/common/formTranslation.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/propertiesDialog.h"
 #include "ui/common/slotGuard.h"
+#include "ui_formOptimisation.h"
 
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace app {
 
@@ -25,13 +25,6 @@ namespace {
 template <typename Item> const model::TPropertyTable<Item>& idAndName() {
     static const auto table = model::InheritProperties<Item>(model::TNet::Properties());
     return table;
-}
-
-QWidget* titledPanel(QWidget* parent, const char* name, const char* title) {
-    auto* panel = new QGroupBox(title, parent);
-    panel->setObjectName(name);
-    new QVBoxLayout(panel);
-    return panel;
 }
 
 void embed(ui::TPropertiesDialog& dialog, QWidget& panel) {
@@ -62,32 +55,20 @@ model::TMorvaneScenario& TFormOptimisation::CurrentScenario() const {
     return *scenario;
 }
 
-TFormOptimisation::TFormOptimisation(QWidget* owner) : TLForm(owner) {
-    setObjectName("FormOptimisation");
-    setWindowTitle("Optimisation");
+TFormOptimisation::TFormOptimisation(QWidget* owner)
+    : TLForm(owner), ui_(std::make_unique<Ui::TFormOptimisation>()) {
+    ui_->setupUi(this);
+    ui::translateForm(*this);
     setWindowFlags(Qt::Tool);
-    resize(550, 400);
-    auto* layout = new QVBoxLayout(this);
-    PanelContrVar = titledPanel(this, "PanelContrVar", "Control Variables");
-    PanelObjFunct = titledPanel(this, "PanelObjFunct", "Objective Functions");
-    layout->addWidget(PanelContrVar, 1);
-    layout->addWidget(PanelObjFunct, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* run = new QPushButton("Run", this);
-    run->setObjectName("Button2");
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("Button3");
-    buttons->addWidget(run);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(run, &QPushButton::clicked, this, [this] { ui::guardSlot([&] { Button2Click(); }); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->Button2, &QPushButton::clicked, this, [this] { ui::guardSlot([&] { Button2Click(); }); });
+    connect(ui_->Button3, &QPushButton::clicked, this, &QDialog::reject);
     PropDlgContrVar = new ui::TPropertiesDialog(this);
     PropDlgContrVar->setObjectName("PropDlgContrVar");
     PropDlgObjFkt = new ui::TPropertiesDialog(this);
     PropDlgObjFkt->setObjectName("PropDlgObjFkt");
 }
+
+TFormOptimisation::~TFormOptimisation() = default;
 
 void TFormOptimisation::LoadTables() {
     model::TMorvaneScenario& scenario = CurrentScenario();
@@ -101,7 +82,7 @@ void TFormOptimisation::LoadTables() {
     PropDlgContrVar->ReorderAllowed = true;
     PropDlgContrVar->executeDontShow(idAndName<model::TControlVariablesSet>(),
                                      scenario.ControlVariablesSets());
-    embed(*PropDlgContrVar, *PanelContrVar);
+    embed(*PropDlgContrVar, *ui_->PanelContrVar);
     PropDlgObjFkt->NewItemCallback = [&forms](model::TMultiObjectiveFunction*& item) {
         return forms.NewObjectiveFunctionCallback(item);
     };
@@ -111,7 +92,7 @@ void TFormOptimisation::LoadTables() {
     PropDlgObjFkt->ReorderAllowed = true;
     PropDlgObjFkt->executeDontShow(idAndName<model::TMultiObjectiveFunction>(),
                                    scenario.MultiObjectiveFunctions());
-    embed(*PropDlgObjFkt, *PanelObjFunct);
+    embed(*PropDlgObjFkt, *ui_->PanelObjFunct);
 }
 
 void TFormOptimisation::showEvent(QShowEvent* event) {

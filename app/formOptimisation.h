@@ -2,8 +2,13 @@
 
 #include "ui/common/placedForms.h"
 
-class QPushButton;
+#include <memory>
+
 class QWidget;
+
+namespace Ui {
+class TFormOptimisation;
+}
 
 namespace model {
 class TControlVariablesSet;
@@ -26,6 +31,7 @@ class TFormOptimisation : public ui::TLForm {
 
 public:
     explicit TFormOptimisation(QWidget* owner = nullptr);
+    ~TFormOptimisation() override;
     // Works on the current scenario of the main window's session; its tables open the program's set and
     // function forms.
     void FormCreate(const TProgramForms& forms) { forms_ = &forms; }
@@ -43,8 +49,7 @@ protected:
 private:
     model::TMorvaneScenario& CurrentScenario() const;
 
-    QWidget* PanelContrVar;
-    QWidget* PanelObjFunct;
+    std::unique_ptr<Ui::TFormOptimisation> ui_;
     ui::TPropertiesDialog* PropDlgContrVar;
     ui::TPropertiesDialog* PropDlgObjFkt;
     const TProgramForms* forms_ = nullptr;

@@ -8,14 +8,11 @@
 #include "platform/numberText.h"
 #include "platform/userPorts.h"
 #include "ui/common/slotGuard.h"
+#include "ui_frmObjFktCriterion.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace app {
@@ -31,48 +28,29 @@ bool isConsumption(const model::TTarget& target) {
 
 } // namespace
 
-TFormObjFktCriterion::TFormObjFktCriterion(QWidget* owner) : TComponentForm(owner) {
-    setObjectName("FormObjFktCriterion");
-    setWindowTitle("Objective function criterion");
-    auto* layout = new QVBoxLayout(this);
-    auto* fields = new QFormLayout;
-    cmbBoxCritType = new QComboBox(this);
-    cmbBoxCritType->setObjectName("cmbBoxCritType");
-    cmbBoxRef = new QComboBox(this);
-    cmbBoxRef->setObjectName("cmbBoxRef");
-    edtCoeff = new QLineEdit(this);
-    edtCoeff->setObjectName("edtCoeff");
-    fields->addRow("Criterion type", cmbBoxCritType);
-    fields->addRow("Reference", cmbBoxRef);
-    fields->addRow("Weight coefficient", edtCoeff);
-    layout->addLayout(fields);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BitBtnOK = new QPushButton("OK", this);
-    BitBtnOK->setObjectName("BitBtnOK");
-    BitBtnCancel = new QPushButton("Cancel", this);
-    BitBtnCancel->setObjectName("BitBtnCancel");
-    buttons->addWidget(BitBtnOK);
-    buttons->addWidget(BitBtnCancel);
-    layout->addLayout(buttons);
-    connect(cmbBoxCritType, &QComboBox::activated, this, [this](int index) {
+TFormObjFktCriterion::TFormObjFktCriterion(QWidget* owner)
+    : TComponentForm(owner), ui_(std::make_unique<Ui::TFormObjFktCriterion>()) {
+    ui_->setupUi(this);
+    connect(ui_->cmbBoxCritType, &QComboBox::activated, this, [this](int index) {
         ui::guardSlot([&] {
             if (index >= 0 && index < static_cast<int>(allowedTypes_.size()))
                 SetCriterionType(allowedTypes_[static_cast<std::size_t>(index)]);
         });
     });
-    FinishCreation(*BitBtnOK, *BitBtnCancel);
+    FinishCreation(*ui_->BitBtnOK, *ui_->BitBtnCancel);
 }
+
+TFormObjFktCriterion::~TFormObjFktCriterion() = default;
 
 void TFormObjFktCriterion::Fill(model::TMorvaneScenario& scenario,
                                 const std::vector<std::uint8_t>& allowedTypes) {
     scenario_ = &scenario;
     allowedTypes_ = allowedTypes;
-    edtCoeff->clear();
-    const QSignalBlocker blocker(cmbBoxCritType);
-    cmbBoxCritType->clear();
+    ui_->edtCoeff->clear();
+    const QSignalBlocker blocker(ui_->cmbBoxCritType);
+    ui_->cmbBoxCritType->clear();
     for (std::uint8_t type : allowedTypes_)
-        cmbBoxCritType->addItem(QString::fromStdString(model::CriterionTypeName(type)));
+        ui_->cmbBoxCritType->addItem(QString::fromStdString(model::CriterionTypeName(type)));
     if (!allowedTypes_.empty())
         SetCriterionType(allowedTypes_.front());
 }
@@ -80,9 +58,9 @@ void TFormObjFktCriterion::Fill(model::TMorvaneScenario& scenario,
 void TFormObjFktCriterion::SetCriterionType(std::uint8_t type) {
     type_ = type;
     {
-        const QSignalBlocker blocker(cmbBoxCritType);
+        const QSignalBlocker blocker(ui_->cmbBoxCritType);
         const auto found = std::find(allowedTypes_.begin(), allowedTypes_.end(), type);
-        cmbBoxCritType->setCurrentIndex(
+        ui_->cmbBoxCritType->setCurrentIndex(
             found == allowedTypes_.end() ? -1 : static_cast<int>(found - allowedTypes_.begin()));
     }
     references_.clear();
@@ -95,15 +73,15 @@ void TFormObjFktCriterion::SetCriterionType(std::uint8_t type) {
                 if (type <= 9 || isConsumption(*target))
                     references_.push_back(target);
     }
-    cmbBoxRef->clear();
+    ui_->cmbBoxRef->clear();
     for (const model::TNet* reference : references_)
-        cmbBoxRef->addItem(QString::fromStdString(reference->NAME()));
-    cmbBoxRef->setEnabled(type >= kAnnualWithdrawal);
-    cmbBoxRef->setCurrentIndex(cmbBoxRef->count() - 1);
+        ui_->cmbBoxRef->addItem(QString::fromStdString(reference->NAME()));
+    ui_->cmbBoxRef->setEnabled(type >= kAnnualWithdrawal);
+    ui_->cmbBoxRef->setCurrentIndex(ui_->cmbBoxRef->count() - 1);
 }
 
 model::TNet* TFormObjFktCriterion::SelectedReference() const {
-    const int index = cmbBoxRef->currentIndex();
+    const int index = ui_->cmbBoxRef->currentIndex();
     return index >= 0 && index < static_cast<int>(references_.size())
                ? references_[static_cast<std::size_t>(index)]
                : nullptr;
@@ -119,10 +97,10 @@ bool TFormObjFktCriterion::NewCriterion(model::TMorvaneScenario& scenario,
         return false;
     }
     Fill(scenario, allowedTypes);
-    cmbBoxCritType->setEnabled(true);
+    ui_->cmbBoxCritType->setEnabled(true);
     if (!ShowModal())
         return false;
-    criterion = new model::TObjFktCriterion(type_, ui::TextValue(edtCoeff->text()), SelectedReference());
+    criterion = new model::TObjFktCriterion(type_, ui::TextValue(ui_->edtCoeff->text()), SelectedReference());
     return true;
 }
 
@@ -131,29 +109,29 @@ bool TFormObjFktCriterion::EditCriterion(model::TMorvaneScenario& scenario,
                                          model::TObjFktCriterion& criterion) {
     Fill(scenario, allowedTypes);
     {
-        const QSignalBlocker blocker(cmbBoxCritType);
-        cmbBoxCritType->clear();
-        cmbBoxCritType->addItem(QString::fromStdString(model::CriterionTypeName(criterion.Type)));
+        const QSignalBlocker blocker(ui_->cmbBoxCritType);
+        ui_->cmbBoxCritType->clear();
+        ui_->cmbBoxCritType->addItem(QString::fromStdString(model::CriterionTypeName(criterion.Type)));
     }
     type_ = criterion.Type;
-    cmbBoxCritType->setEnabled(false);
+    ui_->cmbBoxCritType->setEnabled(false);
     references_.assign(criterion.Reference ? 1 : 0, criterion.Reference);
-    cmbBoxRef->clear();
+    ui_->cmbBoxRef->clear();
     if (criterion.Reference)
-        cmbBoxRef->addItem(QString::fromStdString(criterion.Reference->NAME()));
-    cmbBoxRef->setEnabled(false);
-    edtCoeff->setText(ui::ValueText(criterion.Weight));
+        ui_->cmbBoxRef->addItem(QString::fromStdString(criterion.Reference->NAME()));
+    ui_->cmbBoxRef->setEnabled(false);
+    ui_->edtCoeff->setText(ui::ValueText(criterion.Weight));
     if (!ShowModal())
         return false;
-    criterion.Weight = ui::TextValue(edtCoeff->text());
+    criterion.Weight = ui::TextValue(ui_->edtCoeff->text());
     return true;
 }
 
 void TFormObjFktCriterion::CollectErrors(model::TMessageDialog& messages) {
-    const auto weight = platform::parseDouble(edtCoeff->text().toStdString());
+    const auto weight = platform::parseDouble(ui_->edtCoeff->text().toStdString());
     if (!weight || *weight <= 0)
         ui::AddError(messages, platform::N_("The weight coefficient should have a positive real value"));
-    if (type_ == 0 || cmbBoxCritType->currentIndex() < 0)
+    if (type_ == 0 || ui_->cmbBoxCritType->currentIndex() < 0)
         ui::AddError(messages, platform::N_("No criterion selected"));
     else if (type_ >= kAnnualWithdrawal && !SelectedReference())
         ui::AddError(messages, platform::N_("No reference object selected"));

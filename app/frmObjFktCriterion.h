@@ -3,11 +3,12 @@
 #include "ui/editor/componentForm.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
+namespace Ui {
+class TFormObjFktCriterion;
+}
 
 namespace model {
 class TMorvaneScenario;
@@ -23,6 +24,7 @@ class TFormObjFktCriterion : public ui::TComponentForm {
 
 public:
     explicit TFormObjFktCriterion(QWidget* owner = nullptr);
+    ~TFormObjFktCriterion() override;
 
     // A new criterion of one of the allowed types; "There are no remaining criteria to use" when none
     // is left. True and the criterion (the caller's) on OK.
@@ -46,11 +48,7 @@ private:
     std::uint8_t type_ = 0;
     std::vector<model::TNet*> references_;
 
-    QComboBox* cmbBoxCritType;
-    QComboBox* cmbBoxRef;
-    QLineEdit* edtCoeff;
-    QPushButton* BitBtnOK;
-    QPushButton* BitBtnCancel;
+    std::unique_ptr<Ui::TFormObjFktCriterion> ui_;
 };
 
 } // namespace app

@@ -9,27 +9,26 @@
 #include "platform/catalogue.h"
 #include "platform/numberText.h"
 #include "platform/userPorts.h"
+#include "ui/common/formTranslation.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/propertiesDialog.h"
 #include "ui/common/slotGuard.h"
 #include "ui/common/usableWindow.h"
 #include "ui/common/wholeText.h"
+#include "ui_optStateForm.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QTabWidget>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
 #include <span>
@@ -37,13 +36,6 @@
 namespace app {
 
 namespace {
-
-QLineEdit* readOnlyEdit(QWidget* parent, const char* name) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setReadOnly(true);
-    return edit;
-}
 
 // Through the program's fixed-point text, which never shows a zero with a sign.
 QString indexText(double value) {
@@ -69,49 +61,12 @@ void placeTable(ui::TPropertiesDialog& dialog, QWidget& page, int defaultWidth,
 
 } // namespace
 
-TOptStateForm::TOptStateForm(QWidget* owner) : TLForm(owner) {
-    setObjectName("OptStateForm");
+TOptStateForm::TOptStateForm(QWidget* owner) : TLForm(owner), ui_(std::make_unique<Ui::TOptStateForm>()) {
+    ui_->setupUi(this);
+    ui::translateForm(*this);
     setWindowFlags(Qt::Tool);
-    resize(650, 450);
-    auto* layout = new QVBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName("PageControl1");
-    TabSheetCV = new QWidget(PageControl1);
-    TabSheetCV->setObjectName("TabSheetCV");
-    new QVBoxLayout(TabSheetCV);
-    TabSheetOFC = new QWidget(PageControl1);
-    TabSheetOFC->setObjectName("TabSheetOFC");
-    new QVBoxLayout(TabSheetOFC);
-    PageControl1->addTab(TabSheetCV, "Control variables");
-    PageControl1->addTab(TabSheetOFC, "Objective function criteria");
-    PageControl1->addTab(CreateGraphPage(), "Graph");
-    layout->addWidget(PageControl1, 1);
-
-    auto* figures = new QHBoxLayout;
-    const auto field = [this, figures](const char* label, const char* name) {
-        figures->addWidget(new QLabel(label, this));
-        QLineEdit* edit = readOnlyEdit(this, name);
-        edit->setMinimumWidth(60);
-        figures->addWidget(edit);
-        return edit;
-    };
-    EdtNrPeriods = field("Periods in simulation", "EdtNrPeriods");
-    EditNrSim = field("Number of simulations", "EditNrSim");
-    EditPerfIndex = field("Last perf. index", "EditPerfIndex");
-    EditBestPerfIndex = field("Best perf. index", "EditBestPerfIndex");
-    EdtIndex = field("sim.", "EdtIndex");
-    layout->addLayout(figures);
-
-    PanelAbort =
-        new QLabel("Morvane is aborting the calculation.\nThis may take a few minutes. Please wait...", this);
-    PanelAbort->setObjectName("PanelAbort");
-    PanelAbort->setStyleSheet("background: white");
-    PanelAbort->hide();
-    layout->addWidget(PanelAbort);
-    BtnCloseAbort = new QPushButton("Abort", this);
-    BtnCloseAbort->setObjectName("BtnCloseAbort");
-    connect(BtnCloseAbort, &QPushButton::clicked, this, [this] { close(); });
-    layout->addWidget(BtnCloseAbort, 0, Qt::AlignRight);
+    CreateGraph();
+    connect(ui_->BtnCloseAbort, &QPushButton::clicked, this, [this] { close(); });
 
     PropDlgContrVar = new ui::TPropertiesDialog(this);
     PropDlgContrVar->setObjectName("PropDlgContrVar");
@@ -127,10 +82,8 @@ TOptStateForm::TOptStateForm(QWidget* owner) : TLForm(owner) {
 
 TOptStateForm::~TOptStateForm() = default;
 
-QWidget* TOptStateForm::CreateGraphPage() {
-    auto* page = new QWidget(PageControl1);
-    page->setObjectName("TabSheetGraph");
-    auto* layout = new QVBoxLayout(page);
+// The chart's series and axes; its view is in the design.
+void TOptStateForm::CreateGraph() {
     ChartOptim = new QChart;
     ChartOptim->setTitle("Performance index progress");
     ChartOptim->legend()->hide();
@@ -145,19 +98,11 @@ QWidget* TOptStateForm::CreateGraphPage() {
     ChartOptim->addAxis(leftAxis_, Qt::AlignLeft);
     series_->attachAxis(bottomAxis_);
     series_->attachAxis(leftAxis_);
-    auto* view = new QChartView(ChartOptim, page);
-    view->setObjectName("ChartOptim");
-    layout->addWidget(view, 1);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel("X-Axis length", page));
-    TrackBar1 = new QSlider(Qt::Horizontal, page);
-    TrackBar1->setObjectName("TrackBar1");
-    TrackBar1->setPageStep(1);
-    TrackBar1->setTickPosition(QSlider::TicksBelow);
-    connect(TrackBar1, &QSlider::valueChanged, this, [this] { ui::guardSlot([&] { TrackBar1Change(); }); });
-    row->addWidget(TrackBar1, 1);
-    layout->addLayout(row);
-    return page;
+    // The view comes with a chart of its own, which it does not free when given another.
+    const std::unique_ptr<QChart> empty(ui_->ChartOptim->chart());
+    ui_->ChartOptim->setChart(ChartOptim);
+    connect(ui_->TrackBar1, &QSlider::valueChanged, this,
+            [this] { ui::guardSlot([&] { TrackBar1Change(); }); });
 }
 
 void TOptStateForm::FormCreate(const model::TMorvaneSession& session) {
@@ -175,28 +120,28 @@ void TOptStateForm::ShowEvaluation(const model::TOptimisation& optimisation) {
     if (!last)
         return;
     optimisation_ = &optimisation;
-    PanelAbort->hide();
+    ui_->PanelAbort->hide();
     const int count = optimisation.EvaluationCount();
-    ui::SetWholeText(*EditNrSim, QString::number(count));
+    ui::SetWholeText(*ui_->EditNrSim, QString::number(count));
 
     PropDlgContrVar->NewItemCallback = nullptr;
     PropDlgContrVar->EditItemCallback = nullptr;
     PropDlgContrVar->ReorderAllowed = false;
     PropDlgContrVar->executeDontShow(model::TControlVarData::Properties(), last->ControlVarData());
-    placeTable(*PropDlgContrVar, *TabSheetCV, 100, {{0, 30}, {1, 130}, {3, 30}, {4, 130}});
+    placeTable(*PropDlgContrVar, *ui_->TabSheetCV, 100, {{0, 30}, {1, 130}, {3, 30}, {4, 130}});
     PropDlgObjFctnCrit->NewItemCallback = nullptr;
     PropDlgObjFctnCrit->EditItemCallback = nullptr;
     PropDlgObjFctnCrit->ReorderAllowed = false;
     PropDlgObjFctnCrit->executeDontShow(model::TObjFktCriterionData::Properties(), last->CriterionData());
-    placeTable(*PropDlgObjFctnCrit, *TabSheetOFC, 75, {{0, 30}, {1, 130}, {3, 130}, {4, 60}, {5, 130}});
+    placeTable(*PropDlgObjFctnCrit, *ui_->TabSheetOFC, 75, {{0, 30}, {1, 130}, {3, 130}, {4, 60}, {5, 130}});
 
     performance_.resize(static_cast<std::size_t>(std::max(count, 1)));
     performance_.back() = last->ObjectiveValue();
-    ui::SetWholeText(*EditPerfIndex, indexText(performance_.back()));
+    ui::SetWholeText(*ui_->EditPerfIndex, indexText(performance_.back()));
     int best = -1;
     const double bestValue = model::MinOfArray(std::span<const double>(performance_), best);
-    ui::SetWholeText(*EditBestPerfIndex, indexText(bestValue));
-    ui::SetWholeText(*EdtIndex, QString::number(best + 1));
+    ui::SetWholeText(*ui_->EditBestPerfIndex, indexText(bestValue));
+    ui::SetWholeText(*ui_->EdtIndex, QString::number(best + 1));
     DrawGraph();
 }
 
@@ -204,11 +149,11 @@ void TOptStateForm::DrawGraph() {
     series_->clear();
     const int count = static_cast<int>(performance_.size());
     {
-        const QSignalBlocker blocker(TrackBar1);
-        TrackBar1->setRange(1, std::max(count, 1));
-        TrackBar1->setTickInterval(count / 10 + 1);
+        const QSignalBlocker blocker(ui_->TrackBar1);
+        ui_->TrackBar1->setRange(1, std::max(count, 1));
+        ui_->TrackBar1->setTickInterval(count / 10 + 1);
     }
-    bottomAxis_->setRange(std::max(count - (TrackBar1->maximum() - TrackBar1->value()), 1),
+    bottomAxis_->setRange(std::max(count - (ui_->TrackBar1->maximum() - ui_->TrackBar1->value()), 1),
                           std::max(count, 1));
     if (count < 2)
         return;
@@ -238,15 +183,15 @@ void TOptStateForm::Timer1Timer() {
     if ((state == model::TSystemState::Optimising || state == model::TSystemState::Aborting) &&
         dynamic_cast<const model::TOptimisation*>(scenario->LastCalculation)) {
         ui::ShowUsable(*this);
-        ui::SetWholeText(*EdtNrPeriods, QString::number(scenario->CurrentScenarioYear()));
+        ui::SetWholeText(*ui_->EdtNrPeriods, QString::number(scenario->CurrentScenarioYear()));
         setWindowTitle(QString::fromStdString(platform::tr(" Elapsed time") + ":  " +
                                               scenario->LastCalculation->ElapsedTime()));
     }
     const bool optimising = state == model::TSystemState::Optimising;
     const bool aborting = state == model::TSystemState::Aborting;
-    BtnCloseAbort->setEnabled(!aborting);
-    BtnCloseAbort->setText(optimising ? "Abort" : "Close");
-    PanelAbort->setVisible(aborting);
+    ui_->BtnCloseAbort->setEnabled(!aborting);
+    ui_->BtnCloseAbort->setText(optimising ? "Abort" : "Close");
+    ui_->PanelAbort->setVisible(aborting);
 }
 
 bool TOptStateForm::MayClose() {

@@ -3,18 +3,18 @@
 #include "model/run/windowPorts.h"
 #include "ui/common/placedForms.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QChart;
-class QLabel;
-class QLineEdit;
 class QLineSeries;
-class QPushButton;
-class QSlider;
-class QTabWidget;
 class QTimer;
 class QValueAxis;
+
+namespace Ui {
+class TOptStateForm;
+}
 
 namespace model {
 class TMorvaneScenario;
@@ -62,23 +62,13 @@ private:
     // it aborts the form stays too.
     bool MayClose();
     void DrawGraph();
-    QWidget* CreateGraphPage();
+    void CreateGraph();
 
-    QTabWidget* PageControl1;
-    QWidget* TabSheetCV;
-    QWidget* TabSheetOFC;
+    std::unique_ptr<Ui::TOptStateForm> ui_;
     QChart* ChartOptim;
     QLineSeries* series_;
     QValueAxis* bottomAxis_;
     QValueAxis* leftAxis_;
-    QSlider* TrackBar1;
-    QLineEdit* EdtNrPeriods;
-    QLineEdit* EditBestPerfIndex;
-    QLineEdit* EdtIndex;
-    QLineEdit* EditNrSim;
-    QLineEdit* EditPerfIndex;
-    QPushButton* BtnCloseAbort;
-    QLabel* PanelAbort;
     QTimer* Timer1;
     ui::TPropertiesDialog* PropDlgContrVar;
     ui::TPropertiesDialog* PropDlgObjFctnCrit;

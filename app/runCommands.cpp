@@ -14,6 +14,7 @@
 #include "model/session/morvaneSession.h"
 #include "platform/catalogue.h"
 #include "platform/userPorts.h"
+#include "ui/common/kvStringGrid.h"
 #include "ui/common/propertiesDialog.h"
 #include "ui/common/slotGuard.h"
 #include "ui/editor/componentForms.h"
@@ -23,6 +24,8 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QToolBar>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -50,6 +53,35 @@ private:
     TMvMainForm& window_;
 };
 
+// A run time ("2024/03/05 08:00:00") is wider than a column's default width. While a history shows,
+// its time columns are as wide as their texts; the window's one table, which lists other items too,
+// gets its widths back afterwards.
+class TRunTimesFitted : public QObject {
+public:
+    explicit TRunTimesFitted(ui::TFrmPropertiesDlg& table) : grid_(table.StrGrdProp()) {
+        table.installEventFilter(this);
+    }
+    ~TRunTimesFitted() override {
+        for (const auto& [column, width] : widths_)
+            grid_.SetColWidth(column, width);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && widths_.empty())
+            for (int column = 1; column < grid_.ColCount(); ++column)
+                if (const QString name = grid_.Cells(column, 0);
+                    name == "StartCalculation" || name == "EndCalculation") {
+                    widths_.emplace_back(column, grid_.ColWidth(column));
+                    grid_.resizeColumnToContents(column);
+                }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    ui::TKvStringGrid& grid_;
+    std::vector<std::pair<int, int>> widths_;
+};
+
 // A table of the scenario's past runs of one kind, by the properties every calculation has.
 template <typename Run>
 void showHistory(TMvMainForm& window, const char* caption, model::TListNet<Run>& runs) {
@@ -59,6 +91,7 @@ void showHistory(TMvMainForm& window, const char* caption, model::TListNet<Run>&
     dialog.ReorderAllowed = false;
     dialog.NewItemCallback = nullptr;
     dialog.EditItemCallback = nullptr;
+    const TRunTimesFitted fitted(dialog.Form());
     dialog.execute(properties, runs);
 }
 

@@ -6,10 +6,12 @@
 #include "model/session/morvaneSession.h"
 #include "platform/catalogue.h"
 #include "platform/numberText.h"
+#include "ui/common/formTranslation.h"
 #include "ui/common/slotGuard.h"
+#include "ui/common/usableWindow.h"
+#include "ui_simStateForm.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,55 +20,19 @@
 
 namespace app {
 
-namespace {
-
-QLineEdit* positionEdit(QWidget* form, const char* name, const char* label, int top) {
-    auto* caption = new QLabel(QString::fromStdString(platform::tr(label)), form);
-    caption->setGeometry(8, top, 122, 21);
-    auto* edit = new QLineEdit(form);
-    edit->setObjectName(name);
-    edit->setReadOnly(true);
-    edit->setGeometry(132, top, 40, 21);
-    return edit;
-}
-
-QPushButton* button(QWidget* form, const char* name, const QString& caption, QRect geometry) {
-    auto* pressed = new QPushButton(caption, form);
-    pressed->setObjectName(name);
-    pressed->setGeometry(geometry);
-    return pressed;
-}
-
-} // namespace
-
-TSimStateForm::TSimStateForm(QWidget* owner) : TLForm(owner) {
-    setObjectName("SimStateForm");
-    setWindowTitle("Simulation");
+TSimStateForm::TSimStateForm(QWidget* owner) : TLForm(owner), ui_(std::make_unique<Ui::TSimStateForm>()) {
+    ui_->setupUi(this);
+    ui::translateForm(*this);
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-    setFixedSize(kClientWidth, kClientHeight);
+    ui_->BitBtnGo->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    ui_->BitBtnHold->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName("ProgressBar1");
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setGeometry(8, 6, 164, 18);
-    BitBtnGoHold = button(this, "BitBtnGoHold", "GoHold", {8, 30, 56, 24});
-    BitBtnNext = button(this, "BitBtnNext", "Next", {66, 30, 50, 24});
-    BitBtnAbort = button(this, "BitBtnAbort", "Abort", {118, 30, 54, 24});
-    BitBtnGo = button(this, "BitBtnGo", {}, {0, 0, 0, 0});
-    BitBtnGo->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    BitBtnGo->hide();
-    BitBtnHold = button(this, "BitBtnHold", {}, {0, 0, 0, 0});
-    BitBtnHold->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
-    BitBtnHold->hide();
-    // Below the design height: shown only while the run is held.
-    Edit10 = positionEdit(this, "Edit10", "Hydrologic scenario", 72);
-    Edit9 = positionEdit(this, "Edit9", "Year", 100);
-    Edit11 = positionEdit(this, "Edit11", "Month", 128);
-
-    for (QPushButton* goHold : {BitBtnGoHold, BitBtnGo, BitBtnHold})
+    for (QPushButton* goHold : {ui_->BitBtnGoHold, ui_->BitBtnGo, ui_->BitBtnHold})
         connect(goHold, &QPushButton::clicked, this, [this] { ui::guardSlot([&] { BitBtnGoHoldClick(); }); });
-    connect(BitBtnNext, &QPushButton::clicked, this, [this] { ui::guardSlot([&] { BitBtnNextClick(); }); });
-    connect(BitBtnAbort, &QPushButton::clicked, this, [this] { ui::guardSlot([&] { BitBtnAbortClick(); }); });
+    connect(ui_->BitBtnNext, &QPushButton::clicked, this,
+            [this] { ui::guardSlot([&] { BitBtnNextClick(); }); });
+    connect(ui_->BitBtnAbort, &QPushButton::clicked, this,
+            [this] { ui::guardSlot([&] { BitBtnAbortClick(); }); });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -74,6 +40,8 @@ TSimStateForm::TSimStateForm(QWidget* owner) : TLForm(owner) {
     connect(Timer1, &QTimer::timeout, this, [this] { ui::guardSlot([&] { Timer1Timer(); }); });
     SetHoldState(model::THoldState::Run);
 }
+
+TSimStateForm::~TSimStateForm() = default;
 
 void TSimStateForm::FormCreate(QWidget& mainWindow, const model::TMorvaneSession& session) {
     mainWindow_ = &mainWindow;
@@ -109,8 +77,8 @@ model::TCalculation* TSimStateForm::LastCalculation() const {
 void TSimStateForm::SetHoldState(model::THoldState state) {
     const bool running = state == model::THoldState::Run;
     setFixedSize(kClientWidth, running ? kClientHeight : kHeldClientHeight);
-    BitBtnGoHold->setText(state == model::THoldState::Hold ? "Go  " : "Hold");
-    BitBtnGoHold->setIcon((running ? BitBtnHold : BitBtnGo)->icon());
+    ui_->BitBtnGoHold->setText(state == model::THoldState::Hold ? "Go  " : "Hold");
+    ui_->BitBtnGoHold->setIcon((running ? ui_->BitBtnHold : ui_->BitBtnGo)->icon());
 }
 
 void TSimStateForm::Timer1Timer() {
@@ -119,14 +87,14 @@ void TSimStateForm::Timer1Timer() {
         hide();
         return;
     }
-    show();
+    ui::ShowUsable(*this);
     if (const model::TCalculation* run = scenario->LastCalculation)
         setWindowTitle(QString::fromStdString(platform::tr(" Elapsed time") + ":  " + run->ElapsedTime()));
     const double total = static_cast<double>(scenario->NrSteps()) * scenario->nr_hydr_scenarios();
-    ProgressBar1->setValue(total > 0 ? static_cast<int>(scenario->RunStep() / total * 100) : 0);
-    Edit10->setText(QString::fromStdString(platform::formatInteger(scenario->CurrentHydroScenario())));
-    Edit9->setText(QString::fromStdString(platform::formatInteger(scenario->CurrentYear())));
-    Edit11->setText(QString::fromStdString(platform::formatInteger(scenario->CurrentStep())));
+    ui_->ProgressBar1->setValue(total > 0 ? static_cast<int>(scenario->RunStep() / total * 100) : 0);
+    ui_->Edit10->setText(QString::fromStdString(platform::formatInteger(scenario->CurrentHydroScenario())));
+    ui_->Edit9->setText(QString::fromStdString(platform::formatInteger(scenario->CurrentYear())));
+    ui_->Edit11->setText(QString::fromStdString(platform::formatInteger(scenario->CurrentStep())));
 }
 
 void TSimStateForm::BitBtnGoHoldClick() {
@@ -143,6 +111,14 @@ void TSimStateForm::BitBtnNextClick() {
 void TSimStateForm::BitBtnAbortClick() {
     if (model::TCalculation* run = LastCalculation())
         run->SetABORT(true);
+}
+
+void TSimStateForm::reject() {
+    const model::TMorvaneScenario* scenario = CurrentScenario();
+    if (scenario && scenario->SystemState() == model::TSystemState::Simulating)
+        ui::guardSlot([&] { BitBtnAbortClick(); });
+    else
+        TLForm::reject();
 }
 
 void TSimStateForm::closeEvent(QCloseEvent* event) {

@@ -3,12 +3,14 @@
 #include "model/run/windowPorts.h"
 #include "ui/common/placedForms.h"
 
+#include <memory>
 #include <optional>
 
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
 class QTimer;
+
+namespace Ui {
+class TSimStateForm;
+}
 
 namespace model {
 class TCalculation;
@@ -30,6 +32,7 @@ public:
     static constexpr int kHeldClientHeight = 165;
 
     explicit TSimStateForm(QWidget* owner = nullptr);
+    ~TSimStateForm() override;
     // Becomes the model's simulation-state window, follows the main window and shows the runs of the
     // session's current scenario.
     void FormCreate(QWidget& mainWindow, const model::TMorvaneSession& session);
@@ -45,6 +48,10 @@ public:
     void BitBtnNextClick();
     void BitBtnAbortClick();
 
+public slots:
+    // Esc: while the run goes on it is the Abort button's key, afterwards it closes the form.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Closing asks the run to abort; the next tick shows the form again while it still runs.
@@ -54,15 +61,7 @@ private:
     model::TMorvaneScenario* CurrentScenario() const;
     model::TCalculation* LastCalculation() const;
 
-    QProgressBar* ProgressBar1;
-    QPushButton* BitBtnGoHold;
-    QPushButton* BitBtnAbort;
-    QPushButton* BitBtnNext;
-    QPushButton* BitBtnGo;
-    QPushButton* BitBtnHold;
-    QLineEdit* Edit10;
-    QLineEdit* Edit9;
-    QLineEdit* Edit11;
+    std::unique_ptr<Ui::TSimStateForm> ui_;
     QTimer* Timer1;
     std::optional<model::ScopedWindowPorts> windowPort_;
     QWidget* mainWindow_ = nullptr;

@@ -114,6 +114,7 @@ TEST_F(ObjectiveFormsTest, ANewFunctionIsStoredOnOkAndAnEditChangesOnlyTheWeight
             EXPECT_FALSE(in<QComboBox>(criterionForm(), "cmbBoxCritType").isEnabled());
             EXPECT_FALSE(in<QComboBox>(criterionForm(), "cmbBoxRef").isEnabled());
             in<QLineEdit>(criterionForm(), "edtCoeff").setText("9");
+            ui_test::keepScreenshot(criterionForm(), "formObjFktCriterion");
             in<QPushButton>(criterionForm(), "BitBtnOK").click();
         });
         form().EditCriterionRow(2);

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 namespace app_test {
@@ -162,6 +163,31 @@ TEST_F(OptimisationFormsTest, AnOptimisationStartedFromTheModalFormCanBeAbortedA
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// Esc is the Abort/Close button's key: while the optimisation runs it only asks, afterwards it closes.
+TEST_F(OptimisationFormsTest, EscOnTheStateFormAsksWhileTheOptimisationRunsAndClosesItAfterwards) {
+    bool asked = false;
+    betweenSteps([&] {
+        state().Timer1Timer();
+        if (asked || !state().isVisible())
+            return;
+        ports.messageBox.queueAnswer(MessageButton::No);
+        QTest::keyClick(state().windowHandle(), Qt::Key_Escape);
+        asked = true;
+        EXPECT_TRUE(state().isVisible());
+        EXPECT_EQ(opened().SystemState(), TSystemState::Optimising);
+    });
+    (new model::TOptimisation(opened(), variables, objectives))->Execute();
+    ASSERT_TRUE(asked);
+    ASSERT_FALSE(ports.messageBox.messages().empty());
+    EXPECT_EQ(ports.messageBox.messages().front().text, "Abort the optimisation?");
+    EXPECT_FALSE(opened().LastCalculation->ABORT());
+
+    state().Timer1Timer();
+    ASSERT_TRUE(state().isVisible());
+    QTest::keyClick(state().windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(state().isVisible());
+}
+
 // A field shows its whole value when the text needs no scrolling: the cursor then travels from its
 // first character to its last over the text's whole width. The line edit scrolls when it paints.
 bool showsWholeText(QLineEdit& field) {
@@ -187,6 +213,10 @@ TEST_F(OptimisationFormsTest, PerformanceIndexesOfManyDigitsShowWhole) {
         EXPECT_TRUE(showsWholeText(field)) << name << ": " << field.text().toStdString();
     }
     ui_test::keepScreenshot(state(), "optStateFormLargeIndexes");
+    auto& pages = *state().findChild<QTabWidget*>("PageControl1");
+    pages.setCurrentIndex(2);
+    ui_test::keepScreenshot(state(), "optStateFormGraph");
+    pages.setCurrentIndex(0);
     state().hide();
 }
 

@@ -1,5 +1,6 @@
 #include "app/runCommands.h"
 
+#include "app/menuCommands.h"
 #include "app/simStateForm.h"
 #include "app/tests/runFixture.h"
 #include "model/run/simulation.h"
@@ -9,12 +10,18 @@
 #include "tslib/dates.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/propertiesDialog.h"
+#include "ui/editor/componentForms.h"
+#include "ui/editor/rulesSetForm.h"
+#include "ui/editor/tests/formFixture.h"
+#include "ui_rulesSetForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QToolBar>
 #include <stdexcept>
 
@@ -96,9 +103,10 @@ TEST_F(RunTest, HoldingShowsThePositionAndGoingShrinksTheFormBack) {
         const auto* run = opened().LastCalculation;
         heights.push_back(form.height());
         captions.push_back(stateButton("BitBtnGoHold").text());
-        if (run->HoldState() == THoldState::Hold)
+        if (run->HoldState() == THoldState::Hold) {
+            testing_support::keepScreenshot(form, "simStateFormHeld");
             stateButton("BitBtnGoHold").click();
-        else if (opened().RunStep() == 2)
+        } else if (opened().RunStep() == 2)
             stateButton("BitBtnNext").click();
     });
     control<QAction>("CurrentRules1").trigger();
@@ -120,6 +128,64 @@ TEST_F(RunTest, ClosingTheSimulationStateFormAbortsTheRun) {
     EXPECT_TRUE(opened().LastCalculation->ABORT());
     EXPECT_LT(opened().RunStep(), totalSteps());
     EXPECT_FALSE(opened().IsReady());
+}
+
+// A run started from the modal list of rules sets: its window still takes the user's clicks, and once
+// both are closed nothing modal is left over the main window.
+TEST_F(RunTest, ASimulationStartedFromTheModalRulesListCanBeAbortedInItsWindow) {
+    auto& form = forms().SimStateForm();
+    new model::TRulesSet(opened());
+    bool aborted = false;
+    betweenSteps([&] {
+        form.Timer1Timer();
+        if (aborted || opened().RunStep() < 3)
+            return;
+        QPushButton& abort = stateButton("BitBtnAbort");
+        // As the window system delivers it: a window blocked by a modal one would never see it.
+        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, abort.mapTo(&form, abort.rect().center()));
+        aborted = opened().LastCalculation->ABORT();
+    });
+    ui::TRulesSetForm& rules = forms().ComponentForms().RulesSetForm();
+    ui_test::whenShown(rules, [&] {
+        rules.Design().StrGrdRulesSet->SetSelection({0, 1, 2, 1});
+        rules.Design().BitBtn1->click();
+        // The run has ended: the next tick hides its window.
+        form.Timer1Timer();
+        QTest::keyClick(rules.windowHandle(), Qt::Key_Escape);
+    });
+    control<QAction>("SelectRules1").trigger();
+
+    EXPECT_TRUE(aborted);
+    EXPECT_LT(opened().RunStep(), totalSteps());
+    EXPECT_EQ(opened().SystemState(), TSystemState::Idle);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(rules.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Esc is the Abort button's key while the run goes on; after the run it closes the window.
+TEST_F(RunTest, EscOnTheSimulationStateFormAbortsTheRunningSimulation) {
+    auto& form = forms().SimStateForm();
+    bool shownAfterEsc = false;
+    betweenSteps([&] {
+        form.Timer1Timer();
+        if (opened().RunStep() == 4) {
+            QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+            shownAfterEsc = form.isVisible();
+        }
+    });
+    control<QAction>("CurrentRules1").trigger();
+
+    ASSERT_NE(opened().LastCalculation, nullptr);
+    EXPECT_TRUE(opened().LastCalculation->ABORT());
+    EXPECT_TRUE(shownAfterEsc);
+    EXPECT_LT(opened().RunStep(), totalSteps());
+    EXPECT_FALSE(opened().IsReady());
+    EXPECT_EQ(opened().SystemState(), TSystemState::Idle);
+
+    form.show();
+    QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(RunTest, TheStateFormShowsOnlyWhileSimulatingAndItsProgressReaches100AtTheLastStepOnly) {
@@ -241,6 +307,33 @@ TEST_F(RunTest, HistoryShowsAMissingRunTimeAsEmptyAndAKnownOneAsItsDateTime) {
     EXPECT_TRUE(times["StartCalculation"].second.contains("2024"))
         << times["StartCalculation"].second.toStdString();
     EXPECT_FALSE(times["EndCalculation"].second.isEmpty());
+}
+
+// A run time ("2024/03/05 08:00:00") is wider than a column's default width: the history shows its
+// time columns as wide as their texts, and the window's one table, which lists other items as well,
+// has its widths back afterwards.
+TEST_F(RunTest, HistoryShowsWholeRunTimesAndLeavesTheTableAsItWas) {
+    control<QAction>("CurrentRules1").trigger();
+    opened().Simulations().Get(0)->SetStartCalculation(tslib::EncodeDateTime(2024, 3, 5, 8, 0, 0));
+    int timeColumns = 0;
+    tableShownBy("Simulationruns1", [&timeColumns](ui::TFrmPropertiesDlg& table) {
+        const ui::TKvStringGrid& grid = table.StrGrdProp();
+        for (int column = 1; column < grid.ColCount(); ++column) {
+            if (!grid.Cells(column, 0).endsWith("Calculation"))
+                continue;
+            ++timeColumns;
+            // A cell's text starts 2 pixels in from its left edge.
+            for (int row = 0; row < grid.RowCount(); ++row)
+                EXPECT_GE(grid.ColWidth(column),
+                          grid.fontMetrics().horizontalAdvance(grid.Cells(column, row)) + 2)
+                    << grid.Cells(column, row).toStdString();
+        }
+        testing_support::keepScreenshot(table, "runHistoryTimes");
+    });
+    EXPECT_EQ(timeColumns, 2);
+    const ui::TKvStringGrid& grid = app::PropDlg(window()).Form().StrGrdProp();
+    for (int column = 1; column < grid.ColCount(); ++column)
+        EXPECT_EQ(grid.ColWidth(column), grid.DefaultColWidth()) << column;
 }
 
 } // namespace
