@@ -21,6 +21,7 @@
 #include "ui/editor/nodeElements.h"
 #include "ui/editor/polylineElements.h"
 #include "ui/editor/reservoirElement.h"
+#include "ui_frmNetworkSimulation.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -28,18 +29,14 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cfenv>
 #include <optional>
@@ -132,24 +129,6 @@ const std::vector<DisplayGroup>& displayGroups() {
     return groups;
 }
 
-QToolButton* stepButton(QWidget* parent, const char* name, const char* hint, QStyle::StandardPixmap glyph) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    button->setIcon(parent->style()->standardIcon(glyph));
-    return button;
-}
-
-QLineEdit* positionEdit(QWidget* parent, QHBoxLayout& row, const char* name, const char* label) {
-    row.addWidget(new QLabel(label, parent));
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setReadOnly(true);
-    edit->setFixedWidth(50);
-    row.addWidget(edit);
-    return edit;
-}
-
 void bindValues(ui::TGraphicNetwork& canvas, bool unlimitedCapacity) {
     for (int i = 0; i < canvas.GetElementCount(); ++i) {
         ui::TGraphicNetworkElement& element = *canvas.GetElement(i);
@@ -206,12 +185,13 @@ struct TFrmNetworkSimulation::MenuGroup {
     }
 };
 
-TFrmNetworkSimulation::TFrmNetworkSimulation(QWidget* owner) : TIForm(owner) {
-    setObjectName("FrmNetworkSimulation");
-    setWindowTitle("Animation");
+TFrmNetworkSimulation::TFrmNetworkSimulation(QWidget* owner)
+    : TIForm(owner), ui_(std::make_unique<Ui::TFrmNetworkSimulation>()) {
+    ui_->setupUi(this);
     SetHelpContext(kHelpContext);
-    CreateControls();
-    CreateOwnMenu();
+    network_ = ui_->gnAnimation;
+    drawing_ = std::make_unique<ui::TNetworkDrawing>(*network_);
+    ConnectControls();
 }
 
 TFrmNetworkSimulation::~TFrmNetworkSimulation() {
@@ -219,87 +199,41 @@ TFrmNetworkSimulation::~TFrmNetworkSimulation() {
         drawing_->Clear();
 }
 
-void TFrmNetworkSimulation::CreateControls() {
-    PanelAnim = new QWidget(this);
-    PanelAnim->setObjectName("PanelAnim");
-    auto* layout = new QVBoxLayout(PanelAnim);
-    layout->setContentsMargins(0, 0, 0, 0);
-    network_ = new ui::TGraphicNetwork(PanelAnim);
-    network_->setObjectName("gnAnimation");
-    layout->addWidget(network_, 1);
-    drawing_ = std::make_unique<ui::TNetworkDrawing>(*network_);
-
-    PanelControl = new QWidget(PanelAnim);
-    PanelControl->setObjectName("PanelControl");
-    auto* strip = new QHBoxLayout(PanelControl);
-    TrackBar1 = new QSlider(Qt::Horizontal, PanelControl);
-    TrackBar1->setObjectName("TrackBar1");
-    TrackBar1->setRange(1, 2000);
-    TrackBar1->setTickInterval(200);
-    TrackBar1->setTickPosition(QSlider::TicksBelow);
-    strip->addWidget(TrackBar1, 1);
-    const auto button = [this, strip](const char* name, const char* hint, QStyle::StandardPixmap glyph,
-                                      void (TFrmNetworkSimulation::*click)()) {
-        QToolButton* pressed = stepButton(PanelControl, name, hint, glyph);
+void TFrmNetworkSimulation::ConnectControls() {
+    const auto button = [this](QToolButton* pressed, QStyle::StandardPixmap glyph,
+                               void (TFrmNetworkSimulation::*click)()) {
+        pressed->setIcon(style()->standardIcon(glyph));
         connect(pressed, &QToolButton::clicked, this,
                 [this, click] { ui::guardSlot([&] { (this->*click)(); }); });
-        strip->addWidget(pressed);
-        return pressed;
     };
-    button("SpeedButtonPrevSection", "Previous hydr. scenario", QStyle::SP_MediaSkipBackward,
+    button(ui_->SpeedButtonPrevSection, QStyle::SP_MediaSkipBackward,
            &TFrmNetworkSimulation::SpeedButtonPrevSectionClick);
-    button("SpeedButtonPrev", "Previous step", QStyle::SP_MediaSeekBackward,
-           &TFrmNetworkSimulation::SpeedButtonPrevClick);
-    SpeedButtonGoHold = button("SpeedButtonGoHold", "Go", QStyle::SP_MediaPlay,
-                               &TFrmNetworkSimulation::SpeedButtonGoHoldClick);
-    button("SpeedButtonNext", "Next step", QStyle::SP_MediaSeekForward,
-           &TFrmNetworkSimulation::SpeedButtonNextClick);
-    button("SpeedButtonNextSection", "Next hydr. scenario", QStyle::SP_MediaSkipForward,
+    button(ui_->SpeedButtonPrev, QStyle::SP_MediaSeekBackward, &TFrmNetworkSimulation::SpeedButtonPrevClick);
+    button(ui_->SpeedButtonGoHold, QStyle::SP_MediaPlay, &TFrmNetworkSimulation::SpeedButtonGoHoldClick);
+    button(ui_->SpeedButtonNext, QStyle::SP_MediaSeekForward, &TFrmNetworkSimulation::SpeedButtonNextClick);
+    button(ui_->SpeedButtonNextSection, QStyle::SP_MediaSkipForward,
            &TFrmNetworkSimulation::SpeedButtonNextSectionClick);
-    EditHydroScenario = positionEdit(PanelControl, *strip, "EditHydroScenario", "Hydrologic scenario");
-    EditYear = positionEdit(PanelControl, *strip, "EditYear", "Year");
-    EditMonth = positionEdit(PanelControl, *strip, "EditMonth", "Month");
-    strip->addWidget(new QLabel("Discharge unit", PanelControl));
-    radioGroupUnit = new QButtonGroup(PanelControl);
-    const char* units[] = {"m3/s", "10.000 m3/d", "hm3/m"};
-    for (int unit = 0; unit < 3; ++unit) {
-        auto* radio = new QRadioButton(units[unit], PanelControl);
-        radio->setObjectName(QStringLiteral("radioGroupUnitItem%1").arg(unit));
-        radioGroupUnit->addButton(radio, unit);
-        strip->addWidget(radio);
-    }
-    radioGroupUnit->button(2)->setChecked(true);
+    radioGroupUnit = new QButtonGroup(ui_->PanelControl);
+    for (QRadioButton* radio : {ui_->radioGroupUnitItem0, ui_->radioGroupUnitItem1, ui_->radioGroupUnitItem2})
+        radioGroupUnit->addButton(radio, radioGroupUnit->buttons().size());
     connect(radioGroupUnit, &QButtonGroup::idClicked, this,
             [this](int unit) { ui::guardSlot([&] { radioGroupUnitClick(unit); }); });
-    connect(TrackBar1, &QSlider::valueChanged, this, [this](int position) {
+    connect(ui_->TrackBar1, &QSlider::valueChanged, this, [this](int position) {
         ui::guardSlot([&] {
             if (model::TMorvaneScenario* scenario = CurrentScenario())
                 scenario->SetAnimationStep(position);
         });
     });
-    layout->addWidget(PanelControl);
-    PanelControl->hide();
-}
-
-void TFrmNetworkSimulation::CreateOwnMenu() {
-    auto* bar = new QMenuBar(this);
-    QMenu* file = bar->addMenu("&File");
-    const auto command = [this](QMenu& menu, const char* name, const char* caption, auto click) {
-        QAction* action = menu.addAction(QString::fromUtf8(caption));
-        action->setObjectName(name);
+    const auto command = [this](QAction* action, auto click) {
         connect(action, &QAction::triggered, this, [this, click] { ui::guardSlot([&] { click(); }); });
     };
-    command(*file, "Copy1", "Αντιγραφή", [this] { CopyClick(); });
-    command(*file, "Print1", "Εκτύπωση", [this] { PrintClick(); });
-    command(*file, "Exit1", "Έ&ξοδος", [this] { close(); });
-    mnuDisplay = bar->addMenu(QString::fromUtf8("Εμ&φάνιση"));
-    mnuDisplay->setObjectName("mnuDisplay");
-    Legend1 = mnuDisplay->addAction("Legend");
-    Legend1->setObjectName("Legend1");
-    Legend1->setCheckable(true);
-    connect(Legend1, &QAction::triggered, this,
+    command(ui_->Copy1, [this] { CopyClick(); });
+    command(ui_->Print1, [this] { PrintClick(); });
+    command(ui_->Exit1, [this] { close(); });
+    connect(ui_->Legend1, &QAction::triggered, this,
             [this](bool checked) { ui::guardSlot([&] { Legend1Click(checked); }); });
-    connect(mnuDisplay, &QMenu::aboutToShow, this, [this] { ui::guardSlot([&] { DisplayMenuClick(); }); });
+    connect(ui_->mnuDisplay, &QMenu::aboutToShow, this,
+            [this] { ui::guardSlot([&] { DisplayMenuClick(); }); });
 }
 
 void TFrmNetworkSimulation::FormCreate(TMvMainForm& mainWindow) {
@@ -308,7 +242,7 @@ void TFrmNetworkSimulation::FormCreate(TMvMainForm& mainWindow) {
     auto* animationMenu = mainWindow.findChild<QMenu*>("mnuShowAnimation");
     if (!page || !page->layout() || !animationMenu)
         throw std::logic_error("the main window has no Animation page or menu");
-    page->layout()->addWidget(PanelAnim);
+    page->layout()->addWidget(ui_->PanelAnim);
     page->installEventFilter(this);
     CreateMenus(*animationMenu);
     windowPort_.emplace(nullptr, this, nullptr, nullptr);
@@ -325,11 +259,11 @@ bool TFrmNetworkSimulation::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrmNetworkSimulation::CreateMenus(QMenu& animationMenu) {
-    animationMenu.addAction(Legend1);
+    animationMenu.addAction(ui_->Legend1);
     connect(&animationMenu, &QMenu::aboutToShow, this,
             [this] { ui::guardSlot([&] { DisplayMenuClick(); }); });
     for (const DisplayGroup& group : displayGroups()) {
-        QMenu* menu = (group.inAnimationMenu ? &animationMenu : mnuDisplay)->addMenu(group.caption);
+        QMenu* menu = (group.inAnimationMenu ? &animationMenu : ui_->mnuDisplay)->addMenu(group.caption);
         menu->menuAction()->setObjectName(group.name);
         menu->menuAction()->setVisible(group.visible);
         auto entry = std::make_unique<MenuGroup>();
@@ -365,21 +299,21 @@ void TFrmNetworkSimulation::CreateMenus(QMenu& animationMenu) {
 }
 
 void TFrmNetworkSimulation::DisplayMenuClick() {
-    Legend1->setChecked(network_->GetLegendVisible());
+    ui_->Legend1->setChecked(network_->GetLegendVisible());
 }
 
 void TFrmNetworkSimulation::Legend1Click(bool checked) {
     network_->SetLegendVisible(checked);
-    Legend1->setChecked(network_->GetLegendVisible());
+    ui_->Legend1->setChecked(network_->GetLegendVisible());
 }
 
 void TFrmNetworkSimulation::CopyClick() {
-    QGuiApplication::clipboard()->setPixmap(PanelAnim->grab());
+    QGuiApplication::clipboard()->setPixmap(ui_->PanelAnim->grab());
 }
 
 void TFrmNetworkSimulation::PrintClick() {
     const QString application = QGuiApplication::applicationDisplayName();
-    if (!PrintForm(*PanelAnim, application + QStringLiteral(" - ") + windowTitle()))
+    if (!PrintForm(*ui_->PanelAnim, application + QStringLiteral(" - ") + windowTitle()))
         return;
     platform::showMessage(platform::MessageKind::Information,
                           "Εκτυπώνεται η φόρμα \"" + windowTitle().toStdString() + "\" της εγαρμογής \"" +
@@ -398,7 +332,8 @@ model::TMorvaneScenario* TFrmNetworkSimulation::CurrentScenario() const {
 }
 
 bool TFrmNetworkSimulation::AnimationPageShown() const {
-    return mainWindow_ && mainWindow_->ActivePage() == PanelAnim->parentWidget() && PanelAnim->isVisible();
+    return mainWindow_ && mainWindow_->ActivePage() == ui_->PanelAnim->parentWidget() &&
+           ui_->PanelAnim->isVisible();
 }
 
 std::int32_t TFrmNetworkSimulation::TotalSteps() const {
@@ -407,7 +342,7 @@ std::int32_t TFrmNetworkSimulation::TotalSteps() const {
 }
 
 void TFrmNetworkSimulation::ShowControlPanel(bool visible) {
-    PanelControl->setVisible(visible);
+    ui_->PanelControl->setVisible(visible);
 }
 
 void TFrmNetworkSimulation::BuildNetwork() {
@@ -447,18 +382,19 @@ void TFrmNetworkSimulation::ShowCurrentStep() {
     const std::int32_t perScenario = std::max(1, scenario->NrSteps());
     const std::int32_t perYear = std::max(1, scenario->StepsPerYear());
     {
-        const QSignalBlocker blocker(TrackBar1);
-        TrackBar1->setMaximum(std::max(1, TotalSteps()));
-        TrackBar1->setTickInterval(std::max(1, TotalSteps() / 10));
-        TrackBar1->setValue(step);
+        const QSignalBlocker blocker(ui_->TrackBar1);
+        ui_->TrackBar1->setMaximum(std::max(1, TotalSteps()));
+        ui_->TrackBar1->setTickInterval(std::max(1, TotalSteps() / 10));
+        ui_->TrackBar1->setValue(step);
     }
     const auto text = [](std::int64_t value) {
         return QString::fromStdString(platform::formatInteger(value));
     };
-    EditHydroScenario->setText(text((step - 1) / perScenario + 1));
+    ui_->EditHydroScenario->setText(text((step - 1) / perScenario + 1));
     scenario->SetCurrentYear((step - 1) / perYear + 1);
-    EditYear->setText(text((scenario->CurrentScenarioYear() - 1) % std::max(1, scenario->NrYears()) + 1));
-    EditMonth->setText(text((step - 1) % perYear + 1));
+    ui_->EditYear->setText(
+        text((scenario->CurrentScenarioYear() - 1) % std::max(1, scenario->NrYears()) + 1));
+    ui_->EditMonth->setText(text((step - 1) % perYear + 1));
     ShowStep(step, false);
 }
 
@@ -482,13 +418,13 @@ void TFrmNetworkSimulation::SetAnimationState(std::uint8_t state) {
     animationState_ = state;
     model::TMorvaneScenario* scenario = CurrentScenario();
     if (state == 0) {
-        SpeedButtonGoHold->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-        SpeedButtonGoHold->setToolTip(QString::fromStdString(platform::tr("Go")));
+        ui_->SpeedButtonGoHold->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+        ui_->SpeedButtonGoHold->setToolTip(QString::fromStdString(platform::tr("Go")));
         if (scenario)
             scenario->SetSystemState(model::TSystemState::Idle);
     } else if (state == 2) {
-        SpeedButtonGoHold->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
-        SpeedButtonGoHold->setToolTip(QString::fromStdString(platform::tr("Hold")));
+        ui_->SpeedButtonGoHold->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
+        ui_->SpeedButtonGoHold->setToolTip(QString::fromStdString(platform::tr("Hold")));
         if (scenario)
             scenario->SetSystemState(model::TSystemState::Animating);
     }
