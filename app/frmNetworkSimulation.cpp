@@ -18,6 +18,7 @@
 #include "ui/editor/elementData.h"
 #include "ui/editor/graphicNetwork.h"
 #include "ui/editor/networkDrawing.h"
+#include "ui/editor/networkLabels.h"
 #include "ui/editor/nodeElements.h"
 #include "ui/editor/polylineElements.h"
 #include "ui/editor/reservoirElement.h"
@@ -39,6 +40,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cfenv>
+#include <cmath>
 #include <optional>
 
 namespace app {
@@ -159,6 +161,93 @@ void bindValues(ui::TGraphicNetwork& canvas, bool unlimitedCapacity) {
         } else if (auto* river = dynamic_cast<model::TRiver*>(component)) {
             static_cast<ui::TGraphicRiver&>(element).BindFlowValues(&river->AnimDischarge,
                                                                     &river->AnimInfiltration);
+        }
+    }
+}
+
+// The value boxes of one element and the way they may move: a line's along its first segment, away
+// from its upstream node; a borehole's or an inflow's along its connector, away from its node. The
+// boxes of nodes stay where their node puts them.
+struct BoxGroup {
+    std::vector<ui::TValueLabel*> boxes;
+    QPointF unit;
+    double reach = 0;
+};
+
+BoxGroup boxGroup(ui::TGraphicNetworkElement& element) {
+    BoxGroup group;
+    std::vector<ui::TValueLabel*> labels{&element.TargetValueLabel(), &element.MissingVolumeLabel()};
+    if (auto* pipe = dynamic_cast<ui::TGraphicPipe*>(&element))
+        labels.insert(labels.end(), {&pipe->CapacityLabel(), &pipe->DischargeLabel(), &pipe->LeakageLabel()});
+    else if (auto* river = dynamic_cast<ui::TGraphicRiver*>(&element))
+        labels.insert(labels.end(), {&river->DischargeLabel(), &river->InfiltrationLabel()});
+    else if (auto* reservoir = dynamic_cast<ui::TGraphicReservoir*>(&element))
+        labels.insert(labels.end(), {&reservoir->PresentLabel(), &reservoir->TargetLabel(),
+                                     &reservoir->SurplusLabel(), &reservoir->DeficitLabel()});
+    else if (auto* child = dynamic_cast<ui::TGraphicInflowElement*>(&element))
+        labels.insert(labels.end(), {&child->MaximumLabel(), &child->CurrentLabel()});
+    for (ui::TValueLabel* label : labels)
+        if (label->isVisible())
+            group.boxes.push_back(label);
+    if (auto* line = dynamic_cast<ui::TGraphicPolylineElement*>(&element)) {
+        line->PlaceValueLabels();
+        const std::vector<QPoint>& points = line->Points();
+        if (points.size() >= 2) {
+            const QPointF segment = points[1] - points[0];
+            const double length = std::hypot(segment.x(), segment.y());
+            if (length > 0) {
+                group.unit = segment / length;
+                group.reach = length;
+            }
+        }
+    } else if (auto* child = dynamic_cast<ui::TGraphicInflowElement*>(&element)) {
+        child->PlaceValueLabels();
+        group.unit = QPointF(child->Direction().x(), -child->Direction().y());
+        // As far as the symbol's centre, from where the child puts its boxes.
+        group.reach = child->HalfSize() + 26;
+    }
+    return group;
+}
+
+// Total area that the group's boxes, moved by `offset`, share with boxes already placed.
+double sharedArea(const BoxGroup& group, QPointF offset, const std::vector<QRectF>& placed) {
+    double area = 0;
+    for (const ui::TValueLabel* box : group.boxes) {
+        const QRectF moved = box->sceneBoundingRect().translated(offset);
+        for (const QRectF& other : placed) {
+            const QRectF common = moved.intersected(other);
+            area += common.width() * common.height();
+        }
+    }
+    return area;
+}
+
+// Where several lines leave one node, or a node's own boxes sit below it, the boxes that each element
+// places by itself fall on each other. Each movable group slides along its way, a few pixels at a time,
+// to the first place where it covers no box placed before it; with no such place within its reach it
+// takes the place where it covers least.
+void separateValueBoxes(ui::TGraphicNetwork& canvas) {
+    constexpr double kStep = 2;
+    std::vector<BoxGroup> groups;
+    for (int i = 0; i < canvas.GetElementCount(); ++i)
+        groups.push_back(boxGroup(*canvas.GetElement(i)));
+    std::stable_partition(groups.begin(), groups.end(),
+                          [](const BoxGroup& group) { return group.reach == 0; });
+    std::vector<QRectF> placed;
+    for (const BoxGroup& group : groups) {
+        QPointF best;
+        double bestArea = sharedArea(group, best, placed);
+        for (double shift = kStep; bestArea > 0 && shift <= group.reach; shift += kStep) {
+            const QPointF offset(std::round(group.unit.x() * shift), std::round(group.unit.y() * shift));
+            if (const double area = sharedArea(group, offset, placed); area < bestArea) {
+                best = offset;
+                bestArea = area;
+            }
+        }
+        for (ui::TValueLabel* box : group.boxes) {
+            box->SetPosition(box->Left() + static_cast<int>(best.x()),
+                             box->Top() + static_cast<int>(best.y()));
+            placed.push_back(box->sceneBoundingRect());
         }
     }
 }
@@ -289,11 +378,13 @@ void TFrmNetworkSimulation::CreateMenus(QMenu& animationMenu) {
                 if (const auto flag = held->group->items[i].flag)
                     network_->SetShowFlag(*flag, checked);
                 held->SetAllCheck();
+                separateValueBoxes(*network_);
             });
         connect(held->all, &QAction::triggered, this, [this, held](bool checked) {
             for (QAction* item : held->items)
                 item->setChecked(checked);
             held->PushFlags(*network_);
+            separateValueBoxes(*network_);
         });
     }
 }
@@ -372,6 +463,7 @@ void TFrmNetworkSimulation::ShowStep(std::int32_t step, bool live) {
     FillDisplayFields(*scenario, step, live, scenario->anim_discharge_unit);
     std::fesetenv(FE_DFL_ENV);
     network_->RefreshValues();
+    separateValueBoxes(*network_);
 }
 
 void TFrmNetworkSimulation::ShowCurrentStep() {
