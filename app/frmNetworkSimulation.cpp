@@ -49,84 +49,43 @@ namespace {
 
 using ui::TShowFlag;
 
-struct DisplayItem {
-    const char* caption;
-    std::optional<TShowFlag> flag;
-    bool visible = true;
-};
-
+// A display group of the design's display menu: the canvas flag of each of its items, in order.
 struct DisplayGroup {
-    const char* name;
-    const char* caption;
-    std::vector<DisplayItem> items;
+    QMenu* Ui::TFrmNetworkSimulation::*menu;
+    std::vector<std::optional<TShowFlag>> flags;
     // Groups outside the main window's Animation menu stay in the form's own display menu.
     bool inAnimationMenu = true;
+    // A hidden group has no handlers.
     bool visible = true;
 };
 
-// The display items, group by group in the order of the Animation menu; every item starts checked.
+// The display groups in the order of the Animation menu; every item starts checked.
 const std::vector<DisplayGroup>& displayGroups() {
+    using Design = Ui::TFrmNetworkSimulation;
     static const std::vector<DisplayGroup> groups{
-        {"ShowJunctions1",
-         "Junctions",
-         {{"Name", TShowFlag::ShowNodeName},
-          {"Water consumption indicator", TShowFlag::ShowNodeConsumption},
-          {"Target failure indicator", TShowFlag::ShowNodeFailure},
-          {"Aggregated water consumption target", TShowFlag::ShowNodeTargetValue},
-          {"Aggregated water consumption deficit", TShowFlag::ShowNodeTargetMissingVolume}}},
-        {"ShowReservoirs1",
-         "Reservoirs",
-         {{"Name", TShowFlag::ShowReservoirName},
-          {"Dead storage level", TShowFlag::ShowDeadStorage},
-          {"Min./max. target storage level", TShowFlag::ShowMinMaxTargetVolumes},
-          {"Parametric rule target storage level", TShowFlag::ShowTargetVolume},
-          {"Actual storage value", TShowFlag::ShowPresentVolumeValue},
-          {"Parametric rule target storage value", TShowFlag::ShowTargetVolumeValue},
-          {"Target failure indicator", TShowFlag::ShowReservoirFailure},
-          {"Aggregated water consumption target", TShowFlag::ShowReservoirTargetValue},
-          {"Aggregated water consumption deficit", TShowFlag::ShowReservoirTargetMissingVolume}}},
-        {"ShowAqueducts1",
-         "Aqueducts",
-         {{"Name", TShowFlag::ShowPipeName},
-          {"Actual discharge", TShowFlag::ShowCurrentFlowValue},
-          {"Actual Leakage", TShowFlag::ShowCurrentLeakageValue},
-          {"Discharge capacity", TShowFlag::ShowDischargeCapacityValue},
-          {"Flow direction", TShowFlag::ShowPipeDirection},
-          {"Target failure indicator", TShowFlag::ShowPipeFailure},
-          {"Target value", TShowFlag::ShowPipeTargetValue, false},
-          {"Ελλείμμα κάλυψης στόχου", TShowFlag::ShowPipeTargetMissingVolume, false}}},
-        {"ShowBoreholes1",
-         "Boreholes",
-         {{"Name", TShowFlag::ShowBoreholeName},
-          {"Actual discharge", TShowFlag::ShowCurrentPumpValue},
-          {"Pumping capacity", TShowFlag::ShowMaxPumpValue},
-          {"Target failure indicator", TShowFlag::ShowBoreholeFailure},
-          {"Target value", TShowFlag::ShowBoreholeTargetValue, false},
-          {"Ελλείμμα κάλυψης στόχου", TShowFlag::ShowBoreholeTargetMissingVolume, false}}},
-        {"ShowInflows1",
-         "Inflows",
-         {{"Name", TShowFlag::ShowInflowName},
-          {"Actual discharge", std::nullopt},
-          {"Μέγ. παροχή", std::nullopt, false}}},
-        {"ShowEnergyunits1",
-         "Energy units",
-         {{"Όνομα", std::nullopt},
-          {"Ισχύς", std::nullopt},
-          {"Παραγόμενη ενέργεια", std::nullopt},
-          {"Ενέργεια άντλησης", std::nullopt}},
-         true,
-         false},
-        {"ShowRiversegments1",
-         "River segments",
-         {{"Name", TShowFlag::ShowRiverName},
-          {"Actual discharge", TShowFlag::ShowRiverCurrentFlowValue},
-          {"Actual infiltration", TShowFlag::ShowCurrentInfiltrationValue},
-          {"Flow direction", TShowFlag::ShowRiverDirection},
-          {"Target failure indicator", TShowFlag::ShowRiverFailure}}},
-        {"ShowWaterTreatmentPlants1",
-         "Water Treatment Plants",
-         {{"Name", TShowFlag::ShowWaterTreatmentPlantName}},
-         false},
+        {&Design::ShowJunctions1,
+         {TShowFlag::ShowNodeName, TShowFlag::ShowNodeConsumption, TShowFlag::ShowNodeFailure,
+          TShowFlag::ShowNodeTargetValue, TShowFlag::ShowNodeTargetMissingVolume}},
+        {&Design::ShowReservoirs1,
+         {TShowFlag::ShowReservoirName, TShowFlag::ShowDeadStorage, TShowFlag::ShowMinMaxTargetVolumes,
+          TShowFlag::ShowTargetVolume, TShowFlag::ShowPresentVolumeValue, TShowFlag::ShowTargetVolumeValue,
+          TShowFlag::ShowReservoirFailure, TShowFlag::ShowReservoirTargetValue,
+          TShowFlag::ShowReservoirTargetMissingVolume}},
+        {&Design::ShowAqueducts1,
+         {TShowFlag::ShowPipeName, TShowFlag::ShowCurrentFlowValue, TShowFlag::ShowCurrentLeakageValue,
+          TShowFlag::ShowDischargeCapacityValue, TShowFlag::ShowPipeDirection, TShowFlag::ShowPipeFailure,
+          TShowFlag::ShowPipeTargetValue, TShowFlag::ShowPipeTargetMissingVolume}},
+        {&Design::ShowBoreholes1,
+         {TShowFlag::ShowBoreholeName, TShowFlag::ShowCurrentPumpValue, TShowFlag::ShowMaxPumpValue,
+          TShowFlag::ShowBoreholeFailure, TShowFlag::ShowBoreholeTargetValue,
+          TShowFlag::ShowBoreholeTargetMissingVolume}},
+        {&Design::ShowInflows1, {TShowFlag::ShowInflowName, std::nullopt, std::nullopt}},
+        {&Design::ShowEnergyunits1, {std::nullopt, std::nullopt, std::nullopt, std::nullopt}, true, false},
+        {&Design::ShowRiversegments1,
+         {TShowFlag::ShowRiverName, TShowFlag::ShowRiverCurrentFlowValue,
+          TShowFlag::ShowCurrentInfiltrationValue, TShowFlag::ShowRiverDirection,
+          TShowFlag::ShowRiverFailure}},
+        {&Design::ShowWaterTreatmentPlants1, {TShowFlag::ShowWaterTreatmentPlantName}, false},
     };
     return groups;
 }
@@ -262,14 +221,14 @@ struct TFrmNetworkSimulation::MenuGroup {
 
     void SetAllCheck() const {
         bool checked = true;
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (group->items[i].visible)
-                checked = checked && items[i]->isChecked();
+        for (const QAction* item : items)
+            if (item->isVisible())
+                checked = checked && item->isChecked();
         all->setChecked(checked);
     }
     void PushFlags(ui::TGraphicNetwork& canvas) const {
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (const auto flag = group->items[i].flag)
+            if (const auto flag = group->flags[i])
                 canvas.SetShowFlag(*flag, items[i]->isChecked());
     }
 };
@@ -352,22 +311,22 @@ void TFrmNetworkSimulation::CreateMenus(QMenu& animationMenu) {
     connect(&animationMenu, &QMenu::aboutToShow, this,
             [this] { ui::guardSlot([&] { DisplayMenuClick(); }); });
     for (const DisplayGroup& group : displayGroups()) {
-        QMenu* menu = (group.inAnimationMenu ? &animationMenu : ui_->mnuDisplay)->addMenu(group.caption);
-        menu->menuAction()->setObjectName(group.name);
+        QMenu* menu = (*ui_).*group.menu;
+        // The group's item in its menu carries the group's design name.
+        menu->menuAction()->setObjectName(menu->objectName());
         menu->menuAction()->setVisible(group.visible);
         auto entry = std::make_unique<MenuGroup>();
         entry->group = &group;
-        entry->all = menu->addAction("All");
-        entry->all->setObjectName(QString(group.name) + "All");
-        entry->all->setCheckable(true);
-        entry->all->setChecked(true);
-        for (const DisplayItem& item : group.items) {
-            QAction* action = menu->addAction(QString::fromUtf8(item.caption));
-            action->setObjectName(QString(group.name) + QString::number(entry->items.size()));
-            action->setCheckable(true);
-            action->setChecked(true);
-            action->setVisible(item.visible);
-            entry->items.push_back(action);
+        const QList<QAction*> actions = menu->actions();
+        entry->all = actions.front();
+        entry->items.assign(actions.begin() + 1, actions.end());
+        if (group.inAnimationMenu) {
+            ui_->mnuDisplay->removeAction(menu->menuAction());
+            animationMenu.addAction(menu->menuAction());
+            // The group moves into the main window with its items.
+            for (QAction* action : actions)
+                action->setParent(menu);
+            menu->setParent(&animationMenu, menu->windowFlags());
         }
         MenuGroup* held = entry.get();
         menuGroups_.push_back(std::move(entry));
@@ -375,7 +334,7 @@ void TFrmNetworkSimulation::CreateMenus(QMenu& animationMenu) {
             continue;
         for (std::size_t i = 0; i < held->items.size(); ++i)
             connect(held->items[i], &QAction::triggered, this, [this, held, i](bool checked) {
-                if (const auto flag = held->group->items[i].flag)
+                if (const auto flag = held->group->flags[i])
                     network_->SetShowFlag(*flag, checked);
                 held->SetAllCheck();
                 separateValueBoxes(*network_);
