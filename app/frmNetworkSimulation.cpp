@@ -18,9 +18,11 @@
 #include "ui/editor/elementData.h"
 #include "ui/editor/graphicNetwork.h"
 #include "ui/editor/networkDrawing.h"
+#include "ui/editor/networkLabels.h"
 #include "ui/editor/nodeElements.h"
 #include "ui/editor/polylineElements.h"
 #include "ui/editor/reservoirElement.h"
+#include "ui_frmNetworkSimulation.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -28,20 +30,17 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cfenv>
+#include <cmath>
 #include <optional>
 
 namespace app {
@@ -50,104 +49,45 @@ namespace {
 
 using ui::TShowFlag;
 
-struct DisplayItem {
-    const char* caption;
-    std::optional<TShowFlag> flag;
-    bool visible = true;
-};
-
+// A display group of the design's display menu: the canvas flag of each of its items, in order.
 struct DisplayGroup {
-    const char* name;
-    const char* caption;
-    std::vector<DisplayItem> items;
+    QMenu* Ui::TFrmNetworkSimulation::*menu;
+    std::vector<std::optional<TShowFlag>> flags;
     // Groups outside the main window's Animation menu stay in the form's own display menu.
     bool inAnimationMenu = true;
+    // A hidden group has no handlers.
     bool visible = true;
 };
 
-// The display items, group by group in the order of the Animation menu; every item starts checked.
+// The display groups in the order of the Animation menu; every item starts checked.
 const std::vector<DisplayGroup>& displayGroups() {
+    using Design = Ui::TFrmNetworkSimulation;
     static const std::vector<DisplayGroup> groups{
-        {"ShowJunctions1",
-         "Junctions",
-         {{"Name", TShowFlag::ShowNodeName},
-          {"Water consumption indicator", TShowFlag::ShowNodeConsumption},
-          {"Target failure indicator", TShowFlag::ShowNodeFailure},
-          {"Aggregated water consumption target", TShowFlag::ShowNodeTargetValue},
-          {"Aggregated water consumption deficit", TShowFlag::ShowNodeTargetMissingVolume}}},
-        {"ShowReservoirs1",
-         "Reservoirs",
-         {{"Name", TShowFlag::ShowReservoirName},
-          {"Dead storage level", TShowFlag::ShowDeadStorage},
-          {"Min./max. target storage level", TShowFlag::ShowMinMaxTargetVolumes},
-          {"Parametric rule target storage level", TShowFlag::ShowTargetVolume},
-          {"Actual storage value", TShowFlag::ShowPresentVolumeValue},
-          {"Parametric rule target storage value", TShowFlag::ShowTargetVolumeValue},
-          {"Target failure indicator", TShowFlag::ShowReservoirFailure},
-          {"Aggregated water consumption target", TShowFlag::ShowReservoirTargetValue},
-          {"Aggregated water consumption deficit", TShowFlag::ShowReservoirTargetMissingVolume}}},
-        {"ShowAqueducts1",
-         "Aqueducts",
-         {{"Name", TShowFlag::ShowPipeName},
-          {"Actual discharge", TShowFlag::ShowCurrentFlowValue},
-          {"Actual Leakage", TShowFlag::ShowCurrentLeakageValue},
-          {"Discharge capacity", TShowFlag::ShowDischargeCapacityValue},
-          {"Flow direction", TShowFlag::ShowPipeDirection},
-          {"Target failure indicator", TShowFlag::ShowPipeFailure},
-          {"Target value", TShowFlag::ShowPipeTargetValue, false},
-          {"Ελλείμμα κάλυψης στόχου", TShowFlag::ShowPipeTargetMissingVolume, false}}},
-        {"ShowBoreholes1",
-         "Boreholes",
-         {{"Name", TShowFlag::ShowBoreholeName},
-          {"Actual discharge", TShowFlag::ShowCurrentPumpValue},
-          {"Pumping capacity", TShowFlag::ShowMaxPumpValue},
-          {"Target failure indicator", TShowFlag::ShowBoreholeFailure},
-          {"Target value", TShowFlag::ShowBoreholeTargetValue, false},
-          {"Ελλείμμα κάλυψης στόχου", TShowFlag::ShowBoreholeTargetMissingVolume, false}}},
-        {"ShowInflows1",
-         "Inflows",
-         {{"Name", TShowFlag::ShowInflowName},
-          {"Actual discharge", std::nullopt},
-          {"Μέγ. παροχή", std::nullopt, false}}},
-        {"ShowEnergyunits1",
-         "Energy units",
-         {{"Όνομα", std::nullopt},
-          {"Ισχύς", std::nullopt},
-          {"Παραγόμενη ενέργεια", std::nullopt},
-          {"Ενέργεια άντλησης", std::nullopt}},
-         true,
-         false},
-        {"ShowRiversegments1",
-         "River segments",
-         {{"Name", TShowFlag::ShowRiverName},
-          {"Actual discharge", TShowFlag::ShowRiverCurrentFlowValue},
-          {"Actual infiltration", TShowFlag::ShowCurrentInfiltrationValue},
-          {"Flow direction", TShowFlag::ShowRiverDirection},
-          {"Target failure indicator", TShowFlag::ShowRiverFailure}}},
-        {"ShowWaterTreatmentPlants1",
-         "Water Treatment Plants",
-         {{"Name", TShowFlag::ShowWaterTreatmentPlantName}},
-         false},
+        {&Design::ShowJunctions1,
+         {TShowFlag::ShowNodeName, TShowFlag::ShowNodeConsumption, TShowFlag::ShowNodeFailure,
+          TShowFlag::ShowNodeTargetValue, TShowFlag::ShowNodeTargetMissingVolume}},
+        {&Design::ShowReservoirs1,
+         {TShowFlag::ShowReservoirName, TShowFlag::ShowDeadStorage, TShowFlag::ShowMinMaxTargetVolumes,
+          TShowFlag::ShowTargetVolume, TShowFlag::ShowPresentVolumeValue, TShowFlag::ShowTargetVolumeValue,
+          TShowFlag::ShowReservoirFailure, TShowFlag::ShowReservoirTargetValue,
+          TShowFlag::ShowReservoirTargetMissingVolume}},
+        {&Design::ShowAqueducts1,
+         {TShowFlag::ShowPipeName, TShowFlag::ShowCurrentFlowValue, TShowFlag::ShowCurrentLeakageValue,
+          TShowFlag::ShowDischargeCapacityValue, TShowFlag::ShowPipeDirection, TShowFlag::ShowPipeFailure,
+          TShowFlag::ShowPipeTargetValue, TShowFlag::ShowPipeTargetMissingVolume}},
+        {&Design::ShowBoreholes1,
+         {TShowFlag::ShowBoreholeName, TShowFlag::ShowCurrentPumpValue, TShowFlag::ShowMaxPumpValue,
+          TShowFlag::ShowBoreholeFailure, TShowFlag::ShowBoreholeTargetValue,
+          TShowFlag::ShowBoreholeTargetMissingVolume}},
+        {&Design::ShowInflows1, {TShowFlag::ShowInflowName, std::nullopt, std::nullopt}},
+        {&Design::ShowEnergyunits1, {std::nullopt, std::nullopt, std::nullopt, std::nullopt}, true, false},
+        {&Design::ShowRiversegments1,
+         {TShowFlag::ShowRiverName, TShowFlag::ShowRiverCurrentFlowValue,
+          TShowFlag::ShowCurrentInfiltrationValue, TShowFlag::ShowRiverDirection,
+          TShowFlag::ShowRiverFailure}},
+        {&Design::ShowWaterTreatmentPlants1, {TShowFlag::ShowWaterTreatmentPlantName}, false},
     };
     return groups;
-}
-
-QToolButton* stepButton(QWidget* parent, const char* name, const char* hint, QStyle::StandardPixmap glyph) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    button->setIcon(parent->style()->standardIcon(glyph));
-    return button;
-}
-
-QLineEdit* positionEdit(QWidget* parent, QHBoxLayout& row, const char* name, const char* label) {
-    row.addWidget(new QLabel(label, parent));
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setReadOnly(true);
-    edit->setFixedWidth(50);
-    row.addWidget(edit);
-    return edit;
 }
 
 void bindValues(ui::TGraphicNetwork& canvas, bool unlimitedCapacity) {
@@ -184,6 +124,93 @@ void bindValues(ui::TGraphicNetwork& canvas, bool unlimitedCapacity) {
     }
 }
 
+// The value boxes of one element and the way they may move: a line's along its first segment, away
+// from its upstream node; a borehole's or an inflow's along its connector, away from its node. The
+// boxes of nodes stay where their node puts them.
+struct BoxGroup {
+    std::vector<ui::TValueLabel*> boxes;
+    QPointF unit;
+    double reach = 0;
+};
+
+BoxGroup boxGroup(ui::TGraphicNetworkElement& element) {
+    BoxGroup group;
+    std::vector<ui::TValueLabel*> labels{&element.TargetValueLabel(), &element.MissingVolumeLabel()};
+    if (auto* pipe = dynamic_cast<ui::TGraphicPipe*>(&element))
+        labels.insert(labels.end(), {&pipe->CapacityLabel(), &pipe->DischargeLabel(), &pipe->LeakageLabel()});
+    else if (auto* river = dynamic_cast<ui::TGraphicRiver*>(&element))
+        labels.insert(labels.end(), {&river->DischargeLabel(), &river->InfiltrationLabel()});
+    else if (auto* reservoir = dynamic_cast<ui::TGraphicReservoir*>(&element))
+        labels.insert(labels.end(), {&reservoir->PresentLabel(), &reservoir->TargetLabel(),
+                                     &reservoir->SurplusLabel(), &reservoir->DeficitLabel()});
+    else if (auto* child = dynamic_cast<ui::TGraphicInflowElement*>(&element))
+        labels.insert(labels.end(), {&child->MaximumLabel(), &child->CurrentLabel()});
+    for (ui::TValueLabel* label : labels)
+        if (label->isVisible())
+            group.boxes.push_back(label);
+    if (auto* line = dynamic_cast<ui::TGraphicPolylineElement*>(&element)) {
+        line->PlaceValueLabels();
+        const std::vector<QPoint>& points = line->Points();
+        if (points.size() >= 2) {
+            const QPointF segment = points[1] - points[0];
+            const double length = std::hypot(segment.x(), segment.y());
+            if (length > 0) {
+                group.unit = segment / length;
+                group.reach = length;
+            }
+        }
+    } else if (auto* child = dynamic_cast<ui::TGraphicInflowElement*>(&element)) {
+        child->PlaceValueLabels();
+        group.unit = QPointF(child->Direction().x(), -child->Direction().y());
+        // As far as the symbol's centre, from where the child puts its boxes.
+        group.reach = child->HalfSize() + 26;
+    }
+    return group;
+}
+
+// Total area that the group's boxes, moved by `offset`, share with boxes already placed.
+double sharedArea(const BoxGroup& group, QPointF offset, const std::vector<QRectF>& placed) {
+    double area = 0;
+    for (const ui::TValueLabel* box : group.boxes) {
+        const QRectF moved = box->sceneBoundingRect().translated(offset);
+        for (const QRectF& other : placed) {
+            const QRectF common = moved.intersected(other);
+            area += common.width() * common.height();
+        }
+    }
+    return area;
+}
+
+// Where several lines leave one node, or a node's own boxes sit below it, the boxes that each element
+// places by itself fall on each other. Each movable group slides along its way, a few pixels at a time,
+// to the first place where it covers no box placed before it; with no such place within its reach it
+// takes the place where it covers least.
+void separateValueBoxes(ui::TGraphicNetwork& canvas) {
+    constexpr double kStep = 2;
+    std::vector<BoxGroup> groups;
+    for (int i = 0; i < canvas.GetElementCount(); ++i)
+        groups.push_back(boxGroup(*canvas.GetElement(i)));
+    std::stable_partition(groups.begin(), groups.end(),
+                          [](const BoxGroup& group) { return group.reach == 0; });
+    std::vector<QRectF> placed;
+    for (const BoxGroup& group : groups) {
+        QPointF best;
+        double bestArea = sharedArea(group, best, placed);
+        for (double shift = kStep; bestArea > 0 && shift <= group.reach; shift += kStep) {
+            const QPointF offset(std::round(group.unit.x() * shift), std::round(group.unit.y() * shift));
+            if (const double area = sharedArea(group, offset, placed); area < bestArea) {
+                best = offset;
+                bestArea = area;
+            }
+        }
+        for (ui::TValueLabel* box : group.boxes) {
+            box->SetPosition(box->Left() + static_cast<int>(best.x()),
+                             box->Top() + static_cast<int>(best.y()));
+            placed.push_back(box->sceneBoundingRect());
+        }
+    }
+}
+
 } // namespace
 
 // A display group of the Animation menu: its "All" item and its items.
@@ -194,24 +221,25 @@ struct TFrmNetworkSimulation::MenuGroup {
 
     void SetAllCheck() const {
         bool checked = true;
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (group->items[i].visible)
-                checked = checked && items[i]->isChecked();
+        for (const QAction* item : items)
+            if (item->isVisible())
+                checked = checked && item->isChecked();
         all->setChecked(checked);
     }
     void PushFlags(ui::TGraphicNetwork& canvas) const {
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (const auto flag = group->items[i].flag)
+            if (const auto flag = group->flags[i])
                 canvas.SetShowFlag(*flag, items[i]->isChecked());
     }
 };
 
-TFrmNetworkSimulation::TFrmNetworkSimulation(QWidget* owner) : TIForm(owner) {
-    setObjectName("FrmNetworkSimulation");
-    setWindowTitle("Animation");
+TFrmNetworkSimulation::TFrmNetworkSimulation(QWidget* owner)
+    : TIForm(owner), ui_(std::make_unique<Ui::TFrmNetworkSimulation>()) {
+    ui_->setupUi(this);
     SetHelpContext(kHelpContext);
-    CreateControls();
-    CreateOwnMenu();
+    network_ = ui_->gnAnimation;
+    drawing_ = std::make_unique<ui::TNetworkDrawing>(*network_);
+    ConnectControls();
 }
 
 TFrmNetworkSimulation::~TFrmNetworkSimulation() {
@@ -219,87 +247,41 @@ TFrmNetworkSimulation::~TFrmNetworkSimulation() {
         drawing_->Clear();
 }
 
-void TFrmNetworkSimulation::CreateControls() {
-    PanelAnim = new QWidget(this);
-    PanelAnim->setObjectName("PanelAnim");
-    auto* layout = new QVBoxLayout(PanelAnim);
-    layout->setContentsMargins(0, 0, 0, 0);
-    network_ = new ui::TGraphicNetwork(PanelAnim);
-    network_->setObjectName("gnAnimation");
-    layout->addWidget(network_, 1);
-    drawing_ = std::make_unique<ui::TNetworkDrawing>(*network_);
-
-    PanelControl = new QWidget(PanelAnim);
-    PanelControl->setObjectName("PanelControl");
-    auto* strip = new QHBoxLayout(PanelControl);
-    TrackBar1 = new QSlider(Qt::Horizontal, PanelControl);
-    TrackBar1->setObjectName("TrackBar1");
-    TrackBar1->setRange(1, 2000);
-    TrackBar1->setTickInterval(200);
-    TrackBar1->setTickPosition(QSlider::TicksBelow);
-    strip->addWidget(TrackBar1, 1);
-    const auto button = [this, strip](const char* name, const char* hint, QStyle::StandardPixmap glyph,
-                                      void (TFrmNetworkSimulation::*click)()) {
-        QToolButton* pressed = stepButton(PanelControl, name, hint, glyph);
+void TFrmNetworkSimulation::ConnectControls() {
+    const auto button = [this](QToolButton* pressed, QStyle::StandardPixmap glyph,
+                               void (TFrmNetworkSimulation::*click)()) {
+        pressed->setIcon(style()->standardIcon(glyph));
         connect(pressed, &QToolButton::clicked, this,
                 [this, click] { ui::guardSlot([&] { (this->*click)(); }); });
-        strip->addWidget(pressed);
-        return pressed;
     };
-    button("SpeedButtonPrevSection", "Previous hydr. scenario", QStyle::SP_MediaSkipBackward,
+    button(ui_->SpeedButtonPrevSection, QStyle::SP_MediaSkipBackward,
            &TFrmNetworkSimulation::SpeedButtonPrevSectionClick);
-    button("SpeedButtonPrev", "Previous step", QStyle::SP_MediaSeekBackward,
-           &TFrmNetworkSimulation::SpeedButtonPrevClick);
-    SpeedButtonGoHold = button("SpeedButtonGoHold", "Go", QStyle::SP_MediaPlay,
-                               &TFrmNetworkSimulation::SpeedButtonGoHoldClick);
-    button("SpeedButtonNext", "Next step", QStyle::SP_MediaSeekForward,
-           &TFrmNetworkSimulation::SpeedButtonNextClick);
-    button("SpeedButtonNextSection", "Next hydr. scenario", QStyle::SP_MediaSkipForward,
+    button(ui_->SpeedButtonPrev, QStyle::SP_MediaSeekBackward, &TFrmNetworkSimulation::SpeedButtonPrevClick);
+    button(ui_->SpeedButtonGoHold, QStyle::SP_MediaPlay, &TFrmNetworkSimulation::SpeedButtonGoHoldClick);
+    button(ui_->SpeedButtonNext, QStyle::SP_MediaSeekForward, &TFrmNetworkSimulation::SpeedButtonNextClick);
+    button(ui_->SpeedButtonNextSection, QStyle::SP_MediaSkipForward,
            &TFrmNetworkSimulation::SpeedButtonNextSectionClick);
-    EditHydroScenario = positionEdit(PanelControl, *strip, "EditHydroScenario", "Hydrologic scenario");
-    EditYear = positionEdit(PanelControl, *strip, "EditYear", "Year");
-    EditMonth = positionEdit(PanelControl, *strip, "EditMonth", "Month");
-    strip->addWidget(new QLabel("Discharge unit", PanelControl));
-    radioGroupUnit = new QButtonGroup(PanelControl);
-    const char* units[] = {"m3/s", "10.000 m3/d", "hm3/m"};
-    for (int unit = 0; unit < 3; ++unit) {
-        auto* radio = new QRadioButton(units[unit], PanelControl);
-        radio->setObjectName(QStringLiteral("radioGroupUnitItem%1").arg(unit));
-        radioGroupUnit->addButton(radio, unit);
-        strip->addWidget(radio);
-    }
-    radioGroupUnit->button(2)->setChecked(true);
+    radioGroupUnit = new QButtonGroup(ui_->PanelControl);
+    for (QRadioButton* radio : {ui_->radioGroupUnitItem0, ui_->radioGroupUnitItem1, ui_->radioGroupUnitItem2})
+        radioGroupUnit->addButton(radio, radioGroupUnit->buttons().size());
     connect(radioGroupUnit, &QButtonGroup::idClicked, this,
             [this](int unit) { ui::guardSlot([&] { radioGroupUnitClick(unit); }); });
-    connect(TrackBar1, &QSlider::valueChanged, this, [this](int position) {
+    connect(ui_->TrackBar1, &QSlider::valueChanged, this, [this](int position) {
         ui::guardSlot([&] {
             if (model::TMorvaneScenario* scenario = CurrentScenario())
                 scenario->SetAnimationStep(position);
         });
     });
-    layout->addWidget(PanelControl);
-    PanelControl->hide();
-}
-
-void TFrmNetworkSimulation::CreateOwnMenu() {
-    auto* bar = new QMenuBar(this);
-    QMenu* file = bar->addMenu("&File");
-    const auto command = [this](QMenu& menu, const char* name, const char* caption, auto click) {
-        QAction* action = menu.addAction(QString::fromUtf8(caption));
-        action->setObjectName(name);
+    const auto command = [this](QAction* action, auto click) {
         connect(action, &QAction::triggered, this, [this, click] { ui::guardSlot([&] { click(); }); });
     };
-    command(*file, "Copy1", "Αντιγραφή", [this] { CopyClick(); });
-    command(*file, "Print1", "Εκτύπωση", [this] { PrintClick(); });
-    command(*file, "Exit1", "Έ&ξοδος", [this] { close(); });
-    mnuDisplay = bar->addMenu(QString::fromUtf8("Εμ&φάνιση"));
-    mnuDisplay->setObjectName("mnuDisplay");
-    Legend1 = mnuDisplay->addAction("Legend");
-    Legend1->setObjectName("Legend1");
-    Legend1->setCheckable(true);
-    connect(Legend1, &QAction::triggered, this,
+    command(ui_->Copy1, [this] { CopyClick(); });
+    command(ui_->Print1, [this] { PrintClick(); });
+    command(ui_->Exit1, [this] { close(); });
+    connect(ui_->Legend1, &QAction::triggered, this,
             [this](bool checked) { ui::guardSlot([&] { Legend1Click(checked); }); });
-    connect(mnuDisplay, &QMenu::aboutToShow, this, [this] { ui::guardSlot([&] { DisplayMenuClick(); }); });
+    connect(ui_->mnuDisplay, &QMenu::aboutToShow, this,
+            [this] { ui::guardSlot([&] { DisplayMenuClick(); }); });
 }
 
 void TFrmNetworkSimulation::FormCreate(TMvMainForm& mainWindow) {
@@ -308,7 +290,7 @@ void TFrmNetworkSimulation::FormCreate(TMvMainForm& mainWindow) {
     auto* animationMenu = mainWindow.findChild<QMenu*>("mnuShowAnimation");
     if (!page || !page->layout() || !animationMenu)
         throw std::logic_error("the main window has no Animation page or menu");
-    page->layout()->addWidget(PanelAnim);
+    page->layout()->addWidget(ui_->PanelAnim);
     page->installEventFilter(this);
     CreateMenus(*animationMenu);
     windowPort_.emplace(nullptr, this, nullptr, nullptr);
@@ -325,26 +307,26 @@ bool TFrmNetworkSimulation::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrmNetworkSimulation::CreateMenus(QMenu& animationMenu) {
-    animationMenu.addAction(Legend1);
+    animationMenu.addAction(ui_->Legend1);
     connect(&animationMenu, &QMenu::aboutToShow, this,
             [this] { ui::guardSlot([&] { DisplayMenuClick(); }); });
     for (const DisplayGroup& group : displayGroups()) {
-        QMenu* menu = (group.inAnimationMenu ? &animationMenu : mnuDisplay)->addMenu(group.caption);
-        menu->menuAction()->setObjectName(group.name);
+        QMenu* menu = (*ui_).*group.menu;
+        // The group's item in its menu carries the group's design name.
+        menu->menuAction()->setObjectName(menu->objectName());
         menu->menuAction()->setVisible(group.visible);
         auto entry = std::make_unique<MenuGroup>();
         entry->group = &group;
-        entry->all = menu->addAction("All");
-        entry->all->setObjectName(QString(group.name) + "All");
-        entry->all->setCheckable(true);
-        entry->all->setChecked(true);
-        for (const DisplayItem& item : group.items) {
-            QAction* action = menu->addAction(QString::fromUtf8(item.caption));
-            action->setObjectName(QString(group.name) + QString::number(entry->items.size()));
-            action->setCheckable(true);
-            action->setChecked(true);
-            action->setVisible(item.visible);
-            entry->items.push_back(action);
+        const QList<QAction*> actions = menu->actions();
+        entry->all = actions.front();
+        entry->items.assign(actions.begin() + 1, actions.end());
+        if (group.inAnimationMenu) {
+            ui_->mnuDisplay->removeAction(menu->menuAction());
+            animationMenu.addAction(menu->menuAction());
+            // The group moves into the main window with its items.
+            for (QAction* action : actions)
+                action->setParent(menu);
+            menu->setParent(&animationMenu, menu->windowFlags());
         }
         MenuGroup* held = entry.get();
         menuGroups_.push_back(std::move(entry));
@@ -352,34 +334,36 @@ void TFrmNetworkSimulation::CreateMenus(QMenu& animationMenu) {
             continue;
         for (std::size_t i = 0; i < held->items.size(); ++i)
             connect(held->items[i], &QAction::triggered, this, [this, held, i](bool checked) {
-                if (const auto flag = held->group->items[i].flag)
+                if (const auto flag = held->group->flags[i])
                     network_->SetShowFlag(*flag, checked);
                 held->SetAllCheck();
+                separateValueBoxes(*network_);
             });
         connect(held->all, &QAction::triggered, this, [this, held](bool checked) {
             for (QAction* item : held->items)
                 item->setChecked(checked);
             held->PushFlags(*network_);
+            separateValueBoxes(*network_);
         });
     }
 }
 
 void TFrmNetworkSimulation::DisplayMenuClick() {
-    Legend1->setChecked(network_->GetLegendVisible());
+    ui_->Legend1->setChecked(network_->GetLegendVisible());
 }
 
 void TFrmNetworkSimulation::Legend1Click(bool checked) {
     network_->SetLegendVisible(checked);
-    Legend1->setChecked(network_->GetLegendVisible());
+    ui_->Legend1->setChecked(network_->GetLegendVisible());
 }
 
 void TFrmNetworkSimulation::CopyClick() {
-    QGuiApplication::clipboard()->setPixmap(PanelAnim->grab());
+    QGuiApplication::clipboard()->setPixmap(ui_->PanelAnim->grab());
 }
 
 void TFrmNetworkSimulation::PrintClick() {
     const QString application = QGuiApplication::applicationDisplayName();
-    if (!PrintForm(*PanelAnim, application + QStringLiteral(" - ") + windowTitle()))
+    if (!PrintForm(*ui_->PanelAnim, application + QStringLiteral(" - ") + windowTitle()))
         return;
     platform::showMessage(platform::MessageKind::Information,
                           "Εκτυπώνεται η φόρμα \"" + windowTitle().toStdString() + "\" της εγαρμογής \"" +
@@ -398,7 +382,8 @@ model::TMorvaneScenario* TFrmNetworkSimulation::CurrentScenario() const {
 }
 
 bool TFrmNetworkSimulation::AnimationPageShown() const {
-    return mainWindow_ && mainWindow_->ActivePage() == PanelAnim->parentWidget() && PanelAnim->isVisible();
+    return mainWindow_ && mainWindow_->ActivePage() == ui_->PanelAnim->parentWidget() &&
+           ui_->PanelAnim->isVisible();
 }
 
 std::int32_t TFrmNetworkSimulation::TotalSteps() const {
@@ -407,7 +392,7 @@ std::int32_t TFrmNetworkSimulation::TotalSteps() const {
 }
 
 void TFrmNetworkSimulation::ShowControlPanel(bool visible) {
-    PanelControl->setVisible(visible);
+    ui_->PanelControl->setVisible(visible);
 }
 
 void TFrmNetworkSimulation::BuildNetwork() {
@@ -437,6 +422,7 @@ void TFrmNetworkSimulation::ShowStep(std::int32_t step, bool live) {
     FillDisplayFields(*scenario, step, live, scenario->anim_discharge_unit);
     std::fesetenv(FE_DFL_ENV);
     network_->RefreshValues();
+    separateValueBoxes(*network_);
 }
 
 void TFrmNetworkSimulation::ShowCurrentStep() {
@@ -447,18 +433,19 @@ void TFrmNetworkSimulation::ShowCurrentStep() {
     const std::int32_t perScenario = std::max(1, scenario->NrSteps());
     const std::int32_t perYear = std::max(1, scenario->StepsPerYear());
     {
-        const QSignalBlocker blocker(TrackBar1);
-        TrackBar1->setMaximum(std::max(1, TotalSteps()));
-        TrackBar1->setTickInterval(std::max(1, TotalSteps() / 10));
-        TrackBar1->setValue(step);
+        const QSignalBlocker blocker(ui_->TrackBar1);
+        ui_->TrackBar1->setMaximum(std::max(1, TotalSteps()));
+        ui_->TrackBar1->setTickInterval(std::max(1, TotalSteps() / 10));
+        ui_->TrackBar1->setValue(step);
     }
     const auto text = [](std::int64_t value) {
         return QString::fromStdString(platform::formatInteger(value));
     };
-    EditHydroScenario->setText(text((step - 1) / perScenario + 1));
+    ui_->EditHydroScenario->setText(text((step - 1) / perScenario + 1));
     scenario->SetCurrentYear((step - 1) / perYear + 1);
-    EditYear->setText(text((scenario->CurrentScenarioYear() - 1) % std::max(1, scenario->NrYears()) + 1));
-    EditMonth->setText(text((step - 1) % perYear + 1));
+    ui_->EditYear->setText(
+        text((scenario->CurrentScenarioYear() - 1) % std::max(1, scenario->NrYears()) + 1));
+    ui_->EditMonth->setText(text((step - 1) % perYear + 1));
     ShowStep(step, false);
 }
 
@@ -482,13 +469,13 @@ void TFrmNetworkSimulation::SetAnimationState(std::uint8_t state) {
     animationState_ = state;
     model::TMorvaneScenario* scenario = CurrentScenario();
     if (state == 0) {
-        SpeedButtonGoHold->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-        SpeedButtonGoHold->setToolTip(QString::fromStdString(platform::tr("Go")));
+        ui_->SpeedButtonGoHold->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+        ui_->SpeedButtonGoHold->setToolTip(QString::fromStdString(platform::tr("Go")));
         if (scenario)
             scenario->SetSystemState(model::TSystemState::Idle);
     } else if (state == 2) {
-        SpeedButtonGoHold->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
-        SpeedButtonGoHold->setToolTip(QString::fromStdString(platform::tr("Hold")));
+        ui_->SpeedButtonGoHold->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
+        ui_->SpeedButtonGoHold->setToolTip(QString::fromStdString(platform::tr("Hold")));
         if (scenario)
             scenario->SetSystemState(model::TSystemState::Animating);
     }

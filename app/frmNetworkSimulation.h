@@ -8,12 +8,8 @@
 #include <optional>
 #include <vector>
 
-class QAction;
 class QButtonGroup;
-class QLineEdit;
 class QMenu;
-class QSlider;
-class QToolButton;
 
 namespace model {
 class TMorvaneScenario;
@@ -23,6 +19,10 @@ namespace ui {
 class TGraphicNetwork;
 class TNetworkDrawing;
 } // namespace ui
+
+namespace Ui {
+class TFrmNetworkSimulation;
+}
 
 namespace app {
 
@@ -79,8 +79,7 @@ protected:
 private:
     struct MenuGroup;
 
-    void CreateControls();
-    void CreateOwnMenu();
+    void ConnectControls();
     void CreateMenus(QMenu& animationMenu);
     void CopyMenuChecksToCanvas();
     bool AnimationPageShown() const;
@@ -88,16 +87,8 @@ private:
     model::TMorvaneScenario* CurrentScenario() const;
     void radioGroupUnitClick(int unit);
 
-    QWidget* PanelAnim;
-    QWidget* PanelControl;
-    QSlider* TrackBar1;
-    QToolButton* SpeedButtonGoHold;
-    QLineEdit* EditHydroScenario;
-    QLineEdit* EditYear;
-    QLineEdit* EditMonth;
+    std::unique_ptr<Ui::TFrmNetworkSimulation> ui_;
     QButtonGroup* radioGroupUnit;
-    QMenu* mnuDisplay;
-    QAction* Legend1;
     ui::TGraphicNetwork* network_ = nullptr;
     std::unique_ptr<ui::TNetworkDrawing> drawing_;
     std::vector<std::unique_ptr<MenuGroup>> menuGroups_;

@@ -11,18 +11,17 @@
 #include "tslib/builtInFlags.h"
 #include "tslib/multiTimeseries.h"
 #include "ui/common/bgrColor.h"
+#include "ui/common/formTranslation.h"
 #include "ui/common/frmTSeriesGraph.h"
 #include "ui/common/gridRoutines.h"
 #include "ui/common/kvStringGrid.h"
+#include "ui_balanceForm.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace app {
@@ -47,28 +46,19 @@ QString monthYear(tslib::TDateTime date) {
 
 } // namespace
 
-TBalanceForm::TBalanceForm(QWidget* owner) : TLForm(owner), flags_(std::make_unique<tslib::TBuiltInFlags>()) {
-    setObjectName(QStringLiteral("BalanceForm"));
-    setWindowTitle(QString::fromStdString(platform::tr("Balance sheets")));
-    resize(1000, 640);
+TBalanceForm::TBalanceForm(QWidget* owner)
+    : TLForm(owner), ui_(std::make_unique<Ui::TBalanceForm>()),
+      flags_(std::make_unique<tslib::TBuiltInFlags>()) {
+    ui_->setupUi(this);
+    ui::translateForm(*this);
     setWindowState(windowState() | Qt::WindowMaximized);
-
-    auto* layout = new QHBoxLayout(this);
-    pages_ = new QTabWidget(this);
-    pages_->setObjectName(QStringLiteral("PageControlBalance"));
-    static const char* const tabs[] = {platform::N_("Reservoirs"), platform::N_("Nodes"),
-                                       platform::N_("Conduits"), platform::N_("Energy")};
-    static const char* const gridNames[] = {"StrGridRes", "StrGridNodes", "StrGridConduits", "StrGridEnergy"};
     for (int sheet = 0; sheet < 4; ++sheet) {
-        auto* grid = new ui::TKvStringGrid(pages_);
-        grid->setObjectName(QString::fromLatin1(gridNames[sheet]));
+        ui::TKvStringGrid* grid = &Grid(static_cast<TSheet>(sheet));
         grid->SetFixedRows(1);
         grid->SetFixedCols(1);
         grid->SetRangeSelect(true);
         grid->SetSelectedCellColor(ui::colorFromBgr(8404992));
         grid->SetSelectedFontColor(Qt::white);
-        grid->setToolTip(QString::fromStdString(platform::tr("Double click to view time series")));
-        grid->setFont(QFont(QStringLiteral("Monospace")));
         grid->OnDrawCell = [this, sheet](int col, int row, bool selected, ui::TCellColors& colors) {
             PaintSheet(static_cast<TSheet>(sheet), col, row, selected, colors);
         };
@@ -78,78 +68,70 @@ TBalanceForm::TBalanceForm(QWidget* owner) : TLForm(owner), flags_(std::make_uni
             mouse_ = grid->visualRect(grid->model()->index(row, col)).center();
             ShowCellSeries(static_cast<TSheet>(sheet));
         });
-        grids_[sheet] = grid;
-        pages_->addTab(grid, QString::fromStdString(platform::tr(tabs[sheet])));
     }
-    connect(pages_, &QTabWidget::currentChanged, this, [this] { memo_->clear(); });
-    layout->addWidget(pages_, 1);
-
-    auto* panel = new QVBoxLayout;
-    const auto picker = [this, panel](const char* caption, const char* name) {
-        panel->addWidget(new QLabel(QString::fromStdString(platform::tr(caption)), this));
-        auto* edit = new QDateEdit(this);
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setDisplayFormat(QStringLiteral(" MMMM yyyy"));
-        panel->addWidget(edit);
-        return edit;
-    };
-    fromPicker_ = picker(platform::N_("From Date"), "StartSimDatePicker");
-    toPicker_ = picker(platform::N_("To Date"), "EndSimDatePicker");
-    calcButton_ = new QPushButton(this);
-    calcButton_->setObjectName(QStringLiteral("PanelCalc"));
-    calcButton_->setAutoDefault(false);
-    connect(calcButton_, &QPushButton::clicked, this, [this] { CalcClick(); });
-    panel->addWidget(calcButton_);
-    memo_ = new QPlainTextEdit(this);
-    memo_->setObjectName(QStringLiteral("Memo1"));
-    memo_->setReadOnly(true);
-    memo_->setStyleSheet(QStringLiteral("background-color: #F0FBFF;"));
-    memo_->setFixedWidth(220);
-    panel->addWidget(memo_, 1);
-    auto* copy = new QPushButton(QString::fromStdString(platform::tr("Copy")), this);
-    copy->setObjectName(QStringLiteral("BitBtn1"));
-    copy->setAutoDefault(false);
-    connect(copy, &QPushButton::clicked, this, [this] {
-        const ui::TKvStringGrid& grid = Grid(static_cast<TSheet>(pages_->currentIndex()));
+    connect(ui_->PageControlBalance, &QTabWidget::currentChanged, this, [this] { ui_->Memo1->clear(); });
+    connect(ui_->PanelCalc, &QPushButton::clicked, this, [this] { CalcClick(); });
+    connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] {
+        const ui::TKvStringGrid& grid = Grid(static_cast<TSheet>(ui_->PageControlBalance->currentIndex()));
         ui::CopyGridToClipboard(grid, 0, grid.ColCount() - 1, 0, grid.RowCount() - 1);
     });
-    panel->addWidget(copy);
-    auto* print = new QPushButton(QString::fromStdString(platform::tr("Print")), this);
-    print->setObjectName(QStringLiteral("BitBtn2"));
-    print->setAutoDefault(false);
-    connect(print, &QPushButton::clicked, this, [this] { PrintClick(); });
-    panel->addWidget(print);
-    stDevBox_ = new QCheckBox(QString::fromStdString(platform::tr("Display st.dev. values")), this);
-    stDevBox_->setObjectName(QStringLiteral("CheckBox1"));
-    stDevBox_->setChecked(true);
-    connect(stDevBox_, &QCheckBox::clicked, this, [this] {
+    connect(ui_->BitBtn2, &QPushButton::clicked, this, [this] { PrintClick(); });
+    connect(ui_->CheckBox1, &QCheckBox::clicked, this, [this] {
         // The flag follows the box at once, so the next sheet shows what the box says.
-        showStDev_ = stDevBox_->isChecked();
+        showStDev_ = ui_->CheckBox1->isChecked();
         if (!busy_)
             Calculate();
     });
-    panel->addWidget(stDevBox_);
-    layout->addLayout(panel);
     SetBusy(false);
 }
 
 TBalanceForm::~TBalanceForm() = default;
 
+ui::TKvStringGrid& TBalanceForm::Grid(TSheet sheet) const {
+    ui::TKvStringGrid* const grids[] = {ui_->StrGridRes, ui_->StrGridNodes, ui_->StrGridConduits,
+                                        ui_->StrGridEnergy};
+    return *grids[sheet];
+}
+
+QTabWidget& TBalanceForm::PageControlBalance() const {
+    return *ui_->PageControlBalance;
+}
+
+QDateEdit& TBalanceForm::StartSimDatePicker() const {
+    return *ui_->StartSimDatePicker;
+}
+
+QDateEdit& TBalanceForm::EndSimDatePicker() const {
+    return *ui_->EndSimDatePicker;
+}
+
+QPlainTextEdit& TBalanceForm::Memo1() const {
+    return *ui_->Memo1;
+}
+
+QCheckBox& TBalanceForm::CheckBox1() const {
+    return *ui_->CheckBox1;
+}
+
+QPushButton& TBalanceForm::PanelCalc() const {
+    return *ui_->PanelCalc;
+}
+
 bool TBalanceForm::Prepare(model::TMorvaneScenario& scenario, TSheet sheet) {
     if (!ResultsReady(scenario))
         return false;
     scenario_ = &scenario;
-    pages_->setCurrentIndex(sheet);
-    fromPicker_->setDate(toQDate(scenario.sim_start_date()));
-    toPicker_->setDate(toQDate(scenario.sim_end_date() - 3));
-    memo_->clear();
+    ui_->PageControlBalance->setCurrentIndex(sheet);
+    ui_->StartSimDatePicker->setDate(toQDate(scenario.sim_start_date()));
+    ui_->EndSimDatePicker->setDate(toQDate(scenario.sim_end_date() - 3));
+    ui_->Memo1->clear();
     InitReservoirGrid();
     InitNodeGrid();
     InitConduitGrid();
     InitEnergyGrid();
-    for (ui::TKvStringGrid* grid : grids_)
-        grid->resizeColumnsToContents();
-    showStDev_ = stDevBox_->isChecked();
+    for (const TSheet sheet : {Reservoirs, Nodes, Conduits, Energy})
+        Grid(sheet).resizeColumnsToContents();
+    showStDev_ = ui_->CheckBox1->isChecked();
     return true;
 }
 
@@ -180,19 +162,19 @@ void TBalanceForm::CalcClick() {
 
 void TBalanceForm::SetBusy(bool value) {
     busy_ = value;
-    calcButton_->setText(QString::fromStdString(
+    ui_->PanelCalc->setText(QString::fromStdString(
         platform::tr(value ? platform::N_("Calculating...") : platform::N_("Calculate"))));
-    calcButton_->setStyleSheet(value ? QStringLiteral("color: white; background-color: #808080;")
-                                     : QString());
-    calcButton_->setDown(value);
-    calcButton_->repaint();
+    ui_->PanelCalc->setStyleSheet(value ? QStringLiteral("color: white; background-color: #808080;")
+                                        : QString());
+    ui_->PanelCalc->setDown(value);
+    ui_->PanelCalc->repaint();
 }
 
 void TBalanceForm::Calculate() {
     if (!scenario_)
         return;
-    const tslib::TDateTime from = fromQDate(fromPicker_->date());
-    const tslib::TDateTime to = fromQDate(toPicker_->date());
+    const tslib::TDateTime from = fromQDate(ui_->StartSimDatePicker->date());
+    const tslib::TDateTime to = fromQDate(ui_->EndSimDatePicker->date());
     if (to < from) {
         ShowResultError(platform::N_("The starting date should be earlier than the ending date"));
         return;
@@ -206,9 +188,9 @@ void TBalanceForm::Calculate() {
         TBalanceForm& form;
         ~Idle() { form.SetBusy(false); }
     } idle{*this};
-    memo_->clear();
-    memo_->repaint();
-    const auto sheet = static_cast<TSheet>(pages_->currentIndex());
+    ui_->Memo1->clear();
+    ui_->Memo1->repaint();
+    const auto sheet = static_cast<TSheet>(ui_->PageControlBalance->currentIndex());
     BuildSheet(sheet, from, to);
     WriteMemo(sheet, from, to);
 }
@@ -257,7 +239,7 @@ void TBalanceForm::WriteMemo(TSheet sheet, tslib::TDateTime from, tslib::TDateTi
                       "Specific energy in kWh/m3 or Unit specific energy in GWh/hm4, Discharge in hm3, "
                       "Energy in GWh.")
             : platform::tr(units[sheet]);
-    memo_->setPlainText(QString::fromStdString(
+    ui_->Memo1->setPlainText(QString::fromStdString(
         period + "\n\n" +
         platform::tr("All values represent the monthly mean and standard deviation value (in brackets).") +
         "\n\n" + unitLine));

@@ -11,7 +11,6 @@
 
 class QCheckBox;
 class QDateEdit;
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -29,6 +28,10 @@ namespace ui {
 class TKvStringGrid;
 struct TCellColors;
 } // namespace ui
+
+namespace Ui {
+class TBalanceForm;
+}
 
 namespace app {
 
@@ -83,13 +86,13 @@ public:
     void ShowCellSeries(TSheet sheet);
     void ShowSeries(std::span<const double> values, bool convert);
 
-    ui::TKvStringGrid& Grid(TSheet sheet) const { return *grids_[sheet]; }
-    QTabWidget& PageControlBalance() const { return *pages_; }
-    QDateEdit& StartSimDatePicker() const { return *fromPicker_; }
-    QDateEdit& EndSimDatePicker() const { return *toPicker_; }
-    QPlainTextEdit& Memo1() const { return *memo_; }
-    QCheckBox& CheckBox1() const { return *stDevBox_; }
-    QPushButton& PanelCalc() const { return *calcButton_; }
+    ui::TKvStringGrid& Grid(TSheet sheet) const;
+    QTabWidget& PageControlBalance() const;
+    QDateEdit& StartSimDatePicker() const;
+    QDateEdit& EndSimDatePicker() const;
+    QPlainTextEdit& Memo1() const;
+    QCheckBox& CheckBox1() const;
+    QPushButton& PanelCalc() const;
 
 private:
     void CalcClick();
@@ -101,6 +104,7 @@ private:
                     double scale = 1);
     void PaintSheet(TSheet sheet, int col, int row, bool selected, ui::TCellColors& colors) const;
 
+    std::unique_ptr<Ui::TBalanceForm> ui_;
     model::TMorvaneScenario* scenario_ = nullptr;
     bool busy_ = false;
     bool showStDev_ = true;
@@ -108,13 +112,6 @@ private:
     tslib::TDateTime to_ = 0;
     QPoint mouse_;
     std::unique_ptr<tslib::TFlags> flags_;
-    QDateEdit* fromPicker_;
-    QDateEdit* toPicker_;
-    QPushButton* calcButton_;
-    QPlainTextEdit* memo_;
-    QCheckBox* stDevBox_;
-    QTabWidget* pages_;
-    ui::TKvStringGrid* grids_[4];
 };
 
 } // namespace app

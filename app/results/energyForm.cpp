@@ -7,19 +7,18 @@
 #include "platform/catalogue.h"
 #include "platform/numberText.h"
 #include "ui/common/bgrColor.h"
+#include "ui/common/formTranslation.h"
+#include "ui_energyForm.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLegend>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedBarSeries>
-#include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
 #include <vector>
@@ -46,42 +45,32 @@ std::array<TMonthEnergy, 12> MonthlyEnergy(std::span<const double> energy, doubl
     return months;
 }
 
-TEnergyForm::TEnergyForm(QWidget* owner) : TLForm(owner) {
-    setObjectName(QStringLiteral("EnergyForm"));
-    setWindowTitle(QString::fromStdString(platform::tr("Energy production")));
-    resize(860, 520);
-    auto* layout = new QHBoxLayout(this);
-    auto* chart = new QChart;
-    chart->setTitle(QString::fromStdString(platform::tr("Energy production/consumption")));
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    chart_ = new QChartView(chart, this);
-    chart_->setObjectName(QStringLiteral("ChartEnergy"));
-    layout->addWidget(chart_, 1);
-
-    auto* panel = new QVBoxLayout;
-    panel->addWidget(new QLabel(QString::fromStdString(platform::tr("Reliability:")), this));
-    auto* row = new QHBoxLayout;
-    edit_ = new QLineEdit(this);
-    edit_->setObjectName(QStringLiteral("edtReliability"));
-    row->addWidget(edit_);
-    row->addWidget(new QLabel(QStringLiteral("%"), this));
-    panel->addLayout(row);
-    panel->addWidget(new QLabel(QString::fromStdString(platform::tr("Energy transformation Unit")), this));
-    combo_ = new QComboBox(this);
-    combo_->setObjectName(QStringLiteral("cmbxETU"));
-    connect(combo_, &QComboBox::activated, this, [this](int index) {
+TEnergyForm::TEnergyForm(QWidget* owner) : TLForm(owner), ui_(std::make_unique<Ui::TEnergyForm>()) {
+    ui_->setupUi(this);
+    ui::translateForm(*this);
+    QChart& chart = *ui_->ChartEnergy->chart();
+    chart.setTitle(QString::fromStdString(platform::tr("Energy production/consumption")));
+    chart.legend()->setAlignment(Qt::AlignBottom);
+    connect(ui_->cmbxETU, &QComboBox::activated, this, [this](int index) {
         if (scenario_ && index >= 0 && index < scenario_->EnergyTransformers().Count())
             DrawEnergy(scenario_->EnergyTransformers()[index]);
     });
-    panel->addWidget(combo_);
-    check_ = new QPushButton(QString::fromStdString(platform::tr("check")), this);
-    check_->setObjectName(QStringLiteral("Button1"));
-    check_->setAutoDefault(false);
-    connect(check_, &QPushButton::clicked, this, [this] { CheckClick(); });
-    panel->addWidget(check_);
-    panel->addStretch();
-    layout->addLayout(panel);
-    edit_->setText(QString::fromStdString(platform::formatGeneral(reliability_)));
+    connect(ui_->Button1, &QPushButton::clicked, this, [this] { CheckClick(); });
+    ui_->edtReliability->setText(QString::fromStdString(platform::formatGeneral(reliability_)));
+}
+
+TEnergyForm::~TEnergyForm() = default;
+
+QLineEdit& TEnergyForm::edtReliability() const {
+    return *ui_->edtReliability;
+}
+
+QComboBox& TEnergyForm::cmbxETU() const {
+    return *ui_->cmbxETU;
+}
+
+QChartView& TEnergyForm::ChartEnergy() const {
+    return *ui_->ChartEnergy;
 }
 
 bool TEnergyForm::PrepareEnergy(model::TMorvaneScenario& scenario) {
@@ -93,12 +82,12 @@ bool TEnergyForm::PrepareEnergy(model::TMorvaneScenario& scenario) {
         ShowResultError(platform::N_("No energy transformation units are defined"));
         return false;
     }
-    combo_->clear();
+    ui_->cmbxETU->clear();
     for (const model::TETrans* unit : units)
-        combo_->addItem(QString::fromStdString(unit->NAME()));
-    combo_->setCurrentIndex(units.Count() - 1);
+        ui_->cmbxETU->addItem(QString::fromStdString(unit->NAME()));
+    ui_->cmbxETU->setCurrentIndex(units.Count() - 1);
     reliability_ = scenario.FirmEnergyReliability;
-    edit_->setText(QString::fromStdString(platform::formatGeneral(reliability_)));
+    ui_->edtReliability->setText(QString::fromStdString(platform::formatGeneral(reliability_)));
     DrawEnergy(units[units.Count() - 1]);
     return true;
 }
@@ -110,7 +99,7 @@ void TEnergyForm::ShowEnergy(model::TMorvaneScenario& scenario) {
 
 void TEnergyForm::DrawEnergy(const model::TETrans* unit) {
     unit_ = unit;
-    QChart& chart = *chart_->chart();
+    QChart& chart = *ui_->ChartEnergy->chart();
     ClearChart(chart);
     if (!unit || unit->EnergyResults.empty())
         return;
@@ -154,9 +143,9 @@ void TEnergyForm::SetReliability(double value) {
 }
 
 void TEnergyForm::CheckClick() {
-    const std::optional<double> value = platform::parseDouble(edit_->text().toStdString());
+    const std::optional<double> value = platform::parseDouble(ui_->edtReliability->text().toStdString());
     if (!value || *value < 0 || *value > 100) {
-        edit_->setText(QString::fromStdString(platform::formatGeneral(reliability_)));
+        ui_->edtReliability->setText(QString::fromStdString(platform::formatGeneral(reliability_)));
         ShowResultError(platform::N_("The value for reliability should be a real number between 0 and 100"));
         return;
     }

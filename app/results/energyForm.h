@@ -3,17 +3,21 @@
 #include "ui/common/placedForms.h"
 
 #include <array>
+#include <memory>
 #include <span>
 
 class QChartView;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 
 namespace model {
 class TETrans;
 class TMorvaneScenario;
 } // namespace model
+
+namespace Ui {
+class TEnergyForm;
+}
 
 namespace app {
 
@@ -32,6 +36,7 @@ class TEnergyForm : public ui::TLForm {
 
 public:
     explicit TEnergyForm(QWidget* owner = nullptr);
+    ~TEnergyForm() override;
 
     void ShowEnergy(model::TMorvaneScenario& scenario);
     // The steps of ShowEnergy before the modal loop; False when the form does not open.
@@ -42,18 +47,15 @@ public:
     // The "check" button: a real number 0..100 becomes the reliability; anything else is refused.
     void CheckClick();
 
-    QLineEdit& edtReliability() const { return *edit_; }
-    QComboBox& cmbxETU() const { return *combo_; }
-    QChartView& ChartEnergy() const { return *chart_; }
+    QLineEdit& edtReliability() const;
+    QComboBox& cmbxETU() const;
+    QChartView& ChartEnergy() const;
 
 private:
     model::TMorvaneScenario* scenario_ = nullptr;
     const model::TETrans* unit_ = nullptr;
     double reliability_ = 0;
-    QLineEdit* edit_;
-    QComboBox* combo_;
-    QPushButton* check_;
-    QChartView* chart_;
+    std::unique_ptr<Ui::TEnergyForm> ui_;
 };
 
 } // namespace app

@@ -6,10 +6,11 @@
 #include "model/network/target.h"
 #include "model/session/morvaneScenario.h"
 #include "platform/catalogue.h"
+#include "ui/common/formTranslation.h"
 #include "ui/common/kvStringGrid.h"
+#include "ui_formFailure.h"
 
 #include <QFontMetrics>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace app {
@@ -26,31 +27,32 @@ constexpr int kCellPadding = 8;
 
 } // namespace
 
-TFormFailure::TFormFailure(QWidget* owner) : TIForm(owner) {
-    setObjectName(QStringLiteral("FormFailure"));
-    setWindowTitle(QString::fromStdString(platform::tr("Target failure probability")));
+// The design keeps the window's width fixed: only its height follows the user.
+TFormFailure::TFormFailure(QWidget* owner) : TIForm(owner), ui_(std::make_unique<Ui::TFormFailure>()) {
+    ui_->setupUi(this);
+    ui::translateForm(*this);
     setWindowFlag(Qt::Tool);
-    // The window keeps the width it has at start; only its height follows the user.
-    setFixedWidth(1000);
-    resize(1000, 300);
-    auto* layout = new QVBoxLayout(this);
-    grid_ = new ui::TKvStringGrid(this);
-    grid_->setObjectName(QStringLiteral("KvStringGrid1"));
-    grid_->SetColCount(7);
-    grid_->SetFixedCols(0);
-    grid_->SetFixedRows(1);
-    grid_->SetRangeSelect(true);
-    grid_->setFont(QFont(QStringLiteral("Monospace")));
+    ui::TKvStringGrid& grid = *ui_->KvStringGrid1;
+    grid.SetColCount(7);
+    grid.SetFixedCols(0);
+    grid.SetFixedRows(1);
+    grid.SetRangeSelect(true);
     for (int col = 0; col < 7; ++col)
-        grid_->setColumnWidth(col, ColumnWidth(col));
-    layout->addWidget(grid_);
+        grid.setColumnWidth(col, ColumnWidth(col));
+}
+
+TFormFailure::~TFormFailure() = default;
+
+ui::TKvStringGrid& TFormFailure::KvStringGrid1() const {
+    return *ui_->KvStringGrid1;
 }
 
 bool TFormFailure::FillFailures(const model::TMorvaneScenario& scenario) {
     if (!ResultsReady(scenario))
         return false;
     const auto& targets = scenario.Targets();
-    grid_->SetRowCount(targets.Count() + 1);
+    ui::TKvStringGrid& grid = *ui_->KvStringGrid1;
+    grid.SetRowCount(targets.Count() + 1);
     static const char* const headers[] = {platform::N_("Target"),
                                           platform::N_("Mean annual failure"),
                                           platform::N_("Max. annual failure"),
@@ -60,29 +62,29 @@ bool TFormFailure::FillFailures(const model::TMorvaneScenario& scenario) {
                                           platform::N_("Mean deficit of worst step")};
     // Each column as wide as its header needs, never narrower than at start: in this font several
     // headers did not fit and were cut.
-    const QFontMetrics metrics(grid_->font());
+    const QFontMetrics metrics(grid.font());
     for (int col = 0; col < 7; ++col) {
         const QString header = QString::fromStdString(platform::tr(headers[col]));
-        grid_->SetCells(col, 0, header);
-        grid_->setColumnWidth(col,
-                              std::max(ColumnWidth(col), metrics.horizontalAdvance(header) + kCellPadding));
+        grid.SetCells(col, 0, header);
+        grid.setColumnWidth(col,
+                            std::max(ColumnWidth(col), metrics.horizontalAdvance(header) + kCellPadding));
     }
     for (int i = 1; i <= targets.Count(); ++i) {
         const model::TTarget& target = *targets[i - 1];
         const std::string component = target.REF ? target.REF->NAME() : std::string();
-        grid_->SetCells(
+        grid.SetCells(
             0, i,
             QString::fromStdString(" " + std::to_string(i) + ") " + component + " - " +
                                    model::TargetCategoryName(static_cast<std::uint8_t>(target.CATEGORY))));
-        grid_->SetCells(1, i, PaddedNumber(target.Statistics.AverageAnnualFailureProbability, 10));
-        grid_->SetCells(2, i, PaddedNumber(target.Statistics.MaxAnnualFailureProbability, 10));
-        grid_->SetCells(3, i, QString::number(target.FailedStepCount));
-        grid_->SetCells(4, i, PaddedNumber(target.Statistics.AverageAnnualDeficit, 10));
+        grid.SetCells(1, i, PaddedNumber(target.Statistics.AverageAnnualFailureProbability, 10));
+        grid.SetCells(2, i, PaddedNumber(target.Statistics.MaxAnnualFailureProbability, 10));
+        grid.SetCells(3, i, QString::number(target.FailedStepCount));
+        grid.SetCells(4, i, PaddedNumber(target.Statistics.AverageAnnualDeficit, 10));
         const bool consumption = target.CATEGORY == model::TTargetCategory::Irrigation ||
                                  target.CATEGORY == model::TTargetCategory::WaterSupply;
-        grid_->SetCells(
+        grid.SetCells(
             5, i, consumption ? PaddedNumber(target.Statistics.MaxAnnualDeficit, 10) : QStringLiteral("-"));
-        grid_->SetCells(
+        grid.SetCells(
             6, i, consumption ? PaddedNumber(target.MaxMonthlyDeficitPerFailure(), 10) : QStringLiteral("-"));
     }
     return true;

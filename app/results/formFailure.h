@@ -2,12 +2,18 @@
 
 #include "ui/common/placedForms.h"
 
+#include <memory>
+
 namespace model {
 class TMorvaneScenario;
 }
 
 namespace ui {
 class TKvStringGrid;
+}
+
+namespace Ui {
+class TFormFailure;
 }
 
 namespace app {
@@ -18,16 +24,17 @@ class TFormFailure : public ui::TIForm {
 
 public:
     explicit TFormFailure(QWidget* owner = nullptr);
+    ~TFormFailure() override;
 
     // Fills the table and shows the window modally; the ready check's reason otherwise.
     void ShowFailures(model::TMorvaneScenario& scenario);
     // The table without the modal loop; False when the results are not ready.
     bool FillFailures(const model::TMorvaneScenario& scenario);
 
-    ui::TKvStringGrid& KvStringGrid1() const { return *grid_; }
+    ui::TKvStringGrid& KvStringGrid1() const;
 
 private:
-    ui::TKvStringGrid* grid_;
+    std::unique_ptr<Ui::TFormFailure> ui_;
 };
 
 } // namespace app

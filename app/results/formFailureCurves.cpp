@@ -5,6 +5,8 @@
 #include "model/session/morvaneScenario.h"
 #include "platform/catalogue.h"
 #include "platform/textFormat.h"
+#include "ui/common/formTranslation.h"
+#include "ui_formFailureCurves.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -13,13 +15,11 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDate>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
 
@@ -27,82 +27,72 @@ namespace app {
 
 namespace {
 
-QChartView* newChart(QWidget* parent, const char* name, const char* leftTitle) {
-    auto* chart = new QChart;
-    chart->legend()->hide();
-    auto* view = new QChartView(chart, parent);
-    view->setObjectName(QString::fromLatin1(name));
-    view->setProperty("leftTitle", QString::fromStdString(platform::tr(leftTitle)));
-    return view;
-}
+// The left axis's title of each page's chart.
+constexpr const char* kLeftTitles[] = {platform::N_("Failure probability [%]"), platform::N_("Volume [hm3]"),
+                                       platform::N_("Volume [hm3]")};
 
 } // namespace
 
-TFormFailureCurves::TFormFailureCurves(QWidget* owner) : TIForm(owner) {
-    setObjectName(QStringLiteral("FormFailureCurves"));
-    setWindowTitle(QString::fromStdString(platform::tr("Failure curves")));
+TFormFailureCurves::TFormFailureCurves(QWidget* owner)
+    : TIForm(owner), ui_(std::make_unique<Ui::TFormFailureCurves>()) {
+    ui_->setupUi(this);
+    ui::translateForm(*this);
     SetHelpContext(620);
-    resize(900, 520);
-    auto* layout = new QHBoxLayout(this);
-    pages_ = new QTabWidget(this);
-    pages_->setObjectName(QStringLiteral("PageControl1"));
-    charts_[FailurePage] = newChart(pages_, "Chart3", platform::N_("Failure probability [%]"));
-    charts_[DeficitPage] = newChart(pages_, "Chart1", platform::N_("Volume [hm3]"));
-    charts_[DemandPage] = newChart(pages_, "Chart2", platform::N_("Volume [hm3]"));
-    pages_->addTab(charts_[FailurePage], QString::fromStdString(platform::tr("Failure distribution")));
-    pages_->addTab(charts_[DeficitPage], QString::fromStdString(platform::tr("Deficit distribution")));
+    for (QChartView* chart : {ui_->Chart3, ui_->Chart1, ui_->Chart2})
+        chart->chart()->legend()->hide();
     // The demand failure page draws nothing yet and stays hidden.
-    pages_->addTab(charts_[DemandPage], QString::fromStdString(platform::tr("Demand failure distribution")));
-    pages_->setTabVisible(DemandPage, false);
-    connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
+    ui_->PageControl1->setTabVisible(DemandPage, false);
+    connect(ui_->PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
         if (!drawing_ && target_)
             DrawFailureCurves(*scenario_, *target_, showValues_, period_, static_cast<TPage>(page));
     });
-    layout->addWidget(pages_, 1);
-
-    auto* panel = new QVBoxLayout;
-    label1_ = new QLabel(QString::fromStdString(platform::tr("Nr of failed steps")), this);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    panel->addWidget(label1_);
-    panel->addWidget(new QLabel(QString::fromStdString(platform::tr("Chart period:")), this));
-    scrollBar_ = new QScrollBar(Qt::Horizontal, this);
-    scrollBar_->setObjectName(QStringLiteral("ScrollBar1"));
-    scrollBar_->setMinimum(1);
-    connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int position) {
+    connect(ui_->ScrollBar1, &QScrollBar::valueChanged, this, [this](int position) {
         if (!drawing_ && target_)
             DrawFailureCurves(*scenario_, *target_, showValues_, position, page_);
     });
-    panel->addWidget(scrollBar_);
-    auto* periodRow = new QHBoxLayout;
-    edit3_ = new QLineEdit(this);
-    edit3_->setObjectName(QStringLiteral("Edit3"));
-    edit3_->setReadOnly(true);
-    periodRow->addWidget(edit3_);
-    periodRow->addWidget(new QLabel(QString::fromStdString(platform::tr("steps")), this));
-    panel->addLayout(periodRow);
-    panel7_ = new QPushButton(QString::fromStdString(platform::tr("Show values")), this);
-    panel7_->setObjectName(QStringLiteral("Panel7"));
-    panel7_->setCheckable(true);
-    panel7_->setAutoDefault(false);
-    connect(panel7_, &QPushButton::clicked, this, [this] {
+    connect(ui_->Panel7, &QPushButton::clicked, this, [this] {
         if (target_)
             DrawFailureCurves(*scenario_, *target_, !showValues_, period_, page_);
     });
-    panel->addWidget(panel7_);
-    panel->addWidget(new QLabel(QString::fromStdString(platform::tr("Target")), this));
-    combo_ = new QComboBox(this);
-    combo_->setObjectName(QStringLiteral("ComboBox1"));
-    connect(combo_, &QComboBox::activated, this, [this](int index) {
+    connect(ui_->ComboBox1, &QComboBox::activated, this, [this](int index) {
         if (scenario_ && index >= 0 && index < scenario_->Targets().Count())
             DrawFailureCurves(*scenario_, *scenario_->Targets()[index], showValues_, period_, page_);
     });
-    panel->addWidget(combo_);
-    panel->addStretch();
-    layout->addLayout(panel);
+}
+
+TFormFailureCurves::~TFormFailureCurves() = default;
+
+QTabWidget& TFormFailureCurves::PageControl1() const {
+    return *ui_->PageControl1;
+}
+
+QChartView& TFormFailureCurves::Chart(TPage page) const {
+    QChartView* const charts[] = {ui_->Chart3, ui_->Chart1, ui_->Chart2};
+    return *charts[page];
+}
+
+QLabel& TFormFailureCurves::Label1() const {
+    return *ui_->Label1;
+}
+
+QScrollBar& TFormFailureCurves::ScrollBar1() const {
+    return *ui_->ScrollBar1;
+}
+
+QLineEdit& TFormFailureCurves::Edit3() const {
+    return *ui_->Edit3;
+}
+
+QPushButton& TFormFailureCurves::Panel7() const {
+    return *ui_->Panel7;
+}
+
+QComboBox& TFormFailureCurves::ComboBox1() const {
+    return *ui_->ComboBox1;
 }
 
 QBarSeries* TFormFailureCurves::Bars(TPage page) const {
-    const auto series = charts_[page]->chart()->series();
+    const auto series = Chart(page).chart()->series();
     return series.isEmpty() ? nullptr : qobject_cast<QBarSeries*>(series.first());
 }
 
@@ -142,34 +132,34 @@ void TFormFailureCurves::DrawFailureCurves(model::TMorvaneScenario& scenario, mo
     showValues_ = showValues;
     period_ = period;
     page_ = page;
-    pages_->setTabVisible(DemandPage, false);
-    pages_->setCurrentIndex(page);
+    ui_->PageControl1->setTabVisible(DemandPage, false);
+    ui_->PageControl1->setCurrentIndex(page);
 
     const int hydro = scenario.nr_hydr_scenarios();
     const int steps = scenario.NrSteps();
     const int perYear = scenario.StepsPerYear();
     setWindowTitle(QString::fromStdString(
         platform::formatText(platform::tr("Failure distribution for target: %s"), target.NAME())));
-    label1_->setText(QString::fromStdString(platform::formatText(
+    ui_->Label1->setText(QString::fromStdString(platform::formatText(
         platform::tr("Failed time steps: %s"), std::to_string(target.FailedStepCount) + "/" +
                                                    std::to_string(hydro * scenario.NrYears() * perYear))));
-    edit3_->setText(QString::number(period));
+    ui_->Edit3->setText(QString::number(period));
 
-    combo_->clear();
+    ui_->ComboBox1->clear();
     for (const model::TTarget* each : scenario.Targets())
-        combo_->addItem(QString::fromStdString(each->NAME()));
-    combo_->setCurrentIndex(scenario.Targets().IndexOf(&target));
+        ui_->ComboBox1->addItem(QString::fromStdString(each->NAME()));
+    ui_->ComboBox1->setCurrentIndex(scenario.Targets().IndexOf(&target));
 
     if (page != DemandPage) {
-        QChart& chart = *charts_[page]->chart();
+        QChart& chart = *Chart(page).chart();
         ClearChart(chart);
         chart.setTitle(QString::fromStdString(
             platform::tr(page == FailurePage ? platform::N_("Target Failure Distribution")
                                              : platform::N_("Mean Departure from Target"))));
-        PressPanel(*panel7_, showValues);
-        scrollBar_->setMaximum(steps);
+        PressPanel(*ui_->Panel7, showValues);
+        ui_->ScrollBar1->setMaximum(steps);
         const int shown = std::min(steps, period);
-        scrollBar_->setValue(shown);
+        ui_->ScrollBar1->setValue(shown);
 
         auto* bars = new QBarSet(QString());
         bars->setColor(Qt::red);
@@ -204,7 +194,7 @@ void TFormFailureCurves::DrawFailureCurves(model::TMorvaneScenario& scenario, mo
         xAxis->setTitleText(QString::fromStdString(platform::tr("Months")));
         xAxis->setLabelsAngle(-90);
         auto* yAxis = new QValueAxis;
-        yAxis->setTitleText(charts_[page]->property("leftTitle").toString());
+        yAxis->setTitleText(QString::fromStdString(platform::tr(kLeftTitles[page])));
         // A target that never failed still shows its scale, from 0.
         yAxis->setRange(0, largest > 0 ? largest : (page == FailurePage ? 100 : 1));
         yAxis->applyNiceNumbers();

@@ -2,6 +2,8 @@
 
 #include "ui/common/placedForms.h"
 
+#include <memory>
+
 class QBarSeries;
 class QChartView;
 class QComboBox;
@@ -15,6 +17,10 @@ namespace model {
 class TMorvaneScenario;
 class TTarget;
 } // namespace model
+
+namespace Ui {
+class TFormFailureCurves;
+}
 
 namespace app {
 
@@ -31,6 +37,7 @@ public:
     enum TPage { FailurePage = 0, DeficitPage = 1, DemandPage = 2 };
 
     explicit TFormFailureCurves(QWidget* owner = nullptr);
+    ~TFormFailureCurves() override;
 
     // The curves of the scenario's first target over the whole period, shown modally.
     void ShowFailureCurves(model::TMorvaneScenario& scenario);
@@ -40,15 +47,15 @@ public:
     void DrawFailureCurves(model::TMorvaneScenario& scenario, model::TTarget& target, bool showValues,
                            int period, TPage page);
 
-    QTabWidget& PageControl1() const { return *pages_; }
-    QChartView& Chart(TPage page) const { return *charts_[page]; }
+    QTabWidget& PageControl1() const;
+    QChartView& Chart(TPage page) const;
     // The bar series of the page's chart; null before the first drawing.
     QBarSeries* Bars(TPage page) const;
-    QLabel& Label1() const { return *label1_; }
-    QScrollBar& ScrollBar1() const { return *scrollBar_; }
-    QLineEdit& Edit3() const { return *edit3_; }
-    QPushButton& Panel7() const { return *panel7_; }
-    QComboBox& ComboBox1() const { return *combo_; }
+    QLabel& Label1() const;
+    QScrollBar& ScrollBar1() const;
+    QLineEdit& Edit3() const;
+    QPushButton& Panel7() const;
+    QComboBox& ComboBox1() const;
 
 private:
     void Redraw();
@@ -59,13 +66,7 @@ private:
     int period_ = 0;
     bool showValues_ = false;
     bool drawing_ = false;
-    QTabWidget* pages_;
-    QChartView* charts_[3];
-    QLabel* label1_;
-    QScrollBar* scrollBar_;
-    QLineEdit* edit3_;
-    QPushButton* panel7_;
-    QComboBox* combo_;
+    std::unique_ptr<Ui::TFormFailureCurves> ui_;
 };
 
 } // namespace app

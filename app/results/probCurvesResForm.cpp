@@ -7,19 +7,19 @@
 #include "platform/numberText.h"
 #include "platform/textFormat.h"
 #include "ui/common/bgrColor.h"
+#include "ui/common/formTranslation.h"
+#include "ui_probCurvesResForm.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -88,68 +88,60 @@ std::array<std::vector<double>, 5> EqualProbabilityCurves(const model::TNetScena
     return curves;
 }
 
-TProbCurvesResForm::TProbCurvesResForm(QWidget* owner) : TIForm(owner) {
-    setObjectName(QStringLiteral("ProbCurvesResForm"));
+TProbCurvesResForm::TProbCurvesResForm(QWidget* owner)
+    : TIForm(owner), ui_(std::make_unique<Ui::TProbCurvesResForm>()) {
+    ui_->setupUi(this);
+    ui::translateForm(*this);
     SetHelpContext(680);
-    resize(1000, 620);
     setWindowState(windowState() | Qt::WindowMaximized);
-    auto* layout = new QVBoxLayout(this);
-    chart_ = new QChartView(new QChart, this);
-    chart_->setObjectName(QStringLiteral("Chart1"));
-    chart_->chart()->setBackgroundBrush(Qt::white);
-    layout->addWidget(chart_, 1);
-
-    auto* bottom = new QHBoxLayout;
-    label2_ = new QLabel(this);
-    bottom->addWidget(label2_);
-    edit1_ = new QLineEdit(this);
-    edit1_->setObjectName(QStringLiteral("Edit1"));
-    edit1_->setReadOnly(true);
-    edit1_->setFixedWidth(60);
-    bottom->addWidget(edit1_);
-    bottom->addWidget(new QLabel(QString::fromStdString(platform::tr("months")), this));
-    scrollBar_ = new QScrollBar(Qt::Horizontal, this);
-    scrollBar_->setObjectName(QStringLiteral("ScrollBar1"));
-    scrollBar_->setMinimum(1);
-    connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int position) {
+    ui_->Chart1->chart()->setBackgroundBrush(Qt::white);
+    connect(ui_->ScrollBar1, &QScrollBar::valueChanged, this, [this](int position) {
         if (!drawing_ && reservoir_)
             DrawCurves(reservoir_, position, levelMode_, showValues_, system_);
     });
-    bottom->addWidget(scrollBar_, 1);
-    const auto toggle = [this, bottom](const char* name, const char* caption) {
-        auto* panel = new QPushButton(QString::fromStdString(platform::tr(caption)), this);
-        panel->setObjectName(QString::fromLatin1(name));
-        panel->setCheckable(true);
-        panel->setAutoDefault(false);
-        bottom->addWidget(panel);
-        return panel;
-    };
-    panel3_ = toggle("Panel3", platform::N_("Level"));
-    panel4_ = toggle("Panel4", platform::N_("Volume"));
-    panel7_ = toggle("Panel7", platform::N_("Show Values"));
-    connect(panel3_, &QPushButton::clicked, this,
-            [this] { DrawCurves(reservoir_, edit1_->text().toInt(), true, showValues_, system_); });
-    connect(panel4_, &QPushButton::clicked, this,
-            [this] { DrawCurves(reservoir_, edit1_->text().toInt(), false, showValues_, system_); });
-    connect(panel7_, &QPushButton::clicked, this,
-            [this] { DrawCurves(reservoir_, scrollBar_->value(), levelMode_, !showValues_, system_); });
-    previous_ = new QPushButton(QStringLiteral("<"), this);
-    previous_->setObjectName(QStringLiteral("Button4"));
-    next_ = new QPushButton(QStringLiteral(">"), this);
-    next_->setObjectName(QStringLiteral("Button5"));
-    for (QPushButton* button : {previous_, next_}) {
-        button->setAutoDefault(false);
-        button->setFixedWidth(30);
-        bottom->addWidget(button);
-    }
-    connect(previous_, &QPushButton::clicked, this, [this] { Step(-1); });
-    connect(next_, &QPushButton::clicked, this, [this] { Step(1); });
-    auto* print = new QPushButton(QString::fromStdString(platform::tr("Print")), this);
-    print->setObjectName(QStringLiteral("SpeedButton1"));
-    print->setAutoDefault(false);
-    connect(print, &QPushButton::clicked, this, [this] { Print(); });
-    bottom->addWidget(print);
-    layout->addLayout(bottom);
+    connect(ui_->Panel3, &QPushButton::clicked, this,
+            [this] { DrawCurves(reservoir_, ui_->Edit1->text().toInt(), true, showValues_, system_); });
+    connect(ui_->Panel4, &QPushButton::clicked, this,
+            [this] { DrawCurves(reservoir_, ui_->Edit1->text().toInt(), false, showValues_, system_); });
+    connect(ui_->Panel7, &QPushButton::clicked, this,
+            [this] { DrawCurves(reservoir_, ui_->ScrollBar1->value(), levelMode_, !showValues_, system_); });
+    connect(ui_->Button4, &QPushButton::clicked, this, [this] { Step(-1); });
+    connect(ui_->Button5, &QPushButton::clicked, this, [this] { Step(1); });
+    connect(ui_->SpeedButton1, &QPushButton::clicked, this, [this] { Print(); });
+}
+
+TProbCurvesResForm::~TProbCurvesResForm() = default;
+
+QChartView& TProbCurvesResForm::Chart1() const {
+    return *ui_->Chart1;
+}
+
+QLineEdit& TProbCurvesResForm::Edit1() const {
+    return *ui_->Edit1;
+}
+
+QScrollBar& TProbCurvesResForm::ScrollBar1() const {
+    return *ui_->ScrollBar1;
+}
+
+QPushButton& TProbCurvesResForm::Panel3() const {
+    return *ui_->Panel3;
+}
+
+QPushButton& TProbCurvesResForm::Panel4() const {
+    return *ui_->Panel4;
+}
+
+QPushButton& TProbCurvesResForm::Panel7() const {
+    return *ui_->Panel7;
+}
+
+QPushButton& TProbCurvesResForm::Button4() const {
+    return *ui_->Button4;
+}
+
+QPushButton& TProbCurvesResForm::Button5() const {
+    return *ui_->Button5;
 }
 
 void TProbCurvesResForm::Step(int direction) {
@@ -158,7 +150,7 @@ void TProbCurvesResForm::Step(int direction) {
     const auto& reservoirs = reservoir_->Scenario().Reservoirs();
     const int count = reservoirs.Count();
     const int index = (reservoirs.IndexOf(reservoir_) + direction + count) % count;
-    DrawCurves(reservoirs[index], edit1_->text().toInt(), levelMode_, showValues_, false);
+    DrawCurves(reservoirs[index], ui_->Edit1->text().toInt(), levelMode_, showValues_, false);
 }
 
 bool TProbCurvesResForm::DrawCurves(model::TReservoir* reservoir, int horizon, bool levelMode,
@@ -171,18 +163,18 @@ bool TProbCurvesResForm::DrawCurves(model::TReservoir* reservoir, int horizon, b
     const model::TMorvaneScenario& scenario = *morvane;
     drawing_ = true;
     setWindowTitle(QString::fromStdString(platform::tr("Equal-probability curves")));
-    label2_->setText(QString::fromStdString(platform::tr("Forecast period")));
+    ui_->Label2->setText(QString::fromStdString(platform::tr("Forecast period")));
     reservoir_ = reservoir;
     levelMode_ = levelMode;
     showValues_ = showValues;
     system_ = system;
 
-    QChart& chart = *chart_->chart();
+    QChart& chart = *ui_->Chart1->chart();
     ClearChart(chart);
     const std::string name = reservoir->NAME();
-    PressPanel(*panel3_, levelMode);
-    PressPanel(*panel4_, !levelMode);
-    PressPanel(*panel7_, showValues);
+    PressPanel(*ui_->Panel3, levelMode);
+    PressPanel(*ui_->Panel4, !levelMode);
+    PressPanel(*ui_->Panel7, showValues);
     chart.setTitle(QString::fromStdString(
         levelMode ? platform::formatText(platform::tr("Equal-probability level curves reservoir: %s"), name)
                   : (system ? platform::tr("Equal-probability system storage curves")
@@ -191,9 +183,9 @@ bool TProbCurvesResForm::DrawCurves(model::TReservoir* reservoir, int horizon, b
 
     const int steps = scenario.NrSteps();
     horizon = std::min(steps, horizon);
-    scrollBar_->setMaximum(steps);
-    scrollBar_->setValue(horizon);
-    edit1_->setText(QString::number(horizon));
+    ui_->ScrollBar1->setMaximum(steps);
+    ui_->ScrollBar1->setValue(horizon);
+    ui_->Edit1->setText(QString::number(horizon));
 
     const double lower = levelMode ? reservoir->VolumeToLevel(0) : 0;
     const double dead =

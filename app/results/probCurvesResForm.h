@@ -3,10 +3,10 @@
 #include "ui/common/placedForms.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class QChartView;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
@@ -15,6 +15,10 @@ namespace model {
 class TReservoir;
 class TNetScenario;
 } // namespace model
+
+namespace Ui {
+class TProbCurvesResForm;
+}
 
 namespace app {
 
@@ -37,19 +41,20 @@ class TProbCurvesResForm : public ui::TIForm {
 
 public:
     explicit TProbCurvesResForm(QWidget* owner = nullptr);
+    ~TProbCurvesResForm() override;
 
     // True when it drew: results ready and a positive horizon. The caller then shows the form.
     bool DrawCurves(model::TReservoir* reservoir, int horizon, bool levelMode, bool showValues, bool system);
 
     model::TReservoir* Reservoir() const { return reservoir_; }
-    QChartView& Chart1() const { return *chart_; }
-    QLineEdit& Edit1() const { return *edit1_; }
-    QScrollBar& ScrollBar1() const { return *scrollBar_; }
-    QPushButton& Panel3() const { return *panel3_; }
-    QPushButton& Panel4() const { return *panel4_; }
-    QPushButton& Panel7() const { return *panel7_; }
-    QPushButton& Button4() const { return *previous_; }
-    QPushButton& Button5() const { return *next_; }
+    QChartView& Chart1() const;
+    QLineEdit& Edit1() const;
+    QScrollBar& ScrollBar1() const;
+    QPushButton& Panel3() const;
+    QPushButton& Panel4() const;
+    QPushButton& Panel7() const;
+    QPushButton& Button4() const;
+    QPushButton& Button5() const;
 
 private:
     void Step(int direction);
@@ -60,15 +65,7 @@ private:
     bool showValues_ = false;
     bool system_ = false;
     bool drawing_ = false;
-    QChartView* chart_;
-    QLineEdit* edit1_;
-    QScrollBar* scrollBar_;
-    QPushButton* panel3_;
-    QPushButton* panel4_;
-    QPushButton* panel7_;
-    QPushButton* previous_;
-    QPushButton* next_;
-    QLabel* label2_;
+    std::unique_ptr<Ui::TProbCurvesResForm> ui_;
 };
 
 } // namespace app

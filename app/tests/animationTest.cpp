@@ -9,15 +9,18 @@
 #include "model/run/calculation.h"
 #include "model/session/morvaneScenario.h"
 #include "ui/editor/graphicNetwork.h"
+#include "ui/editor/networkLabels.h"
 #include "ui/editor/tests/formFixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QGraphicsScene>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <gmock/gmock.h>
 #include <map>
 #include <set>
 
@@ -288,6 +291,46 @@ TEST_F(AnimationTest, EveryNodesAggregatedTargetIsThatOfTheShownStepAlone) {
     for (const model::TJunction* junction : opened().Junctions())
         EXPECT_DOUBLE_EQ(junction->TargetValue, expected[junction]) << junction->NAME();
     EXPECT_GT(plants, 0) << "the example has no plant with a consumption target";
+}
+
+// Every pair of shown value boxes on the animation canvas that cover each other, described.
+std::vector<std::string> overlappingBoxes(const ui::TGraphicNetwork& canvas) {
+    std::vector<const ui::TValueLabel*> boxes;
+    for (const QGraphicsItem* item : canvas.scene()->items())
+        if (const auto* box = dynamic_cast<const ui::TValueLabel*>(item); box && box->isVisible())
+            boxes.push_back(box);
+    const auto described = [](const ui::TValueLabel& box) {
+        const QRectF area = box.sceneBoundingRect();
+        return "\"" + box.text().toStdString() + "\" at (" + std::to_string(area.x()) + ", " +
+               std::to_string(area.y()) + ")";
+    };
+    std::vector<std::string> pairs;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j)
+            if (boxes[i]->sceneBoundingRect().intersects(boxes[j]->sceneBoundingRect()))
+                pairs.push_back(described(*boxes[i]) + " and " + described(*boxes[j]));
+    return pairs;
+}
+
+// The value boxes of the lines that leave one node, and those of the node itself, were drawn one over
+// the other, so neither could be read.
+TEST_F(AnimationTest, NoTwoValueBoxesOfTheExampleOverlapAtAnyStep) {
+    simulate();
+    window().ShowPage(&animationPage());
+    ASSERT_GT(form().Canvas().GetElementCount(), 0);
+    for (const int unit : {0, 2})
+        for (int step = 1; step <= totalSteps(); ++step) {
+            opened().anim_discharge_unit = static_cast<std::uint8_t>(unit);
+            opened().SetAnimationStep(step);
+            EXPECT_THAT(overlappingBoxes(form().Canvas()), testing::IsEmpty())
+                << "step " << step << ", unit " << unit;
+        }
+    // Boxes shown again from the menu come back where the elements put them.
+    for (const char* group : {"ShowAqueducts1All", "ShowRiversegments1All"}) {
+        control<QAction>(group).trigger();
+        control<QAction>(group).trigger();
+        EXPECT_THAT(overlappingBoxes(form().Canvas()), testing::IsEmpty()) << group;
+    }
 }
 
 TEST_F(AnimationTest, TheSimulationStateFormKeepsItsPlaceBesideTheMainWindow) {
