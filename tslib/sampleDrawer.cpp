@@ -222,24 +222,26 @@ void TSampleDrawer::EvaluateBlock() {
         const std::uint64_t last = attempts * static_cast<std::uint64_t>(index + 1) / count;
         std::uint32_t seed = AdvanceSeed(start, piece.FirstAttempt * perAttempt);
         double* made = entries_.data() + Start(static_cast<std::size_t>(index));
-        std::size_t marker = std::numeric_limits<std::size_t>::max();
         std::size_t entries = 0;
-        std::uint64_t attempt = piece.FirstAttempt;
-        for (; attempt < last; ++attempt) {
-            const int m = EvaluateAttempt(seed, made + entries);
-            if (m < 0) {
-                made[entries] = kIrregular;
-                marker = std::min(marker, entries++);
-                piece.Irregular = true;
-                break;
+        if (largeShape_) {
+            entries = EvaluateLargeShape(seed, last - piece.FirstAttempt, made);
+            piece.Attempts = last - piece.FirstAttempt;
+        } else {
+            std::uint64_t attempt = piece.FirstAttempt;
+            for (; attempt < last; ++attempt) {
+                const int m = EvaluateAttempt(seed, made + entries);
+                if (m < 0) {
+                    made[entries++] = kIrregular;
+                    piece.Irregular = true;
+                    break;
+                }
+                entries += static_cast<std::size_t>(m);
             }
-            for (int j = 0; j < m; ++j, ++entries)
-                if (std::isnan(made[entries]))
-                    marker = std::min(marker, entries);
+            piece.Attempts = attempt - piece.FirstAttempt;
         }
-        piece.Attempts = attempt - piece.FirstAttempt;
         piece.Made = entries;
-        piece.FirstMarker = std::min(marker, entries);
+        piece.FirstMarker = static_cast<std::size_t>(
+            std::find_if(made, made + entries, [](double entry) { return !std::isfinite(entry); }) - made);
     });
     offsets_.resize(pieces_.size());
     total_ = 0;
@@ -308,6 +310,28 @@ int TSampleDrawer::EvaluateAttempt(std::uint32_t& seed, double* made, double* ra
         return 0;
     made[0] = Made(core);
     return 1;
+}
+
+std::size_t TSampleDrawer::EvaluateLargeShape(std::uint32_t& seed, std::uint64_t attempts,
+                                              double* made) const {
+    constexpr std::uint64_t kGroup = 64;
+    std::array<TGammaLargeShape::TRound, kGroup> rounds;
+    std::size_t entries = 0;
+    for (std::uint64_t done = 0; done < attempts; done += kGroup) {
+        const std::uint64_t count = std::min(kGroup, attempts - done);
+        for (std::uint64_t j = 0; j < count; ++j) {
+            seed = NextSeed(seed);
+            const double u1 = UniformOfSeed(seed);
+            seed = NextSeed(seed);
+            rounds[j] = largeShape_->Prepare(u1, UniformOfSeed(seed));
+        }
+        for (std::uint64_t j = 0; j < count; ++j) {
+            double core = 0;
+            if (largeShape_->Decide(rounds[j], core))
+                made[entries++] = Made(core);
+        }
+    }
+    return entries;
 }
 
 double TSampleDrawer::Made(double core) const {

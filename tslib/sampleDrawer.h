@@ -49,6 +49,8 @@ private:
     // The entries of one attempt written to `made`, or -1 for an irregular attempt. The normal value
     // behind the second of a Box-Muller pair goes to `raw` when asked for.
     int EvaluateAttempt(std::uint32_t& seed, double* made, double* raw = nullptr) const;
+    // The large-shape gamma rounds of `attempts` attempts, a group at a time; returns the entries.
+    std::size_t EvaluateLargeShape(std::uint32_t& seed, std::uint64_t attempts, double* made) const;
     double Made(double core) const;
     // Entries from the cursor on that hold no marker.
     std::size_t CleanEntries() const;
