@@ -192,7 +192,7 @@ void TSampleDrawer::CopyEntries(std::size_t position, std::span<double> values) 
     std::size_t local = position - offsets_[piece];
     for (std::size_t done = 0; done < values.size(); ++piece, local = 0) {
         const std::size_t take = std::min(values.size() - done, pieces_[piece].Made - local);
-        std::copy_n(entries_.begin() + static_cast<std::ptrdiff_t>(Start(piece) + local), take,
+        std::copy_n(entries_.get() + Start(piece) + local, take,
                     values.begin() + static_cast<std::ptrdiff_t>(done));
         done += take;
     }
@@ -209,10 +209,11 @@ void TSampleDrawer::EvaluateBlock() {
                                                    attemptsPerEntry) +
                         64;
     const std::uint64_t attempts = std::min(wanted, kMaxBlockAttempts);
-    // Every attempt writes its entries in full, so the block needs no clearing.
     const std::size_t size = attempts * static_cast<std::uint64_t>(entriesPerAttempt_);
-    if (entries_.size() < size)
-        entries_.resize(size);
+    if (capacity_ < size) {
+        entries_ = std::make_unique_for_overwrite<double[]>(size);
+        capacity_ = size;
+    }
     const int count = static_cast<int>(std::min<std::uint64_t>(attempts, 8 * pool_.Size()));
     pieces_.assign(static_cast<std::size_t>(count), TPiece{});
     const std::uint32_t start = blockStart_.Seed;
@@ -221,7 +222,7 @@ void TSampleDrawer::EvaluateBlock() {
         piece.FirstAttempt = attempts * static_cast<std::uint64_t>(index) / count;
         const std::uint64_t last = attempts * static_cast<std::uint64_t>(index + 1) / count;
         std::uint32_t seed = AdvanceSeed(start, piece.FirstAttempt * perAttempt);
-        double* made = entries_.data() + Start(static_cast<std::size_t>(index));
+        double* made = entries_.get() + Start(static_cast<std::size_t>(index));
         std::size_t entries = 0;
         if (largeShape_) {
             entries = EvaluateLargeShape(seed, last - piece.FirstAttempt, made);

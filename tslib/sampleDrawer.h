@@ -4,6 +4,7 @@
 #include "tslib/statisticalDistribution.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -80,7 +81,10 @@ private:
     TGeneratorState blockStart_;
     bool pendingCached_ = false;
     std::uint64_t blockAttempts_ = 0;
-    std::vector<double> entries_; // piece after piece, each from its first attempt's place on
+    // Piece after piece, each from its first attempt's place on; written by the pieces before they
+    // are read, so not cleared.
+    std::unique_ptr<double[]> entries_;
+    std::size_t capacity_ = 0;
     std::vector<TPiece> pieces_;
     std::vector<std::size_t> offsets_; // of each piece's first entry among the block's entries
     std::size_t total_ = 0;            // entries of the block
