@@ -161,14 +161,8 @@ TGammaLargeShape::TGammaLargeShape(double k, double lambda)
     Assert(k > 1);
 }
 
-bool TGammaLargeShape::Decide(const TRound& round, double& x) const {
-    if (!round.InRange)
-        return false;
-    if (round.Quick || c_ * std::log(round.U) - std::log(round.W) + round.W <= 1) {
-        x = a_ * round.W / lambda_;
-        return true;
-    }
-    return false;
+bool TGammaLargeShape::LogarithmicTest(const TRound& round) const {
+    return c_ * std::log(round.U) - std::log(round.W) + round.W <= 1;
 }
 
 double RandomGammaLargeShape(double k, double lambda) {
