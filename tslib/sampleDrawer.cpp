@@ -12,8 +12,12 @@ namespace tslib {
 
 namespace {
 
-// The most attempts one block makes; a block holds a few megabytes.
-constexpr std::uint64_t kMaxBlockAttempts = 1 << 17;
+// The most attempts one block makes; a block holds up to some megabytes, about the values of a
+// round of refits.
+constexpr std::uint64_t kMaxBlockAttempts = 1 << 20;
+// Blocks are made this much larger than the values still wanted, so that a draw seldom needs a
+// second one for its last few values.
+constexpr double kMargin = 1.02;
 // The integer-shape gamma method multiplies at most this many uniform values.
 constexpr int kMaxUniformsPerAttempt = 25;
 // Values are finite, so the markers among them are not: a value that failed, and an attempt that
@@ -88,7 +92,16 @@ void TSampleDrawer::Finish() {
 }
 
 bool TSampleDrawer::DrawSample(std::span<double> values) {
-    for (std::size_t i = 0; i < values.size(); ++i) {
+    for (std::size_t i = 0; i < values.size();) {
+        // Plain values are copied; a marker, or the end of the block, is met value by value.
+        const std::size_t clean = std::min(CleanEntries(), values.size() - i);
+        if (clean > 0) {
+            CopyEntries(cursor_, values.subspan(i, clean));
+            cursor_ += clean;
+            needed_ -= clean;
+            i += clean;
+            continue;
+        }
         int failures = 0;
         while (!Next(values[i]))
             if (++failures == kMaxFailedDraws) {
@@ -96,6 +109,7 @@ bool TSampleDrawer::DrawSample(std::span<double> values) {
                 return false;
             }
         --needed_;
+        ++i;
     }
     return true;
 }
@@ -201,12 +215,13 @@ void TSampleDrawer::CopyEntries(std::size_t position, std::span<double> values) 
 void TSampleDrawer::EvaluateBlock() {
     const auto perAttempt = static_cast<std::uint64_t>(uniformsPerAttempt_);
     blockStart_.Seed = AdvanceSeed(blockStart_.Seed, blockAttempts_ * perAttempt);
-    // Enough attempts for the values still wanted at the rate they have come so far, and a few more.
+    // Enough attempts for the values still wanted at the rate they have come so far, and a few more:
+    // what is left over serves the next draw.
     const double attemptsPerEntry =
         entriesMade_ > 0 ? static_cast<double>(attemptsMade_) / static_cast<double>(entriesMade_)
                          : 1.0 / entriesPerAttempt_;
     const auto wanted = static_cast<std::uint64_t>(static_cast<double>(std::max<std::size_t>(needed_, 1)) *
-                                                   attemptsPerEntry) +
+                                                   attemptsPerEntry * kMargin) +
                         64;
     const std::uint64_t attempts = std::min(wanted, kMaxBlockAttempts);
     const std::size_t size = attempts * static_cast<std::uint64_t>(entriesPerAttempt_);
