@@ -63,10 +63,14 @@ void TSampleDrawer::Draw(std::span<double> values, std::span<std::uint8_t> drawn
     const auto n = static_cast<std::size_t>(sampleSize_);
     Assert(!finished_ && values.size() == drawn.size() * n);
     needed_ = values.size();
+    if (n == 0) {
+        std::fill(drawn.begin(), drawn.end(), std::uint8_t{1});
+        return;
+    }
     for (std::size_t sample = 0; sample < drawn.size();) {
         // Whole samples of plain values in the block are copied out in parallel; a sample that
-        // straddles blocks or meets a marker is taken value by value.
-        const std::size_t count = std::min(n > 0 ? CleanEntries() / n : drawn.size(), drawn.size() - sample);
+        // straddles blocks or meets a marker is left to DrawSample.
+        const std::size_t count = std::min(CleanEntries() / n, drawn.size() - sample);
         if (count == 0) {
             drawn[sample] = DrawSample(values.subspan(sample * n, n)) ? 1 : 0;
             ++sample;
