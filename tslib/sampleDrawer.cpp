@@ -18,6 +18,8 @@ constexpr std::uint64_t kMaxBlockAttempts = 1 << 20;
 // Blocks are made this much larger than the values still wanted, so that a draw seldom needs a
 // second one for its last few values.
 constexpr double kMargin = 1.02;
+// Fewer values than this are copied out of a block on the calling thread.
+constexpr std::size_t kParallelCopy = 1 << 16;
 // The integer-shape gamma method multiplies at most this many uniform values.
 constexpr int kMaxUniformsPerAttempt = 25;
 // Values are finite, so the markers among them are not: a value that failed, and an attempt that
@@ -76,12 +78,19 @@ void TSampleDrawer::Draw(std::span<double> values, std::span<std::uint8_t> drawn
             ++sample;
             continue;
         }
-        const int parts = static_cast<int>(std::min<std::size_t>(count, 4 * pool_.Size()));
-        pool_.Run(parts, [&](int part, int) {
+        // A few samples, such as those left over in a block from the draw before, are not worth
+        // waking the pool for.
+        const int parts =
+            count * n < kParallelCopy ? 1 : static_cast<int>(std::min<std::size_t>(count, 4 * pool_.Size()));
+        const auto copy = [&](int part, int) {
             const std::size_t first = count * static_cast<std::size_t>(part) / parts;
             const std::size_t last = count * static_cast<std::size_t>(part + 1) / parts;
             CopyEntries(cursor_ + first * n, values.subspan((sample + first) * n, (last - first) * n));
-        });
+        };
+        if (parts == 1)
+            copy(0, 0);
+        else
+            pool_.Run(parts, copy);
         std::fill_n(drawn.begin() + static_cast<std::ptrdiff_t>(sample), count, std::uint8_t{1});
         cursor_ += count * n;
         needed_ -= count * n;
