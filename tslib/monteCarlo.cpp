@@ -74,35 +74,54 @@ TRefit RefitOf(const TStatisticalDistribution& distribution, TDataList& sample, 
     return result;
 }
 
+// What the resampling runs of one call share: the random samples of a round, written by the
+// workers before they are read (so they are not cleared), the refits and one sample per worker.
+struct TRunSpace {
+    TRunSpace(const TStatisticalDistribution& distribution, int iterations, int sampleSize, TWorkerPool& pool)
+        : SampleSize(static_cast<std::size_t>(std::max(sampleSize, 1))),
+          PerRound(
+              std::min(static_cast<int>(std::clamp<std::size_t>(kValuesPerRound / SampleSize, 1, 1 << 16)),
+                       std::max(iterations, 1))),
+          Values(std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(PerRound) * SampleSize)),
+          Drawn(static_cast<std::size_t>(PerRound)),
+          Refits(static_cast<std::size_t>(std::max(iterations, 0))) {
+        for (int worker = 0; worker < pool.Size(); ++worker) {
+            Samples.push_back(std::make_unique<TDataList>());
+            Samples.back()->Unbiased = distribution.DataList().Unbiased;
+        }
+    }
+    std::size_t SampleSize;
+    int PerRound;
+    std::unique_ptr<double[]> Values;
+    std::vector<std::uint8_t> Drawn;
+    std::vector<TRefit> Refits;
+    std::vector<std::unique_ptr<TDataList>> Samples;
+};
+
 // A resampling run with its quantiles in the order of the iterations. The samples are drawn in
 // rounds; the refits of a round are shared out among the pool, and everything that depends on the
 // order of the iterations is done afterwards in that order, so the result does not depend on the
 // number of threads.
 TResampling Run(const TStatisticalDistribution& distribution, int iterations, int sampleSize,
-                double probability, bool collect, TWorkerPool& pool, TPoller& poll) {
-    const auto n = static_cast<std::size_t>(std::max(sampleSize, 1));
-    const int perRound = static_cast<int>(std::clamp<std::size_t>(kValuesPerRound / n, 1, 1 << 16));
-    std::vector<double> values(static_cast<std::size_t>(perRound) * n);
-    std::vector<std::uint8_t> drawn(static_cast<std::size_t>(perRound));
-    std::vector<TRefit> refits(static_cast<std::size_t>(std::max(iterations, 0)));
-    std::vector<std::unique_ptr<TDataList>> samples;
-    for (int worker = 0; worker < pool.Size(); ++worker) {
-        samples.push_back(std::make_unique<TDataList>());
-        samples.back()->Unbiased = distribution.DataList().Unbiased;
-    }
+                double probability, bool collect, TWorkerPool& pool, TPoller& poll, TRunSpace& space) {
+    const std::size_t n = space.SampleSize;
+    const std::span values(space.Values.get(), static_cast<std::size_t>(space.PerRound) * n);
+    const std::span drawn(space.Drawn);
+    std::vector<TRefit>& refits = space.Refits;
     TSampleDrawer drawer(distribution, sampleSize, pool);
     for (int done = 0; done < iterations;) {
-        const int count = std::min(perRound, iterations - done);
-        drawer.Draw(std::span(values).first(static_cast<std::size_t>(count) * n),
-                    std::span(drawn).first(static_cast<std::size_t>(count)));
+        const int count = std::min(space.PerRound, iterations - done);
+        drawer.Draw(values.first(static_cast<std::size_t>(count) * n),
+                    drawn.first(static_cast<std::size_t>(count)));
         const int pieces = (count + kIterationsPerPiece - 1) / kIterationsPerPiece;
         pool.Run(pieces, [&](int piece, int worker) {
             const int last = std::min(count, (piece + 1) * kIterationsPerPiece);
             for (int i = piece * kIterationsPerPiece; i < last; ++i)
-                if (drawn[static_cast<std::size_t>(i)])
-                    refits[static_cast<std::size_t>(done + i)] =
-                        RefitOf(distribution, *samples[static_cast<std::size_t>(worker)],
-                                std::span(values).subspan(static_cast<std::size_t>(i) * n, n), probability);
+                refits[static_cast<std::size_t>(done + i)] =
+                    drawn[static_cast<std::size_t>(i)]
+                        ? RefitOf(distribution, *space.Samples[static_cast<std::size_t>(worker)],
+                                  values.subspan(static_cast<std::size_t>(i) * n, n), probability)
+                        : TRefit{};
         });
         done += count;
         poll();
@@ -179,7 +198,8 @@ TResampling Resample(const TStatisticalDistribution& distribution, int iteration
                      double probability, bool collect, const TMonteCarloOptions& options) {
     TWorkerPool pool(options.Threads);
     TPoller poll(options.Poll);
-    TResampling result = Run(distribution, iterations, sampleSize, probability, collect, pool, poll);
+    TRunSpace space(distribution, iterations, sampleSize, pool);
+    TResampling result = Run(distribution, iterations, sampleSize, probability, collect, pool, poll, space);
     SortDoubleArray(result.Quantiles, static_cast<int>(result.Quantiles.size()));
     return result;
 }
@@ -194,7 +214,8 @@ TMonteCarloLimits MonteCarloLimits(TStatisticalDistribution& distribution, int i
     TPoller poll(options.Poll);
     const int sampleSize = distribution.DataList().GetCount();
     TMonteCarloLimits limits;
-    TResampling base = Run(distribution, iterations, sampleSize, probability, true, pool, poll);
+    TRunSpace space(distribution, iterations, sampleSize, pool);
+    TResampling base = Run(distribution, iterations, sampleSize, probability, true, pool, poll, space);
     limits.FailedIterations = base.FailedIterations;
     const TBand band0 = BandOf(base, level);
     // Sums of Var_k sM_k (sM_k + sL_k), Var_k sU_k (sM_k + sL_k), Var_k sM_k (sM_k + sU_k) and
@@ -220,7 +241,8 @@ TMonteCarloLimits MonteCarloLimits(TStatisticalDistribution& distribution, int i
                 change[k] = d;
                 distribution.OffsetStatistics(change[0], change[1], change[2]);
             }
-            TResampling run = Run(distribution, iterations, sampleSize, probability, false, pool, poll);
+            TResampling run =
+                Run(distribution, iterations, sampleSize, probability, false, pool, poll, space);
             distribution.Evaluate();
             limits.FailedIterations += run.FailedIterations;
             const TBand band = BandOf(run, level);

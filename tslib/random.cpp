@@ -161,17 +161,8 @@ TGammaLargeShape::TGammaLargeShape(double k, double lambda)
     Assert(k > 1);
 }
 
-bool TGammaLargeShape::Attempt(double u1, double u2, double& x) const {
-    if (k_ > 2.5)
-        u1 = u2 + (1 - 1.86 * u1) * s_;
-    if (u1 <= 0 || u1 >= 1)
-        return false;
-    const double w = b_ * u2 / u1;
-    if (c_ * u1 + w + 1 / w <= d_ || c_ * std::log(u1) - std::log(w) + w <= 1) {
-        x = a_ * w / lambda_;
-        return true;
-    }
-    return false;
+bool TGammaLargeShape::LogarithmicTest(const TRound& round) const {
+    return c_ * std::log(round.U) - std::log(round.W) + round.W <= 1;
 }
 
 double RandomGammaLargeShape(double k, double lambda) {

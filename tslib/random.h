@@ -65,9 +65,37 @@ TGammaMethod GammaMethodOf(double k);
 class TGammaLargeShape {
 public:
     TGammaLargeShape(double k, double lambda);
-    bool Attempt(double u1, double u2, double& x) const;
+    bool Attempt(double u1, double u2, double& x) const { return Decide(Prepare(u1, u2), x); }
+
+    // A round in two steps, so that a batch of rounds can take the cheap first step without branches
+    // and without waiting for each other: the ratio, the quick acceptance test and the variate should
+    // the round be accepted, then the logarithmic test where the quick one does not decide.
+    struct TRound {
+        double U = 0;
+        double W = 0;
+        double X = 0;
+        bool InRange = false;
+        bool Quick = false;
+    };
+    TRound Prepare(double u1, double u2) const {
+        TRound round;
+        round.U = k_ > 2.5 ? u2 + (1 - 1.86 * u1) * s_ : u1;
+        round.W = b_ * u2 / round.U;
+        round.X = a_ * round.W / lambda_;
+        round.InRange = round.U > 0 && round.U < 1;
+        round.Quick = c_ * round.U + round.W + 1 / round.W <= d_;
+        return round;
+    }
+    bool Decide(const TRound& round, double& x) const {
+        if (!round.InRange || !(round.Quick || LogarithmicTest(round)))
+            return false;
+        x = round.X;
+        return true;
+    }
 
 private:
+    bool LogarithmicTest(const TRound& round) const;
+
     double k_, lambda_, a_, b_, c_, d_, s_;
 };
 // One round of the acceptance-rejection method for 0 < k <= 1.

@@ -413,11 +413,6 @@ double TStatisticalDistribution::InvDistributionFunction(double p) const {
     AssertionFailure();
 }
 
-double TVariateMethod::Finish(double core) const {
-    const double x = core + Inner;
-    return Exp ? FiniteOrRaise(Outer + std::exp(x)) : x;
-}
-
 TVariateMethod TStatisticalDistribution::VariateMethod() const {
     using TKind = TVariateMethod::TKind;
     const auto normal = [](double mean, double deviation) {

@@ -2,6 +2,7 @@
 
 #include "tslib/errors.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -74,7 +75,10 @@ struct TVariateMethod {
     bool Exp = false;
     double Inner = 0;
     double Outer = 0;
-    double Finish(double core) const;
+    double Finish(double core) const {
+        const double x = core + Inner;
+        return Exp ? FiniteOrRaise(Outer + std::exp(x)) : x;
+    }
 };
 
 class TStatisticalDistribution {

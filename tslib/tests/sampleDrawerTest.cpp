@@ -37,9 +37,10 @@ void DrawValueAfterValue(const TStatisticalDistribution& d, int samples, int siz
     }
 }
 
-void ExpectSameAsValueAfterValue(const TStatisticalDistribution& d, const TGeneratorState& start) {
+// An odd size, the default, makes normal pairs straddle the samples.
+void ExpectSameAsValueAfterValue(const TStatisticalDistribution& d, const TGeneratorState& start,
+                                 int size = 7) {
     constexpr int samples = 300;
-    constexpr int size = 7; // odd, so that normal pairs straddle the samples
     std::vector<double> expected(samples * size, 0);
     std::vector<std::uint8_t> expectedDrawn(samples);
     SetGeneratorState(start);
@@ -110,6 +111,27 @@ TEST(SampleDrawerTest, EveryGammaMethodAndFailingValues) {
     ExpectSameAsValueAfterValue(logPearson, {.Seed = 11});
     logPearson.Param3 = 720;
     ExpectSameAsValueAfterValue(logPearson, {.Seed = 11});
+}
+
+TEST(SampleDrawerTest, SamplesOfAThousandValuesStraddleTheBlocks) {
+    // The statistics window's sample size: a draw takes its values from several blocks, and samples
+    // cross from one block into the next.
+    TDataList sample;
+    for (double v : kValues)
+        sample.AddValue(v);
+    sample.SortAndEvaluate(true, false);
+    TStatisticalDistribution normal(T::Normal, 0, sample);
+    ExpectSameAsValueAfterValue(normal, {.Seed = 3}, 1001);
+    TStatisticalDistribution gamma(T::Gamma, 0, sample);
+    for (double shape : {2.2, 7.5}) {
+        gamma.Param1 = shape;
+        ExpectSameAsValueAfterValue(gamma, {.Seed = 5}, 1000);
+    }
+    // Log-normal values above the largest double fail among the others.
+    TStatisticalDistribution logNormal(T::LogNormal, 0, sample);
+    logNormal.Param1 = 700;
+    logNormal.Param2 = 2.5;
+    ExpectSameAsValueAfterValue(logNormal, {.Seed = 9}, 1000);
 }
 
 TEST(SampleDrawerTest, AZeroUniformWhereAPositiveOneIsNeededIsDrawnAgain) {
