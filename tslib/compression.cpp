@@ -33,38 +33,67 @@ std::size_t ReadBlock(std::istream& source, std::vector<unsigned char>& block) {
     return static_cast<std::size_t>(source.gcount());
 }
 
-// Releases the zlib state on every way out.
+// One zlib state and one pair of blocks per thread, reset at the start of every stream. Setting up a
+// compressor takes about 400 KiB; taken and freed for every series section, that memory went back to
+// the kernel and was fetched again each time, which made the first save of a process several times
+// slower than the next.
 class Deflater {
 public:
-    Deflater() {
-        if (const int code = deflateInit(&stream, Z_DEFAULT_COMPRESSION); code != Z_OK)
-            ZlibFailure(stream, code);
+    static Deflater& Fresh() {
+        thread_local Deflater deflater;
+        if (const int code = deflateReset(&deflater.stream); code != Z_OK)
+            ZlibFailure(deflater.stream, code);
+        // The reset keeps the input of the last stream, which may have ended half-way.
+        deflater.stream.next_in = nullptr;
+        deflater.stream.avail_in = 0;
+        return deflater;
     }
     ~Deflater() { deflateEnd(&stream); }
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
     z_stream stream{};
+    std::vector<unsigned char> in = std::vector<unsigned char>(kBlockSize);
+    std::vector<unsigned char> out = std::vector<unsigned char>(kBlockSize);
+
+private:
+    Deflater() {
+        if (const int code = deflateInit(&stream, Z_DEFAULT_COMPRESSION); code != Z_OK)
+            ZlibFailure(stream, code);
+    }
 };
 
 class Inflater {
 public:
-    Inflater() {
-        if (const int code = inflateInit(&stream); code != Z_OK)
-            ZlibFailure(stream, code);
+    static Inflater& Fresh() {
+        thread_local Inflater inflater;
+        if (const int code = inflateReset(&inflater.stream); code != Z_OK)
+            ZlibFailure(inflater.stream, code);
+        // The reset keeps the input of the last stream, which may have ended half-way.
+        inflater.stream.next_in = nullptr;
+        inflater.stream.avail_in = 0;
+        return inflater;
     }
     ~Inflater() { inflateEnd(&stream); }
     Inflater(const Inflater&) = delete;
     Inflater& operator=(const Inflater&) = delete;
     z_stream stream{};
+    std::vector<unsigned char> in = std::vector<unsigned char>(kBlockSize);
+    std::vector<unsigned char> out = std::vector<unsigned char>(kBlockSize);
+
+private:
+    Inflater() {
+        if (const int code = inflateInit(&stream); code != Z_OK)
+            ZlibFailure(stream, code);
+    }
 };
 
 } // namespace
 
 void CompressStream(std::istream& source, std::ostream& dest) {
-    Deflater deflater;
+    Deflater& deflater = Deflater::Fresh();
     z_stream& z = deflater.stream;
-    std::vector<unsigned char> in(kBlockSize);
-    std::vector<unsigned char> out(kBlockSize);
+    std::vector<unsigned char>& in = deflater.in;
+    std::vector<unsigned char>& out = deflater.out;
     bool finished = false;
     while (!finished) {
         const std::size_t read = ReadBlock(source, in);
@@ -85,10 +114,10 @@ void CompressStream(std::istream& source, std::ostream& dest) {
 }
 
 void DecompressStream(std::istream& source, std::ostream& dest, std::uint64_t outputLimit) {
-    Inflater inflater;
+    Inflater& inflater = Inflater::Fresh();
     z_stream& z = inflater.stream;
-    std::vector<unsigned char> in(kBlockSize);
-    std::vector<unsigned char> out(kBlockSize);
+    std::vector<unsigned char>& in = inflater.in;
+    std::vector<unsigned char>& out = inflater.out;
     int code = Z_OK;
     while (code != Z_STREAM_END) {
         if (z.avail_in == 0) {
