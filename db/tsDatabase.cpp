@@ -394,6 +394,80 @@ std::vector<std::string> TimeseriesListQuery() {
             TimeseriesOrderLine({{"name", false}})};
 }
 
+namespace {
+
+// The date of the last record line of a block.
+std::string LastRecordDate(const std::string& block) {
+    const std::size_t end = block.find_last_not_of("\r\n");
+    if (end == std::string::npos)
+        return {};
+    const std::size_t start = block.find_last_of('\n', end);
+    return block.substr(start == std::string::npos ? 0 : start + 1, 16);
+}
+
+template <typename T> std::optional<T> Optional(const TDBRow& row, std::string_view column, T value) {
+    return row.IsNull(column) ? std::nullopt : std::optional<T>(value);
+}
+
+} // namespace
+
+std::vector<TTimeseriesListRow> ReadTimeseriesList(TDBConnection& connection,
+                                                   const std::vector<std::string>& lines) {
+    std::string sql;
+    for (const std::string& line : lines)
+        sql += line + "\n";
+    const TDBResult result = connection.Execute(sql);
+    std::vector<TTimeseriesListRow> rows;
+    for (int index = 0; index < result.RecordCount(); ++index) {
+        const TDBRow row = result.Row(index);
+        rows.push_back(
+            {.Id = row.AsInteger("id"),
+             .Name = row.AsString("name"),
+             .NameEn = row.AsString("name_en"),
+             .StartDate = row.AsString("start_date"),
+             .EndDate = LastRecordDate(row.AsString("end_block")),
+             .GentityName = row.AsString("gentity_name"),
+             .GentityClass = row.AsString("gentity_class"),
+             .Remarks = Optional(row, "remarks", row.AsString("remarks")),
+             .RemarksEn = Optional(row, "remarks_en", row.AsString("remarks_en")),
+             .Gentity = row.AsInteger("gentity"),
+             .Type = Optional(row, "ttype", row.AsInteger("ttype")),
+             .TimeStep = Optional(row, "tstep", row.AsInteger("tstep")),
+             .Variable = Optional(row, "var", row.AsInteger("var")),
+             .VariableType = Optional(row, "var_type", row.AsInteger("var_type")),
+             .Unit = Optional(row, "unit", row.AsInteger("unit")),
+             .Precision = Optional(row, "precision", row.AsInteger("precision")),
+             .DateOffset = Optional(row, "toffset", row.AsFloat("toffset")),
+             .StrictTimeStep = Optional(row, "tstep_strict", row.AsBoolean("tstep_strict")),
+             .HydrologicalYear = Optional(row, "hydrological_year", row.AsBoolean("hydrological_year")),
+             .Synthetic = row.AsBoolean("synth"),
+             .Public = row.AsBoolean("public")});
+    }
+    return rows;
+}
+
+std::vector<TLookupEntry> ReadTimeseriesLookup(TDBConnection& connection, TTimeseriesLookup table) {
+    struct TSource {
+        const char* sql;
+        const char* text;
+    };
+    static const TSource sources[] = {{"SELECT * FROM ttypes", "descr"},
+                                      {"SELECT * FROM tsteps", "descr"},
+                                      {"SELECT * FROM vars", "descr"},
+                                      {"SELECT * FROM units ORDER BY symbol", "symbol"},
+                                      {"SELECT * FROM var_types", "descr"}};
+    const TSource& source = sources[static_cast<std::size_t>(table)];
+    const TDBResult result = connection.Execute(source.sql);
+    std::vector<TLookupEntry> entries;
+    for (int index = 0; index < result.RecordCount(); ++index) {
+        const TDBRow row = result.Row(index);
+        entries.push_back({.Id = row.AsInteger("id"),
+                           .Text = row.AsString(source.text),
+                           .Description = row.AsString("descr")});
+    }
+    return entries;
+}
+
 std::string TimeseriesKindCondition(int filter) {
     static const char* const conditions[] = {"(synth = False Or synth = True)", "synth = False",
                                              "synth = True"};
