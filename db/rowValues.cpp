@@ -60,19 +60,23 @@ std::string InsertStatement(std::string_view table, const std::vector<std::strin
     return sql;
 }
 
-void TRowValues::CheckStorable(std::string_view table) const {
+void TRowValues::CheckStorable(std::string_view table, std::string_view condition) const {
+    const auto upToNul = [](const std::optional<std::string>& text) {
+        return text ? std::string(text->c_str()) : std::string("NULL");
+    };
     for (std::size_t i = 0; i < values_.size(); ++i) {
         const std::optional<std::string>& text = values_[i].value;
         if (values_[i].binary || !text || text->find('\0') == std::string::npos)
             continue;
-        const std::string row =
-            columns_.empty()
-                ? std::string()
-                : " (" + columns_[0] + " " + std::string(values_[0].value.value_or("NULL").c_str()) + ")";
+        // The row by its condition, or else by its first column, which is its key in every table.
+        const std::string row = !condition.empty() ? " " + std::string(condition)
+                                : columns_.empty()
+                                    ? std::string()
+                                    : " (" + columns_[0] + " " + upToNul(values_[0].value) + ")";
         throw EDatabaseError(platform::formatText(
             platform::tr("The value of %s in %s%s holds a NUL character, which the database cannot store; "
                          "it begins \"%s\"."),
-            columns_[i], std::string(table), row, std::string(text->c_str())));
+            columns_[i], std::string(table), row, upToNul(text)));
     }
 }
 
@@ -83,7 +87,7 @@ TDBResult TRowValues::Insert(TDBConnection& connection, std::string_view table) 
 
 TDBResult TRowValues::Update(TDBConnection& connection, std::string_view table,
                              std::string_view condition) const {
-    CheckStorable(table);
+    CheckStorable(table, condition);
     std::string assignments;
     for (std::size_t i = 0; i < columns_.size(); ++i)
         assignments += (i ? ", " : "") + columns_[i] + " = $" +

@@ -32,9 +32,10 @@ public:
     const std::vector<std::string>& Columns() const { return columns_; }
     const std::vector<TDBParam>& Values() const { return values_; }
 
-    // Raises EDatabaseError naming the table, the row's first column and value and the column whose
-    // text holds a NUL: the server would cut the text there, and a text cut short is a text lost.
-    void CheckStorable(std::string_view table) const;
+    // Raises EDatabaseError naming the table, the row (by the condition of an update, else by its
+    // first column and value) and the column whose text holds a NUL: the client library would cut
+    // the text there, and a text cut short is a text lost.
+    void CheckStorable(std::string_view table, std::string_view condition = {}) const;
 
 private:
     void set(std::string_view column, std::optional<std::string> value);

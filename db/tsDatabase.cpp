@@ -154,14 +154,16 @@ private:
 std::optional<std::int32_t> UnitId(TDBConnection& connection, const std::string& symbol) {
     if (symbol.empty())
         return std::nullopt;
+    TRowValues unit;
+    unit.SetString("symbol", symbol);
+    // Looked up cut at a NUL, the symbol would find another unit.
+    unit.CheckStorable("units");
     const TDBResult found =
         connection.Execute("SELECT id FROM units WHERE symbol = $1 ORDER BY id", {{symbol}});
     if (!found.IsEmpty())
         return found.Row(0).FirstAsInteger();
-    TRowValues unit;
     const std::int32_t id = NextSequenceValue(connection, kUnitsSequence);
     unit.SetInteger("id", id);
-    unit.SetString("symbol", symbol);
     unit.Insert(connection, "units");
     return id;
 }

@@ -67,12 +67,13 @@ TEST_F(RowBatchTest, ATextHoldingANulIsRefusedNamingWhereItWasNotCut) {
     const std::string nul("Mor\0nos", 7);
     struct Case {
         const char* how;
+        const char* row;
         std::function<void()> store;
     };
     const Case cases[] = {
-        {"insert", [&] { Row(7, nul).Insert(db, "batch_rows"); }},
-        {"update", [&] { Row(7, nul).Update(db, "batch_rows", "WHERE id = 7"); }},
-        {"batch",
+        {"insert", "(id 7)", [&] { Row(7, nul).Insert(db, "batch_rows"); }},
+        {"update", "WHERE id = 7", [&] { Row(7, nul).Update(db, "batch_rows", "WHERE id = 7"); }},
+        {"batch", "(id 7)",
          [&] {
              TRowBatch batch(db);
              batch.Add("batch_rows", Row(6, "fine"));
@@ -85,9 +86,9 @@ TEST_F(RowBatchTest, ATextHoldingANulIsRefusedNamingWhereItWasNotCut) {
             each.store();
             ADD_FAILURE() << each.how << ": no error";
         } catch (const EDatabaseError& error) {
-            EXPECT_STREQ(error.what(),
-                         "The value of name in batch_rows (id 7) holds a NUL character, which the "
-                         "database cannot store; it begins \"Mor\".")
+            EXPECT_EQ(error.what(), "The value of name in batch_rows " + std::string(each.row) +
+                                        " holds a NUL character, which the database cannot store; it begins "
+                                        "\"Mor\".")
                 << each.how;
         }
         db.Rollback();

@@ -649,6 +649,10 @@ TEST_F(ScenarioStorageTest, ATextHoldingANulRefusesTheSaveNamingTheElement) {
         {[&](TMorvaneScenario& s) { s.Reservoirs().Get(1)->DESCR = nul; },
          "The value of DESCR in gentities (ID %d) holds a NUL character, which the database cannot store; it "
          "begins \"Mor\"."},
+        {[&](TMorvaneScenario& s) { s.Reservoirs().Get(0)->rain()->SetMUnit(nul); },
+         "The value of symbol in units (symbol Mor) holds a NUL character, which the database cannot store; "
+         "it "
+         "begins \"Mor\"."},
         {[&](TMorvaneScenario& s) { s.Reservoirs().Get(0)->rain()->Sections(1).SetName(nul); },
          "The value of NAME in timeseries (ID %d) holds a NUL character, which the database cannot store; it "
          "begins \"Mor\"."},

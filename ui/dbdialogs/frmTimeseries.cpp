@@ -376,6 +376,9 @@ void TFrmTimeseries::SetControlStatus() {
 void TFrmTimeseries::Post() {
     if (current_ < 0 || !Live)
         return;
+    // A NUL would cut the name short where it is stored.
+    if (DBEdit2->text().contains(QChar(0)))
+        throw platform::Exception(platform::tr("The value for the property NAME is not valid"));
     const TRow& row = rows_[current_];
     const int step = ComboKey(*DblcboTimeStep).value_or(0);
     bool strict = DbchkTimeStepStrict->isChecked();
@@ -526,6 +529,8 @@ void TFrmTimeseries::ShowRemarks() {
     window.exec();
     if (remarks == row.Remarks.value_or("") && remarksEn == row.RemarksEn.value_or(""))
         return;
+    if (remarks.find('\0') != std::string::npos || remarksEn.find('\0') != std::string::npos)
+        throw platform::Exception(platform::tr("The value for the property REMARKS is not valid"));
     row.Remarks = remarks.empty() ? std::nullopt : std::optional(remarks);
     row.RemarksEn = remarksEn.empty() ? std::nullopt : std::optional(remarksEn);
     Post();
