@@ -33,59 +33,45 @@ std::size_t ReadBlock(std::istream& source, std::vector<unsigned char>& block) {
     return static_cast<std::size_t>(source.gcount());
 }
 
+int InitDeflate(z_stream& stream) {
+    return deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+}
+
+int InitInflate(z_stream& stream) {
+    return inflateInit(&stream);
+}
+
 // One zlib state and one pair of blocks per thread, reset at the start of every stream. Setting up a
 // compressor takes about 400 KiB; taken and freed for every series section, that memory went back to
 // the kernel and was fetched again each time, which made the first save of a process several times
 // slower than the next.
-class Deflater {
+template <int (*Init)(z_stream&), int (*Reset)(z_streamp), int (*End)(z_streamp)> class ZlibState {
 public:
-    static Deflater& Fresh() {
-        thread_local Deflater deflater;
-        if (const int code = deflateReset(&deflater.stream); code != Z_OK)
-            ZlibFailure(deflater.stream, code);
+    static ZlibState& Fresh() {
+        thread_local ZlibState state;
+        if (const int code = Reset(&state.stream); code != Z_OK)
+            ZlibFailure(state.stream, code);
         // The reset keeps the input of the last stream, which may have ended half-way.
-        deflater.stream.next_in = nullptr;
-        deflater.stream.avail_in = 0;
-        return deflater;
+        state.stream.next_in = nullptr;
+        state.stream.avail_in = 0;
+        return state;
     }
-    ~Deflater() { deflateEnd(&stream); }
-    Deflater(const Deflater&) = delete;
-    Deflater& operator=(const Deflater&) = delete;
+    ~ZlibState() { End(&stream); }
+    ZlibState(const ZlibState&) = delete;
+    ZlibState& operator=(const ZlibState&) = delete;
     z_stream stream{};
     std::vector<unsigned char> in = std::vector<unsigned char>(kBlockSize);
     std::vector<unsigned char> out = std::vector<unsigned char>(kBlockSize);
 
 private:
-    Deflater() {
-        if (const int code = deflateInit(&stream, Z_DEFAULT_COMPRESSION); code != Z_OK)
+    ZlibState() {
+        if (const int code = Init(stream); code != Z_OK)
             ZlibFailure(stream, code);
     }
 };
 
-class Inflater {
-public:
-    static Inflater& Fresh() {
-        thread_local Inflater inflater;
-        if (const int code = inflateReset(&inflater.stream); code != Z_OK)
-            ZlibFailure(inflater.stream, code);
-        // The reset keeps the input of the last stream, which may have ended half-way.
-        inflater.stream.next_in = nullptr;
-        inflater.stream.avail_in = 0;
-        return inflater;
-    }
-    ~Inflater() { inflateEnd(&stream); }
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
-    z_stream stream{};
-    std::vector<unsigned char> in = std::vector<unsigned char>(kBlockSize);
-    std::vector<unsigned char> out = std::vector<unsigned char>(kBlockSize);
-
-private:
-    Inflater() {
-        if (const int code = inflateInit(&stream); code != Z_OK)
-            ZlibFailure(stream, code);
-    }
-};
+using Deflater = ZlibState<InitDeflate, deflateReset, deflateEnd>;
+using Inflater = ZlibState<InitInflate, inflateReset, inflateEnd>;
 
 } // namespace
 
