@@ -1,7 +1,10 @@
 #include "db/rowValues.h"
 
+#include "db/dbErrors.h"
 #include "db/sqlValues.h"
+#include "platform/catalogue.h"
 #include "platform/numberText.h"
+#include "platform/textFormat.h"
 
 namespace db {
 
@@ -41,19 +44,50 @@ void TRowValues::SetInteger(std::string_view column, std::optional<std::int32_t>
         SetNull(column);
 }
 
-TDBResult TRowValues::Insert(TDBConnection& connection, std::string_view table) const {
+std::string InsertStatement(std::string_view table, const std::vector<std::string>& columns,
+                            std::size_t rows) {
     std::string names;
-    std::string placeholders;
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-        names += (i ? ", " : "") + columns_[i];
-        placeholders += (i ? ", $" : "$") + platform::formatInteger(static_cast<std::int64_t>(i + 1));
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        names += (i ? ", " : "") + columns[i];
+    std::string sql = "INSERT INTO " + std::string(table) + " (" + names + ") VALUES ";
+    std::size_t parameter = 0;
+    for (std::size_t row = 0; row < rows; ++row) {
+        sql += row ? ", (" : "(";
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            sql += (i ? ", $" : "$") + platform::formatInteger(static_cast<std::int64_t>(++parameter));
+        sql += ")";
     }
-    return connection.Execute(
-        "INSERT INTO " + std::string(table) + " (" + names + ") VALUES (" + placeholders + ")", values_);
+    return sql;
+}
+
+void TRowValues::CheckStorable(std::string_view table, std::string_view condition) const {
+    const auto upToNul = [](const std::optional<std::string>& text) {
+        return text ? std::string(text->c_str()) : std::string("NULL");
+    };
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+        const std::optional<std::string>& text = values_[i].value;
+        if (values_[i].binary || !text || text->find('\0') == std::string::npos)
+            continue;
+        // The row by its condition, or else by its first column, which is its key in every table.
+        const std::string row = !condition.empty() ? " " + std::string(condition)
+                                : columns_.empty()
+                                    ? std::string()
+                                    : " (" + columns_[0] + " " + upToNul(values_[0].value) + ")";
+        throw EDatabaseError(platform::formatText(
+            platform::tr("The value of %s in %s%s holds a NUL character, which the database cannot store; "
+                         "it begins \"%s\"."),
+            columns_[i], std::string(table), row, upToNul(text)));
+    }
+}
+
+TDBResult TRowValues::Insert(TDBConnection& connection, std::string_view table) const {
+    CheckStorable(table);
+    return connection.Execute(InsertStatement(table, columns_, 1), values_);
 }
 
 TDBResult TRowValues::Update(TDBConnection& connection, std::string_view table,
                              std::string_view condition) const {
+    CheckStorable(table, condition);
     std::string assignments;
     for (std::size_t i = 0; i < columns_.size(); ++i)
         assignments += (i ? ", " : "") + columns_[i] + " = $" +

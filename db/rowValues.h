@@ -29,11 +29,23 @@ public:
     // "UPDATE table SET column = $n ... " + the condition, which holds only the program's own numbers.
     TDBResult Update(TDBConnection& connection, std::string_view table, std::string_view condition) const;
 
+    const std::vector<std::string>& Columns() const { return columns_; }
+    const std::vector<TDBParam>& Values() const { return values_; }
+
+    // Raises EDatabaseError naming the table, the row (by the condition of an update, else by its
+    // first column and value) and the column whose text holds a NUL: the client library would cut
+    // the text there, and a text cut short is a text lost.
+    void CheckStorable(std::string_view table, std::string_view condition = {}) const;
+
 private:
     void set(std::string_view column, std::optional<std::string> value);
 
     std::vector<std::string> columns_;
     std::vector<TDBParam> values_;
 };
+
+// "INSERT INTO table (columns) VALUES ($1 ...), ($n ...)" for `rows` rows of these columns.
+std::string InsertStatement(std::string_view table, const std::vector<std::string>& columns,
+                            std::size_t rows);
 
 } // namespace db

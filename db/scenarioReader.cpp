@@ -638,6 +638,9 @@ private:
 } // namespace
 
 void ReadScenarioFromDb(TDBConnection& connection, TMorvaneScenario& scenario, const tslib::TFlags& flags) {
+    // The component queries join up to nine tables on their ids; weighing every order of the joins took
+    // the server longer than running them. The order they are written in is a good one.
+    connection.Execute("SET LOCAL join_collapse_limit = 1");
     TScenarioReader(connection, scenario, flags).Read();
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/columnTables.h"
 #include "db/dbErrors.h"
+#include "db/rowBatch.h"
 #include "db/rowValues.h"
 #include "db/sqlOperations.h"
 #include "db/tsDatabase.h"
@@ -57,14 +58,14 @@ void SetReference(TRowValues& row, const TNet* reference) {
 class TScenarioWriter {
 public:
     TScenarioWriter(TDBConnection& connection, TMorvaneScenario& scenario)
-        : db_(connection), scenario_(scenario), newIds_(scenario.NeedsNewIds) {}
+        : db_(connection), rows_(connection), scenario_(scenario), newIds_(scenario.NeedsNewIds) {}
 
     void Write() {
         WriteScenarioRow();
         WritePoints(scenario_.Junctions());
         WritePoints(scenario_.RiverNodes());
         for (const TRiverNode* node : scenario_.RiverNodes())
-            Row("ID", node->ID()).Insert(db_, "wrm_river_nodes");
+            rows_.Add("wrm_river_nodes", Row("ID", node->ID()));
         WriteReservoirs();
         WriteBoreholeGroups();
         WriteInflows();
@@ -82,10 +83,11 @@ public:
             TRowValues row = Row("id", optimisation->ID());
             row.SetInteger("mobj_function", IdOf(optimisation->MultiObjectiveFunction));
             row.SetInteger("ctrl_var_set", IdOf(optimisation->ControlVariablesSet));
-            row.Insert(db_, "wrm_optimisations");
+            rows_.Add("wrm_optimisations", row);
         }
         WriteSimulations();
         WriteRuleSets();
+        rows_.Flush();
         WritePairedStructures();
     }
 
@@ -102,28 +104,32 @@ private:
         for (const T* item : list) {
             TRowValues row = Row("ID", item->ID());
             WriteColumns<Owner>(row, columns, *item);
-            row.Insert(db_, table);
+            rows_.Add(table, row);
         }
     }
 
-    void Renew(TNet& item, std::string_view sequence) {
-        if (newIds_)
-            item.SetID(NextSequenceValue(db_, sequence));
+    // New ids for every item of the list, drawn in one statement.
+    template <typename List> void Renew(List& list, std::string_view sequence) {
+        if (!newIds_ || list.Count() == 0)
+            return;
+        const std::vector<std::int32_t> ids = NextSequenceValues(db_, sequence, list.Count());
+        for (int i = 0; i < list.Count(); ++i)
+            list.Get(i)->SetID(ids[static_cast<std::size_t>(i)]);
     }
 
     void WriteScenarioRow() {
         TRowValues row = Row("ID", scenario_.id);
         WriteColumns(row, kScenarioColumns, scenario_);
-        row.Insert(db_, "wrm_scenarios");
+        rows_.Add("wrm_scenarios", row);
     }
 
     template <typename T> void WriteGentities(TListNet<T>& list) {
+        Renew(list, kGentitiesSequence);
         for (T* item : list) {
-            Renew(*item, kGentitiesSequence);
             TRowValues row = Row("ID", item->ID());
             WriteColumns<TNetGentity>(row, kGentityColumns, *item);
             row.SetString("TERMINAL_SUBTABLE", kTerminalSubtable<T>);
-            row.Insert(db_, "gentities");
+            rows_.Add("gentities", row);
         }
         // The place in the scenario's list of all elements, not only in this kind's: the simulation adds
         // up flows in the order of the mixed lists (nodes, conduits), so that order must come back too.
@@ -131,7 +137,7 @@ private:
             TRowValues row = Row("GENTITY", item->ID());
             row.SetInteger("SCENARIO", scenario_.id);
             row.SetInteger("NUM", scenario_.Entities().IndexOf(item) + 1);
-            row.Insert(db_, "gentities_scenarios");
+            rows_.Add("gentities_scenarios", row);
         }
         WriteKindRows(list, kWrmGentityColumns, "wrm_gentities");
     }
@@ -146,7 +152,7 @@ private:
                 row.SetBoolean("ALLOW_DOWNSTREAM_FLOW", item->ALLOW_DOWNSTREAM_FLOW);
             else
                 row.SetBoolean("ALLOW_DOWNSTREAM_FLOW", false);
-            row.Insert(db_, "wrm_nodes");
+            rows_.Add("wrm_nodes", row);
         }
     }
 
@@ -158,7 +164,7 @@ private:
             row.SetInteger("NODE_UP", IdOf(item->NODE_UP));
             row.SetInteger("NODE_DOWN", IdOf(item->NODE_DOWN));
             WriteColumns<TConduit>(row, kConduitColumns, *item);
-            row.Insert(db_, "wrm_conduits");
+            rows_.Add("wrm_conduits", row);
         }
     }
 
@@ -170,7 +176,7 @@ private:
                 row.SetDateTime(dateColumn, curve.Date);
                 row.SetFloat("HEAD", curve.HEAD[i]);
                 row.SetFloat("VAL", curve.VAL[i]);
-                row.Insert(db_, table);
+                rows_.Add(table, row);
             }
     }
 
@@ -185,7 +191,7 @@ private:
     template <typename T> void WriteEnergyTransformators(TListNet<T>& list) {
         WriteAqueductStructures(list);
         for (T* item : list)
-            Row("ID", item->ID()).Insert(db_, "wrm_energy_transformators");
+            rows_.Add("wrm_energy_transformators", Row("ID", item->ID()));
         for (T* item : list)
             WriteDatedCurves(item->psi_curve, item->ID(), "wrm_psi_curves", "ETRANS", "DATE_PSI");
     }
@@ -200,18 +206,18 @@ private:
 
     void WriteReservoirs() {
         WritePoints(scenario_.Reservoirs());
+        // A series header takes texts from its owner's row, which must be in first.
+        rows_.Flush();
         for (TReservoir* reservoir : scenario_.Reservoirs()) {
             const std::int32_t id = reservoir->ID();
             TRowValues row = Row("ID", id);
             if (reservoir->SPILL_NODE)
                 row.SetInteger("SPILL_NODE", reservoir->SPILL_NODE->ID());
             WriteColumns(row, kReservoirColumns, *reservoir);
-            row.Insert(db_, "wrm_reservoirs");
-            TRowValues series;
-            series.SetInteger("UP_BASIN", WriteSeries(reservoir->runoff(), id));
-            series.SetInteger("RAIN", WriteSeries(reservoir->rain(), id));
-            series.SetInteger("EVAPORATION", WriteSeries(reservoir->evaporation(), id));
-            series.Update(db_, "wrm_reservoirs", "WHERE ID=" + Number(id));
+            row.SetInteger("UP_BASIN", WriteSeries(reservoir->runoff(), id));
+            row.SetInteger("RAIN", WriteSeries(reservoir->rain(), id));
+            row.SetInteger("EVAPORATION", WriteSeries(reservoir->evaporation(), id));
+            rows_.Add("wrm_reservoirs", row);
             for (std::size_t k = 0; k < reservoir->reservoir_leakage.size(); ++k) {
                 const TLeakageRow& values = reservoir->reservoir_leakage[k];
                 TRowValues leakage = Row("RESERVOIR", id);
@@ -221,7 +227,7 @@ private:
                 leakage.SetFloat("VALUE_C", values.c);
                 leakage.SetFloat("VALUE_D", values.d);
                 leakage.SetFloat("VALUE_SIGMA", values.sigma);
-                leakage.Insert(db_, "wrm_reservoir_leakage");
+                rows_.Add("wrm_reservoir_leakage", leakage);
             }
             const THsvCurve& curve = reservoir->reservoir_hsvb;
             for (std::size_t k = 0; k < curve.H.size(); ++k) {
@@ -230,7 +236,7 @@ private:
                 point.SetFloat("H", curve.H[k]);
                 point.SetFloat("V", k < curve.V.size() ? curve.V[k] : kMissingValue);
                 point.SetFloat("S", k < curve.S.size() ? curve.S[k] : kMissingValue);
-                point.Insert(db_, "wrm_reservoir_hsvb");
+                rows_.Add("wrm_reservoir_hsvb", point);
             }
             for (int season = 0; season < 2; ++season) {
                 TRowValues target = Row("RESERVOIR", id);
@@ -238,7 +244,7 @@ private:
                 target.SetInteger("SEASON", season);
                 target.SetInteger("YEAR", 0);
                 target.SetFloat("VAL", reservoir->TargetVolumes[static_cast<std::size_t>(season)]);
-                target.Insert(db_, "wrm_target_rules");
+                rows_.Add("wrm_target_rules", target);
             }
             WriteRuleParameters(id, 0, 0, reservoir->SeasonParameters);
             for (std::size_t k = 0; k < reservoir->OptimisationResults.size(); ++k)
@@ -256,7 +262,7 @@ private:
             row.SetInteger("YEAR", 0);
             row.SetFloat("A", seasons[static_cast<std::size_t>(season)].A);
             row.SetFloat("B", seasons[static_cast<std::size_t>(season)].B);
-            row.Insert(db_, "wrm_reservoir_parameters");
+            rows_.Add("wrm_reservoir_parameters", row);
         }
     }
 
@@ -266,21 +272,18 @@ private:
             TRowValues row = Row("ID", group->ID());
             WriteColumns(row, kBoreholeGroupColumns, *group);
             row.SetInteger("node", IdOf(group->NODE));
-            row.Insert(db_, "wrm_borehole_groups");
+            rows_.Add("wrm_borehole_groups", row);
         }
     }
 
     void WriteInflows() {
         WritePoints(scenario_.Inflows());
+        rows_.Flush();
         for (const TInflow* inflow : scenario_.Inflows()) {
             TRowValues row = Row("ID", inflow->ID());
             row.SetInteger("NODE", IdOf(inflow->NODE));
-            row.Insert(db_, "wrm_inflows");
-            if (!inflow->hasTS())
-                continue;
-            TRowValues series;
-            series.SetInteger("TS", WriteSeries(inflow->TS(), inflow->ID()));
-            series.Update(db_, "wrm_inflows", "WHERE ID=" + Number(inflow->ID()));
+            row.SetInteger("TS", inflow->hasTS() ? WriteSeries(inflow->TS(), inflow->ID()) : std::nullopt);
+            rows_.Add("wrm_inflows", row);
         }
     }
 
@@ -288,7 +291,7 @@ private:
         TRowValues row = Row("CONDUIT", conduit);
         row.SetDateTime("DATE_LEAK", record.DATE_LEAK);
         row.SetFloat("VAL", record.VAL);
-        row.Insert(db_, "wrm_leakage_conduits");
+        rows_.Add("wrm_leakage_conduits", row);
     }
 
     void WriteAqueducts() {
@@ -298,7 +301,7 @@ private:
                 WriteLeakage(aqueduct->ID(), record);
             TRowValues row = Row("ID", aqueduct->ID());
             WriteColumns(row, kAqueductColumns, *aqueduct);
-            row.Insert(db_, "wrm_aqueducts");
+            rows_.Add("wrm_aqueducts", row);
         }
     }
 
@@ -308,7 +311,7 @@ private:
             WriteLeakage(river->ID(), {.DATE_LEAK = 0, .VAL = river->LeakageCoefficient});
             TRowValues row = Row("ID", river->ID());
             WriteColumns(row, kRiverSegmentColumns, *river);
-            row.Insert(db_, "wrm_river_segments");
+            rows_.Add("wrm_river_segments", row);
         }
     }
 
@@ -318,14 +321,14 @@ private:
             row.SetInteger("YEAR", year);
             row.SetInteger("NUM", static_cast<std::int32_t>(i + 1));
             row.SetFloat("VALUE", values[i]);
-            row.Insert(db_, "wrm_curves_targets");
+            rows_.Add("wrm_curves_targets", row);
         }
     }
 
     void WriteTargets() {
         int num = 0;
+        Renew(scenario_.Targets(), kGentitiesSequence);
         for (TTarget* target : scenario_.Targets()) {
-            Renew(*target, kGentitiesSequence);
             TRowValues row = Row("ID", target->ID());
             row.SetInteger("NUM", ++num);
             row.SetInteger("X_CANVAS", target->X_CANVAS);
@@ -337,7 +340,7 @@ private:
                 row.SetInteger("RETURN_NODE", target->RETURN_NODE->ID());
             row.SetInteger("SCENARIO", scenario_.id);
             WriteColumns(row, kTargetColumns, *target);
-            row.Insert(db_, "wrm_targets");
+            rows_.Add("wrm_targets", row);
             WriteCurveValues(target->ID(), 0, target->PatternValues);
             for (const TRecPeriod& period : target->curve_target)
                 WriteCurveValues(target->ID(), period.YEAR, period.Values);
@@ -349,17 +352,17 @@ private:
         row.SetInteger("SCENARIO", scenario_.id);
         row.SetString("NAME", item.NAME());
         row.SetString("DESCR", description);
-        row.Insert(db_, table);
+        rows_.Add(table, row);
     }
 
     void WriteMultiObjectiveFunctions() {
+        Renew(scenario_.MultiObjectiveFunctions(), kMultiObjectiveFunctionsSequence);
         for (TMultiObjectiveFunction* function : scenario_.MultiObjectiveFunctions()) {
-            Renew(*function, kMultiObjectiveFunctionsSequence);
             WriteNamedRow(*function, "wrm_multiobjective_functions", function->DESCR);
             for (int k = 1; k <= function->Count(); ++k) {
                 TRowValues objective = Row("mobj_function", function->ID());
                 objective.SetInteger("NUM", k);
-                objective.Insert(db_, "wrm_objective_functions");
+                rows_.Add("wrm_objective_functions", objective);
                 const TObjectiveFunction& criteria = *function->GetObjectiveFunction(k - 1);
                 for (int j = 1; j <= criteria.Count(); ++j) {
                     TObjFktCriterion& criterion = *criteria.GetCriterion(j - 1);
@@ -370,15 +373,15 @@ private:
                     row.SetInteger("TYPE", criterion.Type);
                     SetReference(row, criterion.Reference);
                     row.SetFloat("WEIGHT", criterion.Weight);
-                    row.Insert(db_, "wrm_of_criteria");
+                    rows_.Add("wrm_of_criteria", row);
                 }
             }
         }
     }
 
     void WriteControlVarSets() {
+        Renew(scenario_.ControlVariablesSets(), kControlVariablesSetsSequence);
         for (TControlVariablesSet* set : scenario_.ControlVariablesSets()) {
-            Renew(*set, kControlVariablesSetsSequence);
             WriteNamedRow(*set, "wrm_control_var_sets", set->DESCR);
             for (int j = 1; j <= set->Count(); ++j) {
                 TControlVariable& variable = *set->GetItem(j - 1);
@@ -390,18 +393,18 @@ private:
                 SetReference(row, variable.Reference);
                 row.SetFloat("MINVAL", variable.Minimum);
                 row.SetFloat("MAXVAL", variable.Maximum);
-                row.Insert(db_, "wrm_control_vars");
+                rows_.Add("wrm_control_vars", row);
             }
         }
     }
 
     template <typename T> void WriteCalculations(TListNet<T>& list) {
+        Renew(list, kCalculationsSequence);
         for (T* calculation : list) {
-            Renew(*calculation, kCalculationsSequence);
             TRowValues row = Row("id", calculation->ID());
             row.SetInteger("scenario", scenario_.id);
             WriteColumns<TCalculation>(row, kCalculationColumns, *calculation);
-            row.Insert(db_, "wrm_calculations");
+            rows_.Add("wrm_calculations", row);
         }
     }
 
@@ -411,14 +414,14 @@ private:
             TRowValues row = Row("id", simulation->ID());
             row.SetInteger("optimisation",
                            IdOf(dynamic_cast<const TOptimisation*>(simulation->ParentOptimisation)));
-            row.Insert(db_, "wrm_simulations");
+            rows_.Add("wrm_simulations", row);
             for (const auto& data : simulation->ControlVarData()) {
                 TRowValues value = Row("control_var_set", data->Variable->VariablesSet->ID());
                 value.SetInteger("num_contr_var", data->Variable->Number);
                 value.SetInteger("num", data->Num);
                 value.SetInteger("Simulation", simulation->ID());
                 value.SetFloat("Value", data->Value);
-                value.Insert(db_, "wrm_control_var_data");
+                rows_.Add("wrm_control_var_data", value);
             }
             for (const auto& data : simulation->CriterionData()) {
                 const TObjectiveFunction& owner = *data->Criterion->Owner;
@@ -427,14 +430,14 @@ private:
                 value.SetInteger("num_crit", data->Criterion->Number);
                 value.SetInteger("Simulation", simulation->ID());
                 value.SetFloat("Value", data->DataValue);
-                value.Insert(db_, "wrm_criterion_data");
+                rows_.Add("wrm_criterion_data", value);
             }
         }
     }
 
     void WriteRuleSets() {
+        Renew(scenario_.RulesSets(), kRulesSetsSequence);
         for (TRulesSet* set : scenario_.RulesSets()) {
-            Renew(*set, kRulesSetsSequence);
             TRowValues row = Row("id", set->ID());
             row.SetInteger("scenario", scenario_.id);
             row.SetInteger("simulation", IdOf(dynamic_cast<const TSimulation*>(set->Simulation)));
@@ -443,7 +446,7 @@ private:
             row.SetString("descr", set->DESCR);
             row.SetString("descr_en", set->DESCR_EN);
             row.SetFloat("perf_index", set->PERF_INDEX);
-            row.Insert(db_, "wrm_rule_sets");
+            rows_.Add("wrm_rule_sets", row);
             for (const TReservoirRulePair& pair : set->ReservoirRules)
                 for (int season = 0; season < 2; ++season) {
                     const TReservoirRule& rule = pair[static_cast<std::size_t>(season)];
@@ -455,14 +458,14 @@ private:
                     SetRuleValue(values, "a", rule.A);
                     SetRuleValue(values, "b", rule.B);
                     SetRuleValue(values, "volume", rule.TargetVolume);
-                    values.Insert(db_, "wrm_rule_sets_reservoirs");
+                    rows_.Add("wrm_rule_sets_reservoirs", values);
                 }
             for (const TBHGroupRule& rule : set->BHGroupRules) {
                 TRowValues values = Row("rule_set", set->ID());
                 values.SetInteger("bh_group", IdOf(rule.BoreholeGroup));
                 SetRuleValue(values, "threshold_lo", rule.LowerThreshold);
                 SetRuleValue(values, "threshold_up", rule.UpperThreshold);
-                values.Insert(db_, "wrm_rule_sets_borehole_groups");
+                rows_.Add("wrm_rule_sets_borehole_groups", values);
             }
         }
     }
@@ -476,6 +479,7 @@ private:
     }
 
     TDBConnection& db_;
+    TRowBatch rows_;
     TMorvaneScenario& scenario_;
     bool newIds_;
 };

@@ -2,6 +2,7 @@
 
 #include "db/dbErrors.h"
 #include "platform/catalogue.h"
+#include "platform/numberText.h"
 #include "platform/textFormat.h"
 
 #include <algorithm>
@@ -44,6 +45,17 @@ void ExecSql(TDBConnection& connection, std::string_view sql) {
 std::int32_t NextSequenceValue(TDBConnection& connection, std::string_view sequence) {
     const auto result = connection.Execute("SELECT nextval($1)", {{std::string(checkedName(sequence))}});
     return result.IsEmpty() ? -1 : result.Row(0).FirstAsInteger();
+}
+
+std::vector<std::int32_t> NextSequenceValues(TDBConnection& connection, std::string_view sequence,
+                                             int count) {
+    const auto result =
+        connection.Execute("SELECT nextval($1) FROM generate_series(1, $2)",
+                           {{std::string(checkedName(sequence))}, {platform::formatInteger(count)}});
+    std::vector<std::int32_t> values;
+    for (int row = 0; row < result.RecordCount(); ++row)
+        values.push_back(result.Row(row).FirstAsInteger());
+    return values;
 }
 
 std::int32_t LastSequenceValue(TDBConnection& connection, std::string_view sequence) {

@@ -19,6 +19,8 @@ void ExecSql(TDBConnection& connection, std::string_view sql);
 
 // The sequence's next value. The value is used up even when the transaction is rolled back.
 std::int32_t NextSequenceValue(TDBConnection& connection, std::string_view sequence);
+// `count` next values of the sequence, drawn in one statement.
+std::vector<std::int32_t> NextSequenceValues(TDBConnection& connection, std::string_view sequence, int count);
 // The sequence's last_value (for a sequence never drawn from, its start value); 0 without a row.
 std::int32_t LastSequenceValue(TDBConnection& connection, std::string_view sequence);
 

@@ -8,6 +8,7 @@
 #include "platform/numberText.h"
 #include "platform/userPorts.h"
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -101,23 +102,30 @@ void InsertTsRecordsSections(TDBConnection& connection, std::int32_t id,
     flush();
 }
 
-// The section `num` of the rows, or an empty series when there is no such row.
-void ReadTsRecordsSection(const TDBResult& rows, std::int32_t num, TTimeseries& series,
-                          const TTsProgress& progress, const tslib::TDateBounds& bounds) {
+// The row of each section number (the first row when a number comes twice).
+using TSectionRows = std::map<std::int32_t, int>;
+
+TSectionRows SectionRows(const TDBResult& rows) {
+    TSectionRows sections;
+    for (int r = 0; r < rows.RecordCount(); ++r)
+        sections.emplace(rows.Row(r).AsInteger("num"), r);
+    return sections;
+}
+
+// The section in row `r` of the rows, or an empty series for no row (-1).
+void ReadTsRecordsSection(const TDBResult& rows, int r, TTimeseries& series, const TTsProgress& progress,
+                          const tslib::TDateBounds& bounds) {
     series.Clear();
-    for (int r = 0; r < rows.RecordCount(); ++r) {
-        const TDBRow row = rows.Row(r);
-        if (row.AsInteger("num") != num)
-            continue;
-        const tslib::TRecordFormat format;
-        series.LoadRecordsFromText(row.AsString("top"), 0, format, progress, bounds);
-        if (!row.IsNull("middle")) {
-            std::istringstream block(row.AsBytes("middle"));
-            series.LoadFromCompressedStream(block, 0, format, progress, bounds);
-        }
-        series.LoadRecordsFromText(row.AsString("bottom"), 0, format, progress, bounds);
+    if (r < 0)
         return;
+    const TDBRow row = rows.Row(r);
+    const tslib::TRecordFormat format;
+    series.LoadRecordsFromText(row.AsString("top"), 0, format, progress, bounds);
+    if (!row.IsNull("middle")) {
+        std::istringstream block(row.AsBytes("middle"));
+        series.LoadFromCompressedStream(block, 0, format, progress, bounds);
     }
+    series.LoadRecordsFromText(row.AsString("bottom"), 0, format, progress, bounds);
 }
 
 TDBResult SelectRecords(TDBConnection& connection, std::int32_t id, const std::string& condition) {
@@ -146,14 +154,16 @@ private:
 std::optional<std::int32_t> UnitId(TDBConnection& connection, const std::string& symbol) {
     if (symbol.empty())
         return std::nullopt;
+    TRowValues unit;
+    unit.SetString("symbol", symbol);
+    // Looked up cut at a NUL, the symbol would find another unit.
+    unit.CheckStorable("units");
     const TDBResult found =
         connection.Execute("SELECT id FROM units WHERE symbol = $1 ORDER BY id", {{symbol}});
     if (!found.IsEmpty())
         return found.Row(0).FirstAsInteger();
-    TRowValues unit;
     const std::int32_t id = NextSequenceValue(connection, kUnitsSequence);
     unit.SetInteger("id", id);
-    unit.SetString("symbol", symbol);
     unit.Insert(connection, "units");
     return id;
 }
@@ -176,21 +186,20 @@ namespace {
 
 // The header row with its lookup texts; "<id>: No such time series exists in the database" without one.
 TDBResult HeaderRow(TDBConnection& connection, std::int32_t id) {
-    TDBResult rows =
-        connection.Execute("SELECT t.tstep, t.ttype, COALESCE(t.name, '') AS "
-                           "timeseriesname, g.id AS gentityid, COALESCE(gt.class_name, "
-                           "'') AS gtypename, COALESCE(g.name, '') AS gentityname, "
-                           "COALESCE(tt.descr, '') AS ttypename, COALESCE(v.descr, "
-                           "'') AS varname, COALESCE(ts.descr, '') AS tstepname, "
-                           "t.tstep_strict, t.toffset, COALESCE(t.hydrological_year, "
-                           "'0') AS hydrological_year, COALESCE(u.symbol, '') AS munit, "
-                           "t.precision, t.var_type, t.var, t.flag_definitions FROM timeseries t "
-                           "LEFT JOIN gentities g ON g.id = t.gentity LEFT JOIN "
-                           "class_names gt ON g.terminal_subtable=gt.tablename LEFT "
-                           "JOIN ttypes tt ON tt.id = t.ttype LEFT JOIN vars v ON v.id = "
-                           "t.var LEFT JOIN tsteps ts ON ts.id = t.tstep "
-                           "LEFT JOIN units u ON u.id = t.unit WHERE t.id = " +
-                           Id(id));
+    // The lookups as subqueries on their keys: planning six joins took longer than reading the row.
+    TDBResult rows = connection.Execute(
+        "SELECT t.tstep, t.ttype, COALESCE(t.name, '') AS timeseriesname, "
+        "(SELECT g.id FROM gentities g WHERE g.id = t.gentity) AS gentityid, "
+        "COALESCE((SELECT gt.class_name FROM gentities g JOIN class_names gt ON "
+        "g.terminal_subtable=gt.tablename WHERE g.id = t.gentity), '') AS gtypename, "
+        "COALESCE((SELECT g.name FROM gentities g WHERE g.id = t.gentity), '') AS gentityname, "
+        "COALESCE((SELECT tt.descr FROM ttypes tt WHERE tt.id = t.ttype), '') AS ttypename, "
+        "COALESCE((SELECT v.descr FROM vars v WHERE v.id = t.var), '') AS varname, "
+        "COALESCE((SELECT ts.descr FROM tsteps ts WHERE ts.id = t.tstep), '') AS tstepname, "
+        "t.tstep_strict, t.toffset, COALESCE(t.hydrological_year, '0') AS hydrological_year, "
+        "COALESCE((SELECT u.symbol FROM units u WHERE u.id = t.unit), '') AS munit, "
+        "t.precision, t.var_type, t.var, t.flag_definitions, t.synth FROM timeseries t WHERE t.id = " +
+        Id(id));
     if (rows.IsEmpty())
         throw EDatabaseError(Id(id) + ": " + platform::tr("No such time series exists in the database"));
     return rows;
@@ -260,7 +269,8 @@ void ReadTimeseriesFromDb(TDBConnection& connection, std::int32_t id, std::int32
         throw EInvalidTSDBOperation(
             platform::tr("Could not get ordinary time series data from a synthetic time series"));
     ReadTimeseriesHeader(connection, id, series, true);
-    ReadTsRecordsSection(SelectRecords(connection, id, " AND num=" + Id(num)), num, series, progress, bounds);
+    const TDBResult rows = SelectRecords(connection, id, " AND num=" + Id(num));
+    ReadTsRecordsSection(rows, rows.IsEmpty() ? -1 : 0, series, progress, bounds);
     series.SetModified(false);
 }
 
@@ -291,19 +301,20 @@ void WriteTimeseriesToDb(TDBConnection& connection, std::int32_t id, std::int32_
 void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
                                const TTsProgress& progress) {
     series.SetID(id);
-    ReadTimeseriesHeader(connection, id, series.Sections(1), true);
-    const bool synthetic = IsSyntheticTimeseries(connection, id);
-    const std::int32_t count =
-        synthetic
-            ? connection.Execute("SELECT MAX(num) FROM ts_records WHERE id=" + Id(id)).Row(0).FirstAsInteger()
-            : 1;
+    const TDBResult header = HeaderRow(connection, id);
+    ApplyHeader(header.Row(0), id, series.Sections(1), true);
+    const bool synthetic = header.Row(0).AsBoolean("synth");
     series.Clear();
     const TDBResult rows = SelectRecords(connection, id, "");
+    const TSectionRows sections = SectionRows(rows);
+    const std::int32_t count = synthetic ? (sections.empty() ? 0 : sections.rbegin()->first) : 1;
     for (int i = 1; i <= count; ++i) {
         if (progress)
             progress(i - 1, count);
         series.SetSectionCount(i);
-        ReadTsRecordsSection(rows, synthetic ? i : 0, series.Sections(i), {}, {});
+        const auto section = sections.find(synthetic ? i : 0);
+        ReadTsRecordsSection(rows, section == sections.end() ? -1 : section->second, series.Sections(i), {},
+                             {});
         series.Sections(i).SetModified(false);
     }
     series.SetName(series.Sections(1).Name());
@@ -316,14 +327,14 @@ void WriteMultiTimeseriesToDb(TDBConnection& connection, std::int32_t id, tslib:
     series.SetID(id);
     const TAutoCommitOff autoCommit(connection);
     try {
-        const bool synthetic = IsSyntheticTimeseries(connection, id);
+        // Every section takes the header of the row, which is read once; the sections then go in a few
+        // statements, not one per section.
+        const TDBResult header = HeaderRow(connection, id);
+        const bool synthetic = header.Row(0).AsBoolean("synth");
         if (!synthetic && series.SectionCount() > 1)
             throw EInvalidTSDBOperation(platform::tr("Cannot write a TMultiTimeseries with more than one "
                                                      "sections to a non synthetic time series."));
         connection.Execute("DELETE FROM ts_records WHERE id=" + Id(id));
-        // Every section takes the header of the row, which is read once; the sections then go in a few
-        // statements, not one per section.
-        const TDBResult header = HeaderRow(connection, id);
         std::vector<std::pair<std::int32_t, const TTimeseries*>> sections;
         for (int i = 1; i <= series.SectionCount(); ++i) {
             if (progress)
@@ -383,6 +394,80 @@ std::vector<std::string> TimeseriesListQuery() {
             "WHERE",
             TimeseriesKindCondition(0),
             TimeseriesOrderLine({{"name", false}})};
+}
+
+namespace {
+
+// The date of the last record line of a block.
+std::string LastRecordDate(const std::string& block) {
+    const std::size_t end = block.find_last_not_of("\r\n");
+    if (end == std::string::npos)
+        return {};
+    const std::size_t start = block.find_last_of('\n', end);
+    return block.substr(start == std::string::npos ? 0 : start + 1, 16);
+}
+
+template <typename T> std::optional<T> Optional(const TDBRow& row, std::string_view column, T value) {
+    return row.IsNull(column) ? std::nullopt : std::optional<T>(value);
+}
+
+} // namespace
+
+std::vector<TTimeseriesListRow> ReadTimeseriesList(TDBConnection& connection,
+                                                   const std::vector<std::string>& lines) {
+    std::string sql;
+    for (const std::string& line : lines)
+        sql += line + "\n";
+    const TDBResult result = connection.Execute(sql);
+    std::vector<TTimeseriesListRow> rows;
+    for (int index = 0; index < result.RecordCount(); ++index) {
+        const TDBRow row = result.Row(index);
+        rows.push_back(
+            {.Id = row.AsInteger("id"),
+             .Name = row.AsString("name"),
+             .NameEn = row.AsString("name_en"),
+             .StartDate = row.AsString("start_date"),
+             .EndDate = LastRecordDate(row.AsString("end_block")),
+             .GentityName = row.AsString("gentity_name"),
+             .GentityClass = row.AsString("gentity_class"),
+             .Remarks = Optional(row, "remarks", row.AsString("remarks")),
+             .RemarksEn = Optional(row, "remarks_en", row.AsString("remarks_en")),
+             .Gentity = row.AsInteger("gentity"),
+             .Type = Optional(row, "ttype", row.AsInteger("ttype")),
+             .TimeStep = Optional(row, "tstep", row.AsInteger("tstep")),
+             .Variable = Optional(row, "var", row.AsInteger("var")),
+             .VariableType = Optional(row, "var_type", row.AsInteger("var_type")),
+             .Unit = Optional(row, "unit", row.AsInteger("unit")),
+             .Precision = Optional(row, "precision", row.AsInteger("precision")),
+             .DateOffset = Optional(row, "toffset", row.AsFloat("toffset")),
+             .StrictTimeStep = Optional(row, "tstep_strict", row.AsBoolean("tstep_strict")),
+             .HydrologicalYear = Optional(row, "hydrological_year", row.AsBoolean("hydrological_year")),
+             .Synthetic = row.AsBoolean("synth"),
+             .Public = row.AsBoolean("public")});
+    }
+    return rows;
+}
+
+std::vector<TLookupEntry> ReadTimeseriesLookup(TDBConnection& connection, TTimeseriesLookup table) {
+    struct TSource {
+        const char* sql;
+        const char* text;
+    };
+    static const TSource sources[] = {{"SELECT * FROM ttypes", "descr"},
+                                      {"SELECT * FROM tsteps", "descr"},
+                                      {"SELECT * FROM vars", "descr"},
+                                      {"SELECT * FROM units ORDER BY symbol", "symbol"},
+                                      {"SELECT * FROM var_types", "descr"}};
+    const TSource& source = sources[static_cast<std::size_t>(table)];
+    const TDBResult result = connection.Execute(source.sql);
+    std::vector<TLookupEntry> entries;
+    for (int index = 0; index < result.RecordCount(); ++index) {
+        const TDBRow row = result.Row(index);
+        entries.push_back({.Id = row.AsInteger("id"),
+                           .Text = row.AsString(source.text),
+                           .Description = row.AsString("descr")});
+    }
+    return entries;
 }
 
 std::string TimeseriesKindCondition(int filter) {

@@ -62,6 +62,34 @@ std::string TimeseriesKindCondition(int filter);
 // The ORDER line of (column, descending) keys, the program's own column names; empty names are skipped.
 std::string TimeseriesOrderLine(const std::vector<std::pair<std::string, bool>>& keys);
 
+// One row of the series browser's list.
+struct TTimeseriesListRow {
+    std::int32_t Id = 0;
+    std::string Name, NameEn, StartDate, EndDate, GentityName, GentityClass;
+    std::optional<std::string> Remarks, RemarksEn;
+    std::int32_t Gentity = 0;
+    std::optional<std::int32_t> Type, TimeStep, Variable, VariableType, Unit, Precision;
+    std::optional<double> DateOffset;
+    std::optional<bool> StrictTimeStep, HydrologicalYear;
+    bool Synthetic = false, Public = false;
+};
+// The rows of the list statement in these lines (TimeseriesListQuery with the filter and ORDER lines
+// the browser chose); the dates are the first and the last record's, to the minute.
+std::vector<TTimeseriesListRow> ReadTimeseriesList(TDBConnection& connection,
+                                                   const std::vector<std::string>& lines);
+
+// The lookup tables of the header's keys.
+enum class TTimeseriesLookup { Types, TimeSteps, Variables, Units, VariableTypes };
+// An entry: its key, the text a list shows (a unit's symbol, every other's description) and its
+// description.
+struct TLookupEntry {
+    std::int32_t Id = 0;
+    std::string Text;
+    std::string Description;
+};
+// The entries in the table's order; units by symbol.
+std::vector<TLookupEntry> ReadTimeseriesLookup(TDBConnection& connection, TTimeseriesLookup table);
+
 // The header values the series browser edits; absent values are stored as NULL.
 struct TTimeseriesHeaderValues {
     std::string Name;

@@ -33,38 +33,53 @@ std::size_t ReadBlock(std::istream& source, std::vector<unsigned char>& block) {
     return static_cast<std::size_t>(source.gcount());
 }
 
-// Releases the zlib state on every way out.
-class Deflater {
+int InitDeflate(z_stream& stream) {
+    return deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+}
+
+int InitInflate(z_stream& stream) {
+    return inflateInit(&stream);
+}
+
+// One zlib state and one pair of blocks per thread, reset at the start of every stream. Setting up a
+// compressor takes about 400 KiB; taken and freed for every series section, that memory went back to
+// the kernel and was fetched again each time, which made the first save of a process several times
+// slower than the next.
+template <int (*Init)(z_stream&), int (*Reset)(z_streamp), int (*End)(z_streamp)> class ZlibState {
 public:
-    Deflater() {
-        if (const int code = deflateInit(&stream, Z_DEFAULT_COMPRESSION); code != Z_OK)
+    static ZlibState& Fresh() {
+        thread_local ZlibState state;
+        if (const int code = Reset(&state.stream); code != Z_OK)
+            ZlibFailure(state.stream, code);
+        // The reset keeps the input of the last stream, which may have ended half-way.
+        state.stream.next_in = nullptr;
+        state.stream.avail_in = 0;
+        return state;
+    }
+    ~ZlibState() { End(&stream); }
+    ZlibState(const ZlibState&) = delete;
+    ZlibState& operator=(const ZlibState&) = delete;
+    z_stream stream{};
+    std::vector<unsigned char> in = std::vector<unsigned char>(kBlockSize);
+    std::vector<unsigned char> out = std::vector<unsigned char>(kBlockSize);
+
+private:
+    ZlibState() {
+        if (const int code = Init(stream); code != Z_OK)
             ZlibFailure(stream, code);
     }
-    ~Deflater() { deflateEnd(&stream); }
-    Deflater(const Deflater&) = delete;
-    Deflater& operator=(const Deflater&) = delete;
-    z_stream stream{};
 };
 
-class Inflater {
-public:
-    Inflater() {
-        if (const int code = inflateInit(&stream); code != Z_OK)
-            ZlibFailure(stream, code);
-    }
-    ~Inflater() { inflateEnd(&stream); }
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
-    z_stream stream{};
-};
+using Deflater = ZlibState<InitDeflate, deflateReset, deflateEnd>;
+using Inflater = ZlibState<InitInflate, inflateReset, inflateEnd>;
 
 } // namespace
 
 void CompressStream(std::istream& source, std::ostream& dest) {
-    Deflater deflater;
+    Deflater& deflater = Deflater::Fresh();
     z_stream& z = deflater.stream;
-    std::vector<unsigned char> in(kBlockSize);
-    std::vector<unsigned char> out(kBlockSize);
+    std::vector<unsigned char>& in = deflater.in;
+    std::vector<unsigned char>& out = deflater.out;
     bool finished = false;
     while (!finished) {
         const std::size_t read = ReadBlock(source, in);
@@ -85,10 +100,10 @@ void CompressStream(std::istream& source, std::ostream& dest) {
 }
 
 void DecompressStream(std::istream& source, std::ostream& dest, std::uint64_t outputLimit) {
-    Inflater inflater;
+    Inflater& inflater = Inflater::Fresh();
     z_stream& z = inflater.stream;
-    std::vector<unsigned char> in(kBlockSize);
-    std::vector<unsigned char> out(kBlockSize);
+    std::vector<unsigned char>& in = inflater.in;
+    std::vector<unsigned char>& out = inflater.out;
     int code = Z_OK;
     while (code != Z_STREAM_END) {
         if (z.avail_in == 0) {

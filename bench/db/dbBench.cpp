@@ -1,6 +1,8 @@
 // Saves the realistic network (junctions in place of its treatment plants, as examples/database.mvs)
 // into a PostgreSQL server and opens it again, at H = 25, 100 and 400 hydrologic scenarios of ten years
-// of months (or the H values given), and prints the times with the number of series records.
+// of months (or the H values given), and prints the times with the number of series records. Beside the
+// wall-clock times it prints the processor time of this program and of its server process, which a
+// busy machine changes much less.
 //     db_bench [H...]
 // The server is the one MORVANE_TEST_DB_HOST, _PORT and _USER name, as scripts/test-database starts it;
 // each size gets a fresh database that is dropped afterwards.
@@ -21,8 +23,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -34,6 +40,43 @@ using Connection = std::unique_ptr<PGconn, decltype(&PQfinish)>;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double OwnProcessorSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// User and system time of a process on this machine, from /proc; 0 when it cannot be read.
+double ProcessorSecondsOf(int pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t end = text.rfind(')');
+    if (end == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    double ticks = 0;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    for (int index = 3; index <= 15 && fields >> field; ++index)
+        if (index >= 14)
+            ticks += std::stod(field);
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+struct TTimes {
+    double wall = 0;
+    double client = 0;
+    double server = 0;
+};
+
+template <typename Body> TTimes Measured(int serverPid, Body body) {
+    const auto wall = Clock::now();
+    const double client = OwnProcessorSeconds();
+    const double server = ProcessorSecondsOf(serverPid);
+    body();
+    return {SecondsSince(wall), OwnProcessorSeconds() - client, ProcessorSecondsOf(serverPid) - server};
 }
 
 bool Run(PGconn* connection, const std::string& sql) {
@@ -87,19 +130,20 @@ void Measure(const testing_support::TestServer& server, int hydroScenarios) {
             for (int s = 1; s <= series->SectionCount(); ++s)
                 records += series->Sections(s).Count();
 
-        const auto saving = Clock::now();
-        module.ExportScenario(*scenario);
-        const double saved = SecondsSince(saving);
+        const int serverPid = module.ZConnectionMv.Execute("SELECT pg_backend_pid()").Row(0).FirstAsInteger();
+        const TTimes saved = Measured(serverPid, [&] { module.ExportScenario(*scenario); });
         const std::int32_t version = scenario->id;
-        const auto opening = Clock::now();
-        module.ImportScenario(session, [&module, version](model::TMorvaneScenario& opened, std::int32_t) {
-            opened.id = version;
-            db::Load(module.ZConnectionMv, opened);
-            return true;
+        const TTimes opened = Measured(serverPid, [&] {
+            module.ImportScenario(session, [&module, version](model::TMorvaneScenario& opened, std::int32_t) {
+                opened.id = version;
+                db::Load(module.ZConnectionMv, opened);
+                return true;
+            });
         });
-        const double opened = SecondsSince(opening);
-        std::printf("H = %4d  %9ld records  save %7.3f s  open %7.3f s\n", hydroScenarios, records, saved,
-                    opened);
+        std::printf("H = %4d  %9ld records  save %7.3f s (cpu %.3f + server %.3f)  open %7.3f s (cpu %.3f + "
+                    "server %.3f)\n",
+                    hydroScenarios, records, saved.wall, saved.client, saved.server, opened.wall,
+                    opened.client, opened.server);
         std::fflush(stdout);
         module.ZConnectionMv.Disconnect();
         while (session.Count() > 0)

@@ -114,6 +114,10 @@ TEST_F(ConnectionTest, SequencesHandOutIncreasingIdsThatARollbackDoesNotReturn) 
     EXPECT_EQ(db::LastSequenceValue(db, "gentities_id"), 3);
     // Each sequence counts on its own.
     EXPECT_EQ(db::NextSequenceValue(db, "wrm_rule_sets_id"), 1);
+    // Many at once come in order, after the last one drawn.
+    EXPECT_EQ(db::NextSequenceValues(db, "gentities_id", 4), (std::vector<std::int32_t>{4, 5, 6, 7}));
+    EXPECT_TRUE(db::NextSequenceValues(db, "gentities_id", 0).empty());
+    EXPECT_EQ(db::NextSequenceValue(db, "gentities_id"), 8);
 }
 
 TEST_F(ConnectionTest, UnknownSequencesAndUnsafeNamesFail) {

@@ -175,6 +175,64 @@ TEST_F(TsDatabaseTest, TheBrowsersHeaderEditAndDeleteChangeOnlyTheirSeries) {
     EXPECT_EQ(countRows("SELECT 1 FROM hydro.ts_records WHERE id = " + std::to_string(other)), 1);
 }
 
+TEST_F(TsDatabaseTest, TheBrowsersLookupsComeFromTheirTablesUnitsBySymbol) {
+    const auto texts = [&](db::TTimeseriesLookup table) {
+        std::vector<std::string> shown;
+        for (const db::TLookupEntry& entry : db::ReadTimeseriesLookup(db, table))
+            shown.push_back(std::to_string(entry.Id) + " " + entry.Text + " / " + entry.Description);
+        return shown;
+    };
+    EXPECT_EQ(texts(db::TTimeseriesLookup::Types),
+              (std::vector<std::string>{"1 Measured / Measured", "2 Processed / Processed",
+                                        "3 Synthetic / Synthetic", "4 Forecast / Forecast"}));
+    EXPECT_EQ(texts(db::TTimeseriesLookup::Units),
+              (std::vector<std::string>{"1 hm3 / cubic hectometres", "4 m / metres",
+                                        "3 m3/s / cubic metres per second", "2 mm / millimetres"}));
+    EXPECT_EQ(db::ReadTimeseriesLookup(db, db::TTimeseriesLookup::TimeSteps).size(), 8u);
+    EXPECT_EQ(db::ReadTimeseriesLookup(db, db::TTimeseriesLookup::Variables).at(6).Text, "Storage");
+    EXPECT_EQ(db::ReadTimeseriesLookup(db, db::TTimeseriesLookup::VariableTypes).at(6).Text, "Stdev");
+}
+
+TEST_F(TsDatabaseTest, TheBrowsersListShowsFirstAndLastDatesAndFollowsItsFilterAndOrder) {
+    db.Execute("INSERT INTO gentities (id, name) VALUES (0, 'owner')");
+    auto synthetic = MonthlySeries(3, 45);
+    synthetic->Sections(1).SetName("b synthetic");
+    const std::int32_t syntheticId = store(*synthetic);
+    auto ordinary = MonthlySeries(1, 3);
+    ordinary->Sections(1).SetName("a ordinary");
+    const std::int32_t ordinaryId = db::InsertTimeseriesRow(db, 0, *ordinary);
+    db.Execute("UPDATE timeseries SET synth = false, precision = NULL WHERE id = " +
+               std::to_string(ordinaryId));
+    db::WriteMultiTimeseriesToDb(db, ordinaryId, *ordinary, 0);
+
+    std::vector<std::string> lines = db::TimeseriesListQuery();
+    auto rows = db::ReadTimeseriesList(db, lines);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Id, ordinaryId);
+    EXPECT_EQ(rows[0].Name, "a ordinary");
+    EXPECT_FALSE(rows[0].Synthetic);
+    EXPECT_FALSE(rows[0].Precision);
+    EXPECT_EQ(rows[0].StartDate, "2001-01-01 00:00");
+    EXPECT_EQ(rows[0].EndDate, "2001-03-01 00:00");
+    EXPECT_EQ(rows[0].GentityName, "owner");
+    // Section 3's 45th month after January 2001 is September 2004.
+    EXPECT_EQ(rows[1].Id, syntheticId);
+    EXPECT_TRUE(rows[1].Synthetic);
+    EXPECT_EQ(rows[1].TimeStep, 4);
+    EXPECT_EQ(rows[1].Type, 3);
+    EXPECT_EQ(rows[1].StartDate, "2001-01-01 00:00");
+    EXPECT_EQ(rows[1].EndDate, "2004-09-01 00:00");
+
+    lines.back() = db::TimeseriesOrderLine({{"name", true}});
+    rows = db::ReadTimeseriesList(db, lines);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Id, syntheticId);
+    lines[lines.size() - 2] = db::TimeseriesKindCondition(1);
+    rows = db::ReadTimeseriesList(db, lines);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Id, ordinaryId);
+}
+
 TEST_F(TsDatabaseTest, HeaderKeepsPrecisionUnitOffsetAndEveryDigit) {
     db.Execute("INSERT INTO gentities (id, name) VALUES (0, 'owner')");
     auto series = MonthlySeries(3, 12);

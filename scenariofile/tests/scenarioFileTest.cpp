@@ -175,6 +175,33 @@ TEST_F(ScenarioFileSaveOpenTest, OpenGivesANewCurrentScenarioWithTheFilesIdsAndS
     EXPECT_TRUE(messageWindow.shown.empty());
 }
 
+// The series text keeps no precision, but its values carry exactly that many decimals: a series opened
+// and saved again (to a file, or to the database, which writes the values at the precision) keeps them.
+TEST_F(ScenarioFileSaveOpenTest, ASeriesComesBackWithThePrecisionItsValuesWereWrittenWith) {
+    struct Case {
+        int precision;
+        double value;
+        int opened;
+    };
+    for (const Case& each :
+         {Case{0, 7, 2}, Case{2, 1.25, 2}, Case{5, 1.23457, 5}, Case{12, 1.234567891234, 12}}) {
+        SCOPED_TRACE(each.precision);
+        TMorvaneScenario& original = Current();
+        TMvTSeries& runoff = *original.Reservoirs()[0]->runoff();
+        runoff.SetPrecision(each.precision);
+        runoff.Sections(2).Items(1).SetAsFloat(each.value);
+        const double stored = runoff.Sections(2).Items(1).AsFloat();
+        ASSERT_TRUE(scenariofile::LoadScenarioFile(session, Saved(original, "first.mvs").string()));
+        TMorvaneScenario& once = *session.GetCurrentScenario();
+        ASSERT_TRUE(scenariofile::LoadScenarioFile(session, Saved(once, "second.mvs").string()));
+        const TMvTSeries& twice = *session.GetCurrentScenario()->Reservoirs()[0]->runoff();
+        EXPECT_EQ(twice.Sections(1).Precision(), each.opened);
+        EXPECT_EQ(twice.Sections(2).Precision(), each.opened);
+        EXPECT_EQ(twice.Sections(2).Items(1).AsFloat(), stored);
+        EXPECT_FALSE(session.GetCurrentScenario()->Modified());
+    }
+}
+
 // Rules sets, like runs, are kept only by the database: the file neither writes nor brings back one.
 TEST_F(ScenarioFileSaveOpenTest, RulesSetsAreNotPartOfTheFile) {
     TMorvaneScenario& original = Current();

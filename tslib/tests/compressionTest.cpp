@@ -117,4 +117,28 @@ TEST(CompressionTest, EmptyRangeIsAValidBlockOfNoRecords) {
     EXPECT_EQ(copy.Count(), 0);
 }
 
+// The compressor and decompressor are kept from one stream to the next: one that ended half-way (a
+// failed write, corrupt input) must leave nothing behind for the next.
+TEST(CompressionTest, AStreamThatEndedHalfWayLeavesNothingForTheNext) {
+    const std::string records = "2000-01-01 00:00,1.50,\r\n2000-02-01 00:00,,QUALITY=2\r\n2000-03-01 "
+                                "00:00,-3.25,SUSPECT\r\n";
+    const std::string expected =
+        FromHex("789c33323030d0353004220503032b03031d433d53031d5e2e23b0b811425c2730d4d1c7332"
+                "4d2d60826698c90d435d63332d5090e0d0e70750ee1e50200b3dc10b1");
+    std::mt19937 generator(5);
+    std::string noise(200000, ' ');
+    for (char& c : noise)
+        c = static_cast<char>(generator());
+    std::istringstream source(noise);
+    std::ostringstream failing;
+    failing.setstate(std::ios::badbit);
+    EXPECT_ANY_THROW(CompressStream(source, failing));
+    EXPECT_EQ(CompressBytes(records), expected);
+
+    const std::string block = CompressBytes(noise);
+    EXPECT_THROW(DecompressBytes(block.substr(0, block.size() / 2)), EZlibError);
+    EXPECT_EQ(DecompressBytes(expected), records);
+    EXPECT_EQ(DecompressBytes(block), noise);
+}
+
 } // namespace

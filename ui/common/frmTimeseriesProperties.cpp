@@ -129,6 +129,9 @@ void TFrmTimeseriesProperties::SetControlStatus() {
 }
 
 void TFrmTimeseriesProperties::BtnOkClick() {
+    // A NUL would cut the title short where the series is stored.
+    if (EdtTitle->text().contains(QChar(0)))
+        throw platform::Exception(platform::tr("The value for the property Title is not valid"));
     PrecisionOfText(EdtPrecision->text());
     if (!EdtDateOffset->text().trimmed().isEmpty())
         StrToInt(EdtDateOffset->text());

@@ -1,6 +1,8 @@
 #include "ui/dbdialogs/frmProjectDlg.h"
 
 #include "db/kvRows.h"
+#include "platform/catalogue.h"
+#include "platform/userPorts.h"
 #include "tslib/dates.h"
 #include "ui/common/formTranslation.h"
 #include "ui_frmProjectDlg.h"
@@ -14,11 +16,25 @@ TFrmProjectDlg::TFrmProjectDlg(QWidget* owner) : TLForm(owner), ui_(std::make_un
     SetupDesign(*ui_);
     translateForm(*this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    connect(ui_->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(ui_->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TFrmProjectDlg::~TFrmProjectDlg() = default;
+
+// Any name is accepted, an empty one too, except one holding a NUL, which would be cut short where it
+// is stored; the description likewise.
+void TFrmProjectDlg::BitBtn1Click() {
+    const char* refused = nullptr;
+    if (ui_->Edit1->text().contains(QChar(0)))
+        refused = platform::N_("The value for the property NAME is not valid");
+    else if (ui_->Memo1->toPlainText().contains(QChar(0)))
+        refused = platform::N_("The value for the property DESCR is not valid");
+    if (refused)
+        platform::showMessage(platform::MessageKind::Warning, platform::tr(refused));
+    else
+        accept();
+}
 
 void TFrmProjectDlg::LoadProject(const model::TKvProject& project) {
     ui_->Edit1->setText(QString::fromStdString(project.short_descr));

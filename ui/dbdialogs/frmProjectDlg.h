@@ -28,6 +28,7 @@ public:
     void StoreProject(TDBConnection& connection, model::TKvModel model, model::TKvProject& project) const;
 
 private:
+    void BitBtn1Click();
     std::unique_ptr<Ui::TFrmProjectDlg> ui_;
 };
 

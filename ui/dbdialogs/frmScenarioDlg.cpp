@@ -308,6 +308,15 @@ void TFrmSaveScenarioDlg::Button1Click() {
         Warn(platform::N_("No scenario name"));
         return;
     }
+    // A NUL would cut the text short where it is stored.
+    if (ComboBox2()->currentText().contains(QChar(0))) {
+        Warn(platform::N_("The value for the property NAME is not valid"));
+        return;
+    }
+    if (Memo1()->toPlainText().contains(QChar(0))) {
+        Warn(platform::N_("The value for the property DESCR is not valid"));
+        return;
+    }
     TScenariosList all;
     all.LoadModelScenarios(*connection_, Model, true, false);
     bool changeProject = !SavedScenario->project;

@@ -86,15 +86,6 @@ constexpr TColumnItem kColumnItems[] = {
     {platform::N_("Unit"), "LkpMUnit"},
 };
 
-// The date of the last record line of a block.
-std::string LastRecordDate(const std::string& block) {
-    const std::size_t end = block.find_last_not_of("\r\n");
-    if (end == std::string::npos)
-        return {};
-    const std::size_t start = block.find_last_of('\n', end);
-    return block.substr(start == std::string::npos ? 0 : start + 1, 16);
-}
-
 QString BooleanText(const std::optional<bool>& value) {
     return value ? QString(*value ? "True" : "False") : QString();
 }
@@ -249,24 +240,22 @@ bool TFrmTimeseries::eventFilter(QObject* watched, QEvent* event) {
     return ui::TLForm::eventFilter(watched, event);
 }
 
-TDBResult TFrmTimeseries::AddLookup(QComboBox& box, const std::string& sql, const char* text) {
+std::vector<TLookupEntry> TFrmTimeseries::AddLookup(QComboBox& box, TTimeseriesLookup table) {
     box.clear();
-    TDBResult rows = Connection->Execute(sql);
-    for (int row = 0; row < rows.RecordCount(); ++row)
-        box.addItem(QString::fromStdString(rows.Row(row).AsString(text)), rows.Row(row).AsInteger("id"));
-    return rows;
+    std::vector<TLookupEntry> entries = ReadTimeseriesLookup(*Connection, table);
+    for (const TLookupEntry& entry : entries)
+        box.addItem(QString::fromStdString(entry.Text), entry.Id);
+    return entries;
 }
 
 void TFrmTimeseries::FillLookups() {
-    AddLookup(*DblcboType, "SELECT * FROM ttypes", "descr");
-    AddLookup(*DblcboTimeStep, "SELECT * FROM tsteps", "descr");
-    AddLookup(*DBLookupComboBox3, "SELECT * FROM vars", "descr");
-    const TDBResult units = AddLookup(*DBLookupComboBox1, "SELECT * FROM units ORDER BY symbol", "symbol");
+    AddLookup(*DblcboType, TTimeseriesLookup::Types);
+    AddLookup(*DblcboTimeStep, TTimeseriesLookup::TimeSteps);
+    AddLookup(*DBLookupComboBox3, TTimeseriesLookup::Variables);
     unitDescriptions_.clear();
-    for (int row = 0; row < units.RecordCount(); ++row)
-        unitDescriptions_[units.Row(row).AsInteger("id")] =
-            QString::fromStdString(units.Row(row).AsString("descr"));
-    AddLookup(*DBLookupComboBox5, "SELECT * FROM var_types", "descr");
+    for (const TLookupEntry& unit : AddLookup(*DBLookupComboBox1, TTimeseriesLookup::Units))
+        unitDescriptions_[unit.Id] = QString::fromStdString(unit.Description);
+    AddLookup(*DBLookupComboBox5, TTimeseriesLookup::VariableTypes);
 }
 
 void TFrmTimeseries::showEvent(QShowEvent* event) {
@@ -288,46 +277,7 @@ void TFrmTimeseries::hideEvent(QHideEvent* event) {
 
 void TFrmTimeseries::OpenQuery() {
     const std::int32_t keep = CurrentID();
-    std::string sql;
-    for (const std::string& line : sql_)
-        sql += line + "\n";
-    const TDBResult result = Connection->Execute(sql);
-    rows_.clear();
-    auto optionalInteger = [](const TDBRow& row, const char* name) {
-        return row.IsNull(name) ? std::nullopt : std::optional<std::int32_t>(row.AsInteger(name));
-    };
-    auto optionalBoolean = [](const TDBRow& row, const char* name) {
-        return row.IsNull(name) ? std::nullopt : std::optional<bool>(row.AsBoolean(name));
-    };
-    auto optionalString = [](const TDBRow& row, const char* name) {
-        return row.IsNull(name) ? std::nullopt : std::optional<std::string>(row.AsString(name));
-    };
-    for (int index = 0; index < result.RecordCount(); ++index) {
-        const TDBRow row = result.Row(index);
-        TRow entry;
-        entry.id = row.AsInteger("id");
-        entry.name = row.AsString("name");
-        entry.nameEn = row.AsString("name_en");
-        entry.remarks = optionalString(row, "remarks");
-        entry.remarksEn = optionalString(row, "remarks_en");
-        entry.isPublic = row.AsBoolean("public");
-        entry.startDate = row.AsString("start_date");
-        entry.endDate = LastRecordDate(row.AsString("end_block"));
-        entry.gentity = row.AsInteger("gentity");
-        entry.gentityName = row.AsString("gentity_name");
-        entry.gentityClass = row.AsString("gentity_class");
-        entry.ttype = optionalInteger(row, "ttype");
-        entry.tstep = optionalInteger(row, "tstep");
-        entry.var = optionalInteger(row, "var");
-        entry.varType = optionalInteger(row, "var_type");
-        entry.unit = optionalInteger(row, "unit");
-        entry.precision = optionalInteger(row, "precision");
-        entry.toffset = row.IsNull("toffset") ? std::nullopt : std::optional<double>(row.AsFloat("toffset"));
-        entry.tstepStrict = optionalBoolean(row, "tstep_strict");
-        entry.hydrologicalYear = optionalBoolean(row, "hydrological_year");
-        entry.synth = row.AsBoolean("synth");
-        rows_.push_back(std::move(entry));
-    }
+    rows_ = ReadTimeseriesList(*Connection, sql_);
     // Reading is done: the read transaction must not hold locks while the window waits for the user.
     Connection->Commit();
     ShowRows();
@@ -346,22 +296,22 @@ void TFrmTimeseries::ShowRows() {
     };
     for (int index = 0; index < RecordCount(); ++index) {
         const TRow& row = rows_[index];
-        const auto unit = row.unit ? unitDescriptions_.find(*row.unit) : unitDescriptions_.end();
-        const QString cells[] = {QString::number(row.id),
-                                 QString::fromStdString(row.name),
-                                 QString::fromStdString(row.nameEn),
-                                 QString::fromStdString(row.startDate),
-                                 QString::fromStdString(row.endDate),
-                                 text(*DblcboType, row.ttype),
-                                 text(*DblcboTimeStep, row.tstep),
-                                 text(*DBLookupComboBox3, row.var),
-                                 BooleanText(row.isPublic),
-                                 BooleanText(row.hydrologicalYear),
-                                 BooleanText(row.tstepStrict),
-                                 text(*DBLookupComboBox5, row.varType),
+        const auto unit = row.Unit ? unitDescriptions_.find(*row.Unit) : unitDescriptions_.end();
+        const QString cells[] = {QString::number(row.Id),
+                                 QString::fromStdString(row.Name),
+                                 QString::fromStdString(row.NameEn),
+                                 QString::fromStdString(row.StartDate),
+                                 QString::fromStdString(row.EndDate),
+                                 text(*DblcboType, row.Type),
+                                 text(*DblcboTimeStep, row.TimeStep),
+                                 text(*DBLookupComboBox3, row.Variable),
+                                 BooleanText(row.Public),
+                                 BooleanText(row.HydrologicalYear),
+                                 BooleanText(row.StrictTimeStep),
+                                 text(*DBLookupComboBox5, row.VariableType),
                                  unit == unitDescriptions_.end() ? QString() : unit->second,
-                                 QString::fromStdString(row.gentityName),
-                                 QString::fromStdString(row.gentityClass)};
+                                 QString::fromStdString(row.GentityName),
+                                 QString::fromStdString(row.GentityClass)};
         for (int column = 0; column < DBGrid1->ColCount(); ++column)
             DBGrid1->SetCells(column, index + 1, cells[column]);
     }
@@ -369,7 +319,7 @@ void TFrmTimeseries::ShowRows() {
 
 bool TFrmTimeseries::Locate(std::int32_t id) {
     for (int index = 0; index < RecordCount(); ++index)
-        if (rows_[index].id == id) {
+        if (rows_[index].Id == id) {
             DBGrid1->setCurrentCell(index + 1, 0);
             current_ = index;
             ShowCurrent();
@@ -379,7 +329,7 @@ bool TFrmTimeseries::Locate(std::int32_t id) {
 }
 
 std::int32_t TFrmTimeseries::CurrentID() const {
-    return current_ >= 0 && current_ < RecordCount() ? rows_[current_].id : 0;
+    return current_ >= 0 && current_ < RecordCount() ? rows_[current_].Id : 0;
 }
 
 void TFrmTimeseries::ShowCurrent() {
@@ -388,23 +338,23 @@ void TFrmTimeseries::ShowCurrent() {
     auto choose = [](QComboBox& box, const std::optional<std::int32_t>& key) {
         box.setCurrentIndex(key ? box.findData(*key) : -1);
     };
-    DBEdit1->setText(has ? QString::number(row.id) : QString());
-    DBEdit2->setText(QString::fromStdString(row.name));
-    choose(*DblcboType, row.ttype);
-    choose(*DblcboTimeStep, row.tstep);
-    choose(*DBLookupComboBox3, row.var);
-    choose(*DBLookupComboBox5, row.varType);
-    choose(*DBLookupComboBox1, row.unit);
-    DbchkTimeStepStrict->setChecked(row.tstepStrict.value_or(false));
-    DbchkHydrologicalYear->setCheckState(!row.hydrologicalYear   ? Qt::PartiallyChecked
-                                         : *row.hydrologicalYear ? Qt::Checked
+    DBEdit1->setText(has ? QString::number(row.Id) : QString());
+    DBEdit2->setText(QString::fromStdString(row.Name));
+    choose(*DblcboType, row.Type);
+    choose(*DblcboTimeStep, row.TimeStep);
+    choose(*DBLookupComboBox3, row.Variable);
+    choose(*DBLookupComboBox5, row.VariableType);
+    choose(*DBLookupComboBox1, row.Unit);
+    DbchkTimeStepStrict->setChecked(row.StrictTimeStep.value_or(false));
+    DbchkHydrologicalYear->setCheckState(!row.HydrologicalYear   ? Qt::PartiallyChecked
+                                         : *row.HydrologicalYear ? Qt::Checked
                                                                  : Qt::Unchecked);
-    DbedtDateOffset->setText(row.toffset ? QString::number(*row.toffset) : QString());
-    DBEdit7->setText(row.precision ? QString::number(*row.precision) : QString());
-    chkSynthetic->setChecked(row.synth);
-    DBEdit3->setText(QString::fromStdString(row.startDate));
-    DBEdit4->setText(QString::fromStdString(row.endDate));
-    DBEdit5->setText(QString::fromStdString(row.gentityName));
+    DbedtDateOffset->setText(row.DateOffset ? QString::number(*row.DateOffset) : QString());
+    DBEdit7->setText(row.Precision ? QString::number(*row.Precision) : QString());
+    chkSynthetic->setChecked(row.Synthetic);
+    DBEdit3->setText(QString::fromStdString(row.StartDate));
+    DBEdit4->setText(QString::fromStdString(row.EndDate));
+    DBEdit5->setText(QString::fromStdString(row.GentityName));
     for (QWidget* control : std::initializer_list<QWidget*>{
              DblcboType, DBEdit2, DBLookupComboBox3, DBLookupComboBox5, DblcboTimeStep, DbedtDateOffset,
              DBLookupComboBox1, DBEdit7, DbchkHydrologicalYear, BtnPost, BtnCancel, BtnDelete})
@@ -426,6 +376,9 @@ void TFrmTimeseries::SetControlStatus() {
 void TFrmTimeseries::Post() {
     if (current_ < 0 || !Live)
         return;
+    // A NUL would cut the name short where it is stored.
+    if (DBEdit2->text().contains(QChar(0)))
+        throw platform::Exception(platform::tr("The value for the property NAME is not valid"));
     const TRow& row = rows_[current_];
     const int step = ComboKey(*DblcboTimeStep).value_or(0);
     bool strict = DbchkTimeStepStrict->isChecked();
@@ -445,15 +398,15 @@ void TFrmTimeseries::Post() {
     try {
         ui::TWaitCursor wait;
         TRollbackOnFailure rollback(*Connection);
-        if (row.tstep.value_or(0) != step) {
+        if (row.TimeStep.value_or(0) != step) {
             bool noRecords = false;
-            if (!CheckTimeStepChange(*Connection, row.id, static_cast<tslib::TTimeStep>(step), noRecords,
-                                     static_cast<tslib::TTimeStep>(row.tstep.value_or(0))))
+            if (!CheckTimeStepChange(*Connection, row.Id, static_cast<tslib::TTimeStep>(step), noRecords,
+                                     static_cast<tslib::TTimeStep>(row.TimeStep.value_or(0))))
                 throw platform::Exception(platform::tr(
                     "The properties you have specified for the time step are not consistent with already "
                     "existing data of this time series."));
         }
-        UpdateTimeseriesHeader(*Connection, row.id,
+        UpdateTimeseriesHeader(*Connection, row.Id,
                                {.Name = DBEdit2->text().toStdString(),
                                 .Type = ComboKey(*DblcboType),
                                 .Synthetic = chkSynthetic->isChecked(),
@@ -465,8 +418,8 @@ void TFrmTimeseries::Post() {
                                 .Precision = precision,
                                 .DateOffset = offset,
                                 .HydrologicalYear = hydrological,
-                                .Remarks = row.remarks,
-                                .RemarksEn = row.remarksEn});
+                                .Remarks = row.Remarks,
+                                .RemarksEn = row.RemarksEn});
         // The connection does not commit by itself: an edit that is not committed here is lost.
         Connection->Commit();
     } catch (const std::exception& error) {
@@ -484,7 +437,7 @@ void TFrmTimeseries::Delete() {
                 "This operation will delete the time series and all its data. Do you want to continue?"),
             {}, platform::MessageButton::Yes | platform::MessageButton::No) != platform::MessageButton::Yes)
         return;
-    const std::int32_t id = rows_[current_].id;
+    const std::int32_t id = rows_[current_].Id;
     try {
         ui::TWaitCursor wait;
         TRollbackOnFailure rollback(*Connection);
@@ -566,18 +519,20 @@ void TFrmTimeseries::ShowRemarks() {
     if (current_ < 0)
         return;
     TRow& row = rows_[current_];
-    std::string remarks = row.remarks.value_or(""), remarksEn = row.remarksEn.value_or("");
+    std::string remarks = row.Remarks.value_or(""), remarksEn = row.RemarksEn.value_or("");
     TFrmRemarks window(this);
     window.Bind(remarks, remarksEn);
     window.DbmemRemarks->setReadOnly(!Live);
     window.DbmemRemarks_en->setReadOnly(!Live);
     window.setWindowTitle(ui::translated("Remarks") + "-" + ui::translated("Time series") + " (" +
-                          QString::number(row.id) + ")");
+                          QString::number(row.Id) + ")");
     window.exec();
-    if (remarks == row.remarks.value_or("") && remarksEn == row.remarksEn.value_or(""))
+    if (remarks == row.Remarks.value_or("") && remarksEn == row.RemarksEn.value_or(""))
         return;
-    row.remarks = remarks.empty() ? std::nullopt : std::optional(remarks);
-    row.remarksEn = remarksEn.empty() ? std::nullopt : std::optional(remarksEn);
+    if (remarks.find('\0') != std::string::npos || remarksEn.find('\0') != std::string::npos)
+        throw platform::Exception(platform::tr("The value for the property REMARKS is not valid"));
+    row.Remarks = remarks.empty() ? std::nullopt : std::optional(remarks);
+    row.RemarksEn = remarksEn.empty() ? std::nullopt : std::optional(remarksEn);
     Post();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/tsDatabase.h"
 #include "ui/common/placedForms.h"
 
 #include <QString>
@@ -34,9 +35,6 @@ class TTimeseries;
 }
 
 namespace db {
-
-class TDBConnection;
-class TDBResult;
 
 // Which series the browser lists: those of one entity, all of them, or those of one instrument. Only
 // the generic listing has a master-free query in this program.
@@ -141,22 +139,13 @@ protected:
 
 private:
     std::unique_ptr<Ui::TFrmTimeseries> ui_;
-    struct TRow {
-        std::int32_t id = 0;
-        std::string name, nameEn, startDate, endDate, gentityName, gentityClass;
-        std::optional<std::string> remarks, remarksEn;
-        std::int32_t gentity = 0;
-        std::optional<std::int32_t> ttype, tstep, var, varType, unit, precision;
-        std::optional<double> toffset;
-        std::optional<bool> tstepStrict, hydrologicalYear;
-        bool synth = false, isPublic = false;
-    };
+    using TRow = TTimeseriesListRow;
 
     void FillLookups();
     void ShowRows();
     void ShowCurrent();
-    // Fills the combo box and returns the rows it came from.
-    TDBResult AddLookup(QComboBox& box, const std::string& sql, const char* text);
+    // Fills the combo box and returns the entries it shows.
+    std::vector<TLookupEntry> AddLookup(QComboBox& box, TTimeseriesLookup table);
 
     std::vector<std::string> sql_;
     std::array<TSortField, 3> sortKeys_;

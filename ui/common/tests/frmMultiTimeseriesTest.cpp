@@ -147,6 +147,35 @@ TEST_F(PropertiesDialogTest, PrecisionOutsideZeroToEighteenIsRefused) {
     EXPECT_THROW(PrecisionOfText("19"), platform::Exception);
 }
 
+// A NUL would cut the title short where the series is stored.
+TEST_F(PropertiesDialogTest, ATitleHoldingANulIsRefused) {
+    struct Case {
+        QString title;
+        bool accepted;
+    };
+    for (const Case& test : {Case{"Runoff", true}, Case{QString("Run") + QChar(0) + "off", false},
+                             Case{QString(QChar(0)), false}}) {
+        ports.messageBox.clear();
+        bool stayedOpen = false;
+        WhenModal<TFrmTimeseriesProperties>([&](TFrmTimeseriesProperties& window) {
+            window.EdtTitle->setText(test.title);
+            window.BtnOk->click();
+            stayedOpen = window.isVisible();
+            if (stayedOpen)
+                window.reject();
+        });
+        EXPECT_EQ(dialog.Execute(), test.accepted) << test.title.size();
+        EXPECT_EQ(stayedOpen, !test.accepted) << test.title.size();
+        if (test.accepted) {
+            EXPECT_TRUE(ports.messageBox.messages().empty());
+            EXPECT_EQ(dialog.Title, test.title);
+        } else {
+            ASSERT_EQ(ports.messageBox.messages().size(), 1u);
+            EXPECT_EQ(ports.messageBox.messages()[0].text, "The value for the property Title is not valid");
+        }
+    }
+}
+
 class MultiSeriesTest : public ::testing::Test {
 protected:
     testing_support::RecordingUserPorts ports;

@@ -160,6 +160,39 @@ TEST_F(DbTimeseriesFormTest, RefusedEditsChangeNothing) {
     form->hide();
 }
 
+// A NUL would be cut off where the texts are stored.
+TEST_F(DbTimeseriesFormTest, ANameOrRemarksHoldingANulAreRefusedAndNothingChanges) {
+    const QString nul = QString("Runoff") + QChar(0) + "Dam";
+    form->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->Locate(monthly));
+    ports.messageBox.clear();
+    form->DBEdit2->setText(nul);
+    form->BtnPost->click();
+    EXPECT_EQ(NameOf(monthly), "Runoff Dam A");
+    ASSERT_EQ(ports.messageBox.messages().size(), 1u);
+    EXPECT_EQ(ports.messageBox.messages()[0].text, "The value for the property NAME is not valid");
+    form->hide();
+
+    component.RemarksButton = true;
+    ShowNewWindowOn(monthly);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const bool english : {false, true}) {
+        QTimer::singleShot(0, form, [&] {
+            auto* remarks = form->findChild<db::TFrmRemarks*>();
+            ASSERT_NE(remarks, nullptr);
+            (english ? remarks->DbmemRemarks_en : remarks->DbmemRemarks)->setPlainText(nul);
+            remarks->close();
+        });
+        ports.messageBox.clear();
+        form->BtnRemarks->click();
+        EXPECT_EQ(FieldOf(monthly, "remarks"), "<null>");
+        EXPECT_EQ(FieldOf(monthly, "remarks_en"), "<null>");
+        ASSERT_EQ(ports.messageBox.messages().size(), 1u);
+        EXPECT_EQ(ports.messageBox.messages()[0].text, "The value for the property REMARKS is not valid");
+    }
+}
+
 TEST_F(DbTimeseriesFormTest, TitlesSortUpToThreeKeysAndTheFilterPicksSynthetic) {
     form->show();
     QApplication::processEvents();

@@ -193,6 +193,56 @@ TEST_F(ScenarioDlgTest, SavingUnderAnExistingNameAsksBeforeStoring) {
     EXPECT_EQ(scenario.project->short_descr, "Other");
 }
 
+// A NUL would be cut off where the texts are stored: refused with the form kept open, nothing stored.
+TEST_F(ScenarioDlgTest, ANameOrDescriptionHoldingANulIsRefusedWhereItIsTyped) {
+    const QString nul = QString("wet") + QChar(0) + "years";
+    struct Case {
+        QString name;
+        QString description;
+        std::string message;
+    };
+    const Case cases[] = {{nul, "fine", "The value for the property NAME is not valid"},
+                          {"fine", nul, "The value for the property DESCR is not valid"}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.message);
+        TKvScenario scenario;
+        scenario.project = std::make_unique<TKvProject>();
+        scenario.project->id = basin;
+        db::TFrmSaveScenarioDlg form;
+        form.SavedScenario = &scenario;
+        form.Prepare(db, TKvModel::KvMorvane, basin);
+        form.show();
+        form.ComboBox2()->setEditText(each.name);
+        form.Memo1()->setPlainText(each.description);
+        messageBox.clear();
+        form.Button1()->click();
+        ASSERT_EQ(messageBox.messages().size(), 1u);
+        EXPECT_EQ(messageBox.messages()[0].text, each.message);
+        EXPECT_FALSE(form.Stored);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(db.Execute("SELECT 1 FROM scenarios").RecordCount(), 2);
+
+        bool stayedOpen = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* project = qobject_cast<db::TFrmProjectDlg*>(window);
+                    project && project->isVisible()) {
+                    project->findChild<QLineEdit*>("Edit1")->setText(each.name);
+                    project->findChild<QPlainTextEdit*>("Memo1")->setPlainText(each.description);
+                    project->findChild<QPushButton*>("BitBtn1")->click();
+                    stayedOpen = project->isVisible();
+                    project->findChild<QPushButton*>("BitBtn2")->click();
+                }
+        });
+        messageBox.clear();
+        form.ToolButton1()->click();
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(messageBox.messages().size(), 1u);
+        EXPECT_EQ(messageBox.messages()[0].text, each.message);
+        EXPECT_EQ(db.Execute("SELECT 1 FROM projects").RecordCount(), 2);
+    }
+}
+
 TEST_F(ScenarioDlgTest, DeletingAsksAndRemovesTheVersionThenTheProject) {
     db::TFrmOpenScenarioDlg form;
     form.Prepare(db, TKvModel::KvMorvane, basin);
