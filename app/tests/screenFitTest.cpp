@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -95,6 +96,23 @@ TEST_F(ScreenFitTest, OptionsOpensOnTheScreenWithItsButtonsInReach) {
     });
     EXPECT_TRUE(forms().frmOptions().EditScenarioOptions(current()));
     EXPECT_TRUE(seen);
+}
+
+// A window that grows while open, here by a field that must show a long value, comes back onto the
+// screen.
+TEST_F(ScreenFitTest, AWindowThatGrowsWhileOpenStaysOnTheScreen) {
+    app::TfrmOptions& options = forms().frmOptions();
+    options.show();
+    QApplication::processEvents();
+    const QRect area = Available(options);
+    auto* field = options.findChild<QLineEdit*>("edtNrHydrScenarios");
+    ASSERT_NE(field, nullptr);
+    field->setMinimumSize(area.width() + 100, area.height() + 100);
+    // Each layout on the way up asks its parent again at the next turn of the event loop.
+    for (int turn = 0; turn < 10; ++turn)
+        QApplication::processEvents();
+    ExpectOnScreen(options);
+    options.hide();
 }
 
 // Every form the program creates at its start, shown as its command shows it.

@@ -171,12 +171,15 @@ void FitToScreen(QWidget& window) {
 }
 
 bool TScreenFitter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Show || !watched->isWidgetType())
+    const bool shown = event->type() == QEvent::Show;
+    if ((!shown && event->type() != QEvent::Resize) || !watched->isWidgetType())
         return false;
     auto* window = static_cast<QWidget*>(watched);
-    if (!IsFittedKind(*window))
+    if (!IsFittedKind(*window) || (!shown && !window->isVisible()))
         return false;
-    FitToScreen(*window);
+    if (shown)
+        FitToScreen(*window);
+    // A window that grew while open (a field widened to its value) is fitted again as well.
     QTimer::singleShot(0, window, [window] {
         if (window->isVisible())
             FitToScreen(*window);

@@ -12,7 +12,8 @@ namespace ui {
 void FitToScreen(QWidget& window);
 
 // Fits every top-level window each time it shows, once before it appears and once more after its own
-// show handling has placed it. The program installs one on the application.
+// show handling has placed it, and again whenever it changes its size while open. The program installs
+// one on the application.
 class TScreenFitter : public QObject {
     Q_OBJECT
 
