@@ -11,6 +11,7 @@
 #include "ui/common/helpApplication.h"
 #include "ui/common/helpBinding.h"
 #include "ui/common/helpViewer.h"
+#include "ui/common/screenFit.h"
 #include "ui/editor/seriesRows.h"
 
 #include <QApplication>
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
     ui::InstallHelpBackend(&helpViewer);
     ui::THelpKeyFilter helpKey;
     application.installEventFilter(&helpKey);
+    // No window may open larger than the screen or beside it, whatever the scale factor.
+    ui::TScreenFitter screenFit;
+    application.installEventFilter(&screenFit);
 
     ui::SetFormDatabase(&dbModule);
     int result = 0;

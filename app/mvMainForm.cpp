@@ -66,6 +66,29 @@ constexpr bool highlightsNodes(std::uint8_t mode) {
 
 constexpr std::array<int, 4> kPanelWidths{100, 400, 100, 50};
 
+// A status panel as wide as its design while the bar has room. When the window is narrower (a large
+// scale factor on a small screen) the first panels give way, and the last, which reaches to the end of
+// the bar, keeps its text in sight up to a width that a long file name cannot make unreasonable.
+class TStatusPanel : public QLabel {
+public:
+    TStatusPanel(int width, bool last, QWidget* parent) : QLabel(parent), width_(width), last_(last) {
+        if (!last)
+            setMaximumWidth(width);
+    }
+    QSize sizeHint() const override {
+        const QSize text = QLabel::sizeHint();
+        return {last_ ? std::max(width_, text.width()) : width_, text.height()};
+    }
+    QSize minimumSizeHint() const override {
+        const QSize text = QLabel::minimumSizeHint();
+        return {last_ ? std::clamp(text.width(), width_, 4 * width_) : 0, text.height()};
+    }
+
+private:
+    int width_;
+    bool last_;
+};
+
 struct ShowFlagItem {
     QAction* Ui::TMvMainForm::*item;
     ui::TShowFlag flag;
@@ -221,15 +244,11 @@ QLabel& TMvMainForm::StatusPanel(int panel) const {
 
 void TMvMainForm::CreateStatusPanels() {
     for (std::size_t i = 0; i < kPanelWidths.size(); ++i) {
-        auto* panel = new QLabel(ui_->StbrMain);
+        const bool last = i + 1 == kPanelWidths.size();
+        auto* panel = new TStatusPanel(kPanelWidths[i], last, ui_->StbrMain);
         panel->setObjectName(QStringLiteral("StbrMainPanel%1").arg(i));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        const bool last = i + 1 == kPanelWidths.size();
         // The last panel reaches to the end of the bar, as status bars draw their last part.
-        if (last)
-            panel->setMinimumWidth(kPanelWidths[i]);
-        else
-            panel->setFixedWidth(kPanelWidths[i]);
         ui_->StbrMain->addWidget(panel, last ? 1 : 0);
         statusPanels_.push_back(panel);
     }

@@ -37,11 +37,13 @@ TEST_F(MainFormTest, StartsWithItsFirstEmptyScenario) {
     EXPECT_EQ(window().StatusPanel(1).text(), "");
     EXPECT_EQ(window().StatusPanel(3).text(), "No database");
     const int widths[] = {100, 400, 100};
-    for (int panel = 0; panel < 3; ++panel) {
-        EXPECT_EQ(window().StatusPanel(panel).minimumWidth(), widths[panel]);
-        EXPECT_EQ(window().StatusPanel(panel).maximumWidth(), widths[panel]);
-    }
-    EXPECT_EQ(window().StatusPanel(3).minimumWidth(), 50);
+    window().show();
+    QApplication::processEvents();
+    for (int panel = 0; panel < 3; ++panel)
+        EXPECT_EQ(window().StatusPanel(panel).width(), widths[panel]);
+    EXPECT_GE(window().StatusPanel(3).minimumSizeHint().width(), 50);
+    EXPECT_GT(window().StatusPanel(3).width(), 50);
+    window().hide();
 
     // The first scenario's Window-menu item came through the main window's global, before its creation
     // handler had finished.
@@ -67,6 +69,24 @@ TEST_F(MainFormTest, StartsWithItsFirstEmptyScenario) {
 
 // Commands are found by their names (by the tests and by the units that add to the menus): a name
 // given twice makes one of the two unreachable.
+// A narrow window (a scale factor of 2 on a small screen) keeps the last panel's text whole: the wide
+// panels before it give way.
+TEST_F(MainFormTest, TheStatusBarsLastPanelStaysReadableInANarrowWindow) {
+    window().setWindowState(Qt::WindowNoState);
+    window().resize(630, 400);
+    window().show();
+    QApplication::processEvents();
+    QLabel& last = window().StatusPanel(3);
+    ASSERT_EQ(last.text(), "No database");
+    const QRect bar = window().findChild<QStatusBar*>()->rect();
+    EXPECT_TRUE(bar.contains(last.geometry())) << last.geometry().right() << " beyond " << bar.right();
+    EXPECT_GE(last.contentsRect().width(), last.fontMetrics().horizontalAdvance(last.text()));
+    EXPECT_EQ(window().StatusPanel(0).text(), "Idle");
+    EXPECT_GE(window().StatusPanel(0).contentsRect().width(),
+              window().StatusPanel(0).fontMetrics().horizontalAdvance("Idle"));
+    window().hide();
+}
+
 TEST_F(MainFormTest, EveryNamedCommandHasANameOfItsOwn) {
     std::set<const QAction*> commands;
     std::function<void(const QWidget&)> collect = [&](const QWidget& area) {

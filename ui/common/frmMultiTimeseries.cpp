@@ -172,6 +172,11 @@ TFrmMultiTimeseries::TFrmMultiTimeseries(QWidget* owner)
                             ui_->mnuInsertSections, ui_->mnuDeleteSections})
         TimeseriesGrid->addAction(action);
     connect(TimeseriesGrid, &QTableView::clicked, this, [this] { guardSlot([this] { UpdateControls(); }); });
+    // A value typed into the grid is a step that Undo offers, and marks the window modified; the
+    // controls follow once the grid has closed its editor.
+    connect(
+        TimeseriesGrid, &TTimeseriesGrid::CellEdited, this,
+        [this] { guardSlot([this] { UpdateControls(); }); }, Qt::QueuedConnection);
     connect(TimeseriesGrid, &TTimeseriesGrid::ColumnMoved, this,
             [this] { guardSlot([this] { UpdateControls(); }); });
 

@@ -360,10 +360,15 @@ void TTimeseriesGrid::BuildSimpleLayout() {
     const TDateTime topDate = !fromTable && topRow >= 0 && topRow < static_cast<int>(simple_.Rows.size())
                                   ? simple_.Rows[topRow].ActualDate
                                   : kNoDate;
+    const QModelIndex was = currentIndex();
     simple_ = ui::BuildSimpleLayout(SeriesList());
     appliedView_ = wantedView_;
     appliedHydrologicalYear_ = wantedHydrologicalYear_;
     ApplyLayout();
+    // The reset forgets the current cell, which a grid keeps when its rows change: without it the
+    // cursor would leave the series being edited, and Undo and Redo with it.
+    if (was.isValid() && !fromTable)
+        SetCell(std::min(was.column() + 1, ColCount() - 1), std::min(was.row() + 1, RowCount() - 1));
     if (topDate != kNoDate) {
         const auto top = std::lower_bound(simple_.Rows.begin(), simple_.Rows.end(), topDate,
                                           [](const TDisplayedRow& row, TDateTime date) {
@@ -501,7 +506,9 @@ void TTimeseriesGrid::SetCell(int column, int row) {
     if (column < 1 || row < 1)
         return;
     const QModelIndex index = model_->index(row - 1, column - 1);
-    setCurrentIndex(index);
+    // The cell alone is selected, whatever modifier key the user holds while the program moves there
+    // (Ctrl, say, of the Ctrl+Z whose undo rebuilt the grid).
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     scrollTo(index);
 }
 
@@ -784,18 +791,24 @@ bool TTimeseriesGrid::SetEditText(int column, int row, const QString& text) {
     if (!record || readOnly_)
         return false;
     const int index = SeriesOfColumn(column);
-    return guardSlot([&] {
+    bool edited = false;
+    const bool written = guardSlot([&] {
         BeginUndoEntry(index, platform::tr("Edit value"), NextUndoID(), record->Date(), record->Date());
         try {
-            if (WriteCellText(*record, IsFlagColumn(column), text, false))
+            if (WriteCellText(*record, IsFlagColumn(column), text, false)) {
                 CancelUndoEntry(index);
-            else
+            } else {
                 CommitUndoEntry(index);
+                edited = true;
+            }
         } catch (...) {
             CancelUndoEntry(index);
             throw;
         }
     });
+    if (edited)
+        emit CellEdited();
+    return written;
 }
 
 void TTimeseriesGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {

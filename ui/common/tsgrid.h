@@ -112,6 +112,8 @@ public:
 
 signals:
     void ColumnMoved(int fromSeries, int toSeries);
+    // A value or flags typed into a cell went into its series as one undo step.
+    void CellEdited();
 
 protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;

@@ -26,14 +26,15 @@ e2e_fail() {
   exit 1
 }
 
-# Starts a private X server on the first free display it finds, then the program on it.
+# Starts a private X server on the first free display it finds, then the program on it. The screen is
+# 1280x1024 unless e2e_screen names another size.
 e2e_start() {
   local program="$1"
   for tool in Xvfb xdotool import convert python3; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/install-deps installs it)"
   done
   exec {display_fd}<> <(:)
-  Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp -auth /dev/null >"$e2e_work/xvfb.log" 2>&1 &
+  Xvfb -displayfd "$display_fd" -screen 0 "${e2e_screen:-1280x1024}x24" -nolisten tcp -auth /dev/null >"$e2e_work/xvfb.log" 2>&1 &
   e2e_xvfb_pid=$!
   local number=""
   read -r -t 20 number <&"$display_fd" || e2e_fail "the X server did not start: $(cat "$e2e_work/xvfb.log")"

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -330,6 +331,50 @@ TEST_F(MultiSeriesTest, UndoAfterAddingRecordsRestoresEverySection) {
         EXPECT_DOUBLE_EQ(window.TimeseriesGrid->Timeseries(index).First().Date(), EncodeDate(2010, 1, 1));
     }
     window.hide();
+}
+
+// A value typed into a cell and committed with Enter or an arrow key is one step that Undo, enabled at
+// once, takes back; Redo brings it again. The keys go through the window system as the user's do.
+TEST_F(MultiSeriesTest, ATypedValueIsUndoneAtOnce) {
+    dialog.MultiTimeseries = multi.get();
+    int checked = 0;
+    WhenModal<TFrmMultiTimeseries>([&checked](TFrmMultiTimeseries& window) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        TTimeseriesGrid& grid = *window.TimeseriesGrid;
+        QAction* undo = window.findChild<QAction*>("mnuUndo");
+        QAction* redo = window.findChild<QAction*>("mnuRedo");
+        const tslib::TTimeseries& section = grid.Timeseries(1);
+        for (const Qt::Key commit : {Qt::Key_Return, Qt::Key_Down}) {
+            SCOPED_TRACE(commit);
+            grid.SetCell(2, 3); // section 2, 2010/03: 203
+            grid.setFocus();
+            QApplication::processEvents();
+            const bool wasModified = section.Modified();
+            for (const char key : std::string("77.5"))
+                QTest::keyClick(window.windowHandle(), key);
+            QTest::keyClick(window.windowHandle(), commit);
+            QApplication::processEvents();
+            EXPECT_FLOAT_EQ(section.Items(2).Value(), 77.5f);
+            EXPECT_TRUE(undo->isEnabled());
+            EXPECT_EQ(undo->text(), "Undo Edit value...");
+            EXPECT_TRUE(window.findChild<QToolButton*>("tbtnUndo")->isEnabled());
+            EXPECT_FALSE(redo->isEnabled());
+            // The cursor went a row down, where Ctrl+Z finds the step of the same section.
+            QTest::keyClick(window.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+            QApplication::processEvents();
+            EXPECT_FLOAT_EQ(section.Items(2).Value(), 203.0f);
+            EXPECT_EQ(section.Modified(), wasModified);
+            EXPECT_FALSE(undo->isEnabled());
+            EXPECT_TRUE(redo->isEnabled());
+            redo->trigger();
+            EXPECT_FLOAT_EQ(section.Items(2).Value(), 77.5f);
+            undo->trigger();
+            ++checked;
+        }
+        window.close();
+    });
+    dialog.Execute();
+    EXPECT_EQ(checked, 2);
 }
 
 TEST_F(MultiSeriesTest, ReadOnlyKeepsCopyAndWritingButNoEditing) {

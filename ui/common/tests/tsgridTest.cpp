@@ -184,6 +184,27 @@ TEST_F(TsGridTest, AnEditIsOneUndoStepAndAnUnchangedEditNone) {
     EXPECT_TRUE(grid.CanRedo(0));
 }
 
+// Undo rebuilds the grid; the cursor stays on the series and date it was on, that cell alone selected
+// while the Ctrl of Ctrl+Z is still down, so that Redo finds the step again.
+TEST_F(TsGridTest, ARebuildKeepsTheCurrentCell) {
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.SetCell(2, 5); // Demand, 2005/05: 30
+    ASSERT_TRUE(grid.model()->setData(grid.model()->index(4, 1), "33", Qt::EditRole));
+    QTest::keyPress(grid.windowHandle(), Qt::Key_Control, Qt::ControlModifier);
+    grid.Undo(1);
+    QApplication::processEvents();
+    QTest::keyRelease(grid.windowHandle(), Qt::Key_Control);
+    ASSERT_FALSE(grid.RebuildNeeded());
+    EXPECT_EQ(b->Items(2).Value(), 30.0f);
+    EXPECT_EQ(grid.Col(), 2);
+    EXPECT_EQ(grid.ActiveIndex(), 1);
+    EXPECT_DOUBLE_EQ(grid.CurrentRecordDate(), EncodeDate(2005, 5, 1));
+    EXPECT_EQ(grid.Selection(), (TGridRect{2, 5, 2, 5}));
+    EXPECT_TRUE(grid.CanRedo(grid.ActiveIndex()));
+    grid.hide();
+}
+
 TEST_F(TsGridTest, PastingValuesFillsTheClipboardsBlockAcrossSeries) {
     const auto beforeA = StateOf(*a), beforeB = StateOf(*b);
     SetClipboard("7\t70\r\n\tx\r\n");

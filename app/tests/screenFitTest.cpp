@@ -1,0 +1,183 @@
+// Every window of the program fits the screen the test runs on. The test runs once on the offscreen
+// platform's default screen and once for each screen size and scale factor that CMake lists.
+#include "ui/common/screenFit.h"
+
+#include "app/frmOptions.h"
+#include "app/tests/mainFormFixture.h"
+#include "tslib/multiTimeseries.h"
+#include "ui/common/frmMultiTimeseries.h"
+#include "ui/common/frmTSeriesGraph.h"
+#include "ui/common/tsDialogs.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace app_test {
+namespace {
+
+QString Described(const QRect& rect) {
+    return QStringLiteral("%1x%2 at %3,%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
+}
+
+QRect Available(const QWidget& window) {
+    return window.screen()->availableGeometry();
+}
+
+bool InScrollArea(const QWidget& widget, const QWidget& window) {
+    for (const QWidget* parent = widget.parentWidget(); parent && parent != &window;
+         parent = parent->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(parent))
+            return true;
+    return false;
+}
+
+// The frame lies on the screen, and so does every button that no scroll area holds: the user reaches
+// OK and Cancel without moving anything.
+void ExpectOnScreen(const QWidget& window) {
+    const QRect area = Available(window);
+    const QString name = window.objectName() + " (" + window.windowTitle() + ")";
+    EXPECT_TRUE(area.contains(window.frameGeometry()))
+        << name.toStdString() << ": " << Described(window.frameGeometry()).toStdString() << " on "
+        << Described(area).toStdString();
+    for (const QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (!button->isVisibleTo(&window) || InScrollArea(*button, window))
+            continue;
+        const QRect shown(button->mapToGlobal(QPoint(0, 0)), button->size());
+        EXPECT_TRUE(area.contains(shown)) << name.toStdString() << ": button " << button->text().toStdString()
+                                          << " " << Described(shown).toStdString();
+    }
+}
+
+void KeepScreenshot(QWidget& window, const QString& name) {
+    const QByteArray folder = qgetenv("MORVANE_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    window.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(name + ".png"));
+}
+
+class ScreenFitTest : public MainFormTest {
+protected:
+    ScreenFitTest() { qApp->installEventFilter(&fitter_); }
+    ~ScreenFitTest() override { qApp->removeEventFilter(&fitter_); }
+
+private:
+    ui::TScreenFitter fitter_;
+};
+
+TEST_F(ScreenFitTest, TheMainWindowOpensOnTheScreen) {
+    window().show();
+    QApplication::processEvents();
+    ExpectOnScreen(window());
+    KeepScreenshot(window(), "mainWindow");
+    window().hide();
+}
+
+// Run > Options on the scenario: the whole form and its OK and Cancel buttons are on the screen, and OK
+// still closes it.
+TEST_F(ScreenFitTest, OptionsOpensOnTheScreenWithItsButtonsInReach) {
+    window().show();
+    bool seen = false;
+    QTimer::singleShot(0, &window(), [&] {
+        auto* options = qobject_cast<app::TfrmOptions*>(QApplication::activeModalWidget());
+        ASSERT_NE(options, nullptr);
+        QApplication::processEvents();
+        seen = true;
+        ExpectOnScreen(*options);
+        KeepScreenshot(*options, "options");
+        options->findChild<QPushButton*>("BitBtnOK")->click();
+    });
+    EXPECT_TRUE(forms().frmOptions().EditScenarioOptions(current()));
+    EXPECT_TRUE(seen);
+}
+
+// A window that grows while open, here by a field that must show a long value, comes back onto the
+// screen.
+TEST_F(ScreenFitTest, AWindowThatGrowsWhileOpenStaysOnTheScreen) {
+    app::TfrmOptions& options = forms().frmOptions();
+    options.show();
+    QApplication::processEvents();
+    const QRect area = Available(options);
+    auto* field = options.findChild<QLineEdit*>("edtNrHydrScenarios");
+    ASSERT_NE(field, nullptr);
+    field->setMinimumSize(area.width() + 100, area.height() + 100);
+    // Each layout on the way up asks its parent again at the next turn of the event loop.
+    for (int turn = 0; turn < 10; ++turn)
+        QApplication::processEvents();
+    ExpectOnScreen(options);
+    options.hide();
+}
+
+// Every form the program creates at its start, shown as its command shows it.
+TEST_F(ScreenFitTest, EveryFormOfTheProgramOpensOnTheScreen) {
+    window().show();
+    QApplication::processEvents();
+    int shown = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* form = qobject_cast<QDialog*>(widget);
+        if (!form || form->isVisible() || form->objectName().isEmpty())
+            continue;
+        form->show();
+        QApplication::processEvents();
+        ExpectOnScreen(*form);
+        KeepScreenshot(*form, form->objectName());
+        form->hide();
+        ++shown;
+    }
+    EXPECT_GT(shown, 20);
+}
+
+// The series editor, and the graph, statistics and properties windows it opens.
+TEST_F(ScreenFitTest, TheSeriesEditorAndTheWindowsItOpensOpenOnTheScreen) {
+    tslib::TMultiTimeseries multi{tslib::TBuiltInFlags()};
+    multi.SetTimeStep(tslib::TTimeStep::Monthly);
+    multi.SetSectionCount(3);
+    for (int section = 1; section <= 3; ++section)
+        for (int month = 1; month <= 24; ++month)
+            multi.Sections(section).Add(
+                {.Date = tslib::EncodeDate(2010 + (month - 1) / 12, (month - 1) % 12 + 1, 1),
+                 .Value = section * 10.0 + month});
+    ui::TMultiTimeseriesDialog dialog;
+    dialog.MultiTimeseries = &multi;
+    int seen = 0;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<ui::TFrmMultiTimeseries*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        QApplication::processEvents();
+        ExpectOnScreen(*editor);
+        KeepScreenshot(*editor, "seriesEditor");
+        editor->findChild<QAction*>("mnuAddToGraph")->trigger();
+        auto* graph = editor->findChild<ui::TFrmTSeriesGraph*>();
+        ASSERT_NE(graph, nullptr);
+        QApplication::processEvents();
+        ExpectOnScreen(*graph);
+        KeepScreenshot(*graph, "seriesGraph");
+        graph->close();
+        for (const char* command : {"mnuTsStatistics", "mnuProperties"}) {
+            QTimer::singleShot(0, [&seen, command] {
+                QWidget* opened = QApplication::activeModalWidget();
+                ASSERT_NE(opened, nullptr);
+                QApplication::processEvents();
+                ExpectOnScreen(*opened);
+                KeepScreenshot(*opened, QString::fromLatin1(command).mid(3));
+                ++seen;
+                opened->close();
+            });
+            editor->findChild<QAction*>(command)->trigger();
+        }
+        ++seen;
+        editor->close();
+    });
+    dialog.Execute();
+    EXPECT_EQ(seen, 3);
+}
+
+} // namespace
+} // namespace app_test
