@@ -32,6 +32,23 @@ double negated(double value) {
     return 0.0 - value;
 }
 
+// Where the tableau as linearinit left it may hold a nonzero outside column 0: row 0 where it is not zero,
+// and the pattern.
+void markSetUpNonzeros(LinearWorkspace& w) {
+    w.rowNonzeros.reset(w.m + 2, w.n + 1);
+    w.columnNonzeros.reset(w.n + 1, w.m + 2);
+    for (int j = 1; j <= w.n; ++j) {
+        if (w.t(0, j) != 0.0) {
+            w.markNonzero(0, j);
+        }
+    }
+    for (int i = 1; i <= w.m; ++i) {
+        for (const int j : w.patternOf(i)) {
+            w.markNonzero(i, j);
+        }
+    }
+}
+
 // Places every column at its starting bound and makes every row's value non-negative.
 void lpsetup(LinearWorkspace& w) {
     const int n = w.n;
@@ -64,34 +81,38 @@ void lpsetup(LinearWorkspace& w) {
         w.x[j] = value;
     }
     w.freeColumns = std::find(w.colStatus.begin() + 1, w.colStatus.end(), 'X') != w.colStatus.end();
-    // Each row's value at the starting point, the columns taken in increasing order.
-    const auto shiftToStart = [&](double* row, int j) {
-        if (std::fabs(w.x[j]) > NegligibleEntry && std::fabs(row[j]) > NegligibleEntry) {
-            row[0] -= w.x[j] * row[j];
-        }
-    };
+    // Each row's value at the starting point, the columns taken in increasing order; a column at zero
+    // changes no row, and a column changes only the rows where it may hold a nonzero.
+    double* objective = w.row(0);
     for (int j = 1; j <= n; ++j) {
-        shiftToStart(w.row(0), j);
-    }
-    for (int i = 1; i <= m; ++i) {
-        for (const int j : w.patternOf(i)) {
-            shiftToStart(w.row(i), j);
+        const double value = w.x[j];
+        if (std::fabs(value) <= NegligibleEntry) {
+            continue;
+        }
+        if (std::fabs(objective[j]) > NegligibleEntry) {
+            objective[0] -= value * objective[j];
+        }
+        for (const int i : w.columnPatternOf(j)) {
+            double* row = w.row(i);
+            if (std::fabs(row[j]) > NegligibleEntry) {
+                row[0] -= value * row[j];
+            }
         }
     }
-    w.rowNonzeros.reset(m + 2, n + 1);
-    w.columnNonzeros.reset(n + 1, m + 2);
+    if (w.setUpSetsSaved) {
+        w.rowNonzeros = w.setUpRowNonzeros;
+        w.columnNonzeros = w.setUpColumnNonzeros;
+    } else {
+        markSetUpNonzeros(w);
+        // The tableau is backed up for repeated solves: so are its sets.
+        if (!w.backupTableau.empty()) {
+            w.setUpRowNonzeros = w.rowNonzeros;
+            w.setUpColumnNonzeros = w.columnNonzeros;
+            w.setUpSetsSaved = true;
+        }
+    }
     w.trackedRows = m + 2;
     w.trackedStride = w.stride;
-    for (int j = 1; j <= n; ++j) {
-        if (w.t(0, j) != 0.0) {
-            w.markNonzero(0, j);
-        }
-    }
-    for (int i = 1; i <= m; ++i) {
-        for (const int j : w.patternOf(i)) {
-            w.markNonzero(i, j);
-        }
-    }
     for (int i = 1; i <= m; ++i) {
         if (w.t(i, 0) < 0.0) {
             double* row = w.row(i);
@@ -117,10 +138,11 @@ void lpsetup(LinearWorkspace& w) {
             phase1[0] += row[0];
             for (const int j : w.patternOf(i)) {
                 phase1[j] += row[j];
-                w.markNonzero(m + 1, j);
             }
+            w.rowNonzeros.unite(m + 1, w.rowNonzeros.line(i));
         }
     }
+    w.rowNonzeros.forEach(m + 1, [&](int j) { w.columnNonzeros.set(j, m + 1); });
     for (int j = 1; j <= n; ++j) {
         w.colVar[j] = j;
         w.columnOf[j] = j;
@@ -215,18 +237,24 @@ void gatherColumn(LinearWorkspace& w, int q, int lastRow) {
 // each divided by the row's entry in column q, are compared column by column in the order of the columns'
 // variables, from the lowest up to (not including) the lower of the two rows' variables; the first
 // difference decides, and without one the rows' variables do.
-int lptiebreak(const LinearWorkspace& w, int r1, int r2, int q, bool increasing) {
+int lptiebreak(LinearWorkspace& w, int r1, int r2, int q, bool increasing) {
     const double* row1 = w.row(r1);
     const double* row2 = w.row(r2);
     const int* columnOf = w.columnOf.data();
     const int v1 = w.rowVar[r1];
     const int v2 = w.rowVar[r2];
     const int limit = std::min(v1, v2);
+    // Columns where neither row may hold a nonzero read two zeros, equal; so does a basic variable's zero
+    // column, which neither set holds.
+    std::uint64_t* either = w.eitherRow.data();
+    w.rowNonzeros.unionOf(r1, r2, either);
     for (int variable = 1; variable < limit; ++variable) {
         const int k = columnOf[variable];
-        // A basic variable reads the zero column. Two negligible entries both count as zero: equal,
-        // whatever they divide by.
-        if ((negligible(row1[k]) && negligible(row2[k])) || k == q) {
+        if (!NonzeroSets::has(either, k) || k == q) {
+            continue;
+        }
+        // Two negligible entries both count as zero: equal, whatever they divide by.
+        if (negligible(row1[k]) && negligible(row2[k])) {
             continue;
         }
         const double s1 = (negligible(row1[k]) ? 0.0 : row1[k]) / row1[q];
@@ -382,33 +410,31 @@ void lppivot(LinearWorkspace& w, int r, int q) {
     // The rows that the pivot changes may now hold a nonzero wherever the pivot row does.
     const std::uint64_t* pivotSet = w.rowNonzeros.line(r);
     const std::uint64_t* enteringSet = w.columnNonzeros.line(q);
-    for (int c = 0; c < count; ++c) {
-        if (pivotColumns[c] != 0) {
-            w.columnNonzeros.unite(pivotColumns[c], enteringSet);
-        }
-    }
+    // Column 0, when the row holds it, comes first.
+    const int firstColumn = count > 0 && pivotColumns[0] == 0 ? 1 : 0;
+    w.columnNonzeros.uniteEach({pivotColumns + firstColumn, static_cast<std::size_t>(count - firstColumn)},
+                               enteringSet);
     for (const int i : w.enteringNonzeros()) {
         if (i == r) {
             continue;
         }
         double* row = w.row(i);
         const double factor = column[i];
-        // Four entries at a time, all read before any is written: the columns differ, so the result
-        // is the one of the plain loop.
+        // Two entries per lane pair, the same products and differences as one at a time; both read before
+        // either is written, which is safe because the columns differ.
+        const Lanes factors = {factor, factor};
         int c = 0;
         for (; c + 4 <= count; c += 4) {
             const int k0 = pivotColumns[c];
             const int k1 = pivotColumns[c + 1];
             const int k2 = pivotColumns[c + 2];
             const int k3 = pivotColumns[c + 3];
-            const double v0 = row[k0] - factor * pivotValues[c];
-            const double v1 = row[k1] - factor * pivotValues[c + 1];
-            const double v2 = row[k2] - factor * pivotValues[c + 2];
-            const double v3 = row[k3] - factor * pivotValues[c + 3];
-            row[k0] = v0;
-            row[k1] = v1;
-            row[k2] = v2;
-            row[k3] = v3;
+            const Lanes low = Lanes{row[k0], row[k1]} - factors * lanesAt(pivotValues + c);
+            const Lanes high = Lanes{row[k2], row[k3]} - factors * lanesAt(pivotValues + c + 2);
+            row[k0] = low[0];
+            row[k1] = low[1];
+            row[k2] = high[0];
+            row[k3] = high[1];
         }
         for (; c < count; ++c) {
             row[pivotColumns[c]] -= factor * pivotValues[c];
