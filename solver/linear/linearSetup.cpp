@@ -365,6 +365,7 @@ void allocate(LinearWorkspace& w) {
     w.enteringRows.assign(rows + 1, 0);
     w.enteringSupport.assign(rows + 1, 0);
     w.chunkLargest.assign(columns / PricingChunk + 1, 0.0);
+    w.staleChunks.assign(columns / PricingChunk / 64 + 1, 0);
     w.pivotColumns.assign(columns, 0);
     w.pivotValues.assign(columns, 0.0);
     w.eitherRow.assign(columns / 64 + 2, 0);
@@ -426,6 +427,8 @@ void LinearWorkspace::reset() {
         v->clear();
     }
     eitherRow.clear();
+    staleChunks.clear();
+    pricedRow = -1;
     senses.clear();
     backupSenses.clear();
     readback.clear();

@@ -153,6 +153,7 @@ void lpsetup(LinearWorkspace& w) {
     }
     w.iterations = 0;
     w.activeColumns = n;
+    w.pricedRow = -1;
     std::fill(w.pendingArtificial.begin(), w.pendingArtificial.end(), 1);
 }
 
@@ -168,36 +169,54 @@ int lpprice(LinearWorkspace& w, int p) {
         }
     }
     // The gain is |e| for a candidate and never positive otherwise; the first column of the largest gain
-    // wins. The largest gain of each chunk of columns is found four columns at a time, then the first
-    // chunk that holds the largest of all, then its first column there.
+    // wins. The largest gain of each chunk of columns is kept from the last pricing on this row and found
+    // again, four columns at a time, only where a column changed; then the first chunk that holds the
+    // largest of all is searched for its first column there.
     const double* sign = w.gainSign.data();
     const int active = w.activeColumns;
+    const int chunks = (active + PricingChunk - 1) / PricingChunk;
     double* chunkLargest = w.chunkLargest.data();
-    double gain = 0.0;
-    int first = 1;
-    int c = 0;
-    for (; first + PricingChunk <= active + 1; first += PricingChunk, ++c) {
-        // Two independent runs of two lanes, so that no comparison waits for the one before it.
-        Lanes low{};
-        Lanes high{};
-        for (int j = first; j < first + PricingChunk; j += 4) {
-            low = larger(low, lanesAt(row + j) * lanesAt(sign + j));
-            high = larger(high, lanesAt(row + j + 2) * lanesAt(sign + j + 2));
-        }
-        const Lanes both = larger(low, high);
-        chunkLargest[c] = std::max(both[0], both[1]);
-        gain = std::max(gain, chunkLargest[c]);
+    std::uint64_t* stale = w.staleChunks.data();
+    const int staleWords = static_cast<int>(w.staleChunks.size());
+    if (w.pricedRow != p) {
+        w.pricedRow = p;
+        w.touchAllColumns();
     }
     const auto gainAt = [&](int k) { return row[k] * sign[k]; };
-    chunkLargest[c] = 0.0;
-    for (int j = first; j <= active; ++j) {
-        chunkLargest[c] = std::max(chunkLargest[c], gainAt(j));
+    for (int word = 0; word < staleWords; ++word) {
+        for (std::uint64_t bits = stale[word]; bits != 0; bits &= bits - 1) {
+            const int c = word * 64 + std::countr_zero(bits);
+            if (c >= chunks) {
+                break;
+            }
+            const int first = 1 + c * PricingChunk;
+            if (first + PricingChunk <= active + 1) {
+                // Two independent runs of two lanes, so that no comparison waits for the one before it.
+                Lanes low{};
+                Lanes high{};
+                for (int j = first; j < first + PricingChunk; j += 4) {
+                    low = larger(low, lanesAt(row + j) * lanesAt(sign + j));
+                    high = larger(high, lanesAt(row + j + 2) * lanesAt(sign + j + 2));
+                }
+                const Lanes both = larger(low, high);
+                chunkLargest[c] = std::max(both[0], both[1]);
+            } else {
+                chunkLargest[c] = 0.0;
+                for (int j = first; j <= active; ++j) {
+                    chunkLargest[c] = std::max(chunkLargest[c], gainAt(j));
+                }
+            }
+        }
+        stale[word] = 0;
     }
-    gain = std::max(gain, chunkLargest[c]);
+    double gain = 0.0;
+    for (int c = 0; c < chunks; ++c) {
+        gain = std::max(gain, chunkLargest[c]);
+    }
     if (!(gain > w.pricingTolerance)) {
         return 0;
     }
-    c = 0;
+    int c = 0;
     while (chunkLargest[c] != gain) {
         ++c;
     }
@@ -353,6 +372,7 @@ void lpflip(LinearWorkspace& w, int q) {
     const double change = target - w.x[variable];
     w.x[variable] = target;
     w.setStatus(q, w.leavingBound);
+    w.touchColumn(q);
     if (std::fabs(change) > NegligibleEntry) {
         for (const int i : w.enteringNonzeros()) {
             const double entry = w.enteringColumn[i];
@@ -414,6 +434,16 @@ void lppivot(LinearWorkspace& w, int r, int q) {
     const int firstColumn = count > 0 && pivotColumns[0] == 0 ? 1 : 0;
     w.columnNonzeros.uniteEach({pivotColumns + firstColumn, static_cast<std::size_t>(count - firstColumn)},
                                enteringSet);
+    // Pricing finds the largest gain again where the row changed: in every chunk, when the row changed in
+    // more columns than there are chunks.
+    if (count - firstColumn < static_cast<int>(w.chunkLargest.size())) {
+        for (int c = firstColumn; c < count; ++c) {
+            w.touchColumn(pivotColumns[c]);
+        }
+        w.touchColumn(q);
+    } else {
+        w.touchAllColumns();
+    }
     for (const int i : w.enteringNonzeros()) {
         if (i == r) {
             continue;
@@ -480,10 +510,13 @@ void retireArtificial(LinearWorkspace& w, int q) {
         w.columnOf[w.colVar[last]] = last;
         std::swap(w.colStatus[q], w.colStatus[last]);
         std::swap(w.gainSign[q], w.gainSign[last]);
+        w.touchColumn(q);
+        w.touchColumn(last);
         --w.activeColumns;
     } else if (w.senses[i].sense == '>') {
         w.t(lastRow, q) += 1.0;
         w.markNonzero(lastRow, q);
+        w.touchColumn(q);
         w.columnNonzeros.forEach(q, [&](int r) { w.t(r, q) = negated(w.t(r, q)); });
     }
 }

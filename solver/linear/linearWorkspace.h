@@ -4,6 +4,7 @@
 #include "solver/linear/nonzeroSets.h"
 #include "solver/problemTypes.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -168,8 +169,16 @@ struct LinearWorkspace : EngineState {
     }
     // Scratch of the ratio test's tie-break: where either of two rows may hold a nonzero.
     std::vector<std::uint64_t> eitherRow;
-    // Pricing's largest gain per chunk of PricingChunk columns.
+    // Pricing's largest gain per chunk of PricingChunk columns on row pricedRow (-1: none yet), one bit per
+    // chunk whose largest gain may have changed since: a column's entry or status changed there.
     std::vector<double> chunkLargest;
+    std::vector<std::uint64_t> staleChunks;
+    int pricedRow = -1;
+    void touchColumn(int j) {
+        const int c = (j - 1) / PricingChunk;
+        staleChunks[c >> 6] |= std::uint64_t{1} << (c & 63);
+    }
+    void touchAllColumns() { std::fill(staleChunks.begin(), staleChunks.end(), ~std::uint64_t{0}); }
     // The columns of the pivot row whose entry the pivot does not skip, and those entries.
     std::vector<int> pivotColumns;
     std::vector<double> pivotValues;
