@@ -256,24 +256,18 @@ void gatherColumn(LinearWorkspace& w, int q, int lastRow) {
 // each divided by the row's entry in column q, are compared column by column in the order of the columns'
 // variables, from the lowest up to (not including) the lower of the two rows' variables; the first
 // difference decides, and without one the rows' variables do.
-int lptiebreak(LinearWorkspace& w, int r1, int r2, int q, bool increasing) {
+int lptiebreak(const LinearWorkspace& w, int r1, int r2, int q, bool increasing) {
     const double* row1 = w.row(r1);
     const double* row2 = w.row(r2);
     const int* columnOf = w.columnOf.data();
     const int v1 = w.rowVar[r1];
     const int v2 = w.rowVar[r2];
     const int limit = std::min(v1, v2);
-    // Columns where neither row may hold a nonzero read two zeros, equal; so does a basic variable's zero
-    // column, which neither set holds.
-    std::uint64_t* either = w.eitherRow.data();
-    w.rowNonzeros.unionOf(r1, r2, either);
     for (int variable = 1; variable < limit; ++variable) {
         const int k = columnOf[variable];
-        if (!NonzeroSets::has(either, k) || k == q) {
-            continue;
-        }
-        // Two negligible entries both count as zero: equal, whatever they divide by.
-        if (negligible(row1[k]) && negligible(row2[k])) {
+        // A basic variable reads the zero column. Two negligible entries both count as zero: equal,
+        // whatever they divide by.
+        if ((negligible(row1[k]) && negligible(row2[k])) || k == q) {
             continue;
         }
         const double s1 = (negligible(row1[k]) ? 0.0 : row1[k]) / row1[q];
@@ -383,6 +377,52 @@ void lpflip(LinearWorkspace& w, int q) {
     }
 }
 
+// Row `row` less `factor` times the pivot row, in the pivot row's columns (`count` of them, with their
+// entries): two entries per lane pair, the same products and differences as one at a time, both read before
+// either is written, which is safe because the columns differ.
+void eliminate(double* row, double factor, const int* columns, const double* values, int count) {
+    const Lanes factors = {factor, factor};
+    int c = 0;
+    for (; c + 4 <= count; c += 4) {
+        const int k0 = columns[c];
+        const int k1 = columns[c + 1];
+        const int k2 = columns[c + 2];
+        const int k3 = columns[c + 3];
+        const Lanes low = Lanes{row[k0], row[k1]} - factors * lanesAt(values + c);
+        const Lanes high = Lanes{row[k2], row[k3]} - factors * lanesAt(values + c + 2);
+        row[k0] = low[0];
+        row[k1] = low[1];
+        row[k2] = high[0];
+        row[k3] = high[1];
+    }
+    for (; c < count; ++c) {
+        row[columns[c]] -= factor * values[c];
+    }
+}
+
+// The same for two different rows at once.
+void eliminateTwo(double* a, double factorA, double* b, double factorB, const int* columns,
+                  const double* values, int count) {
+    const Lanes factorsA = {factorA, factorA};
+    const Lanes factorsB = {factorB, factorB};
+    int c = 0;
+    for (; c + 2 <= count; c += 2) {
+        const int k0 = columns[c];
+        const int k1 = columns[c + 1];
+        const Lanes pivot = lanesAt(values + c);
+        const Lanes newA = Lanes{a[k0], a[k1]} - factorsA * pivot;
+        const Lanes newB = Lanes{b[k0], b[k1]} - factorsB * pivot;
+        a[k0] = newA[0];
+        a[k1] = newA[1];
+        b[k0] = newB[0];
+        b[k1] = newB[1];
+    }
+    if (c < count) {
+        a[columns[c]] -= factorA * values[c];
+        b[columns[c]] -= factorB * values[c];
+    }
+}
+
 // Condensed pivot on row r and the entering column q, over the rows that the column was gathered from.
 void lppivot(LinearWorkspace& w, int r, int q) {
     ++w.iterations;
@@ -444,33 +484,27 @@ void lppivot(LinearWorkspace& w, int r, int q) {
     } else {
         w.touchAllColumns();
     }
+    // The other rows two at a time, which reads each pivot entry once for both.
+    int held = -1;
     for (const int i : w.enteringNonzeros()) {
         if (i == r) {
             continue;
         }
-        double* row = w.row(i);
-        const double factor = column[i];
-        // Two entries per lane pair, the same products and differences as one at a time; both read before
-        // either is written, which is safe because the columns differ.
-        const Lanes factors = {factor, factor};
-        int c = 0;
-        for (; c + 4 <= count; c += 4) {
-            const int k0 = pivotColumns[c];
-            const int k1 = pivotColumns[c + 1];
-            const int k2 = pivotColumns[c + 2];
-            const int k3 = pivotColumns[c + 3];
-            const Lanes low = Lanes{row[k0], row[k1]} - factors * lanesAt(pivotValues + c);
-            const Lanes high = Lanes{row[k2], row[k3]} - factors * lanesAt(pivotValues + c + 2);
-            row[k0] = low[0];
-            row[k1] = low[1];
-            row[k2] = high[0];
-            row[k3] = high[1];
+        if (held < 0) {
+            held = i;
+            continue;
         }
-        for (; c < count; ++c) {
-            row[pivotColumns[c]] -= factor * pivotValues[c];
+        eliminateTwo(w.row(held), column[held], w.row(i), column[i], pivotColumns, pivotValues, count);
+        held = -1;
+    }
+    if (held >= 0) {
+        eliminate(w.row(held), column[held], pivotColumns, pivotValues, count);
+    }
+    for (const int i : w.enteringNonzeros()) {
+        if (i != r) {
+            w.t(i, q) = -e * column[i];
+            w.rowNonzeros.unite(i, pivotSet);
         }
-        row[q] = -e * factor;
-        w.rowNonzeros.unite(i, pivotSet);
     }
     pivotRow[q] = e;
     std::swap(w.colVar[q], w.rowVar[r]);
