@@ -368,7 +368,6 @@ void allocate(LinearWorkspace& w) {
     w.staleChunks.assign(columns / PricingChunk / 64 + 1, 0);
     w.pivotColumns.assign(columns, 0);
     w.pivotValues.assign(columns, 0.0);
-    w.eitherRow.assign(columns / 64 + 2, 0);
 }
 
 // The set-up of linearinit after the workspace exists; the run result of a failure, or -1.
@@ -426,7 +425,6 @@ void LinearWorkspace::reset() {
           &cellColumns, &rowScratch, &lowestExponent, &highestExponent, &scaledColumns, &patternExponents}) {
         v->clear();
     }
-    eitherRow.clear();
     staleChunks.clear();
     pricedRow = -1;
     senses.clear();

@@ -167,8 +167,6 @@ struct LinearWorkspace : EngineState {
     std::span<const int> enteringRowsAll() const {
         return {enteringSupport.data(), static_cast<std::size_t>(supportCount)};
     }
-    // Scratch of the ratio test's tie-break: where either of two rows may hold a nonzero.
-    std::vector<std::uint64_t> eitherRow;
     // Pricing's largest gain per chunk of PricingChunk columns on row pricedRow (-1: none yet), one bit per
     // chunk whose largest gain may have changed since: a column's entry or status changed there.
     std::vector<double> chunkLargest;

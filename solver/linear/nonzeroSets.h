@@ -54,19 +54,6 @@ public:
         }
     }
 
-    // The positions of line a or line b into `into`, which has room for words() + 1 words: the last one
-    // is clear, so that a position just past the lines reads as not set.
-    void unionOf(int a, int b, std::uint64_t* into) const {
-        const std::uint64_t* first = line(a);
-        const std::uint64_t* second = line(b);
-        for (int k = 0; k < words_; ++k) {
-            into[k] = first[k] | second[k];
-        }
-        into[words_] = 0;
-    }
-
-    static bool has(const std::uint64_t* bits, int p) { return ((bits[p >> 6] >> (p & 63)) & 1) != 0; }
-
     void swapLines(int a, int b) {
         if (a != b) {
             std::swap_ranges(line(a), line(a) + words_, line(b));
