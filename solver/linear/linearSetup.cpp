@@ -135,6 +135,22 @@ void buildPattern(LinearWorkspace& w) {
     for (std::size_t k = 0; k < w.cellRows.size(); ++k) {
         w.patternColumns[next[w.cellRows[k]]++] = w.cellColumns[k];
     }
+    // Taken row by row, each column's rows come in increasing order.
+    std::vector<int>& columnStart = w.columnPatternStart;
+    columnStart.assign(w.n + 2, 0);
+    for (const int j : w.patternColumns) {
+        ++columnStart[j + 1];
+    }
+    for (int j = 1; j <= w.n + 1; ++j) {
+        columnStart[j] += columnStart[j - 1];
+    }
+    next.assign(columnStart.begin(), columnStart.end() - 1);
+    w.columnPatternRows.resize(w.patternColumns.size());
+    for (int i = 1; i <= m; ++i) {
+        for (const int j : w.patternOf(i)) {
+            w.columnPatternRows[next[j]++] = i;
+        }
+    }
 }
 
 // Fills the tableau from the problem's coefficients; the run result of a failure, or -1.
@@ -349,6 +365,7 @@ void allocate(LinearWorkspace& w) {
     w.enteringRows.assign(rows + 1, 0);
     w.enteringSupport.assign(rows + 1, 0);
     w.chunkLargest.assign(columns / PricingChunk + 1, 0.0);
+    w.staleChunks.assign(columns / PricingChunk / 64 + 1, 0);
     w.pivotColumns.assign(columns, 0);
     w.pivotValues.assign(columns, 0.0);
 }
@@ -402,11 +419,14 @@ void LinearWorkspace::reset() {
                     &backupTableau, &columnShrink, &columnGrow}) {
         v->clear();
     }
-    for (auto* v : {&patternStart, &patternColumns, &colVar, &rowVar, &columnOf, &enteringRows,
-                    &enteringSupport, &pivotColumns, &columnScale, &rowScale, &cellRows, &cellColumns,
-                    &rowScratch, &lowestExponent, &highestExponent, &scaledColumns, &patternExponents}) {
+    for (auto* v :
+         {&patternStart, &patternColumns, &columnPatternStart, &columnPatternRows, &colVar, &rowVar,
+          &columnOf, &enteringRows, &enteringSupport, &pivotColumns, &columnScale, &rowScale, &cellRows,
+          &cellColumns, &rowScratch, &lowestExponent, &highestExponent, &scaledColumns, &patternExponents}) {
         v->clear();
     }
+    staleChunks.clear();
+    pricedRow = -1;
     senses.clear();
     backupSenses.clear();
     readback.clear();
@@ -421,6 +441,7 @@ void LinearWorkspace::reset() {
     iterations = 0;
     rowBoundsCross = false;
     valuesAtSolution = false;
+    setUpSetsSaved = false;
 }
 
 LinearWorkspace& workspaceOf(EngineRun& run) {

@@ -32,6 +32,23 @@ double negated(double value) {
     return 0.0 - value;
 }
 
+// Where the tableau as linearinit left it may hold a nonzero outside column 0: row 0 where it is not zero,
+// and the pattern.
+void markSetUpNonzeros(LinearWorkspace& w) {
+    w.rowNonzeros.reset(w.m + 2, w.n + 1);
+    w.columnNonzeros.reset(w.n + 1, w.m + 2);
+    for (int j = 1; j <= w.n; ++j) {
+        if (w.t(0, j) != 0.0) {
+            w.markNonzero(0, j);
+        }
+    }
+    for (int i = 1; i <= w.m; ++i) {
+        for (const int j : w.patternOf(i)) {
+            w.markNonzero(i, j);
+        }
+    }
+}
+
 // Places every column at its starting bound and makes every row's value non-negative.
 void lpsetup(LinearWorkspace& w) {
     const int n = w.n;
@@ -64,34 +81,38 @@ void lpsetup(LinearWorkspace& w) {
         w.x[j] = value;
     }
     w.freeColumns = std::find(w.colStatus.begin() + 1, w.colStatus.end(), 'X') != w.colStatus.end();
-    // Each row's value at the starting point, the columns taken in increasing order.
-    const auto shiftToStart = [&](double* row, int j) {
-        if (std::fabs(w.x[j]) > NegligibleEntry && std::fabs(row[j]) > NegligibleEntry) {
-            row[0] -= w.x[j] * row[j];
-        }
-    };
+    // Each row's value at the starting point, the columns taken in increasing order; a column at zero
+    // changes no row, and a column changes only the rows where it may hold a nonzero.
+    double* objective = w.row(0);
     for (int j = 1; j <= n; ++j) {
-        shiftToStart(w.row(0), j);
-    }
-    for (int i = 1; i <= m; ++i) {
-        for (const int j : w.patternOf(i)) {
-            shiftToStart(w.row(i), j);
+        const double value = w.x[j];
+        if (std::fabs(value) <= NegligibleEntry) {
+            continue;
+        }
+        if (std::fabs(objective[j]) > NegligibleEntry) {
+            objective[0] -= value * objective[j];
+        }
+        for (const int i : w.columnPatternOf(j)) {
+            double* row = w.row(i);
+            if (std::fabs(row[j]) > NegligibleEntry) {
+                row[0] -= value * row[j];
+            }
         }
     }
-    w.rowNonzeros.reset(m + 2, n + 1);
-    w.columnNonzeros.reset(n + 1, m + 2);
+    if (w.setUpSetsSaved) {
+        w.rowNonzeros = w.setUpRowNonzeros;
+        w.columnNonzeros = w.setUpColumnNonzeros;
+    } else {
+        markSetUpNonzeros(w);
+        // The tableau is backed up for repeated solves: so are its sets.
+        if (!w.backupTableau.empty()) {
+            w.setUpRowNonzeros = w.rowNonzeros;
+            w.setUpColumnNonzeros = w.columnNonzeros;
+            w.setUpSetsSaved = true;
+        }
+    }
     w.trackedRows = m + 2;
     w.trackedStride = w.stride;
-    for (int j = 1; j <= n; ++j) {
-        if (w.t(0, j) != 0.0) {
-            w.markNonzero(0, j);
-        }
-    }
-    for (int i = 1; i <= m; ++i) {
-        for (const int j : w.patternOf(i)) {
-            w.markNonzero(i, j);
-        }
-    }
     for (int i = 1; i <= m; ++i) {
         if (w.t(i, 0) < 0.0) {
             double* row = w.row(i);
@@ -117,10 +138,11 @@ void lpsetup(LinearWorkspace& w) {
             phase1[0] += row[0];
             for (const int j : w.patternOf(i)) {
                 phase1[j] += row[j];
-                w.markNonzero(m + 1, j);
             }
+            w.rowNonzeros.unite(m + 1, w.rowNonzeros.line(i));
         }
     }
+    w.rowNonzeros.forEach(m + 1, [&](int j) { w.columnNonzeros.set(j, m + 1); });
     for (int j = 1; j <= n; ++j) {
         w.colVar[j] = j;
         w.columnOf[j] = j;
@@ -131,6 +153,7 @@ void lpsetup(LinearWorkspace& w) {
     }
     w.iterations = 0;
     w.activeColumns = n;
+    w.pricedRow = -1;
     std::fill(w.pendingArtificial.begin(), w.pendingArtificial.end(), 1);
 }
 
@@ -146,36 +169,54 @@ int lpprice(LinearWorkspace& w, int p) {
         }
     }
     // The gain is |e| for a candidate and never positive otherwise; the first column of the largest gain
-    // wins. The largest gain of each chunk of columns is found four columns at a time, then the first
-    // chunk that holds the largest of all, then its first column there.
+    // wins. The largest gain of each chunk of columns is kept from the last pricing on this row and found
+    // again, four columns at a time, only where a column changed; then the first chunk that holds the
+    // largest of all is searched for its first column there.
     const double* sign = w.gainSign.data();
     const int active = w.activeColumns;
+    const int chunks = (active + PricingChunk - 1) / PricingChunk;
     double* chunkLargest = w.chunkLargest.data();
-    double gain = 0.0;
-    int first = 1;
-    int c = 0;
-    for (; first + PricingChunk <= active + 1; first += PricingChunk, ++c) {
-        // Two independent runs of two lanes, so that no comparison waits for the one before it.
-        Lanes low{};
-        Lanes high{};
-        for (int j = first; j < first + PricingChunk; j += 4) {
-            low = larger(low, lanesAt(row + j) * lanesAt(sign + j));
-            high = larger(high, lanesAt(row + j + 2) * lanesAt(sign + j + 2));
-        }
-        const Lanes both = larger(low, high);
-        chunkLargest[c] = std::max(both[0], both[1]);
-        gain = std::max(gain, chunkLargest[c]);
+    std::uint64_t* stale = w.staleChunks.data();
+    const int staleWords = static_cast<int>(w.staleChunks.size());
+    if (w.pricedRow != p) {
+        w.pricedRow = p;
+        w.touchAllColumns();
     }
     const auto gainAt = [&](int k) { return row[k] * sign[k]; };
-    chunkLargest[c] = 0.0;
-    for (int j = first; j <= active; ++j) {
-        chunkLargest[c] = std::max(chunkLargest[c], gainAt(j));
+    for (int word = 0; word < staleWords; ++word) {
+        for (std::uint64_t bits = stale[word]; bits != 0; bits &= bits - 1) {
+            const int c = word * 64 + std::countr_zero(bits);
+            if (c >= chunks) {
+                break;
+            }
+            const int first = 1 + c * PricingChunk;
+            if (first + PricingChunk <= active + 1) {
+                // Two independent runs of two lanes, so that no comparison waits for the one before it.
+                Lanes low{};
+                Lanes high{};
+                for (int j = first; j < first + PricingChunk; j += 4) {
+                    low = larger(low, lanesAt(row + j) * lanesAt(sign + j));
+                    high = larger(high, lanesAt(row + j + 2) * lanesAt(sign + j + 2));
+                }
+                const Lanes both = larger(low, high);
+                chunkLargest[c] = std::max(both[0], both[1]);
+            } else {
+                chunkLargest[c] = 0.0;
+                for (int j = first; j <= active; ++j) {
+                    chunkLargest[c] = std::max(chunkLargest[c], gainAt(j));
+                }
+            }
+        }
+        stale[word] = 0;
     }
-    gain = std::max(gain, chunkLargest[c]);
+    double gain = 0.0;
+    for (int c = 0; c < chunks; ++c) {
+        gain = std::max(gain, chunkLargest[c]);
+    }
     if (!(gain > w.pricingTolerance)) {
         return 0;
     }
-    c = 0;
+    int c = 0;
     while (chunkLargest[c] != gain) {
         ++c;
     }
@@ -325,6 +366,7 @@ void lpflip(LinearWorkspace& w, int q) {
     const double change = target - w.x[variable];
     w.x[variable] = target;
     w.setStatus(q, w.leavingBound);
+    w.touchColumn(q);
     if (std::fabs(change) > NegligibleEntry) {
         for (const int i : w.enteringNonzeros()) {
             const double entry = w.enteringColumn[i];
@@ -332,6 +374,52 @@ void lpflip(LinearWorkspace& w, int q) {
                 w.t(i, 0) -= change * entry;
             }
         }
+    }
+}
+
+// Row `row` less `factor` times the pivot row, in the pivot row's columns (`count` of them, with their
+// entries): two entries per lane pair, the same products and differences as one at a time, both read before
+// either is written, which is safe because the columns differ.
+void eliminate(double* row, double factor, const int* columns, const double* values, int count) {
+    const Lanes factors = {factor, factor};
+    int c = 0;
+    for (; c + 4 <= count; c += 4) {
+        const int k0 = columns[c];
+        const int k1 = columns[c + 1];
+        const int k2 = columns[c + 2];
+        const int k3 = columns[c + 3];
+        const Lanes low = Lanes{row[k0], row[k1]} - factors * lanesAt(values + c);
+        const Lanes high = Lanes{row[k2], row[k3]} - factors * lanesAt(values + c + 2);
+        row[k0] = low[0];
+        row[k1] = low[1];
+        row[k2] = high[0];
+        row[k3] = high[1];
+    }
+    for (; c < count; ++c) {
+        row[columns[c]] -= factor * values[c];
+    }
+}
+
+// The same for two different rows at once.
+void eliminateTwo(double* a, double factorA, double* b, double factorB, const int* columns,
+                  const double* values, int count) {
+    const Lanes factorsA = {factorA, factorA};
+    const Lanes factorsB = {factorB, factorB};
+    int c = 0;
+    for (; c + 2 <= count; c += 2) {
+        const int k0 = columns[c];
+        const int k1 = columns[c + 1];
+        const Lanes pivot = lanesAt(values + c);
+        const Lanes newA = Lanes{a[k0], a[k1]} - factorsA * pivot;
+        const Lanes newB = Lanes{b[k0], b[k1]} - factorsB * pivot;
+        a[k0] = newA[0];
+        a[k1] = newA[1];
+        b[k0] = newB[0];
+        b[k1] = newB[1];
+    }
+    if (c < count) {
+        a[columns[c]] -= factorA * values[c];
+        b[columns[c]] -= factorB * values[c];
     }
 }
 
@@ -382,39 +470,41 @@ void lppivot(LinearWorkspace& w, int r, int q) {
     // The rows that the pivot changes may now hold a nonzero wherever the pivot row does.
     const std::uint64_t* pivotSet = w.rowNonzeros.line(r);
     const std::uint64_t* enteringSet = w.columnNonzeros.line(q);
-    for (int c = 0; c < count; ++c) {
-        if (pivotColumns[c] != 0) {
-            w.columnNonzeros.unite(pivotColumns[c], enteringSet);
+    // Column 0, when the row holds it, comes first.
+    const int firstColumn = count > 0 && pivotColumns[0] == 0 ? 1 : 0;
+    w.columnNonzeros.uniteEach({pivotColumns + firstColumn, static_cast<std::size_t>(count - firstColumn)},
+                               enteringSet);
+    // Pricing finds the largest gain again where the row changed: in every chunk, when the row changed in
+    // more columns than there are chunks.
+    if (count - firstColumn < static_cast<int>(w.chunkLargest.size())) {
+        for (int c = firstColumn; c < count; ++c) {
+            w.touchColumn(pivotColumns[c]);
         }
+        w.touchColumn(q);
+    } else {
+        w.touchAllColumns();
     }
+    // The other rows two at a time, which reads each pivot entry once for both.
+    int held = -1;
     for (const int i : w.enteringNonzeros()) {
         if (i == r) {
             continue;
         }
-        double* row = w.row(i);
-        const double factor = column[i];
-        // Four entries at a time, all read before any is written: the columns differ, so the result
-        // is the one of the plain loop.
-        int c = 0;
-        for (; c + 4 <= count; c += 4) {
-            const int k0 = pivotColumns[c];
-            const int k1 = pivotColumns[c + 1];
-            const int k2 = pivotColumns[c + 2];
-            const int k3 = pivotColumns[c + 3];
-            const double v0 = row[k0] - factor * pivotValues[c];
-            const double v1 = row[k1] - factor * pivotValues[c + 1];
-            const double v2 = row[k2] - factor * pivotValues[c + 2];
-            const double v3 = row[k3] - factor * pivotValues[c + 3];
-            row[k0] = v0;
-            row[k1] = v1;
-            row[k2] = v2;
-            row[k3] = v3;
+        if (held < 0) {
+            held = i;
+            continue;
         }
-        for (; c < count; ++c) {
-            row[pivotColumns[c]] -= factor * pivotValues[c];
+        eliminateTwo(w.row(held), column[held], w.row(i), column[i], pivotColumns, pivotValues, count);
+        held = -1;
+    }
+    if (held >= 0) {
+        eliminate(w.row(held), column[held], pivotColumns, pivotValues, count);
+    }
+    for (const int i : w.enteringNonzeros()) {
+        if (i != r) {
+            w.t(i, q) = -e * column[i];
+            w.rowNonzeros.unite(i, pivotSet);
         }
-        row[q] = -e * factor;
-        w.rowNonzeros.unite(i, pivotSet);
     }
     pivotRow[q] = e;
     std::swap(w.colVar[q], w.rowVar[r]);
@@ -454,10 +544,13 @@ void retireArtificial(LinearWorkspace& w, int q) {
         w.columnOf[w.colVar[last]] = last;
         std::swap(w.colStatus[q], w.colStatus[last]);
         std::swap(w.gainSign[q], w.gainSign[last]);
+        w.touchColumn(q);
+        w.touchColumn(last);
         --w.activeColumns;
     } else if (w.senses[i].sense == '>') {
         w.t(lastRow, q) += 1.0;
         w.markNonzero(lastRow, q);
+        w.touchColumn(q);
         w.columnNonzeros.forEach(q, [&](int r) { w.t(r, q) = negated(w.t(r, q)); });
     }
 }

@@ -4,6 +4,7 @@
 #include "solver/linear/nonzeroSets.h"
 #include "solver/problemTypes.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -105,12 +106,24 @@ struct LinearWorkspace : EngineState {
     std::span<const int> patternOf(int i) const {
         return {patternColumns.data() + patternStart[i], patternColumns.data() + patternStart[i + 1]};
     }
+    // The same pattern by column: the rows of column j, in increasing order.
+    std::vector<int> columnPatternStart;
+    std::vector<int> columnPatternRows;
+    std::span<const int> columnPatternOf(int j) const {
+        return {columnPatternRows.data() + columnPatternStart[j],
+                columnPatternRows.data() + columnPatternStart[j + 1]};
+    }
 
     // Where columns 1..n of the tableau may hold nonzeros: per row (rows 0..m + 1, positions 1..n) and per
     // column (columns 1..n, positions 0..m + 1). The pivot reads its row and column through them; lpsetup
     // sets them from the pattern at every solve.
     NonzeroSets rowNonzeros;
     NonzeroSets columnNonzeros;
+    // For repeated solves, the sets of the tableau as linearinit left it (row 0 and the pattern), saved by
+    // the first solve.
+    NonzeroSets setUpRowNonzeros;
+    NonzeroSets setUpColumnNonzeros;
+    bool setUpSetsSaved = false;
     void markNonzero(int row, int column) {
         rowNonzeros.set(row, column);
         columnNonzeros.set(column, row);
@@ -154,8 +167,16 @@ struct LinearWorkspace : EngineState {
     std::span<const int> enteringRowsAll() const {
         return {enteringSupport.data(), static_cast<std::size_t>(supportCount)};
     }
-    // Pricing's largest gain per chunk of PricingChunk columns.
+    // Pricing's largest gain per chunk of PricingChunk columns on row pricedRow (-1: none yet), one bit per
+    // chunk whose largest gain may have changed since: a column's entry or status changed there.
     std::vector<double> chunkLargest;
+    std::vector<std::uint64_t> staleChunks;
+    int pricedRow = -1;
+    void touchColumn(int j) {
+        const int c = (j - 1) / PricingChunk;
+        staleChunks[c >> 6] |= std::uint64_t{1} << (c & 63);
+    }
+    void touchAllColumns() { std::fill(staleChunks.begin(), staleChunks.end(), ~std::uint64_t{0}); }
     // The columns of the pivot row whose entry the pivot does not skip, and those entries.
     std::vector<int> pivotColumns;
     std::vector<double> pivotValues;

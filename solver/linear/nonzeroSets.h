@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace lindral {
@@ -39,6 +40,20 @@ public:
         }
     }
 
+    // Every line of `lines` gains every position of `from`, which none of them is.
+    void uniteEach(std::span<const int> lines, const std::uint64_t* from) {
+        if (words_ == 1) {
+            const std::uint64_t positions = from[0];
+            for (const int l : lines) {
+                bits_[l] |= positions;
+            }
+            return;
+        }
+        for (const int l : lines) {
+            unite(l, from);
+        }
+    }
+
     void swapLines(int a, int b) {
         if (a != b) {
             std::swap_ranges(line(a), line(a) + words_, line(b));
@@ -46,10 +61,10 @@ public:
     }
 
     // Calls visit(position) for every set bit of line l, in increasing order; visit may clear that bit.
-    template <typename Visit> void forEach(int l, Visit visit) { forEachInEither(l, l, visit); }
+    template <typename Visit> void forEach(int l, Visit visit) const { forEachInEither(l, l, visit); }
 
     // The same for the positions set in line a or line b.
-    template <typename Visit> void forEachInEither(int a, int b, Visit visit) {
+    template <typename Visit> void forEachInEither(int a, int b, Visit visit) const {
         const std::uint64_t* first = line(a);
         const std::uint64_t* second = line(b);
         for (int k = 0; k < words_; ++k) {
