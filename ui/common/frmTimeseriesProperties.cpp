@@ -4,16 +4,13 @@
 #include "platform/exception.h"
 #include "ui/common/formTranslation.h"
 #include "ui/common/slotGuard.h"
+#include "ui_frmTimeseriesProperties.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <array>
 
 namespace ui {
@@ -21,15 +18,6 @@ namespace ui {
 namespace {
 
 constexpr std::array<int, 8> kTimeStepOfPosition = {7, 1, 2, 3, 4, 5, 6, 0};
-
-QLabel* AddLabel(const char* text, QWidget* parent) {
-    return new QLabel(QString::fromUtf8(text), parent);
-}
-
-template <typename Widget> Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 } // namespace
 
@@ -49,63 +37,29 @@ int PrecisionOfText(const QString& text) {
     return precision;
 }
 
-TFrmTimeseriesProperties::TFrmTimeseriesProperties(QWidget* owner) : TLForm(owner) {
-    setObjectName("FrmTimeseriesProperties");
-    setWindowTitle(platform::N_("Time series properties"));
-    SetInitialClientWidth(527);
-    SetInitialClientHeight(181);
-    resize(527, 181);
-
-    CmbTimeStep = Named(new QComboBox(this), "CmbTimeStep");
-    for (const char* item : {platform::N_("Five-minute"), platform::N_("Ten-minute"), platform::N_("Hourly"),
-                             platform::N_("Daily"), platform::N_("Monthly"), platform::N_("Annual"),
-                             platform::N_("Variable"), platform::N_("Unspecified")})
-        CmbTimeStep->addItem(item);
-    ChkStrictTimeStep = Named(new QCheckBox(platform::N_("Time step is strict"), this), "ChkStrictTimeStep");
-    ChkHydrologicalYear =
-        Named(new QCheckBox(platform::N_("Uses hydrological year"), this), "ChkHydrologicalYear");
-    LblDateOffset = Named(AddLabel(platform::N_("Date offset (min):"), this), "LblDateOffset");
-    EdtDateOffset = Named(new QLineEdit(this), "EdtDateOffset");
-    CmbVariableType = Named(new QComboBox(this), "CmbVariableType");
-    for (const char* item :
-         {platform::N_("Unknown"), platform::N_("Instantaneous"), platform::N_("Cumulative"),
-          platform::N_("Average"), platform::N_("Maximum"), platform::N_("Minimum"), platform::N_("Stdev")})
-        CmbVariableType->addItem(item);
-    EdtMUnit = Named(new QLineEdit(this), "EdtMUnit");
-    EdtTitle = Named(new QLineEdit(this), "EdtTitle");
-    MemComment = Named(new QPlainTextEdit(this), "MemComment");
-    MemComment->setLineWrapMode(QPlainTextEdit::NoWrap);
-    EdtPrecision = Named(new QLineEdit(this), "EdtPrecision");
-    BtnOk = Named(new QPushButton(platform::N_("OK"), this), "BtnOk");
-    BtnOk->setDefault(true);
-    BtnCancel = Named(new QPushButton(platform::N_("Cancel"), this), "BtnCancel");
-    BtnCancel->setAutoDefault(false);
-
-    auto* left = new QFormLayout;
-    left->addRow(CmbTimeStep);
-    left->addRow(ChkStrictTimeStep);
-    left->addRow(ChkHydrologicalYear);
-    left->addRow(LblDateOffset, EdtDateOffset);
-    left->addRow(CmbVariableType);
-    left->addRow(AddLabel(platform::N_("Unit:"), this), EdtMUnit);
-    auto* right = new QFormLayout;
-    right->addRow(AddLabel(platform::N_("Display title:"), this), EdtTitle);
-    right->addRow(AddLabel(platform::N_("Display comment:"), this), MemComment);
-    right->addRow(AddLabel(platform::N_("Precision:"), this), EdtPrecision);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnOk);
-    buttons->addWidget(BtnCancel);
-    right->addRow(buttons);
-    auto* columns = new QHBoxLayout(this);
-    columns->addLayout(left);
-    columns->addLayout(right, 1);
+TFrmTimeseriesProperties::TFrmTimeseriesProperties(QWidget* owner)
+    : TLForm(owner), design_(std::make_unique<Ui::TFrmTimeseriesProperties>()) {
+    SetupDesign(*design_);
+    CmbTimeStep = design_->CmbTimeStep;
+    ChkStrictTimeStep = design_->ChkStrictTimeStep;
+    ChkHydrologicalYear = design_->ChkHydrologicalYear;
+    LblDateOffset = design_->LblDateOffset;
+    EdtDateOffset = design_->EdtDateOffset;
+    CmbVariableType = design_->CmbVariableType;
+    EdtMUnit = design_->EdtMUnit;
+    EdtTitle = design_->EdtTitle;
+    MemComment = design_->MemComment;
+    EdtPrecision = design_->EdtPrecision;
+    BtnOk = design_->BtnOk;
+    BtnCancel = design_->BtnCancel;
 
     translateForm(*this);
     connect(CmbTimeStep, &QComboBox::currentIndexChanged, this, [this] { SetControlStatus(); });
     connect(BtnOk, &QPushButton::clicked, this, [this] { guardSlot([this] { BtnOkClick(); }); });
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+TFrmTimeseriesProperties::~TFrmTimeseriesProperties() = default;
 
 int TFrmTimeseriesProperties::TimeStepOfPosition(int position) {
     return position >= 0 && position < static_cast<int>(kTimeStepOfPosition.size())

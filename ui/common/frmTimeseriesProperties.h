@@ -2,12 +2,18 @@
 
 #include "ui/common/placedForms.h"
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+
+namespace Ui {
+class TFrmTimeseriesProperties;
+}
 
 namespace ui {
 
@@ -18,6 +24,7 @@ class TFrmTimeseriesProperties : public TLForm {
 
 public:
     explicit TFrmTimeseriesProperties(QWidget* owner = nullptr);
+    ~TFrmTimeseriesProperties() override;
 
     // Time-step list position <-> time step code: five-minute (7) stands first, unspecified (0) last.
     static int TimeStepOfPosition(int position);
@@ -43,6 +50,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::TFrmTimeseriesProperties> design_;
 };
 
 // The integer a trimmed text holds; the number-conversion error "'text' is not a valid integer value"

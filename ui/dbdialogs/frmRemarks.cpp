@@ -1,51 +1,25 @@
 #include "ui/dbdialogs/frmRemarks.h"
 
-#include "platform/catalogue.h"
 #include "ui/common/formTranslation.h"
+#include "ui_frmRemarks.h"
 
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSplitter>
-#include <QVBoxLayout>
 
 namespace db {
 
-namespace {
-
-QWidget* MemoPanel(const char* name, const char* label, QPlainTextEdit* memo) {
-    auto* panel = new QWidget;
-    panel->setObjectName(QString::fromLatin1(name));
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(new QLabel(label));
-    // The panels split the window evenly however small it is; a memo scrolls what does not fit.
-    memo->setMinimumHeight(1);
-    layout->addWidget(memo, 1);
-    return panel;
-}
-
-} // namespace
-
-TFrmRemarks::TFrmRemarks(QWidget* owner) : ui::TLForm(owner) {
-    setObjectName("FrmRemarks");
+TFrmRemarks::TFrmRemarks(QWidget* owner) : ui::TLForm(owner), design_(std::make_unique<Ui::TFrmRemarks>()) {
+    SetupDesign(*design_);
     setWindowFlag(Qt::Window);
-    SetInitialClientWidth(273);
-    SetInitialClientHeight(170);
-    resize(273, 170);
-    DbmemRemarks = new QPlainTextEdit;
-    DbmemRemarks->setObjectName("DbmemRemarks");
-    DbmemRemarks_en = new QPlainTextEdit;
-    DbmemRemarks_en->setObjectName("DbmemRemarks_en");
-    Splitter = new QSplitter(Qt::Vertical, this);
-    PnlGreek = MemoPanel("PnlGreek", platform::N_("Remarks (Greek):"), DbmemRemarks);
-    PnlEnglish = MemoPanel("PnlEnglish", platform::N_("Remarks (English):"), DbmemRemarks_en);
-    Splitter->addWidget(PnlGreek);
-    Splitter->addWidget(PnlEnglish);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Splitter);
+    Splitter = design_->Splitter;
+    PnlGreek = design_->PnlGreek;
+    PnlEnglish = design_->PnlEnglish;
+    DbmemRemarks = design_->DbmemRemarks;
+    DbmemRemarks_en = design_->DbmemRemarks_en;
     ui::translateForm(*this);
 }
+
+TFrmRemarks::~TFrmRemarks() = default;
 
 void TFrmRemarks::Bind(std::string& remarks, std::string& remarksEn) {
     remarks_ = &remarks;

@@ -2,11 +2,15 @@
 
 #include "ui/common/placedForms.h"
 
+#include <memory>
 #include <string>
 
-class QLabel;
 class QPlainTextEdit;
 class QSplitter;
+
+namespace Ui {
+class TFrmRemarks;
+}
 
 namespace db {
 
@@ -17,6 +21,7 @@ class TFrmRemarks : public ui::TLForm {
 
 public:
     explicit TFrmRemarks(QWidget* owner = nullptr);
+    ~TFrmRemarks() override;
 
     // The texts the memos show and write back to; they must outlive the window's showing.
     void Bind(std::string& remarks, std::string& remarksEn);
@@ -33,6 +38,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::TFrmRemarks> design_;
+
     // The English panel takes half the client height.
     void SplitInHalves();
 

@@ -94,6 +94,7 @@ TEST_F(PropertiesDialogTest, FiveMinuteStandsFirstAndUnspecifiedLast) {
     dialog.DateOffset = 0.5;
     dialog.DateOffsetUnspecified = false;
     WhenModal<TFrmTimeseriesProperties>([](TFrmTimeseriesProperties& window) {
+        KeepScreenshot(window, "series-properties");
         EXPECT_EQ(window.CmbTimeStep->currentText(), "Five-minute");
         EXPECT_EQ(window.EdtDateOffset->text(), "720");
         window.CmbTimeStep->setCurrentIndex(window.CmbTimeStep->count() - 1);
