@@ -67,11 +67,13 @@ constexpr bool highlightsNodes(std::uint8_t mode) {
 constexpr std::array<int, 4> kPanelWidths{100, 400, 100, 50};
 
 // A status panel as wide as its design while the bar has room. When the window is narrower (a large
-// scale factor on a small screen) the first panels give way, and the last, which reaches to the end of
-// the bar, keeps its text in sight up to a width that a long file name cannot make unreasonable.
+// scale factor on a small screen) the wide prompt panel gives way; the state and the pointer's position
+// keep their design width, and the last panel, which reaches to the end of the bar, keeps its text in
+// sight up to a width that a long file name cannot make unreasonable.
 class TStatusPanel : public QLabel {
 public:
-    TStatusPanel(int width, bool last, QWidget* parent) : QLabel(parent), width_(width), last_(last) {
+    TStatusPanel(int width, bool givesWay, bool last, QWidget* parent)
+        : QLabel(parent), width_(width), givesWay_(givesWay), last_(last) {
         if (!last)
             setMaximumWidth(width);
     }
@@ -81,11 +83,14 @@ public:
     }
     QSize minimumSizeHint() const override {
         const QSize text = QLabel::minimumSizeHint();
-        return {last_ ? std::clamp(text.width(), width_, 4 * width_) : 0, text.height()};
+        if (last_)
+            return {std::clamp(text.width(), width_, 4 * width_), text.height()};
+        return {givesWay_ ? 0 : width_, text.height()};
     }
 
 private:
     int width_;
+    bool givesWay_;
     bool last_;
 };
 
@@ -245,7 +250,8 @@ QLabel& TMvMainForm::StatusPanel(int panel) const {
 void TMvMainForm::CreateStatusPanels() {
     for (std::size_t i = 0; i < kPanelWidths.size(); ++i) {
         const bool last = i + 1 == kPanelWidths.size();
-        auto* panel = new TStatusPanel(kPanelWidths[i], last, ui_->StbrMain);
+        auto* panel = new TStatusPanel(kPanelWidths[i], static_cast<int>(i) == model::kPromptPanel, last,
+                                       ui_->StbrMain);
         panel->setObjectName(QStringLiteral("StbrMainPanel%1").arg(i));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         // The last panel reaches to the end of the bar, as status bars draw their last part.

@@ -16,6 +16,7 @@
 #include <QDateTimeAxis>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLegend>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
@@ -95,6 +96,9 @@ TProbCurvesResForm::TProbCurvesResForm(QWidget* owner)
     SetHelpContext(680);
     setWindowState(windowState() | Qt::WindowMaximized);
     ui_->Chart1->chart()->setBackgroundBrush(Qt::white);
+    // Seven titles in one row above the plot are cut to "Exc. proba...", and the five probabilities
+    // can no longer be told apart; beside the plot each title has a line of its own.
+    ui_->Chart1->chart()->legend()->setAlignment(Qt::AlignRight);
     connect(ui_->ScrollBar1, &QScrollBar::valueChanged, this, [this](int position) {
         if (!drawing_ && reservoir_)
             DrawCurves(reservoir_, position, levelMode_, showValues_, system_);

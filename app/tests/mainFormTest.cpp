@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -84,6 +85,16 @@ TEST_F(MainFormTest, TheStatusBarsLastPanelStaysReadableInANarrowWindow) {
     EXPECT_EQ(window().StatusPanel(0).text(), "Idle");
     EXPECT_GE(window().StatusPanel(0).contentsRect().width(),
               window().StatusPanel(0).fontMetrics().horizontalAdvance("Idle"));
+    // The pointer's position, read while drawing, stays whole too: the prompt panel gives way first.
+    QWidget& viewport = *window().DesignCanvas().viewport();
+    const QPointF point(viewport.width() - 5, viewport.height() - 5);
+    QMouseEvent move(QEvent::MouseMove, point, viewport.mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&viewport, &move);
+    QLabel& pointer = window().StatusPanel(2);
+    ASSERT_TRUE(pointer.text().startsWith("X: ")) << pointer.text().toStdString();
+    EXPECT_GE(pointer.contentsRect().width(), pointer.fontMetrics().horizontalAdvance(pointer.text()))
+        << pointer.text().toStdString();
     window().hide();
 }
 

@@ -8,6 +8,7 @@
 #include "model/network/target.h"
 #include "ui/common/kvStringGrid.h"
 
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -15,6 +16,8 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -288,6 +291,25 @@ TEST_F(SimulatedScenarioTest, StoragePredictionDrawsFiveCurvesBetweenDeadStorage
     form.Button5().click();
     EXPECT_EQ(form.Reservoir(), first) << "> wraps";
     EXPECT_FALSE(form.DrawCurves(first, 0, true, false, false));
+}
+
+// Seven curves do not fit one row of the chart's width: each title must still read whole in the
+// legend, or the five probabilities cannot be told apart.
+TEST_F(SimulatedScenarioTest, StoragePredictionLegendShowsEveryTitleWhole) {
+    app::TProbCurvesResForm form;
+    ASSERT_TRUE(form.DrawCurves(scenario->Reservoirs()[0], 12, true, false, false));
+    // As large as a 1280x800 screen at the scale factor 2 leaves it.
+    form.showNormal();
+    form.resize(640, 400);
+    QApplication::processEvents();
+    QStringList shown;
+    for (QGraphicsItem* item : form.Chart1().scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+            shown << text->toPlainText();
+    for (QAbstractSeries* series : form.Chart1().chart()->series())
+        EXPECT_TRUE(shown.contains(series->name()))
+            << series->name().toStdString() << " not whole in: " << shown.join(" | ").toStdString();
+    form.hide();
 }
 
 TEST(MonthlyEnergy, FirmAtTheReliabilityAndSecondaryNeverNegative) {

@@ -14,11 +14,14 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <array>
 #include <climits>
 
 namespace ui {
@@ -795,7 +798,7 @@ bool TTimeseriesGrid::SetEditText(int column, int row, const QString& text) {
     const bool written = guardSlot([&] {
         BeginUndoEntry(index, platform::tr("Edit value"), NextUndoID(), record->Date(), record->Date());
         try {
-            if (WriteCellText(*record, IsFlagColumn(column), text, false)) {
+            if (WriteCellText(*record, IsFlagColumn(column), text, false) && !leavingByNavigation_) {
                 CancelUndoEntry(index);
             } else {
                 CommitUndoEntry(index);
@@ -809,6 +812,17 @@ bool TTimeseriesGrid::SetEditText(int column, int row, const QString& text) {
     if (edited)
         emit CellEdited();
     return written;
+}
+
+// Enter and a click drop an edit that changed nothing; leaving it with a navigation key keeps it as
+// an undo step of its own.
+void TTimeseriesGrid::keyPressEvent(QKeyEvent* event) {
+    static constexpr std::array kNavigationKeys{Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home,
+                                                Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Up,  Qt::Key_Down};
+    const bool navigating =
+        state() == EditingState && std::ranges::find(kNavigationKeys, event->key()) != kNavigationKeys.end();
+    const QScopedValueRollback<bool> leaving(leavingByNavigation_, navigating);
+    QTableView::keyPressEvent(event);
 }
 
 void TTimeseriesGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {

@@ -117,6 +117,7 @@ signals:
 
 protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class TTsGridModel;
@@ -183,6 +184,8 @@ private:
     TTimeseriesGridFont fontForUnmodified_{*this, {}};
     int undoIDPointer_ = 0;
     bool movingSections_ = false;
+    // The open edit is being left by a navigation key.
+    bool leavingByNavigation_ = false;
     QLabel* corner_ = nullptr;
 };
 

@@ -362,6 +362,44 @@ TEST_F(TsGridTest, TypingADigitStartsAnEditThatEnterCommitsAndMovesDown) {
     EXPECT_FALSE(grid.Editing());
 }
 
+// An arrow key ends an edit where the typist goes: one row, not two. Leaving an edit this way is one
+// undo step even when the text stayed as it was; Enter on an unchanged text leaves none.
+TEST_F(TsGridTest, AnArrowKeyEndsAnEditOneRowOnAndLeavesOneUndoStep) {
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setFocus();
+    grid.SetCell(1, 3); // Inflow, March 2005
+    QTest::keyClick(grid.viewport(), Qt::Key_8);
+    auto* editor = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.Editing());
+    EXPECT_EQ(a->Items(2).Value(), 8.0f);
+    EXPECT_EQ(grid.Row(), 4);
+    grid.Undo(0);
+    EXPECT_FALSE(grid.CanUndo(0));
+
+    QTest::keyClick(grid.viewport(), Qt::Key_F2);
+    editor = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.CanUndo(0)) << "Enter on an unchanged text";
+    EXPECT_EQ(grid.Row(), 5);
+
+    QTest::keyClick(grid.viewport(), Qt::Key_F2);
+    editor = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.Row(), 4);
+    EXPECT_TRUE(grid.CanUndo(0)) << "an arrow on an unchanged text";
+    EXPECT_EQ(grid.UndoDescription(0), "Edit value");
+    EXPECT_FALSE(a->Modified());
+}
+
 TEST_F(TsGridTest, ALongSeriesBuildsAndGoesToItsLastDate) {
     auto daily = std::make_unique<TTimeseries>(tslib::TBuiltInFlags());
     daily->SetTimeStep(TTimeStep::Daily);
