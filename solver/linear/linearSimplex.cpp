@@ -320,14 +320,24 @@ Ratio lpratio(LinearWorkspace& w, int p, int q) {
             w.leavingBound = letter;
         }
     };
+    // The rows in increasing order: row 0 first and row m + 1 last, where they hold a nonzero, are no
+    // constraints.
+    std::span<const int> rows = w.enteringNonzeros();
+    if (!rows.empty() && rows.front() == 0) {
+        rows = rows.subspan(1);
+    }
+    if (!rows.empty() && rows.back() > w.m) {
+        rows = rows.first(rows.size() - 1);
+    }
+    const double* column = w.enteringColumn.data();
+    const double tolerance = w.pivotTolerance;
     for (int pass = 0; pass < 2; ++pass) {
         // The basic variable falls toward its lower bound when the entry's sign agrees with the
         // entering variable's direction, else it rises toward its upper bound. Rows the pivot skips
         // are far below the pivot tolerance.
-        for (const int i : w.enteringNonzeros()) {
-            const double entry = w.enteringColumn[i];
-            if (i == 0 || i > w.m ||
-                (pass == 0 ? !(entry > w.pivotTolerance) : !(entry < -w.pivotTolerance))) {
+        const double sign = pass == 0 ? 1.0 : -1.0;
+        for (const int i : rows) {
+            if (!(sign * column[i] > tolerance)) {
                 continue;
             }
             const int variable = w.rowVar[i];
