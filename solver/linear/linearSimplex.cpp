@@ -241,13 +241,18 @@ void gatherColumn(LinearWorkspace& w, int q, int lastRow) {
         const double entry = top[i * w.stride];
         if (entry == 0.0) {
             w.columnNonzeros.clear(q, i);
-        } else if (i <= lastRow) {
+        } else {
             column[i] = entry;
             support[supportCount++] = i;
             rows[count] = i;
             count += negligible(entry) ? 0 : 1;
         }
     });
+    // A row past lastRow can only be the last one, m + 1.
+    if (supportCount > 0 && support[supportCount - 1] > lastRow) {
+        --supportCount;
+        count -= count > 0 && rows[count - 1] > lastRow ? 1 : 0;
+    }
     w.enteringCount = count;
     w.supportCount = supportCount;
 }
