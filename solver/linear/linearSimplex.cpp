@@ -268,22 +268,37 @@ int lptiebreak(const LinearWorkspace& w, int r1, int r2, int q, bool increasing)
     const int v1 = w.rowVar[r1];
     const int v2 = w.rowVar[r2];
     const int limit = std::min(v1, v2);
-    for (int variable = 1; variable < limit; ++variable) {
-        const int k = columnOf[variable];
+    // The row that column k decides for, or 0 when the column leaves the two rows equal.
+    const auto decide = [&](int k) {
         // A basic variable reads the zero column. Two negligible entries both count as zero: equal,
         // whatever they divide by.
         if ((negligible(row1[k]) && negligible(row2[k])) || k == q) {
-            continue;
+            return 0;
         }
         const double s1 = (negligible(row1[k]) ? 0.0 : row1[k]) / row1[q];
         const double s2 = (negligible(row2[k]) ? 0.0 : row2[k]) / row2[q];
         if (s1 == s2) {
-            continue;
+            return 0;
         }
         if (increasing) {
             return s1 < s2 ? r1 : r2;
         }
         return s1 > s2 ? r1 : r2;
+    };
+    // Two variables per round, which halves the loop's own work on the many that leave the rows equal.
+    int variable = 1;
+    for (; variable + 1 < limit; variable += 2) {
+        if (const int row = decide(columnOf[variable]); row != 0) {
+            return row;
+        }
+        if (const int row = decide(columnOf[variable + 1]); row != 0) {
+            return row;
+        }
+    }
+    if (variable < limit) {
+        if (const int row = decide(columnOf[variable]); row != 0) {
+            return row;
+        }
     }
     if (increasing) {
         return v2 < v1 ? r1 : r2;
