@@ -2,6 +2,7 @@
 #include "solver/problemAccess.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -269,9 +270,20 @@ int lptiebreak(const LinearWorkspace& w, int r1, int r2, int q, bool increasing)
     const int v2 = w.rowVar[r2];
     const int limit = std::min(v1, v2);
     // The row that column k decides for, or 0 when the column leaves the two rows equal.
+    const std::uint64_t magnitude = ~(std::uint64_t{1} << 63);
+    const std::uint64_t threshold = std::bit_cast<std::uint64_t>(NegligibleEntry);
     const auto decide = [&](int k) {
         // A basic variable reads the zero column. Two negligible entries both count as zero: equal,
-        // whatever they divide by.
+        // whatever they divide by. Magnitudes order as their bits do, and the bits of two magnitudes
+        // together are at least the larger's: when those are at most the threshold's, both are negligible
+        // (the usual case, two zeros), and the exact test is not needed.
+        std::uint64_t bits1;
+        std::uint64_t bits2;
+        std::memcpy(&bits1, row1 + k, sizeof bits1);
+        std::memcpy(&bits2, row2 + k, sizeof bits2);
+        if (((bits1 | bits2) & magnitude) <= threshold) {
+            return 0;
+        }
         if ((negligible(row1[k]) && negligible(row2[k])) || k == q) {
             return 0;
         }
