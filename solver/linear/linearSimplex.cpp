@@ -447,8 +447,7 @@ void eliminateTwo(double* a, double factorA, double* b, double factorB, const in
                   const double* values, int count) {
     const Lanes factorsA = {factorA, factorA};
     const Lanes factorsB = {factorB, factorB};
-    int c = 0;
-    for (; c + 2 <= count; c += 2) {
+    const auto pair = [&](int c) {
         const int k0 = columns[c];
         const int k1 = columns[c + 1];
         const Lanes pivot = lanesAt(values + c);
@@ -458,6 +457,16 @@ void eliminateTwo(double* a, double factorA, double* b, double factorB, const in
         a[k1] = newA[1];
         b[k0] = newB[0];
         b[k1] = newB[1];
+    };
+    // Four columns per round, which halves the loop's own work.
+    int c = 0;
+    for (; c + 4 <= count; c += 4) {
+        pair(c);
+        pair(c + 2);
+    }
+    if (c + 2 <= count) {
+        pair(c);
+        c += 2;
     }
     if (c < count) {
         a[columns[c]] -= factorA * values[c];
