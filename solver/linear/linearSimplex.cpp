@@ -2,6 +2,7 @@
 #include "solver/problemAccess.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -241,13 +242,18 @@ void gatherColumn(LinearWorkspace& w, int q, int lastRow) {
         const double entry = top[i * w.stride];
         if (entry == 0.0) {
             w.columnNonzeros.clear(q, i);
-        } else if (i <= lastRow) {
+        } else {
             column[i] = entry;
             support[supportCount++] = i;
             rows[count] = i;
             count += negligible(entry) ? 0 : 1;
         }
     });
+    // A row past lastRow can only be the last one, m + 1.
+    if (supportCount > 0 && support[supportCount - 1] > lastRow) {
+        --supportCount;
+        count -= count > 0 && rows[count - 1] > lastRow ? 1 : 0;
+    }
     w.enteringCount = count;
     w.supportCount = supportCount;
 }
@@ -263,22 +269,48 @@ int lptiebreak(const LinearWorkspace& w, int r1, int r2, int q, bool increasing)
     const int v1 = w.rowVar[r1];
     const int v2 = w.rowVar[r2];
     const int limit = std::min(v1, v2);
-    for (int variable = 1; variable < limit; ++variable) {
-        const int k = columnOf[variable];
+    // The row that column k decides for, or 0 when the column leaves the two rows equal.
+    const std::uint64_t magnitude = ~(std::uint64_t{1} << 63);
+    const std::uint64_t threshold = std::bit_cast<std::uint64_t>(NegligibleEntry);
+    const auto decide = [&](int k) {
         // A basic variable reads the zero column. Two negligible entries both count as zero: equal,
-        // whatever they divide by.
+        // whatever they divide by. Magnitudes order as their bits do, and the bits of two magnitudes
+        // together are at least the larger's: when those are at most the threshold's, both are negligible
+        // (the usual case, two zeros), and the exact test is not needed.
+        std::uint64_t bits1;
+        std::uint64_t bits2;
+        std::memcpy(&bits1, row1 + k, sizeof bits1);
+        std::memcpy(&bits2, row2 + k, sizeof bits2);
+        if (((bits1 | bits2) & magnitude) <= threshold) {
+            return 0;
+        }
         if ((negligible(row1[k]) && negligible(row2[k])) || k == q) {
-            continue;
+            return 0;
         }
         const double s1 = (negligible(row1[k]) ? 0.0 : row1[k]) / row1[q];
         const double s2 = (negligible(row2[k]) ? 0.0 : row2[k]) / row2[q];
         if (s1 == s2) {
-            continue;
+            return 0;
         }
         if (increasing) {
             return s1 < s2 ? r1 : r2;
         }
         return s1 > s2 ? r1 : r2;
+    };
+    // Two variables per round, which halves the loop's own work on the many that leave the rows equal.
+    int variable = 1;
+    for (; variable + 1 < limit; variable += 2) {
+        if (const int row = decide(columnOf[variable]); row != 0) {
+            return row;
+        }
+        if (const int row = decide(columnOf[variable + 1]); row != 0) {
+            return row;
+        }
+    }
+    if (variable < limit) {
+        if (const int row = decide(columnOf[variable]); row != 0) {
+            return row;
+        }
     }
     if (increasing) {
         return v2 < v1 ? r1 : r2;
@@ -320,14 +352,24 @@ Ratio lpratio(LinearWorkspace& w, int p, int q) {
             w.leavingBound = letter;
         }
     };
+    // The rows in increasing order: row 0 first and row m + 1 last, where they hold a nonzero, are no
+    // constraints.
+    std::span<const int> rows = w.enteringNonzeros();
+    if (!rows.empty() && rows.front() == 0) {
+        rows = rows.subspan(1);
+    }
+    if (!rows.empty() && rows.back() > w.m) {
+        rows = rows.first(rows.size() - 1);
+    }
+    const double* column = w.enteringColumn.data();
+    const double tolerance = w.pivotTolerance;
     for (int pass = 0; pass < 2; ++pass) {
         // The basic variable falls toward its lower bound when the entry's sign agrees with the
         // entering variable's direction, else it rises toward its upper bound. Rows the pivot skips
         // are far below the pivot tolerance.
-        for (const int i : w.enteringNonzeros()) {
-            const double entry = w.enteringColumn[i];
-            if (i == 0 || i > w.m ||
-                (pass == 0 ? !(entry > w.pivotTolerance) : !(entry < -w.pivotTolerance))) {
+        const double sign = pass == 0 ? 1.0 : -1.0;
+        for (const int i : rows) {
+            if (!(sign * column[i] > tolerance)) {
                 continue;
             }
             const int variable = w.rowVar[i];
@@ -405,8 +447,7 @@ void eliminateTwo(double* a, double factorA, double* b, double factorB, const in
                   const double* values, int count) {
     const Lanes factorsA = {factorA, factorA};
     const Lanes factorsB = {factorB, factorB};
-    int c = 0;
-    for (; c + 2 <= count; c += 2) {
+    const auto pair = [&](int c) {
         const int k0 = columns[c];
         const int k1 = columns[c + 1];
         const Lanes pivot = lanesAt(values + c);
@@ -416,6 +457,16 @@ void eliminateTwo(double* a, double factorA, double* b, double factorB, const in
         a[k1] = newA[1];
         b[k0] = newB[0];
         b[k1] = newB[1];
+    };
+    // Four columns per round, which halves the loop's own work.
+    int c = 0;
+    for (; c + 4 <= count; c += 4) {
+        pair(c);
+        pair(c + 2);
+    }
+    if (c + 2 <= count) {
+        pair(c);
+        c += 2;
     }
     if (c < count) {
         a[columns[c]] -= factorA * values[c];
