@@ -20,11 +20,6 @@ sleep 1
 menu 3 Down Down Return
 start="$(wait_window '^Optimisation$')"
 sleep 1
-click_in() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove --sync $((X + $2)) $((Y + $3)) click 1
-  sleep 0.4
-}
 click_in "$start" 200 94
 click_in "$start" 200 272
 import -window "$start" "$e2e_work/optimisation-start.png"

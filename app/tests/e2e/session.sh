@@ -55,6 +55,13 @@ e2e_click() {
   sleep 0.4
 }
 
+# Clicks at a point of the window with that id.
+click_in() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --sync $((X + $2)) $((Y + $3)) click 1
+  sleep 0.4
+}
+
 # A screenshot of the main window into $e2e_work/<name>.png; its path on stdout.
 e2e_shot() {
   local file="$e2e_work/$1.png"
