@@ -32,7 +32,6 @@
 #include <set>
 #include <sstream>
 #include <streambuf>
-#include <string_view>
 #include <vector>
 
 namespace scenariofile {
@@ -168,40 +167,6 @@ public:
     }
 };
 
-// The most decimals a value of a series text is written with: the text has no place for the precision,
-// but every value is written with exactly that many decimals.
-int DecimalsOfValues(std::string_view text) {
-    char delimiter = ',';
-    char separator = '.';
-    bool inHeader = true;
-    int decimals = 0;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        const auto quoted = [&line](std::string_view key, char& value) {
-            if (line.size() == key.size() + 3 && line.starts_with(key) && line[key.size()] == '"')
-                value = line[key.size() + 1];
-        };
-        if (inHeader) {
-            quoted("Delimiter=", delimiter);
-            quoted("DecimalSeparator=", separator);
-            inHeader = !line.empty();
-            continue;
-        }
-        const std::size_t first = line.find(delimiter);
-        const std::size_t second = first == std::string_view::npos ? first : line.find(delimiter, first + 1);
-        const std::string_view value =
-            first == std::string_view::npos ? std::string_view() : line.substr(first + 1, second - first - 1);
-        const std::size_t point = value.find(separator);
-        if (point != std::string_view::npos)
-            decimals = std::max(decimals, static_cast<int>(value.size() - point - 1));
-    }
-    return decimals;
-}
-
 [[noreturn]] void NoDocument(const std::string& fileName) {
     throw EScenarioFileError(platform::formatText(
         platform::tr("The file '%s' is not a scenario file: it holds no scenario document (scenario.xml)"),
@@ -244,10 +209,9 @@ private:
             archiver_.ExtractEntryToStream(name, stream);
             MemoryReader bytes(stream.Memory());
             std::istream text(&bytes);
-            series->LoadFromStream(text);
             // Read at the default precision, a later save (to the database too) would round the values
             // to it; a series written with fewer decimals keeps the default, which loses nothing.
-            const int decimals = DecimalsOfValues({stream.Memory().data(), stream.Memory().size()});
+            const int decimals = series->LoadFromStream(text);
             if (decimals > series->Sections(1).Precision())
                 series->SetPrecision(decimals);
         } catch (const std::exception& error) {

@@ -102,7 +102,8 @@ public:
     void WriteToFile(const std::string& fileName, const TProgressEvent& progress = {}) const;
     // Reads from the stream's position. On failure the sections read before stay (none when the
     // header failed).
-    void LoadFromStream(std::istream& stream, const TProgressEvent& progress = {});
+    // Returns the most decimals a value was written with: the text has no place for the precision.
+    int LoadFromStream(std::istream& stream, const TProgressEvent& progress = {});
     void LoadFromFile(const std::string& fileName, const TProgressEvent& progress = {});
 
 private:

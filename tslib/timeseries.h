@@ -159,9 +159,10 @@ public:
                                 const TProgressEvent& progress = {}) const;
     void LoadFromCompressedStream(std::istream& stream, int lineNumber, const TRecordFormat& format = {},
                                   const TProgressEvent& progress = {}, const TDateBounds& bounds = {});
-    // Appends the record lines held in `text`; used by the stream readers above.
-    void LoadRecordsFromText(std::string_view text, int lineNumber, const TRecordFormat& format,
-                             const TProgressEvent& progress, const TDateBounds& bounds);
+    // Appends the record lines held in `text`; used by the stream readers above. Returns the most
+    // decimals a value appended was written with.
+    int LoadRecordsFromText(std::string_view text, int lineNumber, const TRecordFormat& format,
+                            const TProgressEvent& progress, const TDateBounds& bounds);
 
 private:
     friend class TTsRecord;

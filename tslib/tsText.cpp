@@ -10,6 +10,7 @@
 #include "tslib/multiTimeseries.h"
 #include "tslib/textHelpers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -321,10 +322,11 @@ void TTimeseries::WriteRecords(std::ostream& stream, const TProgressEvent& progr
     WriteRecordRange(stream, 0, Count() - 1, progress);
 }
 
-void TTimeseries::LoadRecordsFromText(std::string_view text, int lineNumber, const TRecordFormat& format,
-                                      const TProgressEvent& progress, const TDateBounds& bounds) {
+int TTimeseries::LoadRecordsFromText(std::string_view text, int lineNumber, const TRecordFormat& format,
+                                     const TProgressEvent& progress, const TDateBounds& bounds) {
     // One structure change for the whole load, not one per record.
     TUpdateScope batch(*this);
+    int decimals = 0;
     {
         platform::FormatSettingsGuard separator;
         separator.setDecimalSeparator(format.DecimalSeparator);
@@ -352,6 +354,9 @@ void TTimeseries::LoadRecordsFromText(std::string_view text, int lineNumber, con
                                                .Flags = 0,
                                                .Status = TTsRecordStatus::Unmodified}));
                 record.SetAsString(valueItem);
+                if (const std::size_t point = valueItem.find(format.DecimalSeparator);
+                    point != std::string_view::npos)
+                    decimals = std::max(decimals, static_cast<int>(valueItem.size() - point - 1));
                 record.SetFlagsText(flagsItem, format.FlagDelimiter);
                 record.SetStatus(TTsRecordStatus::Unmodified);
             }
@@ -368,6 +373,7 @@ void TTimeseries::LoadRecordsFromText(std::string_view text, int lineNumber, con
         }
     }
     batch.End();
+    return decimals;
 }
 
 void TTimeseries::LoadRecordsFromStream(std::istream& stream, int lineNumber, const TRecordFormat& format,
@@ -411,8 +417,9 @@ void TMultiTimeseries::WriteToFile(const std::string& fileName, const TProgressE
     WriteFileAtomically(fileName, std::move(text).str());
 }
 
-void TMultiTimeseries::LoadFromStream(std::istream& stream, const TProgressEvent& progress) {
+int TMultiTimeseries::LoadFromStream(std::istream& stream, const TProgressEvent& progress) {
     RemoveAllSections();
+    int decimals = 0;
     auto section = std::make_unique<TTimeseries>();
     const THeaderReadResult header = ReadHeader(*section, stream, 1);
     int linesBefore = header.LineNumber;
@@ -437,7 +444,8 @@ void TMultiTimeseries::LoadFromStream(std::istream& stream, const TProgressEvent
             section = std::make_unique<TTimeseries>();
             section->AssignProperties(Sections(1));
         }
-        section->LoadRecordsFromText(text, linesBefore, header.Format, progress, {});
+        decimals =
+            std::max(decimals, section->LoadRecordsFromText(text, linesBefore, header.Format, progress, {}));
         linesBefore += lines + (endedByEmptyLine ? 1 : 0);
         AddSection(std::move(section));
     }
@@ -446,6 +454,7 @@ void TMultiTimeseries::LoadFromStream(std::istream& stream, const TProgressEvent
         section->SetModified(false);
         AddSection(std::move(section));
     }
+    return decimals;
 }
 
 void TMultiTimeseries::LoadFromFile(const std::string& fileName, const TProgressEvent& progress) {

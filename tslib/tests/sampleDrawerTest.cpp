@@ -18,6 +18,13 @@ const std::vector<double> kValues = {12.04, 30.52, 8.74,  18.97, 21.74, 38.09, 2
                                      23.03, 10.09, 4.56,  16.47, 0.79,  7.31,  1.83,  24.29,
                                      5.34,  21.25, 18.59, 9.57,  15.84, 28.01, 5.88,  1.17};
 
+// The sample the distributions are fitted to.
+void LoadValues(TDataList& sample) {
+    for (double v : kValues)
+        sample.AddValue(v);
+    sample.SortAndEvaluate(true, false);
+}
+
 // The samples as drawing one value after another gives them: a value that fails is drawn again, and
 // a sample is given up when one value fails kMaxFailedDraws times in a row.
 void DrawValueAfterValue(const TStatisticalDistribution& d, int samples, int size,
@@ -74,9 +81,7 @@ void ExpectSameAsValueAfterValue(const TStatisticalDistribution& d, const TGener
 
 TEST(SampleDrawerTest, GivesTheValuesOfDrawingOneAfterAnotherForEveryType) {
     TDataList sample;
-    for (double v : kValues)
-        sample.AddValue(v);
-    sample.SortAndEvaluate(true, false);
+    LoadValues(sample);
     for (int code = 0; code < kDistributionTypeCount; ++code) {
         std::unique_ptr<TStatisticalDistribution> d;
         if (!CompletesWithoutMathError(
@@ -90,9 +95,7 @@ TEST(SampleDrawerTest, GivesTheValuesOfDrawingOneAfterAnotherForEveryType) {
 
 TEST(SampleDrawerTest, EveryGammaMethodAndFailingValues) {
     TDataList sample;
-    for (double v : kValues)
-        sample.AddValue(v);
-    sample.SortAndEvaluate(true, false);
+    LoadValues(sample);
     TStatisticalDistribution gamma(T::Gamma, 0, sample);
     // Integer shape, small shape, large shape without and with the 1.86 transformation, normal.
     for (double shape : {3.0, 0.45, 2.2, 7.5, 150.0}) {
@@ -117,9 +120,7 @@ TEST(SampleDrawerTest, SamplesOfAThousandValuesStraddleTheBlocks) {
     // The statistics window's sample size: a draw takes its values from several blocks, and samples
     // cross from one block into the next.
     TDataList sample;
-    for (double v : kValues)
-        sample.AddValue(v);
-    sample.SortAndEvaluate(true, false);
+    LoadValues(sample);
     TStatisticalDistribution normal(T::Normal, 0, sample);
     ExpectSameAsValueAfterValue(normal, {.Seed = 3}, 1001);
     TStatisticalDistribution gamma(T::Gamma, 0, sample);
@@ -138,9 +139,7 @@ TEST(SampleDrawerTest, AZeroUniformWhereAPositiveOneIsNeededIsDrawnAgain) {
     // The generator reaches state 0 once in its period. Where a positive uniform is needed the
     // process-wide generator draws again there, and the drawer follows it.
     TDataList sample;
-    for (double v : kValues)
-        sample.AddValue(v);
-    sample.SortAndEvaluate(true, false);
+    LoadValues(sample);
     const TStatisticalDistribution normal(T::Normal, 0, sample);
     // The seed whose m-th next state is 0 (the period is 2^32).
     const auto zeroAfter = [](std::uint64_t m) { return AdvanceSeed(0, (1ull << 32) - m); };
