@@ -238,16 +238,15 @@ void gatherColumn(LinearWorkspace& w, int q, int lastRow) {
     int count = 0;
     int supportCount = 0;
     const double* top = w.tableau.data() + q;
-    w.columnNonzeros.forEach(q, [&](int i) {
-        const double entry = top[i * w.stride];
-        if (entry == 0.0) {
-            w.columnNonzeros.clear(q, i);
-        } else {
-            column[i] = entry;
-            support[supportCount++] = i;
-            rows[count] = i;
-            count += negligible(entry) ? 0 : 1;
-        }
+    const std::size_t stride = w.stride;
+    w.columnNonzeros.retain(q, [&](int i) {
+        const double entry = top[i * stride];
+        column[i] = entry;
+        support[supportCount] = i;
+        supportCount += entry != 0.0 ? 1 : 0;
+        rows[count] = i;
+        count += negligible(entry) ? 0 : 1;
+        return entry != 0.0;
     });
     // A row past lastRow can only be the last one, m + 1.
     if (supportCount > 0 && support[supportCount - 1] > lastRow) {
@@ -502,22 +501,18 @@ void lppivot(LinearWorkspace& w, int r, int q) {
     // Only the row's nonzeros are scaled; entry q is set to e last. Column 0 is read as it is, the others
     // through the row's set, which loses the entries that have become zero.
     int count = 0;
+    // A zero entry is left as it is (e may be negative) and not counted.
     const auto scale = [&](int k) {
-        pivotRow[k] *= e;
+        const double entry = pivotRow[k];
+        const double scaledEntry = entry == 0.0 ? entry : entry * e;
+        pivotRow[k] = scaledEntry;
         pivotColumns[count] = k;
-        pivotValues[count] = pivotRow[k];
-        count += k != q && !negligible(pivotRow[k]) ? 1 : 0;
+        pivotValues[count] = scaledEntry;
+        count += k != q && !negligible(scaledEntry) ? 1 : 0;
+        return entry != 0.0;
     };
-    if (pivotRow[0] != 0.0) {
-        scale(0);
-    }
-    w.rowNonzeros.forEach(r, [&](int k) {
-        if (pivotRow[k] == 0.0) {
-            w.rowNonzeros.clear(r, k);
-        } else {
-            scale(k);
-        }
-    });
+    scale(0);
+    w.rowNonzeros.retain(r, scale);
     // The rows that the pivot changes may now hold a nonzero wherever the pivot row does.
     const std::uint64_t* pivotSet = w.rowNonzeros.line(r);
     const std::uint64_t* enteringSet = w.columnNonzeros.line(q);

@@ -60,6 +60,20 @@ public:
         }
     }
 
+    // Calls keep(position) for every set bit of line l, in increasing order, and clears the bits where it
+    // returns false; no branch depends on the answer, which is often unpredictable.
+    template <typename Keep> void retain(int l, Keep keep) {
+        std::uint64_t* words = line(l);
+        for (int k = 0; k < words_; ++k) {
+            std::uint64_t kept = 0;
+            for (std::uint64_t bits = words[k]; bits != 0; bits &= bits - 1) {
+                const int p = std::countr_zero(bits);
+                kept |= static_cast<std::uint64_t>(keep(k * 64 + p)) << p;
+            }
+            words[k] = kept;
+        }
+    }
+
     // Calls visit(position) for every set bit of line l, in increasing order; visit may clear that bit.
     template <typename Visit> void forEach(int l, Visit visit) const { forEachInEither(l, l, visit); }
 
