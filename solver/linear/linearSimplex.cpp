@@ -501,18 +501,22 @@ void lppivot(LinearWorkspace& w, int r, int q) {
     // Only the row's nonzeros are scaled; entry q is set to e last. Column 0 is read as it is, the others
     // through the row's set, which loses the entries that have become zero.
     int count = 0;
-    // A zero entry is left as it is (e may be negative) and not counted.
+    // A zero entry is left as it is (e may be negative: the factor is 1 there) and not counted; entry q,
+    // set to e last, counts as zero meanwhile. No branch depends on an entry.
+    const double factors[2] = {e, 1.0};
     const auto scale = [&](int k) {
         const double entry = pivotRow[k];
-        const double scaledEntry = entry == 0.0 ? entry : entry * e;
+        const double scaledEntry = entry * factors[entry == 0.0];
         pivotRow[k] = scaledEntry;
         pivotColumns[count] = k;
         pivotValues[count] = scaledEntry;
-        count += k != q && !negligible(scaledEntry) ? 1 : 0;
+        count += static_cast<int>(!negligible(scaledEntry));
         return entry != 0.0;
     };
+    pivotRow[q] = 0.0;
     scale(0);
     w.rowNonzeros.retain(r, scale);
+    w.rowNonzeros.set(r, q);
     // The rows that the pivot changes may now hold a nonzero wherever the pivot row does.
     const std::uint64_t* pivotSet = w.rowNonzeros.line(r);
     const std::uint64_t* enteringSet = w.columnNonzeros.line(q);
