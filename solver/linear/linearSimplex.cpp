@@ -362,15 +362,29 @@ Ratio lpratio(LinearWorkspace& w, int p, int q) {
     }
     const double* column = w.enteringColumn.data();
     const double tolerance = w.pivotTolerance;
+    // The rows whose entry passes the tolerance, positive ones then negative ones, each in increasing
+    // order: sorted in one pass that no entry's sign branches on. Rows the pivot skips are far below the
+    // tolerance.
+    const std::size_t size = rows.size();
+    if (w.ratioRows.size() < 2 * size) {
+        w.ratioRows.resize(2 * size);
+    }
+    int* positive = w.ratioRows.data();
+    int* negative = positive + size;
+    std::size_t positives = 0;
+    std::size_t negatives = 0;
+    for (const int i : rows) {
+        positive[positives] = i;
+        negative[negatives] = i;
+        positives += column[i] > tolerance ? 1 : 0;
+        negatives += -column[i] > tolerance ? 1 : 0;
+    }
     for (int pass = 0; pass < 2; ++pass) {
         // The basic variable falls toward its lower bound when the entry's sign agrees with the
-        // entering variable's direction, else it rises toward its upper bound. Rows the pivot skips
-        // are far below the pivot tolerance.
-        const double sign = pass == 0 ? 1.0 : -1.0;
-        for (const int i : rows) {
-            if (!(sign * column[i] > tolerance)) {
-                continue;
-            }
+        // entering variable's direction, else it rises toward its upper bound.
+        const std::span<const int> candidates =
+            pass == 0 ? std::span<const int>(positive, positives) : std::span<const int>(negative, negatives);
+        for (const int i : candidates) {
             const int variable = w.rowVar[i];
             if ((pass == 0) == increasing) {
                 const double bound = w.variableLower(variable);

@@ -177,6 +177,8 @@ struct LinearWorkspace : EngineState {
         staleChunks[c >> 6] |= std::uint64_t{1} << (c & 63);
     }
     void touchAllColumns() { std::fill(staleChunks.begin(), staleChunks.end(), ~std::uint64_t{0}); }
+    // Scratch of the ratio test: its candidate rows, by the sign of their entry.
+    std::vector<int> ratioRows;
     // The columns of the pivot row whose entry the pivot does not skip, and those entries.
     std::vector<int> pivotColumns;
     std::vector<double> pivotValues;
