@@ -338,19 +338,6 @@ struct Ratio {
 // Two-pass ratio test for entering column q on pricing row p.
 Ratio lpratio(LinearWorkspace& w, int p, int q) {
     const bool increasing = w.t(p, q) > 0.0;
-    int chosen = 0;
-    double best = Infinity;
-    const auto consider = [&](int i, double bound, char letter) {
-        const double ratio = std::fabs((w.t(i, 0) - bound) / w.enteringColumn[i]);
-        if (chosen == 0 || ratio < best) {
-            chosen = i;
-            best = ratio;
-            w.leavingBound = letter;
-        } else if (ratio == best && lptiebreak(w, chosen, i, q, increasing) == i) {
-            chosen = i;
-            w.leavingBound = letter;
-        }
-    };
     // The rows in increasing order: row 0 first and row m + 1 last, where they hold a nonzero, are no
     // constraints.
     std::span<const int> rows = w.enteringNonzeros();
@@ -362,13 +349,15 @@ Ratio lpratio(LinearWorkspace& w, int p, int q) {
     }
     const double* column = w.enteringColumn.data();
     const double tolerance = w.pivotTolerance;
-    // The rows whose entry passes the tolerance, positive ones then negative ones, each in increasing
-    // order: sorted in one pass that no entry's sign branches on. Rows the pivot skips are far below the
-    // tolerance.
     const std::size_t size = rows.size();
-    if (w.ratioRows.size() < 2 * size) {
-        w.ratioRows.resize(2 * size);
+    if (w.ratioRows.size() < 3 * size) {
+        w.ratioRows.resize(3 * size);
+        w.ratioValues.resize(size);
+        w.ratioBounds.resize(size);
     }
+    // The rows whose entry passes the tolerance, positive ones then negative ones, each in increasing
+    // order, sorted in one pass. Rows the pivot skips are far below the tolerance. No branch here or
+    // below depends on an entry until the ratios are compared.
     int* positive = w.ratioRows.data();
     int* negative = positive + size;
     std::size_t positives = 0;
@@ -379,25 +368,53 @@ Ratio lpratio(LinearWorkspace& w, int p, int q) {
         positives += column[i] > tolerance ? 1 : 0;
         negatives += -column[i] > tolerance ? 1 : 0;
     }
-    for (int pass = 0; pass < 2; ++pass) {
-        // The basic variable falls toward its lower bound when the entry's sign agrees with the
-        // entering variable's direction, else it rises toward its upper bound.
-        const std::span<const int> candidates =
-            pass == 0 ? std::span<const int>(positive, positives) : std::span<const int>(negative, negatives);
-        for (const int i : candidates) {
+    // The candidates in the order they are considered, each with its ratio and the bound its basic
+    // variable meets: it falls toward its lower bound when the entry's sign agrees with the entering
+    // variable's direction, else it rises toward its upper bound (a row variable has none). Rows whose
+    // bound is infinite are no candidates.
+    int* candidates = negative + size;
+    double* ratios = w.ratioValues.data();
+    char* letters = w.ratioBounds.data();
+    std::size_t count = 0;
+    const int n = w.n;
+    const double* lower = w.lower.data();
+    const double* upper = w.upper.data();
+    const auto add = [&](std::span<const int> rowsOfSign, bool towardLower) {
+        for (const int i : rowsOfSign) {
             const int variable = w.rowVar[i];
-            if ((pass == 0) == increasing) {
-                const double bound = w.variableLower(variable);
-                if (bound > -Infinity) {
-                    consider(i, bound, 'L');
-                }
-            } else if (!w.isRowVariable(variable)) {
-                const double bound = w.variableUpper(variable);
-                if (bound < Infinity) {
-                    consider(i, bound, 'U');
-                }
+            const bool rowVariable = variable > n;
+            const int structural = rowVariable ? 0 : variable;
+            const double bound = towardLower ? (rowVariable ? 0.0 : lower[structural])
+                                             : (rowVariable ? Infinity : upper[structural]);
+            candidates[count] = i;
+            ratios[count] = std::fabs((w.t(i, 0) - bound) / column[i]);
+            letters[count] = towardLower ? 'L' : 'U';
+            count += (towardLower ? bound > -Infinity : bound < Infinity) ? 1 : 0;
+        }
+    };
+    add({positive, positives}, increasing);
+    add({negative, negatives}, !increasing);
+    // The smallest ratio as a walk that takes each candidate below the best so far finds it, and the
+    // last candidate it took; the candidates after it with the same ratio then meet the tie-break in turn.
+    int chosen = 0;
+    double best = Infinity;
+    if (count > 0) {
+        std::size_t taken = 0;
+        best = ratios[0];
+        for (std::size_t k = 1; k < count; ++k) {
+            const bool below = ratios[k] < best;
+            taken = below ? k : taken;
+            best = below ? ratios[k] : best;
+        }
+        std::size_t kept = taken;
+        for (std::size_t k = taken + 1; k < count; ++k) {
+            if (ratios[k] == best &&
+                lptiebreak(w, candidates[kept], candidates[k], q, increasing) == candidates[k]) {
+                kept = k;
             }
         }
+        chosen = candidates[kept];
+        w.leavingBound = letters[kept];
     }
     const int entering = w.colVar[q];
     if (!w.isRowVariable(entering) && w.lower[entering] > -Infinity && w.upper[entering] < Infinity) {

@@ -177,8 +177,11 @@ struct LinearWorkspace : EngineState {
         staleChunks[c >> 6] |= std::uint64_t{1} << (c & 63);
     }
     void touchAllColumns() { std::fill(staleChunks.begin(), staleChunks.end(), ~std::uint64_t{0}); }
-    // Scratch of the ratio test: its candidate rows, by the sign of their entry.
+    // Scratch of the ratio test: its rows by the sign of their entry and its candidates, with their
+    // ratios and the bounds they meet ('L' or 'U').
     std::vector<int> ratioRows;
+    std::vector<double> ratioValues;
+    std::vector<char> ratioBounds;
     // The columns of the pivot row whose entry the pivot does not skip, and those entries.
     std::vector<int> pivotColumns;
     std::vector<double> pivotValues;
