@@ -759,11 +759,13 @@ void lpfinish(LinearWorkspace& w) {
             w.x[w.rowVar[i]] = w.t(i, 0);
         }
     }
+    // An entry on the wrong side for its column's bound ('L' positive, 'U' negative) is noise: its gain
+    // sign makes it positive; fixed and free columns have none.
+    double* objective = w.row(0);
+    const double* sign = w.gainSign.data();
     for (int j = 1; j <= w.activeColumns; ++j) {
-        const double entry = w.t(0, j);
-        if ((w.colStatus[j] == 'L' && entry > 0.0) || (w.colStatus[j] == 'U' && entry < 0.0)) {
-            w.t(0, j) = 0.0;
-        }
+        const double entry = objective[j];
+        objective[j] = entry * sign[j] > 0.0 ? 0.0 : entry;
     }
 }
 
