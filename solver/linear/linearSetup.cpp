@@ -3,6 +3,7 @@
 #include "solver/problemAccess.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -17,13 +18,25 @@ bool passesProbe(double f0, double f4, double f8, double tolerance) {
     return (std::fabs(f0) + 1.0) * tolerance >= std::fabs((f8 - f0) * 0.125 - (f4 - f0) * 0.25);
 }
 
+// The values at a point whose columns are all 0 (entry 0 aside); false when the evaluation failed. A
+// problem of a linear type evaluates to sums of products, every one of them 0 there, added to +0: all its
+// values are +0 without an evaluation.
+bool evaluateAtZero(EngineRun& run, const std::vector<double>& zeros) {
+    if (getprobkind(*run.control) == 1) {
+        std::vector<double>& values = workspaceOf(run).values;
+        std::fill(values.begin(), values.end(), 0.0);
+        return true;
+    }
+    return evaluateAt(run, zeros);
+}
+
 // 1 when every row and the objective are linear, else 0 (a quadratic objective counts as 0, since no
 // problem of the library can have one).
 int lpprobe(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     std::vector<double>& point = w.point;
     point.assign(w.n + 1, 0.0);
-    if (!evaluateAt(run, point)) {
+    if (!evaluateAtZero(run, point)) {
         return 0;
     }
     w.probeAtZero = w.values;
@@ -99,56 +112,80 @@ bool lpsetsenses(LinearWorkspace& w) {
     return true;
 }
 
+// What storetableau writes into: the tableau, and the pattern's counts and cells as they arrive.
 struct TableauTarget {
-    LinearWorkspace* workspace;
+    double* tableau;
+    std::size_t stride;
+    int m;
+    // Per row, the column of its last cell.
+    int* lastColumn;
+    // Cells per row at index row + 1 and per column at index column + 1, ready for the prefix sums.
+    int* rowCells;
+    int* columnCells;
+    // The rows of the cells, column by column: `count` of them in `cells`, which has room for `room`.
+    std::vector<int>* rows;
+    int* cells;
+    std::size_t count;
+    std::size_t room;
 };
 
-int storetableau(SolverControl&, void* context, int row, int column, double value) {
-    LinearWorkspace& w = *static_cast<TableauTarget*>(context)->workspace;
+// Out of the way of the store, which calls it only when the cells have no room left.
+[[gnu::noinline]] void growCells(TableauTarget& target) {
+    target.rows->resize(std::max<std::size_t>(2 * target.room, 64));
+    target.cells = target.rows->data();
+    target.room = target.rows->size();
+}
+
+// Entry (row, column) of the matrix, 0-based, into T[row + 1][column + 1]; the objective's row lands in
+// row m + 1.
+[[gnu::always_inline]] inline void storetableau(TableauTarget& target, int row, int column, double value) {
     const int r = row + 1;
     const int j = column + 1;
     // Repeated entries of a sparse column add up, as they do when the problem is evaluated.
-    w.t(r, j) += value;
+    target.tableau[r * target.stride + j] += value;
     // The matrix comes column by column, so a cell seen before is one whose row last saw this column.
-    if (r <= w.m && w.rowScratch[r] != j) {
-        w.rowScratch[r] = j;
-        w.cellRows.push_back(r);
-        w.cellColumns.push_back(j);
+    if (r <= target.m && target.lastColumn[r] != j) {
+        target.lastColumn[r] = j;
+        ++target.rowCells[r + 1];
+        ++target.columnCells[j + 1];
+        if (target.count == target.room) [[unlikely]] {
+            growCells(target);
+        }
+        target.cells[target.count++] = r;
     }
-    return 1;
 }
 
-// Sorts the matrix's cells by row; each row keeps the increasing column order of the enumeration.
+// The pattern from the cells as enumerated: the columns' rows are the cells themselves, sorted within
+// each column where the matrix did not list them in increasing order; the rows' columns follow by
+// taking the columns in increasing order.
 void buildPattern(LinearWorkspace& w) {
     const int m = w.m;
+    const int n = w.n;
     std::vector<int>& start = w.patternStart;
-    start.assign(m + 2, 0);
-    for (const int r : w.cellRows) {
-        ++start[r + 1];
-    }
     for (int i = 1; i <= m + 1; ++i) {
         start[i] += start[i - 1];
     }
-    std::vector<int>& next = w.rowScratch;
-    std::copy(start.begin(), start.begin() + m + 1, next.begin());
-    w.patternColumns.resize(w.cellColumns.size());
-    for (std::size_t k = 0; k < w.cellRows.size(); ++k) {
-        w.patternColumns[next[w.cellRows[k]]++] = w.cellColumns[k];
-    }
-    // Taken row by row, each column's rows come in increasing order.
     std::vector<int>& columnStart = w.columnPatternStart;
-    columnStart.assign(w.n + 2, 0);
-    for (const int j : w.patternColumns) {
-        ++columnStart[j + 1];
-    }
-    for (int j = 1; j <= w.n + 1; ++j) {
+    for (int j = 1; j <= n + 1; ++j) {
         columnStart[j] += columnStart[j - 1];
     }
-    next.assign(columnStart.begin(), columnStart.end() - 1);
-    w.columnPatternRows.resize(w.patternColumns.size());
-    for (int i = 1; i <= m; ++i) {
-        for (const int j : w.patternOf(i)) {
-            w.columnPatternRows[next[j]++] = i;
+    std::vector<int>& next = w.rowScratch;
+    std::copy(start.begin(), start.begin() + m + 1, next.begin());
+    if (w.patternColumns.size() < static_cast<std::size_t>(start[m + 1])) {
+        w.patternColumns.resize(start[m + 1]);
+    }
+    int* columns = w.patternColumns.data();
+    int* rows = w.columnPatternRows.data();
+    for (int j = 1; j <= n; ++j) {
+        const int begin = columnStart[j];
+        const int end = columnStart[j + 1];
+        bool increasing = true;
+        for (int k = begin; k < end; ++k) {
+            columns[next[rows[k]]++] = j;
+            increasing = increasing && (k == begin || rows[k - 1] < rows[k]);
+        }
+        if (!increasing) {
+            std::sort(rows + begin, rows + end);
         }
     }
 }
@@ -159,18 +196,32 @@ int lpbuildtableau(EngineRun& run) {
     const int n = w.n;
     const int m = w.m;
     std::fill(w.x.begin(), w.x.end(), 0.0);
-    if (!evaluateAt(run, w.x)) {
+    if (!evaluateAtZero(run, w.x)) {
         return ResultEvaluationFailed;
     }
     for (int i = 1; i <= m; ++i) {
         w.t(i, 0) = w.values[i - 1];
     }
     w.t(m + 1, 0) = w.values[m];
-    TableauTarget target{&w};
     w.rowScratch.assign(m + 1, 0);
-    w.cellRows.clear();
-    w.cellColumns.clear();
-    if (enumnonzeros(*run.control, &target, &storetableau) == 0) {
+    w.patternStart.assign(m + 2, 0);
+    w.columnPatternStart.assign(n + 2, 0);
+    std::vector<int>& cells = w.columnPatternRows;
+    TableauTarget target{w.tableau.data(),
+                         w.stride,
+                         m,
+                         w.rowScratch.data(),
+                         w.patternStart.data(),
+                         w.columnPatternStart.data(),
+                         &cells,
+                         cells.data(),
+                         0,
+                         cells.size()};
+    const auto store = [&target](int row, int column, double value) {
+        storetableau(target, row, column, value);
+        return 1;
+    };
+    if (enumnonzeros(*run.control, store) == 0) {
         return reportprogress(*run.control, 0, 0, 0.0) == StopCallback ? ResultCallbackStop
                                                                        : ResultEvaluationFailed;
     }
@@ -254,7 +305,9 @@ void lpscale(LinearWorkspace& w) {
     // Each entry's exponent is read once, for the row's range and then the column ranges.
     const int* columns = w.patternColumns.data();
     std::vector<int>& exponents = w.patternExponents;
-    exponents.resize(w.patternColumns.size());
+    if (exponents.size() < w.patternColumns.size()) {
+        exponents.resize(w.patternColumns.size());
+    }
     for (int i = 1; i <= m; ++i) {
         const double* row = w.row(i);
         const int begin = w.patternStart[i];
@@ -343,11 +396,24 @@ void allocate(LinearWorkspace& w) {
     w.values.assign(rows, 0.0);
     w.stride = columns + 1;
     if (w.trackedRows == static_cast<int>(rows + 1) && w.trackedStride == w.stride) {
-        // The last run's tableau had this shape: only where it may hold a nonzero is cleared.
+        // The last run's tableau had this shape: only where it may hold a nonzero is cleared, a stretch of
+        // 64 entries at once where most of them may.
+        const int words = w.rowNonzeros.words();
         for (int r = 0; r < w.trackedRows; ++r) {
             double* row = w.row(r);
             row[0] = 0.0;
-            w.rowNonzeros.forEach(r, [row](int k) { row[k] = 0.0; });
+            const std::uint64_t* bits = w.rowNonzeros.line(r);
+            for (int k = 0; k < words; ++k) {
+                const int first = k * 64;
+                if (std::popcount(bits[k]) > 16) {
+                    const int last = std::min<int>(first + 64, static_cast<int>(w.stride));
+                    std::fill(row + first, row + last, 0.0);
+                    continue;
+                }
+                for (std::uint64_t b = bits[k]; b != 0; b &= b - 1) {
+                    row[first + std::countr_zero(b)] = 0.0;
+                }
+            }
         }
     } else {
         // +0.0 is all zero bits.
@@ -379,7 +445,9 @@ int setUp(EngineRun& run) {
     getstartpoint(control, w.start.data() + 1);
     w.kind = lpprobe(run);
     w.x.assign(w.start.begin(), w.start.end());
-    if (!evaluateAt(run, w.x)) {
+    // Only a failure counts here, and a problem of a linear type never fails to evaluate; the tableau's
+    // evaluation replaces the values.
+    if (getprobkind(control) != 1 && !evaluateAt(run, w.x)) {
         w.kind = 0;
     }
     if (w.n > 2000) {
@@ -419,10 +487,10 @@ void LinearWorkspace::reset() {
                     &backupTableau, &columnShrink, &columnGrow}) {
         v->clear();
     }
-    for (auto* v :
-         {&patternStart, &patternColumns, &columnPatternStart, &columnPatternRows, &colVar, &rowVar,
-          &columnOf, &enteringRows, &enteringSupport, &pivotColumns, &columnScale, &rowScale, &cellRows,
-          &cellColumns, &rowScratch, &lowestExponent, &highestExponent, &scaledColumns, &patternExponents}) {
+    // The pattern's cells and exponents keep their size too: the starts say how many of them count.
+    for (auto* v : {&patternStart, &columnPatternStart, &colVar, &rowVar, &columnOf, &enteringRows,
+                    &enteringSupport, &pivotColumns, &columnScale, &rowScale, &rowScratch, &lowestExponent,
+                    &highestExponent, &scaledColumns}) {
         v->clear();
     }
     staleChunks.clear();

@@ -185,10 +185,7 @@ struct LinearWorkspace : EngineState {
     // objective's exponent at 0 and m + 1.
     std::vector<int> columnScale;
     std::vector<int> rowScale;
-    // Scratch of the set-up: the matrix's cells as enumerated, one integer per row, and the lowest and
-    // highest exponent of each column.
-    std::vector<int> cellRows;
-    std::vector<int> cellColumns;
+    // Scratch of the set-up: one integer per row, and the lowest and highest exponent of each column.
     std::vector<int> rowScratch;
     std::vector<int> lowestExponent;
     std::vector<int> highestExponent;
