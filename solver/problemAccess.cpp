@@ -95,8 +95,8 @@ void evaluateLinear(ProblemRecord& problem, double* values) {
             const int end = begin + problem.matcnt[j];
             for (int k = begin; k < end; ++k) {
                 const int i = problem.matind[k];
-                // A slot that an LP text file left unused holds row -1.
-                if (i >= 0 && i < numrows) {
+                // A slot that an LP text file left unused holds row -1, which one unsigned test refuses.
+                if (static_cast<unsigned>(i) < static_cast<unsigned>(numrows)) {
                     values[i] += problem.matval[k] * xj;
                 }
             }
@@ -435,10 +435,15 @@ int evalfuncs1(SolverControl& control, double* values, int j, double v) {
 
 void getbounds(const SolverControl& control, double* lb, double* ub, double* rowLower, double* rowUpper) {
     const ProblemRecord& problem = *control.problem;
-    for (int j = 0; j < problem.numcols; ++j) {
-        const bool binary = problem.ctype != nullptr && problem.ctype[j] == 'B';
-        lb[j] = binary ? 0.0 : problem.lb[j];
-        ub[j] = binary ? 1.0 : problem.ub[j];
+    std::copy(problem.lb, problem.lb + problem.numcols, lb);
+    std::copy(problem.ub, problem.ub + problem.numcols, ub);
+    if (problem.ctype != nullptr) {
+        for (int j = 0; j < problem.numcols; ++j) {
+            if (problem.ctype[j] == 'B') {
+                lb[j] = 0.0;
+                ub[j] = 1.0;
+            }
+        }
     }
     const int elastic = elasticCount(control);
     for (int k = 0; k < elastic; ++k) {

@@ -66,22 +66,21 @@ int lpprobe(EngineRun& run) {
     return 1;
 }
 
-bool columnBoundsCross(const LinearWorkspace& w) {
-    for (int j = 1; j <= w.n; ++j) {
-        if (w.lower[j] > w.upper[j]) {
-            return true;
-        }
+// Some lower bound of entries 1..count lies above its upper bound; one test for all, not one per entry.
+bool anyCross(const std::vector<double>& lower, const std::vector<double>& upper, int count) {
+    bool cross = false;
+    for (int k = 1; k <= count; ++k) {
+        cross |= lower[k] > upper[k];
     }
-    return false;
+    return cross;
+}
+
+bool columnBoundsCross(const LinearWorkspace& w) {
+    return anyCross(w.lower, w.upper, w.n);
 }
 
 bool rowBoundsCross(const LinearWorkspace& w) {
-    for (int i = 1; i <= w.m; ++i) {
-        if (w.rowLower[i] > w.rowUpper[i]) {
-            return true;
-        }
-    }
-    return false;
+    return anyCross(w.rowLower, w.rowUpper, w.m);
 }
 
 bool boundsCross(const LinearWorkspace& w) {
@@ -179,12 +178,16 @@ void buildPattern(LinearWorkspace& w) {
     for (int j = 1; j <= n; ++j) {
         const int begin = columnStart[j];
         const int end = columnStart[j + 1];
-        bool increasing = true;
+        // Rows are 1 or more, and a column holds each at most once.
+        int previous = 0;
+        bool unsorted = false;
         for (int k = begin; k < end; ++k) {
-            columns[next[rows[k]]++] = j;
-            increasing = increasing && (k == begin || rows[k - 1] < rows[k]);
+            const int r = rows[k];
+            columns[next[r]++] = j;
+            unsorted |= r < previous;
+            previous = r;
         }
-        if (!increasing) {
+        if (unsorted) {
             std::sort(rows + begin, rows + end);
         }
     }
@@ -283,13 +286,6 @@ void setColumnFactors(LinearWorkspace& w) {
     }
 }
 
-// scaled() with the power of two at hand: the same single rounded product.
-void multiplyFinite(double& value, double factor) {
-    if (!(std::fabs(value) >= Infinity)) {
-        value *= factor;
-    }
-}
-
 // Power-of-two scaling of rows and columns toward unit magnitudes.
 void lpscale(LinearWorkspace& w) {
     const int n = w.n;
@@ -360,11 +356,21 @@ void lpscale(LinearWorkspace& w) {
     for (int j = 1; j <= n; ++j) {
         scaleEntry(objective[j], columnScale[j] - rowScale[0]);
     }
+    // An entry with an exponent is normal and so is its scaled value (within 2^±550, see setColumnFactors):
+    // the product with the power of two is the entry with that much added to its exponent field.
     for (int i = 1; i <= m; ++i) {
         double* row = w.row(i);
         scaleEntry(row[0], -rowScale[i]);
-        for (const int j : w.patternOf(i)) {
-            scaleEntry(row[j], columnScale[j] - rowScale[i]);
+        const int shift = -rowScale[i];
+        for (int p = w.patternStart[i]; p < w.patternStart[i + 1]; ++p) {
+            double& entry = row[columns[p]];
+            const int exponent = columnScale[columns[p]] + shift;
+            if (exponents[p] != NoExponent) {
+                const std::uint64_t bits = std::bit_cast<std::uint64_t>(entry);
+                entry = std::bit_cast<double>(bits + (static_cast<std::uint64_t>(exponent) << 52));
+            } else {
+                scaleEntry(entry, exponent);
+            }
         }
     }
     dropIfAllZero(columnScale);

@@ -237,6 +237,13 @@ inline double scaled(double value, int exponent) {
     return exponent == 0 || std::fabs(value) >= Infinity ? value : timesPowerOfTwo(value, exponent);
 }
 
+// scaled() with the power of two at hand: the same single rounded product.
+inline void multiplyFinite(double& value, double factor) {
+    if (!(std::fabs(value) >= Infinity)) {
+        value *= factor;
+    }
+}
+
 LinearWorkspace& workspaceOf(EngineRun& run);
 
 // A workspace for a new run: the one the last run on this thread handed back, or a new one.
