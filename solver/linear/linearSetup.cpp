@@ -31,12 +31,12 @@ bool evaluateAtZero(EngineRun& run, const std::vector<double>& zeros) {
 }
 
 // 1 when every row and the objective are linear, else 0 (a quadratic objective counts as 0, since no
-// problem of the library can have one).
+// problem of the library can have one). For a problem that is not of a linear type.
 int lpprobe(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     std::vector<double>& point = w.point;
     point.assign(w.n + 1, 0.0);
-    if (!evaluateAtZero(run, point)) {
+    if (!evaluateAt(run, point)) {
         return 0;
     }
     w.probeAtZero = w.values;
@@ -45,21 +45,26 @@ int lpprobe(EngineRun& run) {
         return 0;
     }
     w.probeAtEight = w.values;
-    if (getprobkind(*run.control) == 1) {
-        // A problem of a linear type evaluates to sums of products, and at 4 every product and partial sum is
-        // exactly half of what it is at 8, unless the values at 8 overflowed, which fails the test either
-        // way.
-        for (int i = 0; i <= w.m; ++i) {
-            w.values[i] = w.probeAtEight[i] * 0.5;
-        }
-    } else {
-        std::fill(point.begin() + 1, point.end(), 4.0);
-        if (!evaluateAt(run, point)) {
-            return 0;
-        }
+    std::fill(point.begin() + 1, point.end(), 4.0);
+    if (!evaluateAt(run, point)) {
+        return 0;
     }
     for (int i = 0; i <= w.m; ++i) {
         if (!passesProbe(w.probeAtZero[i], w.values[i], w.probeAtEight[i], w.feasibilityTolerance)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// lpprobe for a problem of a linear type, once the tableau is built. Such a problem evaluates to sums of
+// products: +0 at 0, and at 4 every product and partial sum is exactly half of what it is at 8, unless
+// the values at 8 overflowed, which fails the test either way. Its values at 8 are those the build summed
+// (storetableau): the same products added in the same order as the evaluation adds them.
+int lpprobeLinearType(const LinearWorkspace& w) {
+    for (int i = 0; i <= w.m; ++i) {
+        const double atEight = w.probeAtEight[i];
+        if (!passesProbe(0.0, atEight * 0.5, atEight, w.feasibilityTolerance)) {
             return 0;
         }
     }
@@ -121,6 +126,8 @@ struct TableauTarget {
     // Cells per row at index row + 1 and per column at index column + 1, ready for the prefix sums.
     int* rowCells;
     int* columnCells;
+    // Per row (0-based, the objective's at m), the sum of the entries times 8 in the order they come.
+    double* atEight;
     // The rows of the cells, column by column: `count` of them in `cells`, which has room for `room`.
     std::vector<int>* rows;
     int* cells;
@@ -142,6 +149,7 @@ struct TableauTarget {
     const int j = column + 1;
     // Repeated entries of a sparse column add up, as they do when the problem is evaluated.
     target.tableau[r * target.stride + j] += value;
+    target.atEight[row] += value * 8.0;
     // The matrix comes column by column, so a cell seen before is one whose row last saw this column.
     if (r <= target.m && target.lastColumn[r] != j) {
         target.lastColumn[r] = j;
@@ -210,12 +218,14 @@ int lpbuildtableau(EngineRun& run) {
     w.patternStart.assign(m + 2, 0);
     w.columnPatternStart.assign(n + 2, 0);
     std::vector<int>& cells = w.columnPatternRows;
+    w.probeAtEight.assign(m + 1, 0.0);
     TableauTarget target{w.tableau.data(),
                          w.stride,
                          m,
                          w.rowScratch.data(),
                          w.patternStart.data(),
                          w.columnPatternStart.data(),
+                         w.probeAtEight.data(),
                          &cells,
                          cells.data(),
                          0,
@@ -449,11 +459,14 @@ int setUp(EngineRun& run) {
     allocate(w);
     getbounds(control, w.lower.data() + 1, w.upper.data() + 1, w.rowLower.data() + 1, w.rowUpper.data() + 1);
     getstartpoint(control, w.start.data() + 1);
-    w.kind = lpprobe(run);
+    // A problem of a linear type is probed once its tableau is built, and never fails to evaluate, which
+    // is all that the evaluation at the start point looks for.
+    const bool linearType = getprobkind(control) == 1;
+    if (!linearType) {
+        w.kind = lpprobe(run);
+    }
     w.x.assign(w.start.begin(), w.start.end());
-    // Only a failure counts here, and a problem of a linear type never fails to evaluate; the tableau's
-    // evaluation replaces the values.
-    if (getprobkind(control) != 1 && !evaluateAt(run, w.x)) {
+    if (!linearType && !evaluateAt(run, w.x)) {
         w.kind = 0;
     }
     if (w.n > 2000) {
@@ -467,6 +480,9 @@ int setUp(EngineRun& run) {
     }
     if (const int failure = lpbuildtableau(run); failure >= 0) {
         return failure;
+    }
+    if (linearType) {
+        w.kind = lpprobeLinearType(w);
     }
     if (getprobinfo(control, probinfo::Scaling) != 0) {
         lpscale(w);
