@@ -116,50 +116,10 @@ bool lpsetsenses(LinearWorkspace& w) {
     return true;
 }
 
-// What storetableau writes into: the tableau, and the pattern's counts and cells as they arrive.
-struct TableauTarget {
-    double* tableau;
-    std::size_t stride;
-    int m;
-    // Per row, the column of its last cell.
-    int* lastColumn;
-    // Cells per row at index row + 1 and per column at index column + 1, ready for the prefix sums.
-    int* rowCells;
-    int* columnCells;
-    // Per row (0-based, the objective's at m), the sum of the entries times 8 in the order they come.
-    double* atEight;
-    // The rows of the cells, column by column: `count` of them in `cells`, which has room for `room`.
-    std::vector<int>* rows;
-    int* cells;
-    std::size_t count;
-    std::size_t room;
-};
-
-// Out of the way of the store, which calls it only when the cells have no room left.
-[[gnu::noinline]] void growCells(TableauTarget& target) {
-    target.rows->resize(std::max<std::size_t>(2 * target.room, 64));
-    target.cells = target.rows->data();
-    target.room = target.rows->size();
-}
-
-// Entry (row, column) of the matrix, 0-based, into T[row + 1][column + 1]; the objective's row lands in
-// row m + 1.
-[[gnu::always_inline]] inline void storetableau(TableauTarget& target, int row, int column, double value) {
-    const int r = row + 1;
-    const int j = column + 1;
-    // Repeated entries of a sparse column add up, as they do when the problem is evaluated.
-    target.tableau[r * target.stride + j] += value;
-    target.atEight[row] += value * 8.0;
-    // The matrix comes column by column, so a cell seen before is one whose row last saw this column.
-    if (r <= target.m && target.lastColumn[r] != j) {
-        target.lastColumn[r] = j;
-        ++target.rowCells[r + 1];
-        ++target.columnCells[j + 1];
-        if (target.count == target.room) [[unlikely]] {
-            growCells(target);
-        }
-        target.cells[target.count++] = r;
-    }
+// Room for more cells: at least twice as many as the last room, which `cells` had.
+[[gnu::noinline]] int* growCells(std::vector<int>& cells) {
+    cells.resize(std::max<std::size_t>(2 * cells.size(), 64));
+    return cells.data();
 }
 
 // The pattern from the cells as enumerated: the columns' rows are the cells themselves, sorted within
@@ -217,24 +177,41 @@ int lpbuildtableau(EngineRun& run) {
     w.rowScratch.assign(m + 1, 0);
     w.patternStart.assign(m + 2, 0);
     w.columnPatternStart.assign(n + 2, 0);
-    std::vector<int>& cells = w.columnPatternRows;
     w.probeAtEight.assign(m + 1, 0.0);
-    TableauTarget target{w.tableau.data(),
-                         w.stride,
-                         m,
-                         w.rowScratch.data(),
-                         w.patternStart.data(),
-                         w.columnPatternStart.data(),
-                         w.probeAtEight.data(),
-                         &cells,
-                         cells.data(),
-                         0,
-                         cells.size()};
-    const auto store = [&target](int row, int column, double value) {
-        storetableau(target, row, column, value);
+    // What storetableau writes into, held here so that the store keeps it at hand: per row the column of
+    // its last cell, the cells per row (at row + 1) and per column (at column + 1) for the prefix sums,
+    // per row (0-based, the objective's at m) the sum of its entries times 8 in the order they come, and
+    // the rows of the cells column by column.
+    double* const tableau = w.tableau.data();
+    const std::size_t stride = w.stride;
+    int* const lastColumn = w.rowScratch.data();
+    int* const rowCells = w.patternStart.data();
+    int* const columnCells = w.columnPatternStart.data();
+    double* const atEight = w.probeAtEight.data();
+    std::vector<int>& cellRows = w.columnPatternRows;
+    int* cells = cellRows.data();
+    std::size_t count = 0;
+    // Entry (row, column) of the matrix, 0-based, into T[row + 1][column + 1]; the objective's row lands
+    // in row m + 1.
+    const auto storetableau = [&](int row, int column, double value) {
+        const int r = row + 1;
+        const int j = column + 1;
+        // Repeated entries of a sparse column add up, as they do when the problem is evaluated.
+        tableau[r * stride + j] += value;
+        atEight[row] += value * 8.0;
+        // The matrix comes column by column, so a cell seen before is one whose row last saw this column.
+        if (r <= m && lastColumn[r] != j) {
+            lastColumn[r] = j;
+            ++rowCells[r + 1];
+            ++columnCells[j + 1];
+            if (count == cellRows.size()) [[unlikely]] {
+                cells = growCells(cellRows);
+            }
+            cells[count++] = r;
+        }
         return 1;
     };
-    if (enumnonzeros(*run.control, store) == 0) {
+    if (enumnonzeros(*run.control, storetableau) == 0) {
         return reportprogress(*run.control, 0, 0, 0.0) == StopCallback ? ResultCallbackStop
                                                                        : ResultEvaluationFailed;
     }
@@ -266,10 +243,16 @@ int middle(int low, int high) {
     return low > high ? 0 : (low + high) / 2;
 }
 
-// Non-finite values never reach here (the loads refuse them); were one to, it would get no exponent
-// rather than one that overflows the range arithmetic.
-bool significant(double value) {
-    return std::fabs(value) > 1e-20 && std::isfinite(value);
+// The binary exponent of a value above 1e-20 in magnitude, or NoExponent, read from the value's exponent
+// field: every value of a higher field is above 1e-20, every value of a lower one below, and only those of
+// 1e-20's own field need the comparison. Non-finite values never reach here (the loads refuse them); were
+// one to, it would get no exponent rather than one that overflows the range arithmetic.
+int significantExponent(double value) {
+    constexpr int smallest = static_cast<int>((std::bit_cast<std::uint64_t>(1e-20) >> 52) & 0x7ff);
+    const int field = static_cast<int>((std::bit_cast<std::uint64_t>(value) >> 52) & 0x7ff);
+    const bool significant =
+        (field > smallest && field != 0x7ff) || (field == smallest && std::fabs(value) > 1e-20);
+    return significant ? field - 1023 : NoExponent;
 }
 
 void dropIfAllZero(std::vector<int>& exponents) {
@@ -321,14 +304,11 @@ void lpscale(LinearWorkspace& w) {
         int low = NoLowExponent;
         int high = NoHighExponent;
         for (int p = begin; p < end; ++p) {
-            const double entry = row[columns[p]];
-            if (significant(entry)) {
-                const int e = binaryExponent(entry);
-                exponents[p] = e;
+            const int e = significantExponent(row[columns[p]]);
+            exponents[p] = e;
+            if (e != NoExponent) {
                 low = std::min(low, e);
                 high = std::max(high, e);
-            } else {
-                exponents[p] = NoExponent;
             }
         }
         rowScale[i] = middle(low, high);
@@ -348,8 +328,8 @@ void lpscale(LinearWorkspace& w) {
     int objectiveLow = NoLowExponent;
     int objectiveHigh = NoHighExponent;
     for (int j = 1; j <= n; ++j) {
-        if (significant(w.cost[j])) {
-            const int e = binaryExponent(w.cost[j]) + columnScale[j];
+        if (const int exponent = significantExponent(w.cost[j]); exponent != NoExponent) {
+            const int e = exponent + columnScale[j];
             objectiveLow = std::min(objectiveLow, e);
             objectiveHigh = std::max(objectiveHigh, e);
         }
@@ -386,9 +366,11 @@ void lpscale(LinearWorkspace& w) {
     dropIfAllZero(columnScale);
     dropIfAllZero(rowScale);
     setColumnFactors(w);
+    for (const int j : w.scaledColumns) {
+        multiplyFinite(w.start[j], w.columnShrink[j]);
+    }
     const int os = w.objectiveExponent();
     for (int j = 1; j <= n; ++j) {
-        w.start[j] = scaled(w.start[j], -w.columnExponent(j));
         w.cost[j] = scaled(w.cost[j], w.columnExponent(j) - os);
     }
     for (int i = 1; i <= m; ++i) {
@@ -397,6 +379,14 @@ void lpscale(LinearWorkspace& w) {
         w.rowUpper[i] = scaled(w.rowUpper[i], e);
         w.b[i] = scaled(w.b[i], e);
     }
+}
+
+// std::popcount in a few shifts and masks: without the processor's own instruction it is a library call.
+int bitCount(std::uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555555555555555;
+    bits = (bits & 0x3333333333333333) + ((bits >> 2) & 0x3333333333333333);
+    bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0f;
+    return static_cast<int>((bits * 0x0101010101010101) >> 56);
 }
 
 void allocate(LinearWorkspace& w) {
@@ -421,7 +411,7 @@ void allocate(LinearWorkspace& w) {
             const std::uint64_t* bits = w.rowNonzeros.line(r);
             for (int k = 0; k < words; ++k) {
                 const int first = k * 64;
-                if (std::popcount(bits[k]) > 16) {
+                if (bitCount(bits[k]) > 16) {
                     const int last = std::min<int>(first + 64, static_cast<int>(w.stride));
                     std::fill(row + first, row + last, 0.0);
                     continue;

@@ -226,12 +226,6 @@ inline double timesPowerOfTwo(double value, int exponent) {
     return value * std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52);
 }
 
-// std::ilogb, read straight from the bits of a normal value.
-inline int binaryExponent(double value) {
-    const int biased = static_cast<int>((std::bit_cast<std::uint64_t>(value) >> 52) & 0x7ff);
-    return biased == 0 || biased == 0x7ff ? std::ilogb(value) : biased - 1023;
-}
-
 // Multiplies by 2^exponent without touching the significand; infinite values stay as they are.
 inline double scaled(double value, int exponent) {
     return exponent == 0 || std::fabs(value) >= Infinity ? value : timesPowerOfTwo(value, exponent);
