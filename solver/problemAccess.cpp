@@ -95,8 +95,8 @@ void evaluateLinear(ProblemRecord& problem, double* values) {
             const int end = begin + problem.matcnt[j];
             for (int k = begin; k < end; ++k) {
                 const int i = problem.matind[k];
-                // A slot that an LP text file left unused holds row -1.
-                if (i >= 0 && i < numrows) {
+                // A slot that an LP text file left unused holds row -1, which one unsigned test refuses.
+                if (static_cast<unsigned>(i) < static_cast<unsigned>(numrows)) {
                     values[i] += problem.matval[k] * xj;
                 }
             }
@@ -124,10 +124,6 @@ int evaluateNonlinear(ProblemRecord& problem, double* values, int varone, int va
     }
     values[problem.numrows] = problem.objval;
     return failed == 0 ? 1 : 0;
-}
-
-int elasticCount(const SolverControl& control) {
-    return control.iisMode != 0 ? static_cast<int>(control.elasticIndex.size()) : 0;
 }
 
 // Adds the elastic values of x (the entries from numcols on) to their rows and returns their sum, the
@@ -439,10 +435,15 @@ int evalfuncs1(SolverControl& control, double* values, int j, double v) {
 
 void getbounds(const SolverControl& control, double* lb, double* ub, double* rowLower, double* rowUpper) {
     const ProblemRecord& problem = *control.problem;
-    for (int j = 0; j < problem.numcols; ++j) {
-        const bool binary = problem.ctype != nullptr && problem.ctype[j] == 'B';
-        lb[j] = binary ? 0.0 : problem.lb[j];
-        ub[j] = binary ? 1.0 : problem.ub[j];
+    std::copy(problem.lb, problem.lb + problem.numcols, lb);
+    std::copy(problem.ub, problem.ub + problem.numcols, ub);
+    if (problem.ctype != nullptr) {
+        for (int j = 0; j < problem.numcols; ++j) {
+            if (problem.ctype[j] == 'B') {
+                lb[j] = 0.0;
+                ub[j] = 1.0;
+            }
+        }
     }
     const int elastic = elasticCount(control);
     for (int k = 0; k < elastic; ++k) {
@@ -476,51 +477,9 @@ void getstartpoint(const SolverControl& control, double* x) {
 }
 
 int enumnonzeros(SolverControl& control, void* context, StoreOperation store) {
-    const ProblemRecord& problem = *control.problem;
-    const int numrows = problem.numrows;
-    for (int j = 0; j < problem.numcols; ++j) {
-        if (problem.dense()) {
-            const double* column = problem.matval + static_cast<std::ptrdiff_t>(j) * numrows;
-            for (int i = 0; i < numrows; ++i) {
-                if (store(control, context, i, j, column[i]) == 0) {
-                    return 0;
-                }
-            }
-        } else {
-            const int begin = problem.matbeg[j];
-            const int end = begin + problem.matcnt[j];
-            for (int k = begin; k < end; ++k) {
-                const int i = problem.matind[k];
-                // A slot that an LP text file left unused holds row -1.
-                if (i >= 0 && i < numrows && store(control, context, i, j, problem.matval[k]) == 0) {
-                    return 0;
-                }
-            }
-        }
-    }
-    const int elastic = elasticCount(control);
-    for (int k = 0; k < elastic; ++k) {
-        const int index = control.elasticIndex[k];
-        if (store(control, context, std::abs(index) - 1, problem.numcols + k, index > 0 ? 1.0 : -1.0) == 0) {
-            return 0;
-        }
-    }
-    if (elastic != 0) {
-        // The elastic problem minimises the sum of the elastic values, as evalfuncs evaluates it; the
-        // problem's own costs are not part of it.
-        for (int k = 0; k < elastic; ++k) {
-            if (store(control, context, numrows, problem.numcols + k, 1.0) == 0) {
-                return 0;
-            }
-        }
-        return 1;
-    }
-    for (int j = 0; j < problem.numcols; ++j) {
-        if (problem.obj[j] != 0.0 && store(control, context, numrows, j, problem.obj[j]) == 0) {
-            return 0;
-        }
-    }
-    return 1;
+    return enumnonzeros(control, [&](int row, int column, double value) {
+        return store(control, context, row, column, value);
+    });
 }
 
 int reportprogress(SolverControl& control, int flags, int count, double value) {

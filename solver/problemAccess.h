@@ -2,6 +2,9 @@
 
 #include "solver/problemRecord.h"
 
+#include <cstddef>
+#include <cstdlib>
+
 // The operations through which engines and strategies see a problem; they never read the record.
 namespace lindral {
 
@@ -75,6 +78,11 @@ namespace engineflags {
 enum : int { Derivatives = 0, Constant1 = 1, FiniteBounds = 3, Option1007 = 4 };
 }
 
+// The elastic columns of IIS mode: none while the mode is off.
+inline int elasticCount(const SolverControl& control) {
+    return control.iisMode != 0 ? static_cast<int>(control.elasticIndex.size()) : 0;
+}
+
 // Called for every nonzero; returns 0 to stop the enumeration. The objective is row numrows.
 using StoreOperation = int (*)(SolverControl& control, void* context, int row, int column, double value);
 
@@ -118,6 +126,58 @@ void getstartpoint(const SolverControl& control, double* x);
 // Every matrix entry column by column, then every nonzero objective coefficient. Returns 1, or 0 as
 // soon as the store operation returns 0.
 int enumnonzeros(SolverControl& control, void* context, StoreOperation store);
+
+// The same enumeration, handing each entry to store(row, column, value): a store known where the
+// enumeration is called is taken in line, entry by entry, without a call through a pointer.
+template <typename Store> int enumnonzeros(SolverControl& control, Store&& store) {
+    const ProblemRecord& problem = *control.problem;
+    const int numrows = problem.numrows;
+    if (problem.dense()) {
+        for (int j = 0; j < problem.numcols; ++j) {
+            const double* column = problem.matval + static_cast<std::ptrdiff_t>(j) * numrows;
+            for (int i = 0; i < numrows; ++i) {
+                if (store(i, j, column[i]) == 0) {
+                    return 0;
+                }
+            }
+        }
+    } else {
+        for (int j = 0; j < problem.numcols; ++j) {
+            const int begin = problem.matbeg[j];
+            const int end = begin + problem.matcnt[j];
+            for (int k = begin; k < end; ++k) {
+                const int i = problem.matind[k];
+                // A slot that an LP text file left unused holds row -1.
+                if (i >= 0 && i < numrows && store(i, j, problem.matval[k]) == 0) {
+                    return 0;
+                }
+            }
+        }
+    }
+    const int elastic = elasticCount(control);
+    for (int k = 0; k < elastic; ++k) {
+        const int index = control.elasticIndex[k];
+        if (store(std::abs(index) - 1, problem.numcols + k, index > 0 ? 1.0 : -1.0) == 0) {
+            return 0;
+        }
+    }
+    if (elastic != 0) {
+        // The elastic problem minimises the sum of the elastic values, as evalfuncs evaluates it; the
+        // problem's own costs are not part of it.
+        for (int k = 0; k < elastic; ++k) {
+            if (store(numrows, problem.numcols + k, 1.0) == 0) {
+                return 0;
+            }
+        }
+        return 1;
+    }
+    for (int j = 0; j < problem.numcols; ++j) {
+        if (problem.obj[j] != 0.0 && store(numrows, j, problem.obj[j]) == 0) {
+            return 0;
+        }
+    }
+    return 1;
+}
 
 // Records a report and returns the stop reason (0 to go on).
 int reportprogress(SolverControl& control, int flags, int count, double value);

@@ -9,9 +9,9 @@ namespace {
 
 // The point of 1-based column values in the caller's units, in the workspace's point.
 const std::vector<double>& unscaledPoint(LinearWorkspace& w, const std::vector<double>& values) {
-    w.point.resize(w.n + 1);
-    for (int j = 1; j <= w.n; ++j) {
-        w.point[j] = scaled(values[j], w.columnExponent(j));
+    w.point.assign(values.begin(), values.begin() + w.n + 1);
+    for (const int j : w.scaledColumns) {
+        multiplyFinite(w.point[j], w.columnGrow[j]);
     }
     return w.point;
 }

@@ -3,6 +3,7 @@
 #include "solver/problemAccess.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -17,8 +18,20 @@ bool passesProbe(double f0, double f4, double f8, double tolerance) {
     return (std::fabs(f0) + 1.0) * tolerance >= std::fabs((f8 - f0) * 0.125 - (f4 - f0) * 0.25);
 }
 
+// The values at a point whose columns are all 0 (entry 0 aside); false when the evaluation failed. A
+// problem of a linear type evaluates to sums of products, every one of them 0 there, added to +0: all its
+// values are +0 without an evaluation.
+bool evaluateAtZero(EngineRun& run, const std::vector<double>& zeros) {
+    if (getprobkind(*run.control) == 1) {
+        std::vector<double>& values = workspaceOf(run).values;
+        std::fill(values.begin(), values.end(), 0.0);
+        return true;
+    }
+    return evaluateAt(run, zeros);
+}
+
 // 1 when every row and the objective are linear, else 0 (a quadratic objective counts as 0, since no
-// problem of the library can have one).
+// problem of the library can have one). For a problem that is not of a linear type.
 int lpprobe(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     std::vector<double>& point = w.point;
@@ -32,18 +45,9 @@ int lpprobe(EngineRun& run) {
         return 0;
     }
     w.probeAtEight = w.values;
-    if (getprobkind(*run.control) == 1) {
-        // A problem of a linear type evaluates to sums of products, and at 4 every product and partial sum is
-        // exactly half of what it is at 8, unless the values at 8 overflowed, which fails the test either
-        // way.
-        for (int i = 0; i <= w.m; ++i) {
-            w.values[i] = w.probeAtEight[i] * 0.5;
-        }
-    } else {
-        std::fill(point.begin() + 1, point.end(), 4.0);
-        if (!evaluateAt(run, point)) {
-            return 0;
-        }
+    std::fill(point.begin() + 1, point.end(), 4.0);
+    if (!evaluateAt(run, point)) {
+        return 0;
     }
     for (int i = 0; i <= w.m; ++i) {
         if (!passesProbe(w.probeAtZero[i], w.values[i], w.probeAtEight[i], w.feasibilityTolerance)) {
@@ -53,22 +57,35 @@ int lpprobe(EngineRun& run) {
     return 1;
 }
 
-bool columnBoundsCross(const LinearWorkspace& w) {
-    for (int j = 1; j <= w.n; ++j) {
-        if (w.lower[j] > w.upper[j]) {
-            return true;
+// lpprobe for a problem of a linear type, once the tableau is built. Such a problem evaluates to sums of
+// products: +0 at 0, and at 4 every product and partial sum is exactly half of what it is at 8, unless
+// the values at 8 overflowed, which fails the test either way. Its values at 8 are those the build summed
+// (storetableau): the same products added in the same order as the evaluation adds them.
+int lpprobeLinearType(const LinearWorkspace& w) {
+    for (int i = 0; i <= w.m; ++i) {
+        const double atEight = w.probeAtEight[i];
+        if (!passesProbe(0.0, atEight * 0.5, atEight, w.feasibilityTolerance)) {
+            return 0;
         }
     }
-    return false;
+    return 1;
+}
+
+// Some lower bound of entries 1..count lies above its upper bound; one test for all, not one per entry.
+bool anyCross(const std::vector<double>& lower, const std::vector<double>& upper, int count) {
+    bool cross = false;
+    for (int k = 1; k <= count; ++k) {
+        cross |= lower[k] > upper[k];
+    }
+    return cross;
+}
+
+bool columnBoundsCross(const LinearWorkspace& w) {
+    return anyCross(w.lower, w.upper, w.n);
 }
 
 bool rowBoundsCross(const LinearWorkspace& w) {
-    for (int i = 1; i <= w.m; ++i) {
-        if (w.rowLower[i] > w.rowUpper[i]) {
-            return true;
-        }
-    }
-    return false;
+    return anyCross(w.rowLower, w.rowUpper, w.m);
 }
 
 bool boundsCross(const LinearWorkspace& w) {
@@ -99,56 +116,47 @@ bool lpsetsenses(LinearWorkspace& w) {
     return true;
 }
 
-struct TableauTarget {
-    LinearWorkspace* workspace;
-};
-
-int storetableau(SolverControl&, void* context, int row, int column, double value) {
-    LinearWorkspace& w = *static_cast<TableauTarget*>(context)->workspace;
-    const int r = row + 1;
-    const int j = column + 1;
-    // Repeated entries of a sparse column add up, as they do when the problem is evaluated.
-    w.t(r, j) += value;
-    // The matrix comes column by column, so a cell seen before is one whose row last saw this column.
-    if (r <= w.m && w.rowScratch[r] != j) {
-        w.rowScratch[r] = j;
-        w.cellRows.push_back(r);
-        w.cellColumns.push_back(j);
-    }
-    return 1;
+// Room for more cells: at least twice as many as the last room, which `cells` had.
+[[gnu::noinline]] int* growCells(std::vector<int>& cells) {
+    cells.resize(std::max<std::size_t>(2 * cells.size(), 64));
+    return cells.data();
 }
 
-// Sorts the matrix's cells by row; each row keeps the increasing column order of the enumeration.
+// The pattern from the cells as enumerated: the columns' rows are the cells themselves, sorted within
+// each column where the matrix did not list them in increasing order; the rows' columns follow by
+// taking the columns in increasing order.
 void buildPattern(LinearWorkspace& w) {
     const int m = w.m;
+    const int n = w.n;
     std::vector<int>& start = w.patternStart;
-    start.assign(m + 2, 0);
-    for (const int r : w.cellRows) {
-        ++start[r + 1];
-    }
     for (int i = 1; i <= m + 1; ++i) {
         start[i] += start[i - 1];
     }
-    std::vector<int>& next = w.rowScratch;
-    std::copy(start.begin(), start.begin() + m + 1, next.begin());
-    w.patternColumns.resize(w.cellColumns.size());
-    for (std::size_t k = 0; k < w.cellRows.size(); ++k) {
-        w.patternColumns[next[w.cellRows[k]]++] = w.cellColumns[k];
-    }
-    // Taken row by row, each column's rows come in increasing order.
     std::vector<int>& columnStart = w.columnPatternStart;
-    columnStart.assign(w.n + 2, 0);
-    for (const int j : w.patternColumns) {
-        ++columnStart[j + 1];
-    }
-    for (int j = 1; j <= w.n + 1; ++j) {
+    for (int j = 1; j <= n + 1; ++j) {
         columnStart[j] += columnStart[j - 1];
     }
-    next.assign(columnStart.begin(), columnStart.end() - 1);
-    w.columnPatternRows.resize(w.patternColumns.size());
-    for (int i = 1; i <= m; ++i) {
-        for (const int j : w.patternOf(i)) {
-            w.columnPatternRows[next[j]++] = i;
+    std::vector<int>& next = w.rowScratch;
+    std::copy(start.begin(), start.begin() + m + 1, next.begin());
+    if (w.patternColumns.size() < static_cast<std::size_t>(start[m + 1])) {
+        w.patternColumns.resize(start[m + 1]);
+    }
+    int* columns = w.patternColumns.data();
+    int* rows = w.columnPatternRows.data();
+    for (int j = 1; j <= n; ++j) {
+        const int begin = columnStart[j];
+        const int end = columnStart[j + 1];
+        // Rows are 1 or more, and a column holds each at most once.
+        int previous = 0;
+        bool unsorted = false;
+        for (int k = begin; k < end; ++k) {
+            const int r = rows[k];
+            columns[next[r]++] = j;
+            unsorted |= r < previous;
+            previous = r;
+        }
+        if (unsorted) {
+            std::sort(rows + begin, rows + end);
         }
     }
 }
@@ -159,18 +167,51 @@ int lpbuildtableau(EngineRun& run) {
     const int n = w.n;
     const int m = w.m;
     std::fill(w.x.begin(), w.x.end(), 0.0);
-    if (!evaluateAt(run, w.x)) {
+    if (!evaluateAtZero(run, w.x)) {
         return ResultEvaluationFailed;
     }
     for (int i = 1; i <= m; ++i) {
         w.t(i, 0) = w.values[i - 1];
     }
     w.t(m + 1, 0) = w.values[m];
-    TableauTarget target{&w};
     w.rowScratch.assign(m + 1, 0);
-    w.cellRows.clear();
-    w.cellColumns.clear();
-    if (enumnonzeros(*run.control, &target, &storetableau) == 0) {
+    w.patternStart.assign(m + 2, 0);
+    w.columnPatternStart.assign(n + 2, 0);
+    w.probeAtEight.assign(m + 1, 0.0);
+    // What storetableau writes into, held here so that the store keeps it at hand: per row the column of
+    // its last cell, the cells per row (at row + 1) and per column (at column + 1) for the prefix sums,
+    // per row (0-based, the objective's at m) the sum of its entries times 8 in the order they come, and
+    // the rows of the cells column by column.
+    double* const tableau = w.tableau.data();
+    const std::size_t stride = w.stride;
+    int* const lastColumn = w.rowScratch.data();
+    int* const rowCells = w.patternStart.data();
+    int* const columnCells = w.columnPatternStart.data();
+    double* const atEight = w.probeAtEight.data();
+    std::vector<int>& cellRows = w.columnPatternRows;
+    int* cells = cellRows.data();
+    std::size_t count = 0;
+    // Entry (row, column) of the matrix, 0-based, into T[row + 1][column + 1]; the objective's row lands
+    // in row m + 1.
+    const auto storetableau = [&](int row, int column, double value) {
+        const int r = row + 1;
+        const int j = column + 1;
+        // Repeated entries of a sparse column add up, as they do when the problem is evaluated.
+        tableau[r * stride + j] += value;
+        atEight[row] += value * 8.0;
+        // The matrix comes column by column, so a cell seen before is one whose row last saw this column.
+        if (r <= m && lastColumn[r] != j) {
+            lastColumn[r] = j;
+            ++rowCells[r + 1];
+            ++columnCells[j + 1];
+            if (count == cellRows.size()) [[unlikely]] {
+                cells = growCells(cellRows);
+            }
+            cells[count++] = r;
+        }
+        return 1;
+    };
+    if (enumnonzeros(*run.control, storetableau) == 0) {
         return reportprogress(*run.control, 0, 0, 0.0) == StopCallback ? ResultCallbackStop
                                                                        : ResultEvaluationFailed;
     }
@@ -202,10 +243,16 @@ int middle(int low, int high) {
     return low > high ? 0 : (low + high) / 2;
 }
 
-// Non-finite values never reach here (the loads refuse them); were one to, it would get no exponent
-// rather than one that overflows the range arithmetic.
-bool significant(double value) {
-    return std::fabs(value) > 1e-20 && std::isfinite(value);
+// The binary exponent of a value above 1e-20 in magnitude, or NoExponent, read from the value's exponent
+// field: every value of a higher field is above 1e-20, every value of a lower one below, and only those of
+// 1e-20's own field need the comparison. Non-finite values never reach here (the loads refuse them); were
+// one to, it would get no exponent rather than one that overflows the range arithmetic.
+int significantExponent(double value) {
+    constexpr int smallest = static_cast<int>((std::bit_cast<std::uint64_t>(1e-20) >> 52) & 0x7ff);
+    const int field = static_cast<int>((std::bit_cast<std::uint64_t>(value) >> 52) & 0x7ff);
+    const bool significant =
+        (field > smallest && field != 0x7ff) || (field == smallest && std::fabs(value) > 1e-20);
+    return significant ? field - 1023 : NoExponent;
 }
 
 void dropIfAllZero(std::vector<int>& exponents) {
@@ -232,13 +279,6 @@ void setColumnFactors(LinearWorkspace& w) {
     }
 }
 
-// scaled() with the power of two at hand: the same single rounded product.
-void multiplyFinite(double& value, double factor) {
-    if (!(std::fabs(value) >= Infinity)) {
-        value *= factor;
-    }
-}
-
 // Power-of-two scaling of rows and columns toward unit magnitudes.
 void lpscale(LinearWorkspace& w) {
     const int n = w.n;
@@ -254,7 +294,9 @@ void lpscale(LinearWorkspace& w) {
     // Each entry's exponent is read once, for the row's range and then the column ranges.
     const int* columns = w.patternColumns.data();
     std::vector<int>& exponents = w.patternExponents;
-    exponents.resize(w.patternColumns.size());
+    if (exponents.size() < w.patternColumns.size()) {
+        exponents.resize(w.patternColumns.size());
+    }
     for (int i = 1; i <= m; ++i) {
         const double* row = w.row(i);
         const int begin = w.patternStart[i];
@@ -262,14 +304,11 @@ void lpscale(LinearWorkspace& w) {
         int low = NoLowExponent;
         int high = NoHighExponent;
         for (int p = begin; p < end; ++p) {
-            const double entry = row[columns[p]];
-            if (significant(entry)) {
-                const int e = binaryExponent(entry);
-                exponents[p] = e;
+            const int e = significantExponent(row[columns[p]]);
+            exponents[p] = e;
+            if (e != NoExponent) {
                 low = std::min(low, e);
                 high = std::max(high, e);
-            } else {
-                exponents[p] = NoExponent;
             }
         }
         rowScale[i] = middle(low, high);
@@ -289,8 +328,8 @@ void lpscale(LinearWorkspace& w) {
     int objectiveLow = NoLowExponent;
     int objectiveHigh = NoHighExponent;
     for (int j = 1; j <= n; ++j) {
-        if (significant(w.cost[j])) {
-            const int e = binaryExponent(w.cost[j]) + columnScale[j];
+        if (const int exponent = significantExponent(w.cost[j]); exponent != NoExponent) {
+            const int e = exponent + columnScale[j];
             objectiveLow = std::min(objectiveLow, e);
             objectiveHigh = std::max(objectiveHigh, e);
         }
@@ -307,19 +346,31 @@ void lpscale(LinearWorkspace& w) {
     for (int j = 1; j <= n; ++j) {
         scaleEntry(objective[j], columnScale[j] - rowScale[0]);
     }
+    // An entry with an exponent is normal and so is its scaled value (within 2^±550, see setColumnFactors):
+    // the product with the power of two is the entry with that much added to its exponent field.
     for (int i = 1; i <= m; ++i) {
         double* row = w.row(i);
         scaleEntry(row[0], -rowScale[i]);
-        for (const int j : w.patternOf(i)) {
-            scaleEntry(row[j], columnScale[j] - rowScale[i]);
+        const int shift = -rowScale[i];
+        for (int p = w.patternStart[i]; p < w.patternStart[i + 1]; ++p) {
+            double& entry = row[columns[p]];
+            const int exponent = columnScale[columns[p]] + shift;
+            if (exponents[p] != NoExponent) {
+                const std::uint64_t bits = std::bit_cast<std::uint64_t>(entry);
+                entry = std::bit_cast<double>(bits + (static_cast<std::uint64_t>(exponent) << 52));
+            } else {
+                scaleEntry(entry, exponent);
+            }
         }
     }
     dropIfAllZero(columnScale);
     dropIfAllZero(rowScale);
     setColumnFactors(w);
+    for (const int j : w.scaledColumns) {
+        multiplyFinite(w.start[j], w.columnShrink[j]);
+    }
     const int os = w.objectiveExponent();
     for (int j = 1; j <= n; ++j) {
-        w.start[j] = scaled(w.start[j], -w.columnExponent(j));
         w.cost[j] = scaled(w.cost[j], w.columnExponent(j) - os);
     }
     for (int i = 1; i <= m; ++i) {
@@ -328,6 +379,14 @@ void lpscale(LinearWorkspace& w) {
         w.rowUpper[i] = scaled(w.rowUpper[i], e);
         w.b[i] = scaled(w.b[i], e);
     }
+}
+
+// std::popcount in a few shifts and masks: without the processor's own instruction it is a library call.
+int bitCount(std::uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555555555555555;
+    bits = (bits & 0x3333333333333333) + ((bits >> 2) & 0x3333333333333333);
+    bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0f;
+    return static_cast<int>((bits * 0x0101010101010101) >> 56);
 }
 
 void allocate(LinearWorkspace& w) {
@@ -343,11 +402,24 @@ void allocate(LinearWorkspace& w) {
     w.values.assign(rows, 0.0);
     w.stride = columns + 1;
     if (w.trackedRows == static_cast<int>(rows + 1) && w.trackedStride == w.stride) {
-        // The last run's tableau had this shape: only where it may hold a nonzero is cleared.
+        // The last run's tableau had this shape: only where it may hold a nonzero is cleared, a stretch of
+        // 64 entries at once where most of them may.
+        const int words = w.rowNonzeros.words();
         for (int r = 0; r < w.trackedRows; ++r) {
             double* row = w.row(r);
             row[0] = 0.0;
-            w.rowNonzeros.forEach(r, [row](int k) { row[k] = 0.0; });
+            const std::uint64_t* bits = w.rowNonzeros.line(r);
+            for (int k = 0; k < words; ++k) {
+                const int first = k * 64;
+                if (bitCount(bits[k]) > 16) {
+                    const int last = std::min<int>(first + 64, static_cast<int>(w.stride));
+                    std::fill(row + first, row + last, 0.0);
+                    continue;
+                }
+                for (std::uint64_t b = bits[k]; b != 0; b &= b - 1) {
+                    row[first + std::countr_zero(b)] = 0.0;
+                }
+            }
         }
     } else {
         // +0.0 is all zero bits.
@@ -377,9 +449,14 @@ int setUp(EngineRun& run) {
     allocate(w);
     getbounds(control, w.lower.data() + 1, w.upper.data() + 1, w.rowLower.data() + 1, w.rowUpper.data() + 1);
     getstartpoint(control, w.start.data() + 1);
-    w.kind = lpprobe(run);
+    // A problem of a linear type is probed once its tableau is built, and never fails to evaluate, which
+    // is all that the evaluation at the start point looks for.
+    const bool linearType = getprobkind(control) == 1;
+    if (!linearType) {
+        w.kind = lpprobe(run);
+    }
     w.x.assign(w.start.begin(), w.start.end());
-    if (!evaluateAt(run, w.x)) {
+    if (!linearType && !evaluateAt(run, w.x)) {
         w.kind = 0;
     }
     if (w.n > 2000) {
@@ -393,6 +470,9 @@ int setUp(EngineRun& run) {
     }
     if (const int failure = lpbuildtableau(run); failure >= 0) {
         return failure;
+    }
+    if (linearType) {
+        w.kind = lpprobeLinearType(w);
     }
     if (getprobinfo(control, probinfo::Scaling) != 0) {
         lpscale(w);
@@ -419,10 +499,10 @@ void LinearWorkspace::reset() {
                     &backupTableau, &columnShrink, &columnGrow}) {
         v->clear();
     }
-    for (auto* v :
-         {&patternStart, &patternColumns, &columnPatternStart, &columnPatternRows, &colVar, &rowVar,
-          &columnOf, &enteringRows, &enteringSupport, &pivotColumns, &columnScale, &rowScale, &cellRows,
-          &cellColumns, &rowScratch, &lowestExponent, &highestExponent, &scaledColumns, &patternExponents}) {
+    // The pattern's cells and exponents keep their size too: the starts say how many of them count.
+    for (auto* v : {&patternStart, &columnPatternStart, &colVar, &rowVar, &columnOf, &enteringRows,
+                    &enteringSupport, &pivotColumns, &columnScale, &rowScale, &rowScratch, &lowestExponent,
+                    &highestExponent, &scaledColumns}) {
         v->clear();
     }
     staleChunks.clear();

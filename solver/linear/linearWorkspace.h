@@ -190,10 +190,7 @@ struct LinearWorkspace : EngineState {
     // objective's exponent at 0 and m + 1.
     std::vector<int> columnScale;
     std::vector<int> rowScale;
-    // Scratch of the set-up: the matrix's cells as enumerated, one integer per row, and the lowest and
-    // highest exponent of each column.
-    std::vector<int> cellRows;
-    std::vector<int> cellColumns;
+    // Scratch of the set-up: one integer per row, and the lowest and highest exponent of each column.
     std::vector<int> rowScratch;
     std::vector<int> lowestExponent;
     std::vector<int> highestExponent;
@@ -234,15 +231,16 @@ inline double timesPowerOfTwo(double value, int exponent) {
     return value * std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52);
 }
 
-// std::ilogb, read straight from the bits of a normal value.
-inline int binaryExponent(double value) {
-    const int biased = static_cast<int>((std::bit_cast<std::uint64_t>(value) >> 52) & 0x7ff);
-    return biased == 0 || biased == 0x7ff ? std::ilogb(value) : biased - 1023;
-}
-
 // Multiplies by 2^exponent without touching the significand; infinite values stay as they are.
 inline double scaled(double value, int exponent) {
     return exponent == 0 || std::fabs(value) >= Infinity ? value : timesPowerOfTwo(value, exponent);
+}
+
+// scaled() with the power of two at hand: the same single rounded product.
+inline void multiplyFinite(double& value, double factor) {
+    if (!(std::fabs(value) >= Infinity)) {
+        value *= factor;
+    }
 }
 
 LinearWorkspace& workspaceOf(EngineRun& run);
