@@ -494,15 +494,17 @@ void LinearWorkspace::reset() {
     pricingTolerance = 1e-5;
     pivotTolerance = 1e-6;
     // The tableau keeps its size as well: allocate clears it in one pass.
-    for (auto* v : {&lower, &upper, &start, &x, &cost, &rowLower, &rowUpper, &b, &values, &point,
-                    &probeAtZero, &probeAtEight, &gainSign, &enteringColumn, &chunkLargest, &pivotValues,
-                    &backupTableau, &columnShrink, &columnGrow}) {
+    for (auto* v : {&lower,         &upper,          &start,        &x,
+                    &cost,          &rowLower,       &rowUpper,     &b,
+                    &values,        &point,          &probeAtZero,  &probeAtEight,
+                    &gainSign,      &enteringColumn, &chunkLargest, &pivotValues,
+                    &backupTableau, &columnShrink,   &columnGrow,   &ratioValues}) {
         v->clear();
     }
     // The pattern's cells and exponents keep their size too: the starts say how many of them count.
     for (auto* v : {&patternStart, &columnPatternStart, &colVar, &rowVar, &columnOf, &enteringRows,
                     &enteringSupport, &pivotColumns, &columnScale, &rowScale, &rowScratch, &lowestExponent,
-                    &highestExponent, &scaledColumns}) {
+                    &highestExponent, &scaledColumns, &ratioRows}) {
         v->clear();
     }
     staleChunks.clear();
@@ -511,6 +513,7 @@ void LinearWorkspace::reset() {
     backupSenses.clear();
     readback.clear();
     colStatus.clear();
+    ratioBounds.clear();
     freeColumns = false;
     pendingArtificial.clear();
     stride = 0;
