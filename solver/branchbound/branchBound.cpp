@@ -133,7 +133,17 @@ private:
     std::set<BranchNode*, BestBoundOrder> bestBoundCandidates_;
     std::set<BranchNode*, DepthFirstOrder> depthFirstCandidates_;
     std::set<BranchNode*> aboveCutoff_;
-    std::vector<const BranchNode*> restorePath_;
+    // The steps from the root to the node restored last, root first: a restore walks up only to the first
+    // ancestor it shares with that node. Emptied whenever nodes are removed, since a new node may take a
+    // removed one's place.
+    struct Step {
+        const BranchNode* node;
+        int column;
+        bool setsUpper;
+        double bound;
+    };
+    std::vector<Step> restoredPath_;
+    std::vector<const BranchNode*> newSteps_;
 };
 
 // The column to branch on for the run's current solution, or -1 when every integer column is integral.
@@ -197,14 +207,24 @@ void BranchTree::restore(const BranchNode& node) {
     std::copy(savedLower_.begin(), savedLower_.end(), run_.lower);
     std::copy(savedX_.begin(), savedX_.end(), run_.x);
     std::copy(savedUpper_.begin(), savedUpper_.end(), run_.upper);
-    std::vector<const BranchNode*>& path = restorePath_;
-    path.clear();
-    for (const BranchNode* at = &node; at->parent != nullptr; at = at->parent) {
-        path.push_back(at);
+    std::vector<Step>& path = restoredPath_;
+    newSteps_.clear();
+    const BranchNode* at = &node;
+    for (; at->parent != nullptr; at = at->parent) {
+        const auto depth = static_cast<std::size_t>(at->depth);
+        if (depth < path.size() && path[depth].node == at) {
+            break;
+        }
+        newSteps_.push_back(at);
     }
-    for (auto step = path.rbegin(); step != path.rend(); ++step) {
+    path.resize(static_cast<std::size_t>(at->depth) + 1);
+    path[0].node = root_.get();
+    for (auto step = newSteps_.rbegin(); step != newSteps_.rend(); ++step) {
         const BranchNode& child = **step;
-        (child.setsUpper ? run_.upper : run_.lower)[child.parent->column] = child.bound;
+        path.push_back({&child, child.parent->column, child.setsUpper, child.bound});
+    }
+    for (std::size_t d = 1; d < path.size(); ++d) {
+        (path[d].setsUpper ? run_.upper : run_.lower)[path[d].column] = path[d].bound;
     }
 }
 
@@ -325,6 +345,7 @@ void BranchTree::removeSubtree(std::unique_ptr<BranchNode>& slot) {
     if (!slot) {
         return;
     }
+    restoredPath_.clear();
     removeSubtree(slot->left);
     removeSubtree(slot->right);
     stopWaiting(*slot);
