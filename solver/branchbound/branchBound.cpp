@@ -22,8 +22,8 @@ enum class Waiting { No, Candidate, AboveCutoff };
 
 struct BranchNode {
     int state = NodeOpen;
-    std::unique_ptr<BranchNode> left;  // the down branch
-    std::unique_ptr<BranchNode> right; // the up branch
+    BranchNode* left = nullptr;  // the down branch
+    BranchNode* right = nullptr; // the up branch
     BranchNode* parent = nullptr;
     int result = ResultSolved;
     double value = 0.0;
@@ -32,9 +32,11 @@ struct BranchNode {
     // The number of ancestors.
     int depth = 0;
     // The sides taken from the root, bit d (most significant first in each word) for the step at depth d:
-    // 0 down, 1 up. Ordering open nodes by it orders them as a walk of the tree that visits the down
-    // branch first.
-    std::vector<std::uint64_t> path;
+    // 0 down, 1 up, in pathWords() words. Ordering open nodes by it orders them as a walk of the tree that
+    // visits the down branch first.
+    std::uint64_t* path = nullptr;
+    std::size_t pathCapacity = 0;
+    std::size_t pathWords() const { return (static_cast<std::size_t>(depth) + 63) / 64; }
     Waiting waiting = Waiting::No;
     // The bound that the step from the parent sets on the parent's column: the upper bound to the floor of
     // its value (down), or the lower bound to that floor + 1 (up).
@@ -45,7 +47,7 @@ struct BranchNode {
 // True when open node a comes before open node b in a walk of the tree that takes the down branch first.
 // Neither path is a prefix of the other, since open nodes have no children.
 bool walkedBefore(const BranchNode* a, const BranchNode* b) {
-    const std::size_t words = std::min(a->path.size(), b->path.size());
+    const std::size_t words = std::min(a->pathWords(), b->pathWords());
     for (std::size_t k = 0; k < words; ++k) {
         if (a->path[k] != b->path[k]) {
             return a->path[k] < b->path[k];
@@ -78,6 +80,55 @@ struct DepthFirstOrder {
     }
 };
 
+// The nodes of a search and their paths, in blocks kept until the search ends: a search makes many small
+// nodes and removes few of them before then. The place of a removed node goes to the next new one.
+class NodeStore {
+public:
+    // A node with room for a path of `words` words, its other members at their defaults.
+    BranchNode* make(std::size_t words) {
+        BranchNode* node = released_;
+        if (node != nullptr) {
+            released_ = node->parent;
+            std::uint64_t* const path = node->path;
+            const std::size_t capacity = node->pathCapacity;
+            *node = BranchNode{};
+            node->path = path;
+            node->pathCapacity = capacity;
+        } else {
+            if (nodesUsed_ == NodeBlock) {
+                nodeBlocks_.push_back(std::make_unique<BranchNode[]>(NodeBlock));
+                nodesUsed_ = 0;
+            }
+            node = &nodeBlocks_.back()[nodesUsed_++];
+        }
+        if (node->pathCapacity < words) {
+            if (wordBlocks_.empty() || wordsUsed_ + words > WordBlock) {
+                wordBlocks_.push_back(std::make_unique<std::uint64_t[]>(std::max(WordBlock, words)));
+                wordsUsed_ = 0;
+            }
+            node->path = wordBlocks_.back().get() + wordsUsed_;
+            node->pathCapacity = words;
+            wordsUsed_ += words;
+        }
+        return node;
+    }
+
+    void release(BranchNode* node) {
+        node->parent = released_;
+        released_ = node;
+    }
+
+private:
+    static constexpr std::size_t NodeBlock = 4096;
+    static constexpr std::size_t WordBlock = 16384;
+    std::vector<std::unique_ptr<BranchNode[]>> nodeBlocks_;
+    std::size_t nodesUsed_ = NodeBlock;
+    std::vector<std::unique_ptr<std::uint64_t[]>> wordBlocks_;
+    std::size_t wordsUsed_ = 0;
+    // The removed nodes, linked through their parent.
+    BranchNode* released_ = nullptr;
+};
+
 // How a search ended.
 enum class Ending { Exhausted, Gap, Stopped };
 
@@ -100,13 +151,13 @@ public:
 private:
     int chooseColumn();
     void restore(const BranchNode& node);
-    bool handleChild(BranchNode& parent, std::unique_ptr<BranchNode>& slot);
+    bool handleChild(BranchNode& parent, BranchNode*& slot);
     bool nodeReport();
     void prune();
-    bool pruneNode(std::unique_ptr<BranchNode>& slot);
+    bool pruneNode(BranchNode*& slot);
     BranchNode* select();
-    void removeSubtree(std::unique_ptr<BranchNode>& slot);
-    std::unique_ptr<BranchNode> makeNode(BranchNode* parent, int side);
+    void removeSubtree(BranchNode*& slot);
+    BranchNode* makeNode(BranchNode* parent, int side);
     // An open node waits for the selection; it stops waiting when it is chosen, pruned or removed.
     void wait(BranchNode& node);
     void stopWaiting(BranchNode& node);
@@ -125,7 +176,8 @@ private:
     std::vector<double> savedLower_;
     std::vector<double> savedUpper_;
     std::vector<double> savedX_;
-    std::unique_ptr<BranchNode> root_;
+    NodeStore store_;
+    BranchNode* root_ = nullptr;
     BranchNode* incumbent_ = nullptr;
     bool newIncumbent_ = false;
     // The open nodes whose value is not above the cutoff, in both orders of the selection, and those whose
@@ -218,7 +270,7 @@ void BranchTree::restore(const BranchNode& node) {
         newSteps_.push_back(at);
     }
     path.resize(static_cast<std::size_t>(at->depth) + 1);
-    path[0].node = root_.get();
+    path[0].node = root_;
     for (auto step = newSteps_.rbegin(); step != newSteps_.rend(); ++step) {
         const BranchNode& child = **step;
         path.push_back({&child, child.parent->column, child.setsUpper, child.bound});
@@ -228,15 +280,16 @@ void BranchTree::restore(const BranchNode& node) {
     }
 }
 
-std::unique_ptr<BranchNode> BranchTree::makeNode(BranchNode* parent, int side) {
-    auto node = std::make_unique<BranchNode>();
+BranchNode* BranchTree::makeNode(BranchNode* parent, int side) {
+    BranchNode* node = store_.make(parent != nullptr ? static_cast<std::size_t>(parent->depth / 64) + 1 : 0);
     node->parent = parent;
     if (parent != nullptr) {
         const int d = parent->depth;
         node->depth = d + 1;
-        node->path = parent->path;
-        if (static_cast<std::size_t>(d / 64) >= node->path.size()) {
-            node->path.push_back(0);
+        const std::size_t inherited = parent->pathWords();
+        std::copy(parent->path, parent->path + inherited, node->path);
+        if (static_cast<std::size_t>(d / 64) >= inherited) {
+            node->path[d / 64] = 0;
         }
         if (side == 1) {
             node->path[d / 64] |= std::uint64_t{1} << (63 - d % 64);
@@ -281,7 +334,7 @@ void BranchTree::raiseCutoff() {
 }
 
 // Turns the run's last solve into a child in `slot` (the parent's left or right); false when memory ran out.
-bool BranchTree::handleChild(BranchNode& parent, std::unique_ptr<BranchNode>& slot) {
+bool BranchTree::handleChild(BranchNode& parent, BranchNode*& slot) {
     const int result = run_.result;
     if (result != ResultSolved && result != ResultConverged && result != ResultStalled) {
         return true;
@@ -341,7 +394,7 @@ bool BranchTree::nodeReport() {
     return reportprogress(control_, flags, integralCount_, value) != 0;
 }
 
-void BranchTree::removeSubtree(std::unique_ptr<BranchNode>& slot) {
+void BranchTree::removeSubtree(BranchNode*& slot) {
     if (!slot) {
         return;
     }
@@ -349,12 +402,13 @@ void BranchTree::removeSubtree(std::unique_ptr<BranchNode>& slot) {
     removeSubtree(slot->left);
     removeSubtree(slot->right);
     stopWaiting(*slot);
-    slot.reset();
+    store_.release(slot);
+    slot = nullptr;
     --openCount_;
 }
 
 // True when the node in the slot was removed.
-bool BranchTree::pruneNode(std::unique_ptr<BranchNode>& slot) {
+bool BranchTree::pruneNode(BranchNode*& slot) {
     BranchNode& node = *slot;
     const double best = incumbent_->value;
     bool remove = false;
@@ -485,10 +539,10 @@ int BranchTree::search() {
     root_->branchValue = run_.x[column];
     restore(*root_);
     root_->state = NodeExpanded;
-    const Ending ending = nodeReport() ? Ending::Stopped : expandAll(root_.get());
+    const Ending ending = nodeReport() ? Ending::Stopped : expandAll(root_);
 
     if (incumbent_ == nullptr) {
-        incumbent_ = root_.get();
+        incumbent_ = root_;
         incumbent_->result = ResultInfeasible;
     }
     if (ending == Ending::Stopped) {
