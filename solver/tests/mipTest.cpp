@@ -131,6 +131,25 @@ TEST_F(BranchAndBound, NodeLimitBeforeAndAfterAnIncumbent) {
     EXPECT_TRUE(sawFeasibleStop);
 }
 
+TEST_F(BranchAndBound, AChainDeeperThan128StepsReachesTheOptimum) {
+    // min sum x_j with 2 x_j >= 1 and x_j binary: the relaxation sets every x_j to 1/2, each down branch is
+    // infeasible, so the search walks one chain 150 steps deep and every x_j ends at 1.
+    const int n = 150;
+    std::vector<std::vector<double>> rows(n, std::vector<double>(n, 0.0));
+    for (int j = 0; j < n; ++j) {
+        rows[j][j] = 2.0;
+    }
+    LpArrays a = LpArrays::fromRows(1, std::vector<double>(n, 1.0), rows, std::string(n, 'G'),
+                                    std::vector<double>(n, 1.0), std::vector<double>(n, 0.0),
+                                    std::vector<double>(n, 1.0));
+    double objective = 0.0;
+    int nodes = 0;
+    EXPECT_EQ(solve(a, std::vector<char>(n, 'I'), &objective, &nodes), 101);
+    // Each step solves both children.
+    EXPECT_EQ(nodes, 2 * n);
+    EXPECT_EQ(objective, 150.0);
+}
+
 TEST_F(BranchAndBound, SolutionLimitStopsAtTheFirstIntegralSolution) {
     LpArrays a = LpArrays::fromRows(-1, {5.0, 4.0, 3.0}, {{2, 3, 1}, {4, 1, 2}, {3, 4, 2}}, "LLL",
                                     {5.5, 11.5, 8.5}, {0, 0, 0}, {10, 10, 10});
