@@ -31,14 +31,18 @@ import -window "$rules" "$e2e_work/rules.png"
 click_in "$rules" 150 38
 click_in "$rules" 428 21
 
+# The example's run lasts about half a second: the program is stopped while GoHold is clicked, so the
+# click waits in its queue and the run takes it at its next look at its events, whatever the machine.
 state="$(wait_window 'Simulation|Elapsed time')"
-sleep 1
+kill -STOP "$e2e_program_pid"
 click_in "$state" 36 42
+kill -CONT "$e2e_program_pid"
 sleep 1
 import -window "$state" "$e2e_work/held.png"
 sleep 3
 import -window "$state" "$e2e_work/still-held.png"
 xdotool search --onlyvisible --name 'Simulation|Elapsed time' >/dev/null || e2e_fail "the run did not hold"
+xdotool search --onlyvisible --name '^Morvane$' >/dev/null && e2e_fail "the run ended before it was held"
 cmp -s "$e2e_work/held.png" "$e2e_work/still-held.png" || e2e_fail "the run went on while held"
 
 # Abort ends the held run, which says so in a message box; once that is answered the window goes.
