@@ -381,14 +381,6 @@ void lpscale(LinearWorkspace& w) {
     }
 }
 
-// std::popcount in a few shifts and masks: without the processor's own instruction it is a library call.
-int bitCount(std::uint64_t bits) {
-    bits -= (bits >> 1) & 0x5555555555555555;
-    bits = (bits & 0x3333333333333333) + ((bits >> 2) & 0x3333333333333333);
-    bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0f;
-    return static_cast<int>((bits * 0x0101010101010101) >> 56);
-}
-
 void allocate(LinearWorkspace& w) {
     const std::size_t columns = w.n + 1;
     const std::size_t rows = w.m + 1;
@@ -411,7 +403,7 @@ void allocate(LinearWorkspace& w) {
             const std::uint64_t* bits = w.rowNonzeros.line(r);
             for (int k = 0; k < words; ++k) {
                 const int first = k * 64;
-                if (bitCount(bits[k]) > 16) {
+                if (std::popcount(bits[k]) > 16) {
                     const int last = std::min<int>(first + 64, static_cast<int>(w.stride));
                     std::fill(row + first, row + last, 0.0);
                     continue;
@@ -436,6 +428,10 @@ void allocate(LinearWorkspace& w) {
     w.enteringColumn.assign(rows + 1, 0.0);
     w.enteringRows.assign(rows + 1, 0);
     w.enteringSupport.assign(rows + 1, 0);
+    // The ratio test's rows of each sign and its candidates, with their ratios and bounds.
+    w.ratioRows.assign(3 * rows, 0);
+    w.ratioValues.assign(rows, 0.0);
+    w.ratioBounds.assign(rows, 'L');
     w.chunkLargest.assign(columns / PricingChunk + 1, 0.0);
     w.staleChunks.assign(columns / PricingChunk / 64 + 1, 0);
     w.pivotColumns.assign(columns, 0);

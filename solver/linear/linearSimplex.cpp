@@ -350,11 +350,6 @@ Ratio lpratio(LinearWorkspace& w, int p, int q) {
     const double* column = w.enteringColumn.data();
     const double tolerance = w.pivotTolerance;
     const std::size_t size = rows.size();
-    if (w.ratioRows.size() < 3 * size) {
-        w.ratioRows.resize(3 * size);
-        w.ratioValues.resize(size);
-        w.ratioBounds.resize(size);
-    }
     // The rows whose entry passes the tolerance, positive ones then negative ones, each in increasing
     // order, sorted in one pass. Rows the pivot skips are far below the tolerance. No branch here or
     // below depends on an entry until the ratios are compared.
@@ -376,16 +371,10 @@ Ratio lpratio(LinearWorkspace& w, int p, int q) {
     double* ratios = w.ratioValues.data();
     char* letters = w.ratioBounds.data();
     std::size_t count = 0;
-    const int n = w.n;
-    const double* lower = w.lower.data();
-    const double* upper = w.upper.data();
     const auto add = [&](std::span<const int> rowsOfSign, bool towardLower) {
         for (const int i : rowsOfSign) {
             const int variable = w.rowVar[i];
-            const bool rowVariable = variable > n;
-            const int structural = rowVariable ? 0 : variable;
-            const double bound = towardLower ? (rowVariable ? 0.0 : lower[structural])
-                                             : (rowVariable ? Infinity : upper[structural]);
+            const double bound = towardLower ? w.variableLower(variable) : w.variableUpper(variable);
             candidates[count] = i;
             ratios[count] = std::fabs((w.t(i, 0) - bound) / column[i]);
             letters[count] = towardLower ? 'L' : 'U';

@@ -202,8 +202,17 @@ struct LinearWorkspace : EngineState {
     Readback readback;
 
     bool isRowVariable(int variable) const { return variable > n; }
-    double variableLower(int variable) const { return variable > n ? 0.0 : lower[variable]; }
-    double variableUpper(int variable) const { return variable > n ? Infinity : upper[variable]; }
+    // A row variable reads entry 0 and then takes its own bound: no branch on which kind it is.
+    double variableLower(int variable) const {
+        const bool row = variable > n;
+        const double bound = lower[row ? 0 : variable];
+        return row ? 0.0 : bound;
+    }
+    double variableUpper(int variable) const {
+        const bool row = variable > n;
+        const double bound = upper[row ? 0 : variable];
+        return row ? Infinity : bound;
+    }
     int columnExponent(int j) const { return columnScale.empty() ? 0 : columnScale[j]; }
     int rowExponent(int i) const { return rowScale.empty() ? 0 : rowScale[i]; }
     int objectiveExponent() const { return rowExponent(0); }
