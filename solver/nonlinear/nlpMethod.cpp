@@ -369,8 +369,9 @@ int ReducedGradient::solve() {
         if (w_.error != 0) {
             return finish(w_.error);
         }
+        // A failed line search is an iteration too, so the iteration limit also bounds the retries.
+        ++w_.iterations;
         if (moved) {
-            ++w_.iterations;
             lastSearchGood_ = true;
             failedBefore = false;
         } else {

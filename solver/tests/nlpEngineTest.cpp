@@ -33,6 +33,15 @@ const NlpCase* current = nullptr;
 // A deliberate mistake in the supplied Jacobian: entry (row 0, column 1) is off by this much.
 double jacobianError = 0.0;
 int evaluations = 0;
+// The iteration count of every progress report of the last run, in order.
+std::vector<int> reportCounts;
+
+int recordReport(HPROBLEM lp, int) {
+    int count = 0;
+    getcallbackinfo(lp, nullptr, 7, &count);
+    reportCounts.push_back(count);
+    return 0;
+}
 
 int evaluate(HPROBLEM, int numcols, int, double* objval, double* lhs, double* x, int, int) {
     ++evaluations;
@@ -291,6 +300,7 @@ protected:
         LindralTest::SetUp();
         jacobianError = 0.0;
         evaluations = 0;
+        reportCounts.clear();
     }
 
     Outcome run(const NlpCase& c, int derivatives, bool withJacobian, int parameter = 0, int value = 0) {
@@ -301,6 +311,7 @@ protected:
             return outcome;
         }
         EXPECT_EQ(setintparam(problem.get(), 5011, derivatives), 0);
+        EXPECT_EQ(setlpcallbackfunc(problem.get(), &recordReport), 0);
         if (parameter != 0) {
             EXPECT_EQ(setintparam(problem.get(), parameter, value), 0);
         }
@@ -526,6 +537,97 @@ TEST_F(NlpEngine, TheIterationLimitStopsTheRun) {
     int status = 0;
     ASSERT_EQ(solution(problem.get(), &status, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(status, LINDRAL_FEASIBLE_ITERATION_LIMIT);
+}
+
+TEST_F(NlpEngine, AFailedLineSearchCountsAsAnIteration) {
+    // The callback gives the gradient of x1 with the wrong sign, so no step along its direction lowers x1:
+    // the first line search fails, the retry after the restart fails too (status 66). Each search is an
+    // iteration, so the report before the retry carries the count 2.
+    NlpCase c;
+    c.name = "gradient of the wrong sign";
+    c.lb = {-10.0};
+    c.ub = {10.0};
+    c.start = {0.0};
+    c.functions = [](const double* x, double*, double& objective) { objective = x[0]; };
+    c.derivatives = [](const double*, double* g, std::vector<std::vector<double>>&) { g[0] = -1.0; };
+    const Outcome outcome = run(c, 2, true);
+    EXPECT_EQ(outcome.status, 66);
+    EXPECT_EQ(reportCounts, (std::vector<int>{1, 2}));
+    EXPECT_EQ(outcome.x[0], 0.0);
+}
+
+TEST_F(NlpEngine, PhaseOneEndsAtItsFirstFeasibleTrialStep) {
+    // min (x1 - 3)^2 with the row x1 >= 1 violated by 0.01 at the start 0.99. The first trial step of
+    // phase 1 moves x1 by 0.05 (scaled) and leaves no row violated, so the first iteration ends there, on
+    // the row's side of feasibility and short of 0.99 + 0.05 x 0.99: with a limit of one iteration the
+    // run stops feasible there. The second iteration works on the objective itself and reaches the
+    // optimum 3 along the row's value (a quadratic, found by the parabola), where no descent is left.
+    NlpCase c;
+    c.name = "barely violated row";
+    c.senses = "G";
+    c.rhs = {1.0};
+    c.lb = {0.0};
+    c.ub = {10.0};
+    c.start = {0.99};
+    c.functions = [](const double* x, double* rows, double& objective) {
+        rows[0] = x[0];
+        objective = (x[0] - 3.0) * (x[0] - 3.0);
+    };
+    c.derivatives = [](const double* x, double* g, std::vector<std::vector<double>>& J) {
+        g[0] = 2.0 * (x[0] - 3.0);
+        J[0] = {1.0};
+    };
+    struct Limit {
+        int iterations;
+        int status;
+        double low, high;
+    };
+    for (const Limit& limit : {Limit{1, LINDRAL_FEASIBLE_ITERATION_LIMIT, 1.0 - 1e-6, 1.0395},
+                               Limit{2, LINDRAL_OPTIMAL, 3.0 - 1e-6, 3.0 + 1e-6}}) {
+        SCOPED_TRACE(limit.iterations);
+        const Outcome outcome = run(c, 2, true, 1020, limit.iterations);
+        EXPECT_EQ(outcome.status, limit.status);
+        EXPECT_GE(outcome.x[0], limit.low);
+        EXPECT_LE(outcome.x[0], limit.high);
+    }
+}
+
+TEST_F(NlpEngine, ADegenerateVertexStallsAfterFifteenBasisChanges) {
+    // 3 x1 - 2 x2 + 2 x3 <= 0, 3 x1 + x2 - 2 x3 <= 0 and -x1 + x2 + 2 x3 <= 0 with x >= 0 leave only the
+    // origin (the first two give x2 >= 6 x1, the third x2 <= x1), where all three rows bind with every
+    // column on its bound. Minimising x2 + 3 x3 from there, every direction is blocked by a basic
+    // variable already on its bound: each iteration is a basis change without a line search (every
+    // report counts iteration 1), the bases come round again, and the sixteenth change in a row ends
+    // the run without progress (status 66) at the origin.
+    NlpCase c;
+    c.name = "degenerate vertex";
+    c.senses = "LLL";
+    c.rhs = {0.0, 0.0, 0.0};
+    c.lb.assign(3, 0.0);
+    c.ub.assign(3, 10.0);
+    c.start = {0.0, 0.0, 0.0};
+    c.functions = [](const double* x, double* rows, double& objective) {
+        rows[0] = 3.0 * x[0] - 2.0 * x[1] + 2.0 * x[2];
+        rows[1] = 3.0 * x[0] + x[1] - 2.0 * x[2];
+        rows[2] = -x[0] + x[1] + 2.0 * x[2];
+        objective = x[1] + 3.0 * x[2];
+    };
+    c.derivatives = [](const double*, double* g, std::vector<std::vector<double>>& J) {
+        g[0] = 0.0;
+        g[1] = 1.0;
+        g[2] = 3.0;
+        J[0] = {3.0, -2.0, 2.0};
+        J[1] = {3.0, 1.0, -2.0};
+        J[2] = {-1.0, 1.0, 2.0};
+    };
+    for (const Derivatives& d : derivativeModes) {
+        SCOPED_TRACE(d.name);
+        reportCounts.clear();
+        const Outcome outcome = run(c, d.mode, d.callback);
+        EXPECT_EQ(outcome.status, 66);
+        EXPECT_EQ(reportCounts, std::vector<int>(16, 1));
+        EXPECT_EQ(outcome.objective, 0.0);
+    }
 }
 
 } // namespace
