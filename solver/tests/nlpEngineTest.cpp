@@ -4,8 +4,10 @@
 // for Hock-Schittkowski 71; the others are worked by hand where that is easy.
 #include "solver/tests/lindralTest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numeric>
 #include <string>
 
 namespace {
@@ -592,33 +594,74 @@ TEST_F(NlpEngine, PhaseOneEndsAtItsFirstFeasibleTrialStep) {
     }
 }
 
+TEST_F(NlpEngine, ASuperbasicLeftNearItsBoundByAShortStepMovesOn) {
+    // min (x2 - 3)^4 - 1e-5 x1 from (0, 0), unscaled. x1 starts on its lower bound and joins the
+    // superbasics with the slope 1e-5; the first line search stops near x2 = 3, well short of the largest
+    // step (x2 reaching 10), after x1 has moved by less than eps. x1 stays superbasic, so the second
+    // iteration moves it on, although the slope of x2 there still exceeds its own.
+    NlpCase c;
+    c.name = "small slope at a bound";
+    c.lb = {0.0, 0.0};
+    c.ub = {10.0, 10.0};
+    c.start = {0.0, 0.0};
+    c.functions = [](const double* x, double*, double& objective) {
+        objective = std::pow(x[1] - 3.0, 4) - 1e-5 * x[0];
+    };
+    c.derivatives = [](const double* x, double* g, std::vector<std::vector<double>>&) {
+        g[0] = -1e-5;
+        g[1] = 4.0 * std::pow(x[1] - 3.0, 3);
+    };
+    struct Limit {
+        int iterations;
+        double low, high;
+    };
+    for (const Limit& limit : {Limit{1, 0.0, 1e-6}, Limit{2, 1e-6, 10.0}}) {
+        SCOPED_TRACE(limit.iterations);
+        LoadedNlp problem(c, true);
+        ASSERT_NE(problem.get(), nullptr);
+        setintparam(problem.get(), 5011, 2);
+        setintparam(problem.get(), 1033, -1);
+        setintparam(problem.get(), 1020, limit.iterations);
+        ASSERT_EQ(optimize(problem.get()), 0);
+        int status = 0;
+        std::vector<double> x(2);
+        ASSERT_EQ(solution(problem.get(), &status, nullptr, x.data(), nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(status, LINDRAL_FEASIBLE_ITERATION_LIMIT);
+        EXPECT_GE(x[0], limit.low);
+        EXPECT_LE(x[0], limit.high);
+        EXPECT_GT(x[1], 2.0);
+        EXPECT_LT(x[1], 4.0);
+    }
+}
+
 TEST_F(NlpEngine, ADegenerateVertexStallsAfterFifteenBasisChanges) {
-    // 3 x1 - 2 x2 + 2 x3 <= 0, 3 x1 + x2 - 2 x3 <= 0 and -x1 + x2 + 2 x3 <= 0 with x >= 0 leave only the
-    // origin (the first two give x2 >= 6 x1, the third x2 <= x1), where all three rows bind with every
-    // column on its bound. Minimising x2 + 3 x3 from there, every direction is blocked by a basic
-    // variable already on its bound: each iteration is a basis change without a line search (every
-    // report counts iteration 1), the bases come round again, and the sixteenth change in a row ends
-    // the run without progress (status 66) at the origin.
+    // Six rows A x <= 0 through the origin in five columns x >= 0: at the start every row binds with
+    // every column on its bound. x3 alone could rise (every row holds it with a coefficient of -1 or
+    // less, or not at all) and lower x1 + x2 - x3 + x4 + x5, but each direction the method takes is
+    // blocked by a basic variable already on its bound: each iteration is a basis change without a line
+    // search (every report counts iteration 1), and the sixteenth change in a row ends the run without
+    // progress (status 66) at the origin.
+    static constexpr double A[6][5] = {{0, 2, 0, 2, -2},  {-1, 1, 0, 0, 2},  {-2, 1, -2, 0, 0},
+                                       {0, -2, -1, 2, 1}, {0, 0, -1, 2, -2}, {2, -1, -1, -2, 0}};
+    static constexpr double cost[5] = {1, 1, -1, 1, 1};
     NlpCase c;
     c.name = "degenerate vertex";
-    c.senses = "LLL";
-    c.rhs = {0.0, 0.0, 0.0};
-    c.lb.assign(3, 0.0);
-    c.ub.assign(3, 10.0);
-    c.start = {0.0, 0.0, 0.0};
+    c.senses = "LLLLLL";
+    c.rhs.assign(6, 0.0);
+    c.lb.assign(5, 0.0);
+    c.ub.assign(5, 10.0);
+    c.start.assign(5, 0.0);
     c.functions = [](const double* x, double* rows, double& objective) {
-        rows[0] = 3.0 * x[0] - 2.0 * x[1] + 2.0 * x[2];
-        rows[1] = 3.0 * x[0] + x[1] - 2.0 * x[2];
-        rows[2] = -x[0] + x[1] + 2.0 * x[2];
-        objective = x[1] + 3.0 * x[2];
+        objective = std::inner_product(cost, cost + 5, x, 0.0);
+        for (int i = 0; i < 6; ++i) {
+            rows[i] = std::inner_product(A[i], A[i] + 5, x, 0.0);
+        }
     };
     c.derivatives = [](const double*, double* g, std::vector<std::vector<double>>& J) {
-        g[0] = 0.0;
-        g[1] = 1.0;
-        g[2] = 3.0;
-        J[0] = {3.0, -2.0, 2.0};
-        J[1] = {3.0, 1.0, -2.0};
-        J[2] = {-1.0, 1.0, 2.0};
+        std::copy(cost, cost + 5, g);
+        for (int i = 0; i < 6; ++i) {
+            J[i].assign(A[i], A[i] + 5);
+        }
     };
     for (const Derivatives& d : derivativeModes) {
         SCOPED_TRACE(d.name);
@@ -626,7 +669,7 @@ TEST_F(NlpEngine, ADegenerateVertexStallsAfterFifteenBasisChanges) {
         const Outcome outcome = run(c, d.mode, d.callback);
         EXPECT_EQ(outcome.status, 66);
         EXPECT_EQ(reportCounts, std::vector<int>(16, 1));
-        EXPECT_EQ(outcome.objective, 0.0);
+        EXPECT_EQ(outcome.x, std::vector<double>(5, 0.0));
     }
 }
 
