@@ -295,6 +295,12 @@ int ReducedGradient::solve() {
         if (firstIteration) {
             restart_ = true;
         }
+        // The small-change test weighs the value this phase minimises (the sum of violations in phase 1,
+        // the objective after it) against the progress made since the phase began, so the reference and
+        // the start value begin again when the phase changes. Measured against the objective's start
+        // value instead, a slow phase 1 under a large objective counts every step as small and ends
+        // infeasible; with the reference carried over from phase 1, the objective's progress is weighed
+        // against a sum of violations and a long phase 2 stops early.
         if (firstIteration || wasPhaseOne != phaseOne_) {
             reference_ = 1e30;
             smallChanges_ = 0;

@@ -634,6 +634,72 @@ TEST_F(NlpEngine, ASuperbasicLeftNearItsBoundByAShortStepMovesOn) {
     }
 }
 
+NlpCase slowPhaseOneUnderALargeObjective() {
+    // min 1e6 + x1 subject to 100 (x2 - x1^2)^2 + (1 - x1)^2 <= 1e-3 from (-1.2, 1): phase 1 follows
+    // Rosenbrock's valley for many iterations, each lowering the violation by less than 1e-4 of the
+    // objective. By hand the row holds with equality at x1 = 1 - sqrt(1e-3), x2 = x1^2.
+    NlpCase c;
+    c.name = "slow phase 1 under a large objective";
+    c.senses = "L";
+    c.rhs = {1e-3};
+    c.lb = {-5.0, -5.0};
+    c.ub = {5.0, 5.0};
+    c.start = {-1.2, 1.0};
+    c.functions = [](const double* x, double* rows, double& objective) {
+        rows[0] = 100.0 * (x[1] - x[0] * x[0]) * (x[1] - x[0] * x[0]) + (1.0 - x[0]) * (1.0 - x[0]);
+        objective = 1e6 + x[0];
+    };
+    c.derivatives = [](const double* x, double* g, std::vector<std::vector<double>>& J) {
+        g[0] = 1.0;
+        g[1] = 0.0;
+        J[0] = {-400.0 * x[0] * (x[1] - x[0] * x[0]) - 2.0 * (1.0 - x[0]), 200.0 * (x[1] - x[0] * x[0])};
+    };
+    const double x1 = 1.0 - std::sqrt(1e-3);
+    c.x = {x1, x1 * x1};
+    c.objective = 1e6 + x1;
+    return c;
+}
+
+NlpCase longPhaseTwoAfterALargeViolation() {
+    // Rosenbrock's function in x1, x2 from (-1.2, 1) with the row x3 = 1e4 violated by 1e4 at x3 = 0:
+    // phase 1 needs one iteration, then the objective takes many small steps down the valley to (1, 1).
+    NlpCase c;
+    c.name = "long phase 2 after a large violation";
+    c.senses = "E";
+    c.rhs = {1e4};
+    c.lb = {-5.0, -5.0, 0.0};
+    c.ub = {5.0, 5.0, 2e4};
+    c.start = {-1.2, 1.0, 0.0};
+    c.functions = [](const double* x, double* rows, double& objective) {
+        rows[0] = x[2];
+        objective = 100.0 * (x[1] - x[0] * x[0]) * (x[1] - x[0] * x[0]) + (1.0 - x[0]) * (1.0 - x[0]);
+    };
+    c.derivatives = [](const double* x, double* g, std::vector<std::vector<double>>& J) {
+        g[0] = -400.0 * x[0] * (x[1] - x[0] * x[0]) - 2.0 * (1.0 - x[0]);
+        g[1] = 200.0 * (x[1] - x[0] * x[0]);
+        g[2] = 0.0;
+        J[0] = {0.0, 0.0, 1.0};
+    };
+    c.x = {1.0, 1.0, 1e4};
+    c.objective = 0.0;
+    return c;
+}
+
+TEST_F(NlpEngine, TheSmallChangeTestWeighsEachPhaseOnItsOwn) {
+    // Unscaled, so that the objective and the violations keep their sizes. Weighed against the
+    // objective's start value the first case ends infeasible after a few iterations of phase 1; with
+    // phase 1's reference kept into phase 2 the second stops halfway down the valley.
+    for (const NlpCase& c : {slowPhaseOneUnderALargeObjective(), longPhaseTwoAfterALargeViolation()}) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = run(c, 2, true, 1033, -1);
+        EXPECT_TRUE(outcome.status == LINDRAL_OPTIMAL || outcome.status == 65) << outcome.status;
+        EXPECT_NEAR(outcome.objective, c.objective, 1e-3);
+        for (std::size_t j = 0; j < c.x.size(); ++j) {
+            EXPECT_NEAR(outcome.x[j], c.x[j], 1e-3 * (std::fabs(c.x[j]) + 1.0)) << "column " << j;
+        }
+    }
+}
+
 TEST_F(NlpEngine, ADegenerateVertexStallsAfterFifteenBasisChanges) {
     // Six rows A x <= 0 through the origin in five columns x >= 0: at the start every row binds with
     // every column on its bound. x3 alone could rise (every row holds it with a coefficient of -1 or
