@@ -118,18 +118,25 @@ NlpCase hs35() {
     return c;
 }
 
+// Rosenbrock's function of x1, x2, and its gradient.
+double rosenbrock(const double* x) {
+    return 100.0 * (x[1] - x[0] * x[0]) * (x[1] - x[0] * x[0]) + (1.0 - x[0]) * (1.0 - x[0]);
+}
+
+std::vector<double> rosenbrockGradient(const double* x) {
+    return {-400.0 * x[0] * (x[1] - x[0] * x[0]) - 2.0 * (1.0 - x[0]), 200.0 * (x[1] - x[0] * x[0])};
+}
+
 NlpCase boxedRosenbrock() {
     NlpCase c;
     c.name = "Rosenbrock in a box";
     c.lb = {-2.0, -1.0};
     c.ub = {0.8, 2.0};
     c.start = {-1.2, 1.0};
-    c.functions = [](const double* x, double*, double& objective) {
-        objective = 100.0 * (x[1] - x[0] * x[0]) * (x[1] - x[0] * x[0]) + (1.0 - x[0]) * (1.0 - x[0]);
-    };
+    c.functions = [](const double* x, double*, double& objective) { objective = rosenbrock(x); };
     c.derivatives = [](const double* x, double* g, std::vector<std::vector<double>>&) {
-        g[0] = -400.0 * x[0] * (x[1] - x[0] * x[0]) - 2.0 * (1.0 - x[0]);
-        g[1] = 200.0 * (x[1] - x[0] * x[0]);
+        const std::vector<double> gradient = rosenbrockGradient(x);
+        std::copy(gradient.begin(), gradient.end(), g);
     };
     // By hand: x1 stops at its upper bound 0.8 and x2 = 0.64, leaving (1 - 0.8)^2; L-BFGS-B agrees.
     // Forward differences err by 100 h in the valley's steep direction, more than the optimality test
@@ -646,13 +653,13 @@ NlpCase slowPhaseOneUnderALargeObjective() {
     c.ub = {5.0, 5.0};
     c.start = {-1.2, 1.0};
     c.functions = [](const double* x, double* rows, double& objective) {
-        rows[0] = 100.0 * (x[1] - x[0] * x[0]) * (x[1] - x[0] * x[0]) + (1.0 - x[0]) * (1.0 - x[0]);
+        rows[0] = rosenbrock(x);
         objective = 1e6 + x[0];
     };
     c.derivatives = [](const double* x, double* g, std::vector<std::vector<double>>& J) {
         g[0] = 1.0;
         g[1] = 0.0;
-        J[0] = {-400.0 * x[0] * (x[1] - x[0] * x[0]) - 2.0 * (1.0 - x[0]), 200.0 * (x[1] - x[0] * x[0])};
+        J[0] = rosenbrockGradient(x);
     };
     const double x1 = 1.0 - std::sqrt(1e-3);
     c.x = {x1, x1 * x1};
@@ -672,11 +679,11 @@ NlpCase longPhaseTwoAfterALargeViolation() {
     c.start = {-1.2, 1.0, 0.0};
     c.functions = [](const double* x, double* rows, double& objective) {
         rows[0] = x[2];
-        objective = 100.0 * (x[1] - x[0] * x[0]) * (x[1] - x[0] * x[0]) + (1.0 - x[0]) * (1.0 - x[0]);
+        objective = rosenbrock(x);
     };
     c.derivatives = [](const double* x, double* g, std::vector<std::vector<double>>& J) {
-        g[0] = -400.0 * x[0] * (x[1] - x[0] * x[0]) - 2.0 * (1.0 - x[0]);
-        g[1] = 200.0 * (x[1] - x[0] * x[0]);
+        const std::vector<double> gradient = rosenbrockGradient(x);
+        std::copy(gradient.begin(), gradient.end(), g);
         g[2] = 0.0;
         J[0] = {0.0, 0.0, 1.0};
     };
