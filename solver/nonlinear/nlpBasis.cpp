@@ -24,6 +24,22 @@ double ReducedGradient::distance(int v) const {
     return std::min(nearer, 1e10);
 }
 
+std::vector<char> ReducedGradient::basicMarks() const {
+    std::vector<char> marks(locals(), 0);
+    for (int local : basic_) {
+        marks[local] = 1;
+    }
+    return marks;
+}
+
+std::vector<int> ReducedGradient::localIndex() const {
+    std::vector<int> localOf(n_ + m_ + 1, -1);
+    for (int local = 0; local < locals(); ++local) {
+        localOf[global(local)] = local;
+    }
+    return localOf;
+}
+
 void ReducedGradient::classify() {
     binding_.clear();
     for (int i = 0; i < m_; ++i) {
@@ -199,15 +215,34 @@ bool ReducedGradient::nlpbasis() {
         previousBasic_.push_back(global(local));
     }
     leaveMarked_ = false;
+    alignSuperbasics();
     return true;
+}
+
+// A new basis keeps the superbasics that stay nonbasic variables of the tableau; a nonbasic variable
+// off its bounds, such as a column that was basic before, joins them, since only superbasics may lie
+// between their bounds.
+void ReducedGradient::alignSuperbasics() {
+    const std::vector<char> isBasic = basicMarks();
+    const std::vector<int> localOf = localIndex();
+    std::erase_if(superbasics_, [&](int v) { return localOf[v] < 0 || isBasic[localOf[v]]; });
+    for (int local = 0; local < locals(); ++local) {
+        const int v = global(local);
+        if (!isBasic[local] && !fixedVariable(v) && boundMark(v, x_[v]) == 0 &&
+            std::find(superbasics_.begin(), superbasics_.end(), v) == superbasics_.end()) {
+            superbasics_.push_back(v);
+        }
+    }
+}
+
+// After a step as long as the superbasics' bounds allow, those that reached a bound leave the set.
+void ReducedGradient::leaveBoundsReached() {
+    std::erase_if(superbasics_, [&](int v) { return boundMark(v, x_[v]) != 0; });
 }
 
 void ReducedGradient::basicDirection() {
     const int rows = static_cast<int>(binding_.size());
-    std::vector<int> localOf(n_ + m_ + 1, -1);
-    for (int local = 0; local < locals(); ++local) {
-        localOf[global(local)] = local;
-    }
+    const std::vector<int> localOf = localIndex();
     dBasic_.assign(rows, 0.0);
     for (int r = 0; r < rows; ++r) {
         double sum = 0.0;
@@ -250,10 +285,7 @@ int ReducedGradient::degenerateSlot() const {
 
 bool ReducedGradient::nlpbasischange(int slot) {
     double largest = 0.0;
-    std::vector<int> localOf(n_ + m_ + 1, -1);
-    for (int local = 0; local < locals(); ++local) {
-        localOf[global(local)] = local;
-    }
+    const std::vector<int> localOf = localIndex();
     for (int v : superbasics_) {
         largest = std::max(largest, std::fabs(tableau(slot, localOf[v])));
     }
@@ -268,7 +300,14 @@ bool ReducedGradient::nlpbasischange(int slot) {
             farthest = distance(v);
         }
     }
+    // The entering superbasic becomes basic; the leaving variable is superbasic when it is at neither
+    // bound, else it stays at the bound it reached.
+    const int leaving = global(basic_[slot]);
     pivot(slot, localOf[entering]);
+    std::erase(superbasics_, entering);
+    if (boundMark(leaving, x_[leaving]) == 0) {
+        superbasics_.push_back(leaving);
+    }
     previousBasic_.clear();
     for (int local : basic_) {
         previousBasic_.push_back(global(local));

@@ -328,6 +328,7 @@ bool ReducedGradient::nlplinesearch() {
         return false;
     }
     lastAlpha_ = best.alpha;
+    fullStep_ = best.alpha >= maximum;
     x_ = best.x;
     f_ = best.f;
     for (int j = 0; j < n_; ++j) {

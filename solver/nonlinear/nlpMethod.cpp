@@ -49,10 +49,7 @@ void ReducedGradient::nlpreducedgradient() {
         }
     }
     g_.assign(locals(), 0.0);
-    std::vector<char> isBasic(locals(), 0);
-    for (int local : basic_) {
-        isBasic[local] = 1;
-    }
+    const std::vector<char> isBasic = basicMarks();
     for (int v = 0; v < locals(); ++v) {
         if (isBasic[v]) {
             continue;
@@ -69,10 +66,7 @@ void ReducedGradient::nlpreducedgradient() {
 void ReducedGradient::keepResults() {
     std::fill(w_.reducedCosts.begin(), w_.reducedCosts.end(), 0.0);
     std::fill(w_.duals.begin(), w_.duals.end(), 0.0);
-    std::vector<char> isBasic(locals(), 0);
-    for (int local : basic_) {
-        isBasic[local] = 1;
-    }
+    const std::vector<char> isBasic = basicMarks();
     for (int j = 0; j < n_; ++j) {
         if (!isBasic[j] && boundMark(j, x_[j]) != 0) {
             w_.reducedCosts[j] = g_[j];
@@ -105,10 +99,7 @@ bool ReducedGradient::nlpkuhntucker() {
         return true;
     }
     const double t = largestGradient * std::sqrt(w_.eps);
-    std::vector<char> isBasic(locals(), 0);
-    for (int local : basic_) {
-        isBasic[local] = 1;
-    }
+    const std::vector<char> isBasic = basicMarks();
     for (int local = 0; local < locals(); ++local) {
         const int v = global(local);
         if (isBasic[local] || (local < n_ && w_.fixed[local])) {
@@ -153,39 +144,19 @@ void ReducedGradient::reconcileHessian(const std::vector<int>& superbasics) {
 }
 
 bool ReducedGradient::nlpdirection() {
-    std::vector<int> localOf(n_ + m_ + 1, -1);
-    for (int local = 0; local < locals(); ++local) {
-        localOf[global(local)] = local;
-    }
-    std::vector<char> isBasic(locals(), 0);
-    for (int local : basic_) {
-        isBasic[local] = 1;
-    }
-    // Superbasics: the nonbasic variables off their bounds, in the factor's order first.
-    std::vector<int> between;
-    for (int local = 0; local < locals(); ++local) {
-        const int v = global(local);
-        if (!isBasic[local] && !fixedVariable(v) && boundMark(v, x_[v]) == 0) {
-            between.push_back(v);
-        }
-    }
-    superbasics_.clear();
-    for (int v : hessianVariables_) {
-        if (std::find(between.begin(), between.end(), v) != between.end()) {
-            superbasics_.push_back(v);
-        }
-    }
-    for (int v : between) {
-        if (std::find(superbasics_.begin(), superbasics_.end(), v) == superbasics_.end()) {
-            superbasics_.push_back(v);
-        }
-    }
+    const std::vector<int> localOf = localIndex();
+    const std::vector<char> isBasic = basicMarks();
     const int count = static_cast<int>(superbasics_.size());
+    const bool quasiNewton = !w_.conjugateAlways && count <= std::min(n_, HessianLimit);
+    if (quasiNewton && !restart_) {
+        // The superbasics in the factor's order, so that its rows are theirs.
+        reconcileHessian(superbasics_);
+        superbasics_ = hessianVariables_;
+    }
     std::vector<double> g(count);
     for (int k = 0; k < count; ++k) {
         g[k] = g_[localOf[superbasics_[k]]];
     }
-    const bool quasiNewton = !w_.conjugateAlways && count <= std::min(n_, HessianLimit);
     const bool sameSet = superbasics_ == previousSuperbasics_;
     const auto dot = [](const std::vector<double>& a, const std::vector<double>& b) {
         return std::inner_product(a.begin(), a.end(), b.begin(), 0.0);
@@ -202,7 +173,6 @@ bool ReducedGradient::nlpdirection() {
         hessianVariables_ = superbasics_;
         conjugateSteps_ = 0;
     } else if (quasiNewton) {
-        reconcileHessian(superbasics_);
         if (sameSet && lastAlpha_ > Tiny && !basisChanged_ && !previousG_.empty()) {
             const double dg = dot(previousD_, g);
             const double dgPrevious = dot(previousD_, previousG_);
@@ -325,6 +295,12 @@ int ReducedGradient::solve() {
         if (firstIteration) {
             restart_ = true;
         }
+        // The small-change test weighs the value this phase minimises (the sum of violations in phase 1,
+        // the objective after it) against the progress made since the phase began, so the reference and
+        // the start value begin again when the phase changes. Measured against the objective's start
+        // value instead, a slow phase 1 under a large objective counts every step as small and ends
+        // infeasible; with the reference carried over from phase 1, the objective's progress is weighed
+        // against a sum of violations and a long phase 2 stops early.
         if (firstIteration || wasPhaseOne != phaseOne_) {
             reference_ = 1e30;
             smallChanges_ = 0;
@@ -369,8 +345,12 @@ int ReducedGradient::solve() {
         if (w_.error != 0) {
             return finish(w_.error);
         }
+        // A failed line search is an iteration too, so the iteration limit also bounds the retries.
+        ++w_.iterations;
         if (moved) {
-            ++w_.iterations;
+            if (fullStep_) {
+                leaveBoundsReached();
+            }
             lastSearchGood_ = true;
             failedBefore = false;
         } else {

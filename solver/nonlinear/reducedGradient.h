@@ -57,10 +57,16 @@ private:
     // The basis inverse entry (row r, binding row k): the value variable columns hold its negation.
     double inverse(int r, int k) const { return -tableau(r, n_ + k); }
     bool fixedVariable(int v) const { return w_.lower[v] == w_.upper[v]; }
+    // Per local variable: 1 when it is basic.
+    std::vector<char> basicMarks() const;
+    // Per variable: its local index, -1 for the value of a row that does not bind.
+    std::vector<int> localIndex() const;
     int boundMark(int v, double value) const;
     double distance(int v) const;
 
     bool nlpbasis();
+    void alignSuperbasics();
+    void leaveBoundsReached();
     void classify();
     void measurePhase();
     void pivot(int slot, int local);
@@ -105,7 +111,7 @@ private:
     std::vector<double> gradient_; // of the phase objective, per column
     std::vector<double> u_;
     std::vector<double> g_;        // per local variable (nonbasic ones only)
-    std::vector<int> superbasics_; // global variables
+    std::vector<int> superbasics_; // global variables; the set lives from one iteration to the next
     std::vector<double> d_;        // per superbasic
     std::vector<double> dBasic_;   // per slot
 
@@ -118,6 +124,7 @@ private:
     bool restart_ = true;
     bool basisChanged_ = false;
     bool lastSearchGood_ = false;
+    bool fullStep_ = false; // the last accepted step was the largest the superbasics' bounds allow
     bool leaveMarked_ = false;
     bool unbounded_ = false;
     int conjugateSteps_ = 0;

@@ -4,8 +4,10 @@
 // for Hock-Schittkowski 71; the others are worked by hand where that is easy.
 #include "solver/tests/lindralTest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numeric>
 #include <string>
 
 namespace {
@@ -33,6 +35,15 @@ const NlpCase* current = nullptr;
 // A deliberate mistake in the supplied Jacobian: entry (row 0, column 1) is off by this much.
 double jacobianError = 0.0;
 int evaluations = 0;
+// The iteration count of every progress report of the last run, in order.
+std::vector<int> reportCounts;
+
+int recordReport(HPROBLEM lp, int) {
+    int count = 0;
+    getcallbackinfo(lp, nullptr, 7, &count);
+    reportCounts.push_back(count);
+    return 0;
+}
 
 int evaluate(HPROBLEM, int numcols, int, double* objval, double* lhs, double* x, int, int) {
     ++evaluations;
@@ -107,18 +118,25 @@ NlpCase hs35() {
     return c;
 }
 
+// Rosenbrock's function of x1, x2, and its gradient.
+double rosenbrock(const double* x) {
+    return 100.0 * (x[1] - x[0] * x[0]) * (x[1] - x[0] * x[0]) + (1.0 - x[0]) * (1.0 - x[0]);
+}
+
+std::vector<double> rosenbrockGradient(const double* x) {
+    return {-400.0 * x[0] * (x[1] - x[0] * x[0]) - 2.0 * (1.0 - x[0]), 200.0 * (x[1] - x[0] * x[0])};
+}
+
 NlpCase boxedRosenbrock() {
     NlpCase c;
     c.name = "Rosenbrock in a box";
     c.lb = {-2.0, -1.0};
     c.ub = {0.8, 2.0};
     c.start = {-1.2, 1.0};
-    c.functions = [](const double* x, double*, double& objective) {
-        objective = 100.0 * (x[1] - x[0] * x[0]) * (x[1] - x[0] * x[0]) + (1.0 - x[0]) * (1.0 - x[0]);
-    };
+    c.functions = [](const double* x, double*, double& objective) { objective = rosenbrock(x); };
     c.derivatives = [](const double* x, double* g, std::vector<std::vector<double>>&) {
-        g[0] = -400.0 * x[0] * (x[1] - x[0] * x[0]) - 2.0 * (1.0 - x[0]);
-        g[1] = 200.0 * (x[1] - x[0] * x[0]);
+        const std::vector<double> gradient = rosenbrockGradient(x);
+        std::copy(gradient.begin(), gradient.end(), g);
     };
     // By hand: x1 stops at its upper bound 0.8 and x2 = 0.64, leaving (1 - 0.8)^2; L-BFGS-B agrees.
     // Forward differences err by 100 h in the valley's steep direction, more than the optimality test
@@ -291,6 +309,7 @@ protected:
         LindralTest::SetUp();
         jacobianError = 0.0;
         evaluations = 0;
+        reportCounts.clear();
     }
 
     Outcome run(const NlpCase& c, int derivatives, bool withJacobian, int parameter = 0, int value = 0) {
@@ -301,6 +320,7 @@ protected:
             return outcome;
         }
         EXPECT_EQ(setintparam(problem.get(), 5011, derivatives), 0);
+        EXPECT_EQ(setlpcallbackfunc(problem.get(), &recordReport), 0);
         if (parameter != 0) {
             EXPECT_EQ(setintparam(problem.get(), parameter, value), 0);
         }
@@ -526,6 +546,204 @@ TEST_F(NlpEngine, TheIterationLimitStopsTheRun) {
     int status = 0;
     ASSERT_EQ(solution(problem.get(), &status, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(status, LINDRAL_FEASIBLE_ITERATION_LIMIT);
+}
+
+TEST_F(NlpEngine, AFailedLineSearchCountsAsAnIteration) {
+    // The callback gives the gradient of x1 with the wrong sign, so no step along its direction lowers x1:
+    // the first line search fails, the retry after the restart fails too (status 66). Each search is an
+    // iteration, so the report before the retry carries the count 2.
+    NlpCase c;
+    c.name = "gradient of the wrong sign";
+    c.lb = {-10.0};
+    c.ub = {10.0};
+    c.start = {0.0};
+    c.functions = [](const double* x, double*, double& objective) { objective = x[0]; };
+    c.derivatives = [](const double*, double* g, std::vector<std::vector<double>>&) { g[0] = -1.0; };
+    const Outcome outcome = run(c, 2, true);
+    EXPECT_EQ(outcome.status, 66);
+    EXPECT_EQ(reportCounts, (std::vector<int>{1, 2}));
+    EXPECT_EQ(outcome.x[0], 0.0);
+}
+
+TEST_F(NlpEngine, PhaseOneEndsAtItsFirstFeasibleTrialStep) {
+    // min (x1 - 3)^2 with the row x1 >= 1 violated by 0.01 at the start 0.99. The first trial step of
+    // phase 1 moves x1 by 0.05 (scaled) and leaves no row violated, so the first iteration ends there, on
+    // the row's side of feasibility and short of 0.99 + 0.05 x 0.99: with a limit of one iteration the
+    // run stops feasible there. The second iteration works on the objective itself and reaches the
+    // optimum 3 along the row's value (a quadratic, found by the parabola), where no descent is left.
+    NlpCase c;
+    c.name = "barely violated row";
+    c.senses = "G";
+    c.rhs = {1.0};
+    c.lb = {0.0};
+    c.ub = {10.0};
+    c.start = {0.99};
+    c.functions = [](const double* x, double* rows, double& objective) {
+        rows[0] = x[0];
+        objective = (x[0] - 3.0) * (x[0] - 3.0);
+    };
+    c.derivatives = [](const double* x, double* g, std::vector<std::vector<double>>& J) {
+        g[0] = 2.0 * (x[0] - 3.0);
+        J[0] = {1.0};
+    };
+    struct Limit {
+        int iterations;
+        int status;
+        double low, high;
+    };
+    for (const Limit& limit : {Limit{1, LINDRAL_FEASIBLE_ITERATION_LIMIT, 1.0 - 1e-6, 1.0395},
+                               Limit{2, LINDRAL_OPTIMAL, 3.0 - 1e-6, 3.0 + 1e-6}}) {
+        SCOPED_TRACE(limit.iterations);
+        const Outcome outcome = run(c, 2, true, 1020, limit.iterations);
+        EXPECT_EQ(outcome.status, limit.status);
+        EXPECT_GE(outcome.x[0], limit.low);
+        EXPECT_LE(outcome.x[0], limit.high);
+    }
+}
+
+TEST_F(NlpEngine, ASuperbasicLeftNearItsBoundByAShortStepMovesOn) {
+    // min (x2 - 3)^4 - 1e-5 x1 from (0, 0), unscaled. x1 starts on its lower bound and joins the
+    // superbasics with the slope 1e-5; the first line search stops near x2 = 3, well short of the largest
+    // step (x2 reaching 10), after x1 has moved by less than eps. x1 stays superbasic, so the second
+    // iteration moves it on, although the slope of x2 there still exceeds its own.
+    NlpCase c;
+    c.name = "small slope at a bound";
+    c.lb = {0.0, 0.0};
+    c.ub = {10.0, 10.0};
+    c.start = {0.0, 0.0};
+    c.functions = [](const double* x, double*, double& objective) {
+        objective = std::pow(x[1] - 3.0, 4) - 1e-5 * x[0];
+    };
+    c.derivatives = [](const double* x, double* g, std::vector<std::vector<double>>&) {
+        g[0] = -1e-5;
+        g[1] = 4.0 * std::pow(x[1] - 3.0, 3);
+    };
+    struct Limit {
+        int iterations;
+        double low, high;
+    };
+    for (const Limit& limit : {Limit{1, 0.0, 1e-6}, Limit{2, 1e-6, 10.0}}) {
+        SCOPED_TRACE(limit.iterations);
+        LoadedNlp problem(c, true);
+        ASSERT_NE(problem.get(), nullptr);
+        setintparam(problem.get(), 5011, 2);
+        setintparam(problem.get(), 1033, -1);
+        setintparam(problem.get(), 1020, limit.iterations);
+        ASSERT_EQ(optimize(problem.get()), 0);
+        int status = 0;
+        std::vector<double> x(2);
+        ASSERT_EQ(solution(problem.get(), &status, nullptr, x.data(), nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(status, LINDRAL_FEASIBLE_ITERATION_LIMIT);
+        EXPECT_GE(x[0], limit.low);
+        EXPECT_LE(x[0], limit.high);
+        EXPECT_GT(x[1], 2.0);
+        EXPECT_LT(x[1], 4.0);
+    }
+}
+
+NlpCase slowPhaseOneUnderALargeObjective() {
+    // min 1e6 + x1 subject to 100 (x2 - x1^2)^2 + (1 - x1)^2 <= 1e-3 from (-1.2, 1): phase 1 follows
+    // Rosenbrock's valley for many iterations, each lowering the violation by less than 1e-4 of the
+    // objective. By hand the row holds with equality at x1 = 1 - sqrt(1e-3), x2 = x1^2.
+    NlpCase c;
+    c.name = "slow phase 1 under a large objective";
+    c.senses = "L";
+    c.rhs = {1e-3};
+    c.lb = {-5.0, -5.0};
+    c.ub = {5.0, 5.0};
+    c.start = {-1.2, 1.0};
+    c.functions = [](const double* x, double* rows, double& objective) {
+        rows[0] = rosenbrock(x);
+        objective = 1e6 + x[0];
+    };
+    c.derivatives = [](const double* x, double* g, std::vector<std::vector<double>>& J) {
+        g[0] = 1.0;
+        g[1] = 0.0;
+        J[0] = rosenbrockGradient(x);
+    };
+    const double x1 = 1.0 - std::sqrt(1e-3);
+    c.x = {x1, x1 * x1};
+    c.objective = 1e6 + x1;
+    return c;
+}
+
+NlpCase longPhaseTwoAfterALargeViolation() {
+    // Rosenbrock's function in x1, x2 from (-1.2, 1) with the row x3 = 1e4 violated by 1e4 at x3 = 0:
+    // phase 1 needs one iteration, then the objective takes many small steps down the valley to (1, 1).
+    NlpCase c;
+    c.name = "long phase 2 after a large violation";
+    c.senses = "E";
+    c.rhs = {1e4};
+    c.lb = {-5.0, -5.0, 0.0};
+    c.ub = {5.0, 5.0, 2e4};
+    c.start = {-1.2, 1.0, 0.0};
+    c.functions = [](const double* x, double* rows, double& objective) {
+        rows[0] = x[2];
+        objective = rosenbrock(x);
+    };
+    c.derivatives = [](const double* x, double* g, std::vector<std::vector<double>>& J) {
+        const std::vector<double> gradient = rosenbrockGradient(x);
+        std::copy(gradient.begin(), gradient.end(), g);
+        g[2] = 0.0;
+        J[0] = {0.0, 0.0, 1.0};
+    };
+    c.x = {1.0, 1.0, 1e4};
+    c.objective = 0.0;
+    return c;
+}
+
+TEST_F(NlpEngine, TheSmallChangeTestWeighsEachPhaseOnItsOwn) {
+    // Unscaled, so that the objective and the violations keep their sizes. Weighed against the
+    // objective's start value the first case ends infeasible after a few iterations of phase 1; with
+    // phase 1's reference kept into phase 2 the second stops halfway down the valley.
+    for (const NlpCase& c : {slowPhaseOneUnderALargeObjective(), longPhaseTwoAfterALargeViolation()}) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = run(c, 2, true, 1033, -1);
+        EXPECT_TRUE(outcome.status == LINDRAL_OPTIMAL || outcome.status == 65) << outcome.status;
+        EXPECT_NEAR(outcome.objective, c.objective, 1e-3);
+        for (std::size_t j = 0; j < c.x.size(); ++j) {
+            EXPECT_NEAR(outcome.x[j], c.x[j], 1e-3 * (std::fabs(c.x[j]) + 1.0)) << "column " << j;
+        }
+    }
+}
+
+TEST_F(NlpEngine, ADegenerateVertexStallsAfterFifteenBasisChanges) {
+    // Six rows A x <= 0 through the origin in five columns x >= 0: at the start every row binds with
+    // every column on its bound. x3 alone could rise (every row holds it with a coefficient of -1 or
+    // less, or not at all) and lower x1 + x2 - x3 + x4 + x5, but each direction the method takes is
+    // blocked by a basic variable already on its bound: each iteration is a basis change without a line
+    // search (every report counts iteration 1), and the sixteenth change in a row ends the run without
+    // progress (status 66) at the origin.
+    static constexpr double A[6][5] = {{0, 2, 0, 2, -2},  {-1, 1, 0, 0, 2},  {-2, 1, -2, 0, 0},
+                                       {0, -2, -1, 2, 1}, {0, 0, -1, 2, -2}, {2, -1, -1, -2, 0}};
+    static constexpr double cost[5] = {1, 1, -1, 1, 1};
+    NlpCase c;
+    c.name = "degenerate vertex";
+    c.senses = "LLLLLL";
+    c.rhs.assign(6, 0.0);
+    c.lb.assign(5, 0.0);
+    c.ub.assign(5, 10.0);
+    c.start.assign(5, 0.0);
+    c.functions = [](const double* x, double* rows, double& objective) {
+        objective = std::inner_product(cost, cost + 5, x, 0.0);
+        for (int i = 0; i < 6; ++i) {
+            rows[i] = std::inner_product(A[i], A[i] + 5, x, 0.0);
+        }
+    };
+    c.derivatives = [](const double*, double* g, std::vector<std::vector<double>>& J) {
+        std::copy(cost, cost + 5, g);
+        for (int i = 0; i < 6; ++i) {
+            J[i].assign(A[i], A[i] + 5);
+        }
+    };
+    for (const Derivatives& d : derivativeModes) {
+        SCOPED_TRACE(d.name);
+        reportCounts.clear();
+        const Outcome outcome = run(c, d.mode, d.callback);
+        EXPECT_EQ(outcome.status, 66);
+        EXPECT_EQ(reportCounts, std::vector<int>(16, 1));
+        EXPECT_EQ(outcome.x, std::vector<double>(5, 0.0));
+    }
 }
 
 } // namespace
