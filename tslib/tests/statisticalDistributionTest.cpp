@@ -209,6 +209,30 @@ TEST(StatisticalDistributionTest, XSquareTestMatchesScipy) {
     EXPECT_TRUE(d.XSquareTest(5, 0.01).Passed);
 }
 
+TEST(StatisticalDistributionTest, ASampleInSmallUnitsGivesTheFitsAndTestsOfItsLargeUnits) {
+    // kGammaSample in units 1e10 times larger. Python with scipy: norm.ppf(p, mean, sd) with the
+    // sample's statistics.mean and statistics.stdev, and for Normal (L) with sd = 1.77245385 L2, the
+    // unbiased L2 = 5.38528947368421; then times 1e-10. The chi-square test of the Normal fit is that
+    // of XSquareTestMatchesScipy. Before, the inverse stopped on an absolute step of 1e-8, about ten
+    // deviations of this sample, and its quantiles and class bounds were far off.
+    constexpr double scale = 1e-10;
+    std::vector<double> small;
+    for (double v : kGammaSample)
+        small.push_back(v * scale);
+    const auto sample = Sample(small);
+    const TStatisticalDistribution normal(T::Normal, 0, *sample);
+    const TStatisticalDistribution normalL(T::NormalL, 0, *sample);
+    const double quantiles[][3] = {{0.001, -6.523765081482409, -6.783314521981939},
+                                   {0.999, 51.95076508148241, 52.21031452198194}};
+    for (const auto& q : quantiles) {
+        EXPECT_NEAR(normal.InvDistributionFunction(q[0]), q[1] * scale, 3e-8 * normal.Param2) << q[0];
+        EXPECT_NEAR(normalL.InvDistributionFunction(q[0]), q[2] * scale, 3e-8 * normalL.Param2) << q[0];
+    }
+    const TXSquareTestResult result = normal.XSquareTest(5, 0.05);
+    EXPECT_NEAR(result.Statistic, 6.0, 1e-12);
+    EXPECT_NEAR(result.AttainedSignificance, 0.04978706836786395, 1e-9);
+}
+
 TEST(StatisticalDistributionTest, XSquareTestNeedsAsManyValuesAsClasses) {
     const auto sample = Sample({1, 2, 3, 4});
     const TStatisticalDistribution d(T::Normal, 0, *sample);
