@@ -120,6 +120,24 @@ bool IsEV1Shape(double k) {
     return std::fabs(k) < kEV1Limit;
 }
 
+// Newton's iteration of the normal inverses from the mean, at most 26 steps. The last step is one
+// below 1e-5 of the spread: converging quadratically, the iteration is then within about 1e-10 of
+// the spread, finer than the distribution function it inverts. An absolute bound would leave a
+// small spread (a series kept in small units) unconverged; spreads above 1e-3 keep the absolute
+// bound of 1e-8, which is the finer one for them.
+template <typename Step> double NormalNewton(double mu, double sigma, Step step) {
+    const double tolerance = std::fmin(1e-8, 1e-5 * sigma);
+    double x = mu;
+    for (int n = 1; n <= 26; ++n) {
+        const double next = FiniteOrRaise(x + step(x));
+        const bool converged = std::fabs(next - x) < tolerance;
+        x = next;
+        if (converged)
+            break;
+    }
+    return x;
+}
+
 } // namespace
 
 double NormalDensity(double x, double mu, double sigma) {
@@ -147,30 +165,16 @@ double NormalExceedance(double x, double mu, double sigma) {
 
 double NormalInverse(double p, double mu, double sigma) {
     Require(IsProbability(p), "Inverted normal distribution cumulative function - Invalid arguments");
-    double x = mu;
-    for (int step = 1; step <= 26; ++step) {
-        const double next = FiniteOrRaise(x - (NormalCdf(x, mu, sigma) - p) / NormalDensity(x, mu, sigma));
-        const bool converged = std::fabs(next - x) < 1e-8;
-        x = next;
-        if (converged)
-            break;
-    }
-    return x;
+    return NormalNewton(
+        mu, sigma, [&](double x) { return -(NormalCdf(x, mu, sigma) - p) / NormalDensity(x, mu, sigma); });
 }
 
 double NormalExceedanceInverse(double p, double mu, double sigma) {
     Require(IsProbability(p),
             "Inverted normal exceedence probability cumulative function - Invalid arguments");
-    double x = mu;
-    for (int step = 1; step <= 26; ++step) {
-        const double next =
-            FiniteOrRaise(x + (NormalExceedance(x, mu, sigma) - p) / NormalDensity(x, mu, sigma));
-        const bool converged = std::fabs(next - x) < 1e-8;
-        x = next;
-        if (converged)
-            break;
-    }
-    return x;
+    return NormalNewton(mu, sigma, [&](double x) {
+        return (NormalExceedance(x, mu, sigma) - p) / NormalDensity(x, mu, sigma);
+    });
 }
 
 double LogNormalCdf(double x, double mu, double sigma) {

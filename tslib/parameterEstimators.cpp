@@ -209,8 +209,10 @@ TTwoParameters EV2MaxParamsFromMomentsApprox(double mean, double variance) {
     return Checked(k, mean * k / GammaFunction(1 - k));
 }
 
+// The shape's logarithm leaves the reals when L1 is small against L2: it raises there rather than
+// hand NaN to the Gamma function, whose message would not tell the fit that failed.
 TTwoParameters EV2MaxParamsFromLMoments(double l1, double l2, double) {
-    const double k = std::log(1 + l2 / l1) / kLn2;
+    const double k = FiniteOrRaise(std::log(1 + l2 / l1) / kLn2);
     return Checked(k, l1 * k / GammaFunction(1 - k));
 }
 
@@ -242,8 +244,9 @@ TTwoParameters WeibullParamsFromMoments(double mean, double variance) {
     return iterated ? result : approximation;
 }
 
+// A shape outside the reals raises here, as for EV2-Max.
 TTwoParameters WeibullParamsFromLMoments(double l1, double l2, double) {
-    const double k = -std::log(1 - l2 / l1) / kLn2;
+    const double k = FiniteOrRaise(-std::log(1 - l2 / l1) / kLn2);
     return Checked(k, l1 * k / GammaFunction(k + 1));
 }
 

@@ -86,6 +86,52 @@ bool IsGEVFamily(TFamily family) {
     return family == TFamily::GEVMax || family == TFamily::GEVMin;
 }
 
+// EV2-Max and EV3-Min live on positive values and their fits carry the sign of the mean into the
+// scale or the shape: a mean that is not positive leaves no fit.
+bool TakesPositiveValuesOnly(TFamily family) {
+    return family == TFamily::EV2Max || family == TFamily::EV3Min;
+}
+
+// Whether fitted parameters lie where the family's distribution function and inverse take them, so
+// that a fit outside is refused at once rather than by every quantile later.
+bool InRange(TFamily family, const TThreeParameters& p) {
+    switch (family) {
+    case TFamily::Normal:
+    case TFamily::LogNormal:
+    case TFamily::Exponential:
+    case TFamily::GEVMax:
+    case TFamily::GEVMin:
+    case TFamily::Pareto:
+        return p.Second > 0;
+    case TFamily::Galton:
+        return p.Third > 0;
+    case TFamily::Gamma:
+    case TFamily::PearsonIII:
+    case TFamily::LogPearsonIII:
+    case TFamily::EV1Max:
+    case TFamily::EV1Min:
+        return p.First > 0;
+    case TFamily::EV2Max:
+    case TFamily::EV3Min:
+        return p.First > 0 && p.Second > 0;
+    }
+    AssertionFailure();
+}
+
+// Whether a sample sorted in descending order holds equal values but for exactly one, its largest
+// or its smallest (negative values read as 0 when it truncates). Its t3 is then 1 or -1, where the
+// Pareto shape reaches -1 with a scale of 0, or grows without bound; the rounding of the L-moments
+// moves t3 off the limit by a few units in the last place, enough to let a meaningless fit through,
+// so the values themselves are compared.
+bool AllEqualButOne(const TDataList& sample) {
+    const auto value = [&sample](int i) {
+        const double v = sample.GetItem(i).Value;
+        return sample.TruncateNegative && v < 0 ? 0 : v;
+    };
+    const int n = sample.GetCount();
+    return value(0) != value(n - 1) && (value(1) == value(n - 1) || value(0) == value(n - 2));
+}
+
 } // namespace
 
 TStatisticalDistribution::TStatisticalDistribution(TDistributionType type, double kappa,
@@ -104,6 +150,14 @@ void TStatisticalDistribution::Evaluate() {
     if (sample.GetCount() < MinimumSampleSize())
         throw EInvalidArgument(platform::formatText(platform::tr("%s needs a sample of at least %d values"),
                                                     GetName(), MinimumSampleSize()));
+    // MinPositive stays at the first value, not positive, when no value is positive.
+    if (type_ == TDistributionType::LogPearsonIII && !(sample.MinPositive() > 0))
+        throw EInvalidArgument(platform::formatText(
+            platform::tr("%s cannot be fitted to this sample: it is fitted to the logarithms "
+                         "of the positive values and the sample has none"),
+            GetName()));
+    if (type_ == TDistributionType::ParetoL && AllEqualButOne(sample))
+        throw OutsideRange();
     Mean = sample.Mean();
     StdDev = sample.GetStandardDeviation();
     Variance = sample.GetVariance();
@@ -125,8 +179,15 @@ void TStatisticalDistribution::EstimateParameters() {
         throw EInvalidArgument(platform::formatText(
             platform::tr("%s needs values that differ: the sample's spread is 0 or cannot be computed"),
             GetName()));
+    const TFamily family = InfoOf(type_).Family;
+    if (TakesPositiveValuesOnly(family) && !(Statistic1() > 0))
+        throw EInvalidArgument(platform::formatText(
+            platform::tr("%s cannot be fitted to this sample: the distribution takes positive "
+                         "values only and the sample's mean is not positive"),
+            GetName()));
+    TThreeParameters estimated;
     try {
-        EstimateFromStatistics();
+        estimated = EstimatedParameters();
     } catch (const platform::EOverflow&) {
         throw OutsideRange();
     } catch (const platform::EInvalidOp&) {
@@ -134,6 +195,11 @@ void TStatisticalDistribution::EstimateParameters() {
     } catch (const platform::EZeroDivide&) {
         throw OutsideRange();
     }
+    if (!InRange(family, estimated))
+        throw OutsideRange();
+    Param1 = estimated.First;
+    Param2 = estimated.Second;
+    Param3 = estimated.Third;
 }
 
 EInvalidArgument TStatisticalDistribution::OutsideRange() const {
@@ -143,109 +209,71 @@ EInvalidArgument TStatisticalDistribution::OutsideRange() const {
         GetName()));
 }
 
-void TStatisticalDistribution::EstimateFromStatistics() {
-    auto set2 = [this](TTwoParameters p) {
-        Param1 = p.First;
-        Param2 = p.Second;
-    };
-    auto set3 = [this](TThreeParameters p) {
-        Param1 = p.First;
-        Param2 = p.Second;
-        Param3 = p.Third;
-    };
-    auto setKappa = [this](TTwoParameters p) {
-        Param1 = kappa_;
-        Param2 = p.First;
-        Param3 = p.Second;
-    };
+TThreeParameters TStatisticalDistribution::EstimatedParameters() const {
+    const auto two = [](TTwoParameters p) { return TThreeParameters{p.First, p.Second, 0}; };
+    const auto kappa = [this](TTwoParameters p) { return TThreeParameters{kappa_, p.First, p.Second}; };
     using T = TDistributionType;
     switch (type_) {
     case T::Normal:
-        set2({Mean, StdDev});
-        break;
+        return two({Mean, StdDev});
     case T::LogNormal:
-        set2(LogNormalParamsFromMoments(Mean, StdDev));
-        break;
+        return two(LogNormalParamsFromMoments(Mean, StdDev));
     case T::Galton:
-        set3(GaltonParamsFromMoments(Mean, StdDev, Skewness));
-        break;
+        return GaltonParamsFromMoments(Mean, StdDev, Skewness);
     case T::Exponential:
-        set2(ExponentialParamsFromMoments(Mean, StdDev));
-        break;
+        return two(ExponentialParamsFromMoments(Mean, StdDev));
     case T::Gamma:
-        set2({GammaShapeFromMoments(Mean, Variance), GammaRateFromMoments(Mean, Variance)});
-        break;
+        return two({GammaShapeFromMoments(Mean, Variance), GammaRateFromMoments(Mean, Variance)});
     case T::PearsonIII:
-        set3(PearsonIIIParamsFromMoments(Mean, StdDev, Skewness));
-        break;
+        return PearsonIIIParamsFromMoments(Mean, StdDev, Skewness);
     case T::LogPearsonIII:
-        set3(PearsonIIIParamsFromMoments(LogMean, LogStdDev, LogSkewness));
-        break;
+        return PearsonIIIParamsFromMoments(LogMean, LogStdDev, LogSkewness);
     case T::EV1Max:
-        set2(EV1MaxParamsFromMoments(Mean, StdDev));
-        break;
+        return two(EV1MaxParamsFromMoments(Mean, StdDev));
     case T::EV2Max:
-        set2(UseApproximate ? EV2MaxParamsFromMomentsApprox(Mean, Variance)
-                            : EV2MaxParamsFromMoments(Mean, Variance));
-        break;
+        return two(UseApproximate ? EV2MaxParamsFromMomentsApprox(Mean, Variance)
+                                  : EV2MaxParamsFromMoments(Mean, Variance));
     case T::EV1Min:
-        set2(EV1MinParamsFromMoments(Mean, StdDev));
-        break;
+        return two(EV1MinParamsFromMoments(Mean, StdDev));
     case T::EV3Min:
-        set2(UseApproximate ? WeibullParamsFromMomentsApprox(Mean, Variance)
-                            : WeibullParamsFromMoments(Mean, Variance));
-        break;
+        return two(UseApproximate ? WeibullParamsFromMomentsApprox(Mean, Variance)
+                                  : WeibullParamsFromMoments(Mean, Variance));
     case T::GEVMax:
-        set3(UseApproximate ? GEVMaxParamsFromMomentsApprox(Mean, StdDev, Skewness)
-                            : GEVMaxParamsFromMoments(Mean, StdDev, Skewness));
-        break;
+        return UseApproximate ? GEVMaxParamsFromMomentsApprox(Mean, StdDev, Skewness)
+                              : GEVMaxParamsFromMoments(Mean, StdDev, Skewness);
     case T::GEVMin:
-        set3(UseApproximate ? GEVMinParamsFromMomentsApprox(Mean, StdDev, Skewness)
-                            : GEVMinParamsFromMoments(Mean, StdDev, Skewness));
-        break;
+        return UseApproximate ? GEVMinParamsFromMomentsApprox(Mean, StdDev, Skewness)
+                              : GEVMinParamsFromMoments(Mean, StdDev, Skewness);
     case T::Pareto:
-        set3(ParetoParamsFromMoments(Mean, StdDev, Skewness));
-        break;
+        return ParetoParamsFromMoments(Mean, StdDev, Skewness);
     case T::NormalL:
-        set2(NormalParamsFromLMoments(L1, L2, L3));
-        break;
+        return two(NormalParamsFromLMoments(L1, L2, L3));
     case T::ExponentialL:
-        set2(ExponentialParamsFromLMoments(L1, L2, L3));
-        break;
+        return two(ExponentialParamsFromLMoments(L1, L2, L3));
     case T::EV1MaxL:
-        set2(EV1MaxParamsFromLMoments(L1, L2, L3));
-        break;
+        return two(EV1MaxParamsFromLMoments(L1, L2, L3));
     case T::EV2MaxL:
-        set2(EV2MaxParamsFromLMoments(L1, L2, L3));
-        break;
+        return two(EV2MaxParamsFromLMoments(L1, L2, L3));
     case T::EV1MinL:
-        set2(EV1MinParamsFromLMoments(L1, L2, L3));
-        break;
+        return two(EV1MinParamsFromLMoments(L1, L2, L3));
     case T::EV3MinL:
-        set2(WeibullParamsFromLMoments(L1, L2, L3));
-        break;
+        return two(WeibullParamsFromLMoments(L1, L2, L3));
     case T::GEVMaxL:
-        set3(GEVMaxParamsFromLMoments(L1, L2, L3));
-        break;
+        return GEVMaxParamsFromLMoments(L1, L2, L3);
     case T::GEVMinL:
-        set3(GEVMinParamsFromLMoments(L1, L2, L3));
-        break;
+        return GEVMinParamsFromLMoments(L1, L2, L3);
     case T::ParetoL:
-        set3(ParetoParamsFromLMoments(L1, L2, L3));
-        break;
+        return ParetoParamsFromLMoments(L1, L2, L3);
     case T::GEVMaxKappa:
-        setKappa(GEVMaxParamsFromMomentsKappa(kappa_, Mean, StdDev));
-        break;
+        return kappa(GEVMaxParamsFromMomentsKappa(kappa_, Mean, StdDev));
     case T::GEVMinKappa:
-        setKappa(GEVMinParamsFromMomentsKappa(kappa_, Mean, StdDev));
-        break;
+        return kappa(GEVMinParamsFromMomentsKappa(kappa_, Mean, StdDev));
     case T::GEVMaxKappaL:
-        setKappa(GEVMaxParamsFromLMomentsKappa(kappa_, L1, L2, L3));
-        break;
+        return kappa(GEVMaxParamsFromLMomentsKappa(kappa_, L1, L2, L3));
     case T::GEVMinKappaL:
-        setKappa(GEVMinParamsFromLMomentsKappa(kappa_, L1, L2, L3));
-        break;
+        return kappa(GEVMinParamsFromLMomentsKappa(kappa_, L1, L2, L3));
     }
+    AssertionFailure();
 }
 
 std::string TStatisticalDistribution::GetName() const {

@@ -12,6 +12,7 @@ namespace tslib {
 
 class TDataList;
 struct TSampleNeeds;
+struct TThreeParameters;
 
 enum class TDistributionType : std::uint8_t {
     Normal,
@@ -157,7 +158,7 @@ public:
 
 private:
     void EstimateParameters();
-    void EstimateFromStatistics();
+    TThreeParameters EstimatedParameters() const;
     EInvalidArgument OutsideRange() const;
     // The support bounds of the mirrored Gamma and Pearson III fits of negatively skewed samples.
     bool IsMirrored() const;

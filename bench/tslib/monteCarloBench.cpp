@@ -1,6 +1,7 @@
 // Time per Monte Carlo confidence-limits call at the statistics window's defaults (60,000 iterations,
 // 95 %) on a sample of 1,000 values, on one core and on all of them, with the speed-up. The limits of
-// both runs must agree bit for bit.
+// both runs must agree bit for bit; they are printed in full so that a change to the library can be
+// checked against the limits it gave before.
 //
 // Usage: tslib_monte_carlo_bench [iterations] [sample size]
 #include "tslib/dataList.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
         allSame = allSame && same;
         std::printf("%-12s %12.3f %12.3f %9.2f  %s\n", distribution.GetName().c_str(), single, parallel,
                     single / parallel, same ? "yes" : "NO");
+        std::printf("%-12s raw %.17g .. %.17g, corrected %.17g .. %.17g\n", "", one.RawLower, one.RawUpper,
+                    one.Lower, one.Upper);
     }
     return allSame ? 0 : 1;
 }

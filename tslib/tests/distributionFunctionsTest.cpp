@@ -234,6 +234,30 @@ TEST(DistributionFunctionsTest, NormalExceedanceAndItsInverse) {
     EXPECT_EQ(NormalInverse(0.5, 10, 2), 10);
 }
 
+TEST(DistributionFunctionsTest, NormalInversesKeepTheirPrecisionForSmallSpreads) {
+    // The quantiles of N(3 sigma, sigma) are sigma (3 + z_p), z_p by mpmath: sqrt(2) erfinv(2 p - 1).
+    // Our distribution function is good to about 1e-8 in standard units (its published sqrt(2) and
+    // continued fraction), so the inverse is held to 3e-8 of the spread. Before, the inverse stopped on
+    // an absolute step of 1e-8 and was off by up to 0.02 sigma at sigma = 1e-7 and 3.5 sigma at 1e-10.
+    const Point quantiles[] = {{1e-6, -4.7534243088228989482},
+                               {0.001, -3.0902323061678135415},
+                               {0.3, -0.52440051270804078404},
+                               {0.999, 3.0902323061678135415}};
+    for (double sigma : {1.0, 1e-6, 1e-7, 3e-8, 1e-8, 1e-10, 1e-12}) {
+        for (const Point& q : quantiles) {
+            const double z = q.expected;
+            EXPECT_NEAR(NormalInverse(q.at, 3 * sigma, sigma), sigma * (3 + z), 3e-8 * sigma)
+                << "sigma " << sigma << " p " << q.at;
+            EXPECT_NEAR(NormalExceedanceInverse(q.at, 3 * sigma, sigma), sigma * (3 - z), 3e-8 * sigma)
+                << "sigma " << sigma << " p " << q.at;
+        }
+    }
+    // Gamma above shape 150 is the normal of mean k / l and deviation sqrt(k) / l: here 2e-8 and 1e-9,
+    // quantiles by mpmath as above.
+    EXPECT_NEAR(GammaInverse(0.001, 400, 2e10), 1.6909767693832186e-8, 3e-17);
+    EXPECT_NEAR(GammaInverse(0.999, 400, 2e10), 2.3090232306167814e-8, 3e-17);
+}
+
 TEST(DistributionFunctionsTest, LargeGammaShapesUseTheNormalApproximation) {
     // scipy: norm.cdf(105, 100, sqrt(200) / 2)
     EXPECT_NEAR(GammaCdf(105, 200, 2), 0.7602499389065233, 2e-7);

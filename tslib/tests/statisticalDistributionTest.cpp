@@ -209,6 +209,30 @@ TEST(StatisticalDistributionTest, XSquareTestMatchesScipy) {
     EXPECT_TRUE(d.XSquareTest(5, 0.01).Passed);
 }
 
+TEST(StatisticalDistributionTest, ASampleInSmallUnitsGivesTheFitsAndTestsOfItsLargeUnits) {
+    // kGammaSample in units 1e10 times larger. Python with scipy: norm.ppf(p, mean, sd) with the
+    // sample's statistics.mean and statistics.stdev, and for Normal (L) with sd = 1.77245385 L2, the
+    // unbiased L2 = 5.38528947368421; then times 1e-10. The chi-square test of the Normal fit is that
+    // of XSquareTestMatchesScipy. Before, the inverse stopped on an absolute step of 1e-8, about ten
+    // deviations of this sample, and its quantiles and class bounds were far off.
+    constexpr double scale = 1e-10;
+    std::vector<double> small;
+    for (double v : kGammaSample)
+        small.push_back(v * scale);
+    const auto sample = Sample(small);
+    const TStatisticalDistribution normal(T::Normal, 0, *sample);
+    const TStatisticalDistribution normalL(T::NormalL, 0, *sample);
+    const double quantiles[][3] = {{0.001, -6.523765081482409, -6.783314521981939},
+                                   {0.999, 51.95076508148241, 52.21031452198194}};
+    for (const auto& q : quantiles) {
+        EXPECT_NEAR(normal.InvDistributionFunction(q[0]), q[1] * scale, 3e-8 * normal.Param2) << q[0];
+        EXPECT_NEAR(normalL.InvDistributionFunction(q[0]), q[2] * scale, 3e-8 * normalL.Param2) << q[0];
+    }
+    const TXSquareTestResult result = normal.XSquareTest(5, 0.05);
+    EXPECT_NEAR(result.Statistic, 6.0, 1e-12);
+    EXPECT_NEAR(result.AttainedSignificance, 0.04978706836786395, 1e-9);
+}
+
 TEST(StatisticalDistributionTest, XSquareTestNeedsAsManyValuesAsClasses) {
     const auto sample = Sample({1, 2, 3, 4});
     const TStatisticalDistribution d(T::Normal, 0, *sample);
@@ -367,6 +391,87 @@ TEST(StatisticalDistributionTest, FailedEstimationKeepsTheParameters) {
     EXPECT_THROW(d.ScaleStatistics(1, 1, -1), EInvalidArgument);
     EXPECT_EQ(d.Param1, c);
     EXPECT_THROW(TStatisticalDistribution(T::Galton, 0, *negative), EInvalidArgument);
+}
+
+const std::string kOutsideRange =
+    " cannot be fitted to this sample: its statistics lie outside what the distribution can take";
+
+TEST(StatisticalDistributionTest, ParetoLRefusesASampleWhoseValuesAreAllEqualButOne) {
+    // Equal values but one larger give t3 = 1: shape -1 and scale 0; but one smaller give t3 = -1 and
+    // an infinite shape. Before, rounding in the L-moments let the first through from n = 15 on, with
+    // parameters like (-1.0000000000000009, -2.96e-16, -3.38e16), and the second at n = 5000.
+    const struct {
+        int n;
+        double odd;
+    } cases[] = {{5, 15}, {8, 15}, {15, 15}, {60, 15}, {5000, 15}, {15, 5}, {5000, 5}};
+    for (const auto& c : cases) {
+        std::vector<double> values(static_cast<std::size_t>(c.n - 1), 10.0);
+        values.push_back(c.odd);
+        EXPECT_EQ(FitMessage(T::ParetoL, *Sample(values)), "Pareto (L-Moments)" + kOutsideRange)
+            << c.n << " " << c.odd;
+    }
+    // Negative values that count as 0 are equal values too.
+    TDataList truncated;
+    for (int i = 1; i <= 59; ++i)
+        truncated.AddValue(-0.1 * i);
+    truncated.AddValue(15);
+    truncated.SortAndEvaluate(true, true);
+    EXPECT_EQ(FitMessage(T::ParetoL, truncated), "Pareto (L-Moments)" + kOutsideRange);
+    // Two values off the common one are a sample the fit takes.
+    std::vector<double> values(58, 10.0);
+    values.push_back(15);
+    values.push_back(16);
+    EXPECT_EQ(FitMessage(T::ParetoL, *Sample(values)), "");
+}
+
+TEST(StatisticalDistributionTest, FitsWhoseParametersLeaveTheFamilysRangeAreRefusedAtTheFit) {
+    // Before, these fits were accepted and only their quantiles refused: EV2-Max with scale -2.32 on
+    // the negative sample, EV3-Min (L) with shape -0.43; EV2-Max (L) with scale -0.20 on the mixed
+    // sample, whose EV3-Min (L) fit ended in the bare "Invalid floating point operation" of the
+    // Gamma function of NaN; LogNormal with sigma 0 where the relative spread is below 1e-8.
+    const auto negative = Sample({-12.5, -3.1, -7.7, -20.2, -9.9, -4.4, -15.0, -6.3});
+    const auto negativeMean = Sample({-4.0, 1.5, -3.2, -0.7, 2.2, -0.9, -2.5, -5.1});
+    const auto mixed = Sample({-4.0, 1.5, 3.2, -0.7, 2.2, 0.9, -2.5, 5.1});
+    const auto narrow = Sample({1000, 1000 + 1e-7, 1000 + 2e-7, 1000 + 3e-7});
+    const std::string positiveOnly =
+        " cannot be fitted to this sample: the distribution takes positive values only and the sample's "
+        "mean is not positive";
+    const struct {
+        T type;
+        const TDataList& sample;
+        std::string message;
+    } cases[] = {
+        {T::EV2Max, *negative, "EV2-Max" + positiveOnly},
+        {T::EV3Min, *negative, "EV3-Min (Weibull)" + positiveOnly},
+        {T::EV2MaxL, *negative, "EV2-Max (L-Momments)" + positiveOnly},
+        {T::EV3MinL, *negative, "EV3-Min (Weibull, L-Moments)" + positiveOnly},
+        {T::EV2Max, *negativeMean, "EV2-Max" + positiveOnly},
+        {T::EV3MinL, *negativeMean, "EV3-Min (Weibull, L-Moments)" + positiveOnly},
+        {T::EV2MaxL, *mixed, "EV2-Max (L-Momments)" + kOutsideRange},
+        {T::EV3MinL, *mixed, "EV3-Min (Weibull, L-Moments)" + kOutsideRange},
+        {T::LogNormal, *narrow, "LogNormal" + kOutsideRange},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FitMessage(c.type, c.sample), c.message);
+    // The refusal keeps the parameters of the last fit.
+    const auto positive = PositiveSample();
+    TStatisticalDistribution d(T::EV2Max, 0, *positive);
+    const double shape = d.Param1;
+    const double scale = d.Param2;
+    EXPECT_THROW(d.OffsetStatistics(-1000, 0, 0), EInvalidArgument);
+    EXPECT_EQ(d.Param1, shape);
+    EXPECT_EQ(d.Param2, scale);
+}
+
+TEST(StatisticalDistributionTest, LogPearsonIIIOfASampleWithoutPositiveValuesSaysSo) {
+    // Before: "needs values that differ", of values that differ.
+    EXPECT_EQ(
+        FitMessage(T::LogPearsonIII, *Sample({-12.5, -3.1, -7.7, -20.2, -9.9, 0})),
+        "Log Pearson III cannot be fitted to this sample: it is fitted to the logarithms of the positive "
+        "values and the sample has none");
+    // One positive value has logarithms without spread.
+    EXPECT_EQ(FitMessage(T::LogPearsonIII, *Sample({-12.5, -3.1, 7.7})),
+              "Log Pearson III needs values that differ: the sample's spread is 0 or cannot be computed");
 }
 
 } // namespace
