@@ -8,6 +8,47 @@
 
 namespace db {
 
+namespace {
+
+// How much of a text the server takes as it is: UTF-8 as RFC 3629 defines it (no overlong forms, no
+// surrogates, nothing above U+10FFFF) and no NUL, at which the client library would cut the text.
+std::size_t StorableLength(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead == 0)
+            return i;
+        std::size_t length = 1;
+        // The range of the second byte; later ones are always 0x80..0xBF.
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else if (lead >= 0x80) {
+            return i;
+        }
+        if (text.size() - i < length)
+            return i;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
+                return i;
+        }
+        i += length;
+    }
+    return i;
+}
+
+} // namespace
+
 void TRowValues::set(std::string_view column, std::optional<std::string> value) {
     columns_.emplace_back(column);
     values_.push_back({std::move(value)});
@@ -61,22 +102,29 @@ std::string InsertStatement(std::string_view table, const std::vector<std::strin
 }
 
 void TRowValues::CheckStorable(std::string_view table, std::string_view condition) const {
-    const auto upToNul = [](const std::optional<std::string>& text) {
-        return text ? std::string(text->c_str()) : std::string("NULL");
+    const auto storablePart = [](const std::optional<std::string>& text) {
+        return text ? text->substr(0, StorableLength(*text)) : std::string("NULL");
     };
     for (std::size_t i = 0; i < values_.size(); ++i) {
         const std::optional<std::string>& text = values_[i].value;
-        if (values_[i].binary || !text || text->find('\0') == std::string::npos)
+        if (values_[i].binary || !text)
+            continue;
+        const std::size_t storable = StorableLength(*text);
+        if (storable == text->size())
             continue;
         // The row by its condition, or else by its first column, which is its key in every table.
         const std::string row = !condition.empty() ? " " + std::string(condition)
                                 : columns_.empty()
                                     ? std::string()
-                                    : " (" + columns_[0] + " " + upToNul(values_[0].value) + ")";
-        throw EDatabaseError(platform::formatText(
-            platform::tr("The value of %s in %s%s holds a NUL character, which the database cannot store; "
-                         "it begins \"%s\"."),
-            columns_[i], std::string(table), row, upToNul(text)));
+                                    : " (" + columns_[0] + " " + storablePart(values_[0].value) + ")";
+        const char* message =
+            (*text)[storable] == '\0'
+                ? platform::N_("The value of %s in %s%s holds a NUL character, which the database cannot "
+                               "store; it begins \"%s\".")
+                : platform::N_("The value of %s in %s%s is not valid UTF-8 text, which the database cannot "
+                               "store; the invalid bytes follow \"%s\".");
+        throw EDatabaseError(platform::formatText(platform::tr(message), columns_[i], std::string(table), row,
+                                                  text->substr(0, storable)));
     }
 }
 

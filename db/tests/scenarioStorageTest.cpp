@@ -634,47 +634,55 @@ TEST_F(ScenarioStorageTest, AStatementRefusedHalfWayLeavesEveryTableAsItWas) {
     EXPECT_EQ(scenario.SystemState(), TSystemState::Idle);
 }
 
-// A NUL would be cut off by the client library, and the rest of the text lost without a word.
-TEST_F(ScenarioStorageTest, ATextHoldingANulRefusesTheSaveNamingTheElement) {
-    const std::string nul("Mor\0nos", 7);
-    struct Case {
-        std::function<void(TMorvaneScenario&)> spoil;
+// A NUL would be cut off by the client library, and the rest of the text lost without a word; bytes that
+// are not UTF-8 the server refuses without naming where they are.
+TEST_F(ScenarioStorageTest, ATextTheDatabaseCannotStoreRefusesTheSaveNamingTheElement) {
+    struct Fault {
+        std::string text;
         std::string message;
     };
-    const Case cases[] = {
-        {[&](TMorvaneScenario& s) { s.SetScenarioName(nul); },
-         "The value of short_descr in scenarios (id %d) holds a NUL character, which the database cannot "
-         "store; "
-         "it begins \"Mor\"."},
-        {[&](TMorvaneScenario& s) { s.Reservoirs().Get(1)->DESCR = nul; },
-         "The value of DESCR in gentities (ID %d) holds a NUL character, which the database cannot store; it "
-         "begins \"Mor\"."},
-        {[&](TMorvaneScenario& s) { s.Reservoirs().Get(0)->rain()->SetMUnit(nul); },
-         "The value of symbol in units (symbol Mor) holds a NUL character, which the database cannot store; "
-         "it "
-         "begins \"Mor\"."},
-        {[&](TMorvaneScenario& s) { s.Reservoirs().Get(0)->rain()->Sections(1).SetName(nul); },
-         "The value of NAME in timeseries (ID %d) holds a NUL character, which the database cannot store; it "
-         "begins \"Mor\"."},
+    const Fault faults[] = {
+        {std::string("Mor\0nos", 7),
+         "holds a NUL character, which the database cannot store; it begins \"Mor\"."},
+        {"Mor\xffnos", "is not valid UTF-8 text, which the database cannot store; the invalid bytes follow "
+                       "\"Mor\"."},
     };
-    for (const Case& each : cases) {
-        TMorvaneScenario& scenario = Realistic("named", 7);
-        each.spoil(scenario);
-        const TTableCounts before = CountEveryTable();
-        try {
-            module.ExportScenario(scenario);
-            ADD_FAILURE() << each.message;
-        } catch (const db::EDatabaseError& error) {
-            // The ids are drawn during the save; the message names the one the element had then.
-            const std::string text = error.what();
-            const std::string prefix = each.message.substr(0, each.message.find("%d"));
-            EXPECT_EQ(text.substr(0, prefix.size()), prefix);
-            EXPECT_EQ(text.substr(text.find(')')), each.message.substr(each.message.find(')')));
+    struct Case {
+        std::function<void(TMorvaneScenario&, const std::string&)> spoil;
+        std::string place;
+    };
+    const Case cases[] = {
+        {[](TMorvaneScenario& s, const std::string& text) { s.SetScenarioName(text); },
+         "The value of short_descr in scenarios (id %d)"},
+        {[](TMorvaneScenario& s, const std::string& text) { s.Reservoirs().Get(1)->DESCR = text; },
+         "The value of DESCR in gentities (ID %d)"},
+        {[](TMorvaneScenario& s, const std::string& text) { s.Reservoirs().Get(0)->rain()->SetMUnit(text); },
+         "The value of symbol in units (symbol Mor)"},
+        {[](TMorvaneScenario& s, const std::string& text) {
+             s.Reservoirs().Get(0)->rain()->Sections(1).SetName(text);
+         },
+         "The value of NAME in timeseries (ID %d)"},
+    };
+    for (const Fault& fault : faults)
+        for (const Case& each : cases) {
+            const std::string message = each.place + " " + fault.message;
+            TMorvaneScenario& scenario = Realistic("named", 7);
+            each.spoil(scenario, fault.text);
+            const TTableCounts before = CountEveryTable();
+            try {
+                module.ExportScenario(scenario);
+                ADD_FAILURE() << message;
+            } catch (const db::EDatabaseError& error) {
+                // The ids are drawn during the save; the message names the one the element had then.
+                const std::string text = error.what();
+                const std::string prefix = message.substr(0, message.find("%d"));
+                EXPECT_EQ(text.substr(0, prefix.size()), prefix);
+                EXPECT_EQ(text.substr(text.find(')')), message.substr(message.find(')')));
+            }
+            EXPECT_EQ(CountEveryTable(), before);
+            EXPECT_EQ(scenario.id, -1);
+            delete &scenario;
         }
-        EXPECT_EQ(CountEveryTable(), before);
-        EXPECT_EQ(scenario.id, -1);
-        delete &scenario;
-    }
 }
 
 // The server's own id of a session of this database other than the test's that waits in pg_sleep; 0
