@@ -386,6 +386,39 @@ TEST_F(ScenarioStorageTest, TheFullestScenarioGoesFromFileThroughTheDatabaseToFi
     ExpectSameSimulation(reloaded, original, messageWindow);
 }
 
+// The tables have no place for a series comment or the animation's discharge unit: the save says so,
+// and opening the version again shows that they were indeed lost.
+TEST_F(ScenarioStorageTest, TheSaveNamesTheSeriesCommentsAndTheAnimationUnitItCannotKeep) {
+    TMorvaneScenario& scenario = Realistic("comments", 29);
+    scenario.anim_discharge_unit = 0;
+    TReservoir& reservoir = *scenario.Reservoirs().Get(0);
+    ASSERT_GT(reservoir.rain()->SectionCount(), 1);
+    reservoir.runoff()->Sections(1).SetComment("measured at the dam");
+    reservoir.rain()->Sections(2).SetComment("first line\r\nsecond line");
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    ASSERT_EQ(messageBox.messages().size(), 1u);
+    const std::string warning = messageBox.messages()[0].text;
+    EXPECT_NE(warning.find("\n- the comments of 2 time series"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("\n- the discharge unit of the animation, which opens as hm3/m"),
+              std::string::npos)
+        << warning;
+
+    const TMorvaneScenario& opened = Open(scenario.id);
+    EXPECT_EQ(opened.anim_discharge_unit, 2);
+    for (const TMvTSeries* series : opened.TimeSeries())
+        for (int s = 1; s <= series->SectionCount(); ++s)
+            EXPECT_EQ(series->Sections(s).Comment(), "");
+
+    // Without them nothing is said.
+    messageBox.clear();
+    scenario.anim_discharge_unit = 2;
+    reservoir.runoff()->Sections(1).SetComment("");
+    reservoir.rain()->Sections(2).SetComment("");
+    session.SetCurrentScenario(&scenario);
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    EXPECT_TRUE(messageBox.messages().empty()) << messageBox.messages()[0].text;
+}
+
 TEST_F(ScenarioStorageTest, TwoSavesMakeThreeVersionsInAChainWithOneSetOfContent) {
     TMorvaneScenario& scenario = Realistic("chain", 3);
     ASSERT_TRUE(module.ExportScenario(scenario));
