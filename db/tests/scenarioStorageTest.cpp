@@ -1043,4 +1043,100 @@ TEST_F(ConcurrentStorageTest, AnOpenWhileAnotherClientSavesReadsOneWholeVersion)
     other.ZConnectionMv.Disconnect();
 }
 
+// Whatever the order, a save and a deletion of its project end in a clear outcome: the second waits for
+// the first, no server text reaches the user, and no row of the save outlives the project.
+class SaveAgainstProjectDeletionTest : public ConcurrentStorageTest {
+protected:
+    void SetUp() override {
+        ConcurrentStorageTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        withoutProject = WithoutUnits();
+        withoutProject["projects"] -= 1;
+        configure(other.ZConnectionMv);
+        other.ZConnectionMv.Connect();
+    }
+
+    void TearDown() override {
+        other.ZConnectionMv.Disconnect();
+        ConcurrentStorageTest::TearDown();
+    }
+
+    // Units a series brings along stay for other series: a shared lookup, not the project's.
+    TTableCounts WithoutUnits() {
+        TTableCounts counts = CountEveryTable();
+        counts.erase("units");
+        return counts;
+    }
+
+    // Stored once and changed since; with a run, so that its save writes wrm_calculations.
+    TMorvaneScenario& Stored(const std::string& name) {
+        TMorvaneScenario& scenario = Realistic(name, 47);
+        new TSimulation(scenario);
+        EXPECT_TRUE(module.ExportScenario(scenario));
+        scenario.SetModified(true);
+        return scenario;
+    }
+
+    static void Catch(const std::function<void()>& action, std::string& error) {
+        try {
+            action();
+        } catch (const std::exception& failure) {
+            error = failure.what();
+        }
+    }
+
+    TTableCounts withoutProject;
+    db::TDBModule other;
+};
+
+TEST_F(SaveAgainstProjectDeletionTest, ASaveThatComesSecondSaysTheProjectIsGoneAndKeepsTheScenario) {
+    TMorvaneScenario& scenario = Stored("second");
+    const std::int32_t id = scenario.id;
+    const std::int32_t parent = scenario.parent;
+    const std::string document = Document(scenario);
+
+    // The deletion has locked the project and taken its versions, and is not committed yet.
+    other.ZConnectionMv.Execute("DELETE FROM projects\nWHERE id= " + std::to_string(project.id));
+    std::string error;
+    std::thread saver(
+        Catch, [&] { module.ExportScenario(scenario); }, std::ref(error));
+    WaitForLockWaiters(1);
+    other.ZConnectionMv.Commit();
+    saver.join();
+
+    EXPECT_EQ(error,
+              "The project 'Basin' of this scenario is no longer in the database; another user may have "
+              "deleted it. The scenario was not saved; File > Export can store it in another project.");
+    EXPECT_FALSE(module.ZConnectionMv.InTransaction());
+    EXPECT_EQ(WithoutUnits(), withoutProject);
+    EXPECT_EQ(scenario.id, id);
+    EXPECT_EQ(scenario.parent, parent);
+    EXPECT_TRUE(scenario.Modified());
+    EXPECT_FALSE(scenario.NeedsNewIds);
+    EXPECT_TRUE(Document(scenario) == document);
+}
+
+TEST_F(SaveAgainstProjectDeletionTest, ADeletionThatComesSecondWaitsForTheSaveAndTakesItsVersionToo) {
+    TMorvaneScenario& scenario = Stored("first");
+    // The save is held when it has replaced the version's content, before it commits.
+    ASSERT_EQ(tryExecute("BEGIN; LOCK TABLE hydro.wrm_calculations IN SHARE ROW EXCLUSIVE MODE"), "");
+    std::string saveError;
+    std::string deleteError;
+    std::thread saver(
+        Catch, [&] { module.ExportScenario(scenario); }, std::ref(saveError));
+    WaitForLockWaiters(1);
+    std::thread deleter(
+        Catch, [&] { db::Delete(other.ZConnectionMv, project); }, std::ref(deleteError));
+    WaitForLockWaiters(2);
+    ASSERT_EQ(tryExecute("COMMIT"), "");
+    saver.join();
+    deleter.join();
+
+    EXPECT_EQ(saveError, "");
+    EXPECT_EQ(deleteError, "");
+    EXPECT_FALSE(scenario.Modified());
+    EXPECT_EQ(WithoutUnits(), withoutProject);
+}
+
 } // namespace
