@@ -5,46 +5,18 @@
 #include "platform/catalogue.h"
 #include "platform/numberText.h"
 #include "platform/textFormat.h"
+#include "platform/utf8Text.h"
+
+#include <algorithm>
 
 namespace db {
 
 namespace {
 
-// How much of a text the server takes as it is: UTF-8 as RFC 3629 defines it (no overlong forms, no
-// surrogates, nothing above U+10FFFF) and no NUL, at which the client library would cut the text.
+// How much of a text the server takes as it is: well-formed UTF-8 and no NUL, at which the client
+// library would cut the text.
 std::size_t StorableLength(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead == 0)
-            return i;
-        std::size_t length = 1;
-        // The range of the second byte; later ones are always 0x80..0xBF.
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else if (lead >= 0x80) {
-            return i;
-        }
-        if (text.size() - i < length)
-            return i;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
-                return i;
-        }
-        i += length;
-    }
-    return i;
+    return std::min(platform::WellFormedUtf8Length(text), text.find('\0'));
 }
 
 } // namespace
