@@ -106,6 +106,8 @@ bool TDBModule::ExportScenario(model::TMorvaneScenario& scenario) {
         const TRollbackOnFailure rollback(ZConnectionMv);
         const TRestoreScenarioOnFailure restore(scenario);
         SetAllConstraintsDeferred(ZConnectionMv);
+        // The project first, then the version: the order in which a deletion of the project locks them.
+        LockProject(ZConnectionMv, scenario);
         // A second save of the same version waits here until the first ends. Stored content that is no
         // longer there (replaced by that other save meanwhile, or deleted) is not replaced: this save
         // then takes fresh ids, so that it cannot touch the rows another save wrote under the old ones.

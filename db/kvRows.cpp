@@ -116,6 +116,7 @@ bool ScenarioRowExists(TDBConnection& connection, const TKvScenario& scenario) {
 
 std::int32_t Store(TDBConnection& connection, TKvScenario& scenario, bool replace) {
     TRollbackOnFailure guard(connection);
+    LockProject(connection, scenario);
     // The object takes its new id and parent only once the row is in: a failed store leaves it
     // describing the version it described before.
     std::optional<std::int32_t> parent;
@@ -205,6 +206,21 @@ std::int32_t ProjectIdOf(TDBConnection& connection, const TKvScenario& scenario)
         throw ENoRecordError(
             platform::formatText(platform::tr("No scenario with ID '%d' found"), scenario.id));
     return result.Row(0).AsInteger("project");
+}
+
+void LockProject(TDBConnection& connection, const TKvScenario& scenario) {
+    if (!scenario.project)
+        return;
+    // A key-share lock, as the version row's foreign key takes at the commit: saves of one project do
+    // not wait for each other, a deletion waits for them all.
+    if (connection
+            .Execute("SELECT id FROM projects\nWHERE id= " + number(scenario.project->id) + "\nFOR KEY SHARE")
+            .IsEmpty())
+        throw EDatabaseError(platform::formatText(
+            platform::tr("The project '%s' of this scenario is no longer in the database; another user may "
+                         "have deleted it. The scenario was not saved; File > Export can store it in another "
+                         "project."),
+            scenario.project->short_descr));
 }
 
 bool LockScenarioData(TDBConnection& connection, std::int32_t scenarioId) {

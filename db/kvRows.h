@@ -35,6 +35,12 @@ bool ModelTableHasRows(TDBConnection& connection, const model::TKvScenario& scen
 bool ScenarioRowExists(TDBConnection& connection, const model::TKvScenario& scenario);
 std::int32_t ProjectIdOf(TDBConnection& connection, const model::TKvScenario& scenario);
 
+// Locks the row of the scenario's project until the transaction ends, so that nobody deletes the
+// project under a save; raises EDatabaseError, in a sentence for the user, when the project is gone.
+// A save takes this lock before any other: a deletion of the project takes the project row first
+// too, so the one that comes second waits for the other instead of meeting it in a deadlock.
+void LockProject(TDBConnection& connection, const model::TKvScenario& scenario);
+
 // Locks the version's model row until the transaction ends, so that no other save replaces the content
 // this one is about to replace; false when the version has no model row (never stored, or replaced by
 // another save meanwhile: a save waiting for that one sees its outcome).

@@ -5,8 +5,21 @@
 #include "platform/catalogue.h"
 #include "platform/numberText.h"
 #include "platform/textFormat.h"
+#include "platform/utf8Text.h"
+
+#include <algorithm>
 
 namespace db {
+
+namespace {
+
+// How much of a text the server takes as it is: well-formed UTF-8 and no NUL, at which the client
+// library would cut the text.
+std::size_t StorableLength(std::string_view text) {
+    return std::min(platform::WellFormedUtf8Length(text), text.find('\0'));
+}
+
+} // namespace
 
 void TRowValues::set(std::string_view column, std::optional<std::string> value) {
     columns_.emplace_back(column);
@@ -61,22 +74,29 @@ std::string InsertStatement(std::string_view table, const std::vector<std::strin
 }
 
 void TRowValues::CheckStorable(std::string_view table, std::string_view condition) const {
-    const auto upToNul = [](const std::optional<std::string>& text) {
-        return text ? std::string(text->c_str()) : std::string("NULL");
+    const auto storablePart = [](const std::optional<std::string>& text) {
+        return text ? text->substr(0, StorableLength(*text)) : std::string("NULL");
     };
     for (std::size_t i = 0; i < values_.size(); ++i) {
         const std::optional<std::string>& text = values_[i].value;
-        if (values_[i].binary || !text || text->find('\0') == std::string::npos)
+        if (values_[i].binary || !text)
+            continue;
+        const std::size_t storable = StorableLength(*text);
+        if (storable == text->size())
             continue;
         // The row by its condition, or else by its first column, which is its key in every table.
         const std::string row = !condition.empty() ? " " + std::string(condition)
                                 : columns_.empty()
                                     ? std::string()
-                                    : " (" + columns_[0] + " " + upToNul(values_[0].value) + ")";
-        throw EDatabaseError(platform::formatText(
-            platform::tr("The value of %s in %s%s holds a NUL character, which the database cannot store; "
-                         "it begins \"%s\"."),
-            columns_[i], std::string(table), row, upToNul(text)));
+                                    : " (" + columns_[0] + " " + storablePart(values_[0].value) + ")";
+        const char* message =
+            (*text)[storable] == '\0'
+                ? platform::N_("The value of %s in %s%s holds a NUL character, which the database cannot "
+                               "store; it begins \"%s\".")
+                : platform::N_("The value of %s in %s%s is not valid UTF-8 text, which the database cannot "
+                               "store; the invalid bytes follow \"%s\".");
+        throw EDatabaseError(platform::formatText(platform::tr(message), columns_[i], std::string(table), row,
+                                                  text->substr(0, storable)));
     }
 }
 

@@ -33,8 +33,9 @@ public:
     const std::vector<TDBParam>& Values() const { return values_; }
 
     // Raises EDatabaseError naming the table, the row (by the condition of an update, else by its
-    // first column and value) and the column whose text holds a NUL: the client library would cut
-    // the text there, and a text cut short is a text lost.
+    // first column and value) and the column whose text holds a NUL or is not valid UTF-8: the client
+    // library would cut the text at a NUL, and a text cut short is a text lost; the server refuses
+    // bytes that are not UTF-8 with a message that names neither the row nor the column.
     void CheckStorable(std::string_view table, std::string_view condition = {}) const;
 
 private:

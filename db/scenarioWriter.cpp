@@ -484,6 +484,9 @@ private:
     bool newIds_;
 };
 
+// Hm3 per month, as every new scenario starts.
+constexpr std::uint8_t kNewScenarioDischargeUnit = 2;
+
 bool IsPlant(const TNet* item) {
     return dynamic_cast<const TWaterTreatmentPlant*>(item);
 }
@@ -544,6 +547,7 @@ std::vector<std::string> UnstoredParts(const model::TMorvaneScenario& scenario) 
         parts.push_back(platform::formatText(
             platform::tr("the display settings of %d elements (hidden names, label places)"), shown));
     int free = 0;
+    int commented = 0;
     for (const TMvTSeries* series : scenario.TimeSeries()) {
         const TNet* owner = series->OwnerElement();
         const auto* reservoir = dynamic_cast<const TReservoir*>(owner);
@@ -552,10 +556,20 @@ std::vector<std::string> UnstoredParts(const model::TMorvaneScenario& scenario) 
                                          reservoir->evaporation() == series)) ||
                           (inflow && inflow->TS() == series);
         free += held ? 0 : 1;
+        bool comment = false;
+        for (int s = 1; s <= series->SectionCount(); ++s)
+            comment = comment || !series->Sections(s).Comment().empty();
+        commented += held && comment ? 1 : 0;
     }
     if (free > 0)
         parts.push_back(
             platform::formatText(platform::tr("%d time series of the scenario's own list"), free));
+    // The series tables have no column for a comment.
+    if (commented > 0)
+        parts.push_back(platform::formatText(platform::tr("the comments of %d time series"), commented));
+    // The scenario table has no column for it either; an opened scenario starts with a new one's unit.
+    if (scenario.anim_discharge_unit != kNewScenarioDischargeUnit)
+        parts.push_back(platform::tr("the discharge unit of the animation, which opens as hm3/m"));
     return parts;
 }
 

@@ -19,8 +19,9 @@ namespace db {
 void WriteScenarioToDb(TDBConnection& connection, model::TMorvaneScenario& scenario);
 
 // What of the scenario the tables cannot keep, one text per kind: its water-treatment plants, the
-// bends of drawn lines, display settings (hidden names, label places, virtual elements) and the series
-// that belong to no element. Empty when everything is stored.
+// bends of drawn lines, display settings (hidden names, label places, virtual elements), the series
+// that belong to no element, the comments of the stored series and the animation's discharge unit.
+// Empty when everything is stored.
 std::vector<std::string> UnstoredParts(const model::TMorvaneScenario& scenario);
 
 } // namespace db

@@ -3,6 +3,7 @@
 #include "platform/catalogue.h"
 #include "platform/exception.h"
 #include "platform/numberText.h"
+#include "platform/utf8Text.h"
 #include "tslib/textHelpers.h"
 
 #include <optional>
@@ -48,36 +49,7 @@ tslib::TDateTime parseDateParts(std::string_view text, const char* message) {
 } // namespace
 
 bool IsWellFormedUtf8(std::string_view bytes) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    for (std::size_t i = 0; i < bytes.size();) {
-        const unsigned char lead = byte(i);
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (bytes.size() - i < length || byte(i + 1) < low || byte(i + 1) > high)
-            return false;
-        for (std::size_t k = 2; k < length; ++k)
-            if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
-                return false;
-        i += length;
-    }
-    return true;
+    return platform::WellFormedUtf8Length(bytes) == bytes.size();
 }
 
 std::size_t FindXmlNul(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +63,18 @@ int LocalCluster::script(const std::string& command) const {
 
 std::string LocalCluster::dataFolder() const {
     return (folder_ / "data" / "morvane" / "database" / "data").string();
+}
+
+int LocalCluster::pgCtl(const std::string& arguments) const {
+    const std::string line =
+        "/usr/lib/postgresql/15/bin/pg_ctl -D " + quoted(dataFolder()) + " " + arguments + " >/dev/null";
+    return exitStatus(::getuid() == 0 ? "runuser -u postgres -- " + line : line);
+}
+
+int LocalCluster::serverProcess() const {
+    int pid = 0;
+    std::ifstream(dataFolder() + "/postmaster.pid") >> pid;
+    return pid;
 }
 
 int LocalCluster::psql(const std::string& sql) const {

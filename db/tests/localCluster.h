@@ -26,8 +26,12 @@ public:
     int script(const std::string& command) const;
     // Runs SQL as the cluster's superuser in the program's database; the exit status of psql.
     int psql(const std::string& sql) const;
+    // Runs pg_ctl on the cluster as its owner, the way a user would by hand; its exit status.
+    int pgCtl(const std::string& arguments) const;
     // The cluster's data folder, where pg_hba.conf lies.
     std::string dataFolder() const;
+    // The server's process id from its pid file; 0 when it does not run.
+    int serverProcess() const;
 
     const testing_support::TempFolder& folder() const { return folder_; }
 

@@ -5,9 +5,14 @@
 #include "db/genOptions.h"
 #include "db/tests/localCluster.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -60,6 +65,96 @@ TEST(LocalDatabaseTest, FirstRunBringsUpTheServerAndTheStoredLoginWorks) {
     ASSERT_EQ(cluster.script("ensure"), 0);
     module.ZConnectionMv.Connect();
     EXPECT_EQ(module.NextSequenceValue("gentities_id"), 3);
+}
+
+// The local addresses of the TCP sockets the process listens on, from the kernel's own tables; the
+// count of all its sockets, so that a process whose sockets cannot be seen does not pass for a quiet one.
+std::vector<std::string> TcpListeners(int pid, int& sockets) {
+    std::set<std::string> inodes;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (target.starts_with("socket:["))
+            inodes.insert(target.substr(8, target.size() - 9));
+    }
+    sockets = static_cast<int>(inodes.size());
+    std::vector<std::string> listening;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            // sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid timeout inode
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >>
+                inode;
+            if (state == "0A" && inodes.count(inode))
+                listening.push_back(local);
+        }
+    }
+    return listening;
+}
+
+// Only unix-socket lines in the rules the server reads; a status other than 0 otherwise.
+const char* kOnlyLocalLogins =
+    "DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_hba_file_rules WHERE type <> 'local') "
+    "THEN RAISE EXCEPTION 'network logins'; END IF; END $$";
+
+// What a user may do without the script: start the cluster with a plain pg_ctl start. It opens no TCP
+// port, and its rules let nobody in over the network, whether the script made the cluster or mended
+// one that an older version made, stopped or running.
+TEST(LocalDatabaseTest, AServerStartedByHandListensOnNoNetworkAddressAndLetsNobodyInThatWay) {
+    REQUIRE_LOCAL_CLUSTER();
+    struct Case {
+        const char* name;
+        bool older;
+        bool runningWhenMended;
+    };
+    const Case cases[] = {{"made now", false, false},
+                          {"made by an older version, stopped", true, false},
+                          {"made by an older version, running", true, true}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        db_testing::LocalCluster cluster;
+        ASSERT_EQ(cluster.script("ensure"), 0);
+        ASSERT_EQ(cluster.script("stop"), 0);
+        const std::string folder = cluster.dataFolder() + "/..";
+        if (each.older) {
+            // As an older script left it: the socket only on pg_ctl's command line, and every local user
+            // trusted on the loopback addresses.
+            const std::string configuration = cluster.dataFolder() + "/postgresql.conf";
+            std::stringstream text;
+            text << std::ifstream(configuration).rdbuf();
+            const std::string settings = text.str();
+            std::ofstream(configuration)
+                << settings.substr(0, settings.find("# Set by scripts/local-database"));
+            std::ofstream(cluster.dataFolder() + "/pg_hba.conf", std::ios::app)
+                << "host all all 127.0.0.1/32 trust\nhost all all ::1/128 trust\n";
+            if (each.runningWhenMended) {
+                ASSERT_EQ(cluster.pgCtl("-w -l " + folder +
+                                        "/older.log -o \"-c listen_addresses='' -c "
+                                        "unix_socket_directories=" +
+                                        folder + "/socket\" start"),
+                          0);
+            }
+            const int older = cluster.serverProcess();
+            // The next ./run.
+            ASSERT_EQ(cluster.script("ensure"), 0);
+            if (each.runningWhenMended) {
+                EXPECT_NE(cluster.serverProcess(), older) << "the mended server was not restarted";
+            }
+            ASSERT_EQ(cluster.script("stop"), 0);
+        }
+        ASSERT_EQ(cluster.pgCtl("-w -l " + folder + "/by-hand.log start"), 0);
+        const int server = cluster.serverProcess();
+        ASSERT_NE(server, 0);
+        int sockets = 0;
+        EXPECT_EQ(TcpListeners(server, sockets), std::vector<std::string>{});
+        EXPECT_GT(sockets, 0);
+        EXPECT_EQ(cluster.psql(kOnlyLocalLogins), 0);
+        EXPECT_EQ(cluster.pgCtl("-w -m fast stop"), 0);
+    }
 }
 
 } // namespace

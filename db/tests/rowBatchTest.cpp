@@ -101,4 +101,50 @@ TEST_F(RowBatchTest, ATextHoldingANulIsRefusedNamingWhereItWasNotCut) {
         7);
 }
 
+// The server is the judge of what it takes: every text here goes to it once unchecked, and the row is
+// refused before sending exactly when the server refuses the text.
+TEST_F(RowBatchTest, ATextThatIsNotUtf8IsRefusedNamingWhereAsTheServerWouldRefuseIt) {
+    struct Case {
+        std::string text;
+        bool valid;
+        std::string validPart; // what comes before the first invalid byte
+    };
+    const Case cases[] = {
+        {"Ωμέγα \xf0\x9f\x8c\x8a \xef\xbf\xbf", true, ""}, // Greek, an emoji, U+FFFF
+        {"\xf4\x8f\xbf\xbf", true, ""},                    // U+10FFFF, the last code point
+        {"Mor\xffnos", false, "Mor"},
+        {"ab\xc0\xaf", false, "ab"},       // an overlong '/'
+        {"ab\xe0\x80\xaf", false, "ab"},   // another
+        {"Ω\xed\xa0\x80", false, "Ω"},     // a surrogate
+        {"\xf4\x90\x80\x80", false, ""},   // above U+10FFFF
+        {"Σύστημα\xce", false, "Σύστημα"}, // cut in the middle of a letter
+        {"x\x80y", false, "x"},            // a continuation byte alone
+    };
+    for (const Case& each : cases) {
+        const bool serverTakes = [&] {
+            try {
+                db.Execute("SELECT $1::text AS t", {{each.text}});
+                return true;
+            } catch (const EDatabaseError&) {
+                return false;
+            }
+        }();
+        EXPECT_EQ(serverTakes, each.valid) << each.text;
+        if (each.valid) {
+            EXPECT_NO_THROW(Row(7, each.text).CheckStorable("batch_rows")) << each.text;
+            continue;
+        }
+        try {
+            Row(7, each.text).CheckStorable("batch_rows");
+            ADD_FAILURE() << each.text << ": no error";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(error.what(),
+                      "The value of name in batch_rows (id 7) is not valid UTF-8 text, which the "
+                      "database cannot store; the invalid bytes follow \"" +
+                          each.validPart + "\".")
+                << each.text;
+        }
+    }
+}
+
 } // namespace

@@ -386,6 +386,39 @@ TEST_F(ScenarioStorageTest, TheFullestScenarioGoesFromFileThroughTheDatabaseToFi
     ExpectSameSimulation(reloaded, original, messageWindow);
 }
 
+// The tables have no place for a series comment or the animation's discharge unit: the save says so,
+// and opening the version again shows that they were indeed lost.
+TEST_F(ScenarioStorageTest, TheSaveNamesTheSeriesCommentsAndTheAnimationUnitItCannotKeep) {
+    TMorvaneScenario& scenario = Realistic("comments", 29);
+    scenario.anim_discharge_unit = 0;
+    TReservoir& reservoir = *scenario.Reservoirs().Get(0);
+    ASSERT_GT(reservoir.rain()->SectionCount(), 1);
+    reservoir.runoff()->Sections(1).SetComment("measured at the dam");
+    reservoir.rain()->Sections(2).SetComment("first line\r\nsecond line");
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    ASSERT_EQ(messageBox.messages().size(), 1u);
+    const std::string warning = messageBox.messages()[0].text;
+    EXPECT_NE(warning.find("\n- the comments of 2 time series"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("\n- the discharge unit of the animation, which opens as hm3/m"),
+              std::string::npos)
+        << warning;
+
+    const TMorvaneScenario& opened = Open(scenario.id);
+    EXPECT_EQ(opened.anim_discharge_unit, 2);
+    for (const TMvTSeries* series : opened.TimeSeries())
+        for (int s = 1; s <= series->SectionCount(); ++s)
+            EXPECT_EQ(series->Sections(s).Comment(), "");
+
+    // Without them nothing is said.
+    messageBox.clear();
+    scenario.anim_discharge_unit = 2;
+    reservoir.runoff()->Sections(1).SetComment("");
+    reservoir.rain()->Sections(2).SetComment("");
+    session.SetCurrentScenario(&scenario);
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    EXPECT_TRUE(messageBox.messages().empty()) << messageBox.messages()[0].text;
+}
+
 TEST_F(ScenarioStorageTest, TwoSavesMakeThreeVersionsInAChainWithOneSetOfContent) {
     TMorvaneScenario& scenario = Realistic("chain", 3);
     ASSERT_TRUE(module.ExportScenario(scenario));
@@ -634,47 +667,55 @@ TEST_F(ScenarioStorageTest, AStatementRefusedHalfWayLeavesEveryTableAsItWas) {
     EXPECT_EQ(scenario.SystemState(), TSystemState::Idle);
 }
 
-// A NUL would be cut off by the client library, and the rest of the text lost without a word.
-TEST_F(ScenarioStorageTest, ATextHoldingANulRefusesTheSaveNamingTheElement) {
-    const std::string nul("Mor\0nos", 7);
-    struct Case {
-        std::function<void(TMorvaneScenario&)> spoil;
+// A NUL would be cut off by the client library, and the rest of the text lost without a word; bytes that
+// are not UTF-8 the server refuses without naming where they are.
+TEST_F(ScenarioStorageTest, ATextTheDatabaseCannotStoreRefusesTheSaveNamingTheElement) {
+    struct Fault {
+        std::string text;
         std::string message;
     };
-    const Case cases[] = {
-        {[&](TMorvaneScenario& s) { s.SetScenarioName(nul); },
-         "The value of short_descr in scenarios (id %d) holds a NUL character, which the database cannot "
-         "store; "
-         "it begins \"Mor\"."},
-        {[&](TMorvaneScenario& s) { s.Reservoirs().Get(1)->DESCR = nul; },
-         "The value of DESCR in gentities (ID %d) holds a NUL character, which the database cannot store; it "
-         "begins \"Mor\"."},
-        {[&](TMorvaneScenario& s) { s.Reservoirs().Get(0)->rain()->SetMUnit(nul); },
-         "The value of symbol in units (symbol Mor) holds a NUL character, which the database cannot store; "
-         "it "
-         "begins \"Mor\"."},
-        {[&](TMorvaneScenario& s) { s.Reservoirs().Get(0)->rain()->Sections(1).SetName(nul); },
-         "The value of NAME in timeseries (ID %d) holds a NUL character, which the database cannot store; it "
-         "begins \"Mor\"."},
+    const Fault faults[] = {
+        {std::string("Mor\0nos", 7),
+         "holds a NUL character, which the database cannot store; it begins \"Mor\"."},
+        {"Mor\xffnos", "is not valid UTF-8 text, which the database cannot store; the invalid bytes follow "
+                       "\"Mor\"."},
     };
-    for (const Case& each : cases) {
-        TMorvaneScenario& scenario = Realistic("named", 7);
-        each.spoil(scenario);
-        const TTableCounts before = CountEveryTable();
-        try {
-            module.ExportScenario(scenario);
-            ADD_FAILURE() << each.message;
-        } catch (const db::EDatabaseError& error) {
-            // The ids are drawn during the save; the message names the one the element had then.
-            const std::string text = error.what();
-            const std::string prefix = each.message.substr(0, each.message.find("%d"));
-            EXPECT_EQ(text.substr(0, prefix.size()), prefix);
-            EXPECT_EQ(text.substr(text.find(')')), each.message.substr(each.message.find(')')));
+    struct Case {
+        std::function<void(TMorvaneScenario&, const std::string&)> spoil;
+        std::string place;
+    };
+    const Case cases[] = {
+        {[](TMorvaneScenario& s, const std::string& text) { s.SetScenarioName(text); },
+         "The value of short_descr in scenarios (id %d)"},
+        {[](TMorvaneScenario& s, const std::string& text) { s.Reservoirs().Get(1)->DESCR = text; },
+         "The value of DESCR in gentities (ID %d)"},
+        {[](TMorvaneScenario& s, const std::string& text) { s.Reservoirs().Get(0)->rain()->SetMUnit(text); },
+         "The value of symbol in units (symbol Mor)"},
+        {[](TMorvaneScenario& s, const std::string& text) {
+             s.Reservoirs().Get(0)->rain()->Sections(1).SetName(text);
+         },
+         "The value of NAME in timeseries (ID %d)"},
+    };
+    for (const Fault& fault : faults)
+        for (const Case& each : cases) {
+            const std::string message = each.place + " " + fault.message;
+            TMorvaneScenario& scenario = Realistic("named", 7);
+            each.spoil(scenario, fault.text);
+            const TTableCounts before = CountEveryTable();
+            try {
+                module.ExportScenario(scenario);
+                ADD_FAILURE() << message;
+            } catch (const db::EDatabaseError& error) {
+                // The ids are drawn during the save; the message names the one the element had then.
+                const std::string text = error.what();
+                const std::string prefix = message.substr(0, message.find("%d"));
+                EXPECT_EQ(text.substr(0, prefix.size()), prefix);
+                EXPECT_EQ(text.substr(text.find(')')), message.substr(message.find(')')));
+            }
+            EXPECT_EQ(CountEveryTable(), before);
+            EXPECT_EQ(scenario.id, -1);
+            delete &scenario;
         }
-        EXPECT_EQ(CountEveryTable(), before);
-        EXPECT_EQ(scenario.id, -1);
-        delete &scenario;
-    }
 }
 
 // The server's own id of a session of this database other than the test's that waits in pg_sleep; 0
@@ -1000,6 +1041,102 @@ TEST_F(ConcurrentStorageTest, AnOpenWhileAnotherClientSavesReadsOneWholeVersion)
         EXPECT_NE(std::string(failure.what()).find("has no content"), std::string::npos) << failure.what();
     }
     other.ZConnectionMv.Disconnect();
+}
+
+// Whatever the order, a save and a deletion of its project end in a clear outcome: the second waits for
+// the first, no server text reaches the user, and no row of the save outlives the project.
+class SaveAgainstProjectDeletionTest : public ConcurrentStorageTest {
+protected:
+    void SetUp() override {
+        ConcurrentStorageTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        withoutProject = WithoutUnits();
+        withoutProject["projects"] -= 1;
+        configure(other.ZConnectionMv);
+        other.ZConnectionMv.Connect();
+    }
+
+    void TearDown() override {
+        other.ZConnectionMv.Disconnect();
+        ConcurrentStorageTest::TearDown();
+    }
+
+    // Units a series brings along stay for other series: a shared lookup, not the project's.
+    TTableCounts WithoutUnits() {
+        TTableCounts counts = CountEveryTable();
+        counts.erase("units");
+        return counts;
+    }
+
+    // Stored once and changed since; with a run, so that its save writes wrm_calculations.
+    TMorvaneScenario& Stored(const std::string& name) {
+        TMorvaneScenario& scenario = Realistic(name, 47);
+        new TSimulation(scenario);
+        EXPECT_TRUE(module.ExportScenario(scenario));
+        scenario.SetModified(true);
+        return scenario;
+    }
+
+    static void Catch(const std::function<void()>& action, std::string& error) {
+        try {
+            action();
+        } catch (const std::exception& failure) {
+            error = failure.what();
+        }
+    }
+
+    TTableCounts withoutProject;
+    db::TDBModule other;
+};
+
+TEST_F(SaveAgainstProjectDeletionTest, ASaveThatComesSecondSaysTheProjectIsGoneAndKeepsTheScenario) {
+    TMorvaneScenario& scenario = Stored("second");
+    const std::int32_t id = scenario.id;
+    const std::int32_t parent = scenario.parent;
+    const std::string document = Document(scenario);
+
+    // The deletion has locked the project and taken its versions, and is not committed yet.
+    other.ZConnectionMv.Execute("DELETE FROM projects\nWHERE id= " + std::to_string(project.id));
+    std::string error;
+    std::thread saver(
+        Catch, [&] { module.ExportScenario(scenario); }, std::ref(error));
+    WaitForLockWaiters(1);
+    other.ZConnectionMv.Commit();
+    saver.join();
+
+    EXPECT_EQ(error,
+              "The project 'Basin' of this scenario is no longer in the database; another user may have "
+              "deleted it. The scenario was not saved; File > Export can store it in another project.");
+    EXPECT_FALSE(module.ZConnectionMv.InTransaction());
+    EXPECT_EQ(WithoutUnits(), withoutProject);
+    EXPECT_EQ(scenario.id, id);
+    EXPECT_EQ(scenario.parent, parent);
+    EXPECT_TRUE(scenario.Modified());
+    EXPECT_FALSE(scenario.NeedsNewIds);
+    EXPECT_TRUE(Document(scenario) == document);
+}
+
+TEST_F(SaveAgainstProjectDeletionTest, ADeletionThatComesSecondWaitsForTheSaveAndTakesItsVersionToo) {
+    TMorvaneScenario& scenario = Stored("first");
+    // The save is held when it has replaced the version's content, before it commits.
+    ASSERT_EQ(tryExecute("BEGIN; LOCK TABLE hydro.wrm_calculations IN SHARE ROW EXCLUSIVE MODE"), "");
+    std::string saveError;
+    std::string deleteError;
+    std::thread saver(
+        Catch, [&] { module.ExportScenario(scenario); }, std::ref(saveError));
+    WaitForLockWaiters(1);
+    std::thread deleter(
+        Catch, [&] { db::Delete(other.ZConnectionMv, project); }, std::ref(deleteError));
+    WaitForLockWaiters(2);
+    ASSERT_EQ(tryExecute("COMMIT"), "");
+    saver.join();
+    deleter.join();
+
+    EXPECT_EQ(saveError, "");
+    EXPECT_EQ(deleteError, "");
+    EXPECT_FALSE(scenario.Modified());
+    EXPECT_EQ(WithoutUnits(), withoutProject);
 }
 
 } // namespace

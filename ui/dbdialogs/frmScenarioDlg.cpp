@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
+#include <utility>
 
 namespace db {
 
@@ -292,9 +293,13 @@ TFrmSaveScenarioDlg::TFrmSaveScenarioDlg(QWidget* owner) : TFrmScenarioDlg(owner
 bool TFrmSaveScenarioDlg::Execute(TDBConnection& connection, model::TKvModel model, std::int32_t projectId) {
     Prepare(connection, model, projectId);
     Stored = false;
+    failure_ = nullptr;
     Memo1()->setReadOnly(false);
     Button1()->setText(QString::fromStdString(platform::tr("Save")));
-    return exec() == QDialog::Accepted && Stored;
+    const bool stored = exec() == QDialog::Accepted && Stored;
+    if (failure_)
+        std::rethrow_exception(std::exchange(failure_, nullptr));
+    return stored;
 }
 
 void TFrmSaveScenarioDlg::Button1Click() {
@@ -317,6 +322,18 @@ void TFrmSaveScenarioDlg::Button1Click() {
         Warn(platform::N_("The value for the property DESCR is not valid"));
         return;
     }
+    // The database's part may fail (the project deleted by another user meanwhile, a lost connection):
+    // that ends the dialog, and Execute raises the failure again outside the event loop, where the save
+    // is rolled back and the user told.
+    try {
+        StoreVersion(name);
+    } catch (...) {
+        failure_ = std::current_exception();
+        reject();
+    }
+}
+
+void TFrmSaveScenarioDlg::StoreVersion(const std::string& name) {
     TScenariosList all;
     all.LoadModelScenarios(*connection_, Model, true, false);
     bool changeProject = !SavedScenario->project;

@@ -6,7 +6,9 @@
 #include "ui/common/placedForms.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <string>
 
 namespace Ui {
 class TFrmScenarioDlg;
@@ -107,7 +109,8 @@ public:
     explicit TFrmSaveScenarioDlg(QWidget* owner = nullptr);
     model::TKvScenario* SavedScenario = nullptr;
     bool Stored = false;
-    // True when the form closed with "Save" and stored the version row.
+    // True when the form closed with "Save" and stored the version row; raises what made the storing
+    // fail, which also closed the form.
     bool Execute(TDBConnection& connection, model::TKvModel model, std::int32_t projectId);
 
 protected:
@@ -115,8 +118,12 @@ protected:
     bool ButtonNeedsScenario() const override { return false; }
 
 private:
+    // Asks what the names in the database call for and stores the version row under `name`.
+    void StoreVersion(const std::string& name);
     // The saved scenario takes a fresh copy of the shown project from the database.
     void AssignSelectedProject();
+
+    std::exception_ptr failure_;
 };
 
 } // namespace db

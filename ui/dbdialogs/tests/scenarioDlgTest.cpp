@@ -1,4 +1,5 @@
 // The project and scenario forms over a real server, driven through their design names.
+#include "db/dbErrors.h"
 #include "db/kvRows.h"
 #include "db/tests/storageTest.h"
 #include "tests/support/recordingPorts.h"
@@ -241,6 +242,34 @@ TEST_F(ScenarioDlgTest, ANameOrDescriptionHoldingANulIsRefusedWhereItIsTyped) {
         EXPECT_EQ(messageBox.messages()[0].text, each.message);
         EXPECT_EQ(db.Execute("SELECT 1 FROM projects").RecordCount(), 2);
     }
+}
+
+// Another user deleted the project while the form was open: the form closes, and the failure comes out
+// of Execute, outside the event loop, in a sentence of ours; nothing is stored.
+TEST_F(ScenarioDlgTest, SavingIntoAProjectDeletedMeanwhileClosesTheFormAndRaisesTheReason) {
+    TKvScenario scenario;
+    scenario.project = std::make_unique<TKvProject>();
+    scenario.project->id = other;
+    scenario.project->short_descr = "Other";
+    db::TFrmSaveScenarioDlg form;
+    form.SavedScenario = &scenario;
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(tryExecute("DELETE FROM hydro.projects WHERE id = " + std::to_string(other)), "");
+        form.ComboBox2()->setEditText("late");
+        form.Button1()->click();
+    });
+    try {
+        form.Execute(db, TKvModel::KvMorvane, other);
+        ADD_FAILURE() << "stored";
+    } catch (const db::EDatabaseError& error) {
+        EXPECT_STREQ(error.what(),
+                     "The project 'Other' of this scenario is no longer in the database; another "
+                     "user may have deleted it. The scenario was not saved; File > Export can "
+                     "store it in another project.");
+    }
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.Stored);
+    EXPECT_EQ(db.Execute("SELECT 1 FROM scenarios WHERE short_descr = 'late'").RecordCount(), 0);
 }
 
 TEST_F(ScenarioDlgTest, DeletingAsksAndRemovesTheVersionThenTheProject) {
