@@ -218,17 +218,22 @@ double TDataList::SmallSampleFactor() const {
     return Unbiased && n > 1 ? std::sqrt(static_cast<double>(n) / (n - 1)) : 1;
 }
 
+// The marker -1 of a spread that overflowed is no spread: the small-sample correction leaves it as it is.
+double TDataList::CorrectedSpread(double stdDev) const {
+    return stdDev < 0 ? stdDev : stdDev * SmallSampleFactor();
+}
+
 double TDataList::GetStandardDeviation() const {
-    return stdDev_ * SmallSampleFactor();
+    return CorrectedSpread(stdDev_);
 }
 
 double TDataList::GetVariance() const {
     const double s = GetStandardDeviation();
-    return s * s;
+    return s < 0 ? s : s * s;
 }
 
 double TDataList::GetLogStandardDeviation() const {
-    return logStdDev_ * SmallSampleFactor();
+    return CorrectedSpread(logStdDev_);
 }
 
 double TDataList::GetThirdCentralMoment() const {

@@ -107,6 +107,7 @@ private:
     void EvaluateLogMoments(std::span<const double> values);
     void EvaluateLMoments(std::span<const double> values);
     double SmallSampleFactor() const;
+    double CorrectedSpread(double stdDev) const;
 
     bool ownsRecords_;
     std::vector<TProbabilityRecord*> records_;

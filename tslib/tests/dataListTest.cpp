@@ -125,14 +125,17 @@ TEST(DataListTest, NonFiniteValuesAreRefusedWithTheirPosition) {
 TEST(DataListTest, ASpreadThatOverflowsGetsTheMarkerDeviation) {
     // One 1e200 among 99 small values: the squared deviations overflow. Before, the deviation and
     // skewness came out 0, a spread of nothing; now the deviation is the marker -1 and the mean
-    // (1e198 plus the small values' share, computed by hand) stays.
+    // (1e198 plus the small values' share, computed by hand) stays. The small-sample correction
+    // leaves the marker as it is (it once showed -1.00504), and the variance is the marker too.
     TDataList list;
     for (int i = 1; i <= 99; ++i)
         list.AddValue(i);
     list.AddValue(1e200);
     list.SortAndEvaluate(true, false);
+    ASSERT_TRUE(list.Unbiased);
     EXPECT_EQ(list.StdDev(), -1);
-    EXPECT_LT(list.GetStandardDeviation(), 0);
+    EXPECT_EQ(list.GetStandardDeviation(), -1);
+    EXPECT_EQ(list.GetVariance(), -1);
     EXPECT_EQ(list.ThirdMoment(), 0);
     EXPECT_EQ(list.GetSkewness(), 0);
     EXPECT_NEAR(list.Mean() / 1e198, 1, 1e-12);
