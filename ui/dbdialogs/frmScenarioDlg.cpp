@@ -6,6 +6,7 @@
 #include "platform/userPorts.h"
 #include "tslib/dates.h"
 #include "ui/common/formTranslation.h"
+#include "ui/common/slotGuard.h"
 #include "ui/dbdialogs/frmProjectDlg.h"
 #include "ui_frmScenarioDlg.h"
 
@@ -54,19 +55,27 @@ TFrmScenarioDlg::TFrmScenarioDlg(QWidget* owner)
     grid.horizontalHeader()->setStyleSheet(
         "QHeaderView::section { background-color: rgb(128, 128, 128); color: "
         "white; }");
-    connect(ui_->ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
-    connect(ui_->ComboBox2, &QComboBox::editTextChanged, this, [this] { ComboBox2Change(); });
-    connect(ui_->ComboBox2, &QComboBox::activated, this, [this](int index) { ComboBox2CloseUp(index); });
-    connect(ui_->ToolButton1, &QToolButton::clicked, this, [this] { NewProject(); });
-    connect(ui_->ToolButton2, &QToolButton::clicked, this, [this] { DeleteProject(); });
-    connect(ui_->ToolButton3, &QToolButton::clicked, this, [this] { DeleteScenario(); });
-    connect(ui_->StringGrid1, &QTableWidget::cellClicked, this, [this](int row) { SelectRow(row + 1); });
-    connect(ui_->StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row) {
-        SelectRow(row + 1);
-        if (ui_->Button1->isEnabled())
-            Button1Click();
-    });
-    connect(ui_->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    // Every handler may meet the database (a lost connection, a row another user removed meanwhile):
+    // its failure is shown, never let through the event loop.
+    auto guarded = [](auto body) {
+        return [body](auto&&... args) { ui::guardSlot([&] { body(args...); }); };
+    };
+    connect(ui_->ComboBox1, &QComboBox::activated, this, guarded([this](int) { ComboBox1Change(); }));
+    connect(ui_->ComboBox2, &QComboBox::editTextChanged, this,
+            guarded([this](const QString&) { ComboBox2Change(); }));
+    connect(ui_->ComboBox2, &QComboBox::activated, this,
+            guarded([this](int index) { ComboBox2CloseUp(index); }));
+    connect(ui_->ToolButton1, &QToolButton::clicked, this, guarded([this](bool) { NewProject(); }));
+    connect(ui_->ToolButton2, &QToolButton::clicked, this, guarded([this](bool) { DeleteProject(); }));
+    connect(ui_->ToolButton3, &QToolButton::clicked, this, guarded([this](bool) { DeleteScenario(); }));
+    connect(ui_->StringGrid1, &QTableWidget::cellClicked, this,
+            guarded([this](int row, int) { SelectRow(row + 1); }));
+    connect(ui_->StringGrid1, &QTableWidget::cellDoubleClicked, this, guarded([this](int row, int) {
+                SelectRow(row + 1);
+                if (ui_->Button1->isEnabled())
+                    Button1Click();
+            }));
+    connect(ui_->Button1, &QPushButton::clicked, this, guarded([this](bool) { Button1Click(); }));
     connect(ui_->Button2, &QPushButton::clicked, this, [this] {
         ShowScenario(nullptr);
         reject();

@@ -272,6 +272,25 @@ TEST_F(ScenarioDlgTest, SavingIntoAProjectDeletedMeanwhileClosesTheFormAndRaises
     EXPECT_EQ(db.Execute("SELECT 1 FROM scenarios WHERE short_descr = 'late'").RecordCount(), 0);
 }
 
+// The connection lost while the form is open: a deletion shows the server's reason in a box and the form
+// stays, instead of the failure crossing the event loop.
+TEST_F(ScenarioDlgTest, ADeletionThatFailsAtTheServerIsShownAndTheFormStays) {
+    db::TFrmOpenScenarioDlg form;
+    form.Prepare(db, TKvModel::KvMorvane, basin);
+    form.show();
+    form.SelectRow(1);
+    const int backend = db.Execute("SELECT pg_backend_pid()").Row(0).FirstAsInteger();
+    EXPECT_EQ(tryExecute("SELECT pg_terminate_backend(" + std::to_string(backend) + ")"), "");
+    messageBox.queueAnswer(MessageButton::Yes);
+    EXPECT_NO_THROW(form.ToolButton3()->click());
+    ASSERT_EQ(messageBox.messages().size(), 2u);
+    EXPECT_EQ(messageBox.messages()[0].text, "CAUTION! Delete the scenario 'wet years' ?");
+    EXPECT_EQ(messageBox.messages()[1].kind, platform::MessageKind::Error);
+    EXPECT_FALSE(messageBox.messages()[1].text.empty());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(countRows("SELECT 1 FROM hydro.wrm_scenarios"), 2);
+}
+
 TEST_F(ScenarioDlgTest, DeletingAsksAndRemovesTheVersionThenTheProject) {
     db::TFrmOpenScenarioDlg form;
     form.Prepare(db, TKvModel::KvMorvane, basin);
