@@ -343,6 +343,9 @@ bool TAKBaseArchiver::ExtractEntryByIndex(int index, TStream& stream) {
     if (index < 0 || index >= Directory().Count())
         Raise(native::ExtractIndex);
     const TDirItem entry = Directory().GetItem(index);
+    // Not even as a corrupted file: a damaged entry's bytes are not known to be its own.
+    if (entry.Damaged)
+        Raise(native::DataCheckFailed);
     const bool ok = ExtractEntryData(entry, stream);
     if (!ok && !cancel_ && !passwordSkipped_ && !ExtractCorruptedFiles)
         Raise(native::DataCheckFailed);

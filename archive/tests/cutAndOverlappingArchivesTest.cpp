@@ -1,0 +1,215 @@
+#include "archive/akException.h"
+#include "archive/crc32.h"
+#include "archive/tests/archiveTestSupport.h"
+#include "tests/support/tempFolder.h"
+
+#include <gtest/gtest.h>
+
+// Archives damaged the ways files get damaged (cut short, stripped of their directory), each built
+// here byte by byte. What survives reads as before; an entry whose data cannot be trusted is refused,
+// never handed out as good.
+namespace archive {
+namespace {
+
+using archive_test::wide;
+using testing_support::TempFolder;
+
+std::string bytesOf(const auto& record) {
+    const auto image = record.Pack();
+    return std::string(reinterpret_cast<const char*>(image.data()), image.size());
+}
+
+// The value in `count` little-endian bytes.
+std::string little(std::uint64_t value, int count) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += static_cast<char>(value >> (8 * i));
+    return bytes;
+}
+
+std::uint32_t crcOf(const std::string& data) {
+    return ~Crc32Update(0xFFFFFFFF, data.data(), static_cast<std::int64_t>(data.size()));
+}
+
+// The contents of entry i: different for each, a few hundred bytes.
+std::string contentOf(int i) {
+    std::string text;
+    for (int line = 0; line < 20; ++line)
+        text += "entry " + std::to_string(i) + " line " + std::to_string(line) + "\n";
+    return text;
+}
+
+std::string nameOf(int i) {
+    return "e" + std::to_string(i) + ".txt";
+}
+
+enum class Layout {
+    Plain,    // sizes and CRC in the local header
+    Zip64,    // sizes saturated, the real ones in the header's Zip64 field
+    Streamed, // placeholders in the header, the values in a descriptor after the data
+};
+
+// A stored entry as it lies in the file; `central` receives its central header.
+std::string entryBytes(int i, Layout layout, std::uint32_t offset, std::string& central) {
+    const std::string name = nameOf(i);
+    const std::string data = contentOf(i);
+    const auto size = static_cast<std::uint32_t>(data.size());
+    TLocalFileHeader local;
+    local.VersionNeeded = layout == Layout::Zip64 ? 45 : 20;
+    local.NameLength = static_cast<std::uint16_t>(name.size());
+    std::string extra;
+    if (layout == Layout::Zip64) {
+        local.CompressedSize = local.UncompressedSize = kSaturated32;
+        local.Crc = crcOf(data);
+        extra = little(kZip64ExtraId, 2) + little(16, 2) + little(size, 8) + little(size, 8);
+    } else if (layout == Layout::Streamed) {
+        local.Flags = kFlagDataDescriptor;
+    } else {
+        local.Crc = crcOf(data);
+        local.CompressedSize = local.UncompressedSize = size;
+    }
+    local.ExtraLength = static_cast<std::uint16_t>(extra.size());
+    std::string bytes = bytesOf(local) + name + extra + data;
+    if (layout == Layout::Streamed)
+        bytes +=
+            little(kDataDescriptorSignature, 4) + little(crcOf(data), 4) + little(size, 4) + little(size, 4);
+    TCentralHeader header;
+    header.VersionMadeBy = header.VersionNeeded = 20;
+    header.Flags = local.Flags;
+    header.Crc = crcOf(data);
+    header.CompressedSize = header.UncompressedSize = size;
+    header.NameLength = local.NameLength;
+    header.ExternalAttributes = faArchive;
+    header.LocalHeaderOffset = offset;
+    central = bytesOf(header) + name;
+    return bytes;
+}
+
+struct Built {
+    std::string bytes;
+    // Where each entry starts, and where the directory starts.
+    std::vector<std::size_t> starts;
+    std::size_t directory = 0;
+};
+
+Built archiveOf(int count, Layout layout) {
+    Built built;
+    std::string directory;
+    for (int i = 0; i < count; ++i) {
+        built.starts.push_back(built.bytes.size());
+        std::string central;
+        built.bytes += entryBytes(i, layout, static_cast<std::uint32_t>(built.bytes.size()), central);
+        directory += central;
+    }
+    built.directory = built.bytes.size();
+    TEndOfCentralDir end;
+    end.EntriesOnDisk = end.TotalEntries = static_cast<std::uint16_t>(count);
+    end.DirectorySize = static_cast<std::uint32_t>(directory.size());
+    end.DirectoryOffset = static_cast<std::uint32_t>(built.directory);
+    built.bytes += directory + bytesOf(end);
+    return built;
+}
+
+class CutAndOverlappingArchives : public testing::Test {
+protected:
+    // Opens the bytes as an archive file.
+    TArkivo& open(const std::string& bytes) {
+        archive_test::writeBytes(folder_ / "damaged.zip", bytes);
+        archiver_ = std::make_unique<TArkivo>();
+        archiver_->SetFileName(wide(folder_ / "damaged.zip"));
+        archiver_->OpenArchiveFile(fmOpenRead);
+        return *archiver_;
+    }
+
+    TempFolder folder_;
+    std::unique_ptr<TArkivo> archiver_;
+};
+
+// The native code that extracting the entry raises, 0 when it gives its contents.
+int extractionOf(TArkivo& archiver, int i) {
+    try {
+        EXPECT_EQ(archive_test::extract(archiver, wide(nameOf(i))), contentOf(i));
+    } catch (const EAKException& error) {
+        return error.NativeError();
+    }
+    return 0;
+}
+
+int testOf(TArkivo& archiver, int index) {
+    try {
+        archiver.TestEntry(index);
+    } catch (const EAKException& error) {
+        return error.NativeError();
+    }
+    return 0;
+}
+
+TEST_F(CutAndOverlappingArchives, AStreamedEntryCutShortIsRefusedAndTheOnesBeforeItRead) {
+    const Built whole = archiveOf(3, Layout::Streamed);
+    const std::size_t last = whole.starts[2];
+    const std::size_t dataOfLast = last + TLocalFileHeader::kSize + nameOf(2).size();
+    // Right after the header, inside the data, inside the descriptor, right before the directory.
+    for (const std::size_t cut : {dataOfLast, dataOfLast + 100, whole.directory - 6, whole.directory}) {
+        SCOPED_TRACE(cut);
+        TArkivo& archiver = open(whole.bytes.substr(0, cut));
+        EXPECT_TRUE(archiver.DirectoryRebuilt());
+        ASSERT_EQ(archive_test::entryNames(archiver).size(), 3u);
+        EXPECT_EQ(extractionOf(archiver, 0), 0);
+        EXPECT_EQ(extractionOf(archiver, 1), 0);
+        EXPECT_EQ(testOf(archiver, 1), 0);
+        if (cut == whole.directory) {
+            EXPECT_EQ(extractionOf(archiver, 2), 0);
+            continue;
+        }
+        EXPECT_EQ(extractionOf(archiver, 2), native::DataCheckFailed);
+        EXPECT_EQ(testOf(archiver, 2), native::DataCheckFailed);
+        // Extraction into files counts it among the failures, and leaves no file of it behind.
+        int refused = 0;
+        archiver.Events.OnProcessFileFailure = [&](TAKBaseArchiver&, const WideString&, TAKProcessOperation,
+                                                   std::int32_t, std::int32_t, const std::string&,
+                                                   TAKFailureAction& action) {
+            ++refused;
+            action = TAKFailureAction::fxaIgnore;
+        };
+        archiver.SetBaseDir(wide(folder_.path()));
+        archiver.ExtractMatchingEntries(u"*", 10431, u"");
+        EXPECT_EQ(refused, 1);
+        EXPECT_FALSE(std::filesystem::exists(folder_ / nameOf(2)));
+        EXPECT_EQ(archive_test::readBytes(folder_ / nameOf(1)), contentOf(1));
+    }
+}
+
+TEST_F(CutAndOverlappingArchives, EntriesWithoutDirectoryReadWithAndWithoutZip64) {
+    for (const Layout layout : {Layout::Plain, Layout::Zip64, Layout::Streamed}) {
+        SCOPED_TRACE(static_cast<int>(layout));
+        const Built whole = archiveOf(11, layout);
+        TArkivo& archiver = open(whole.bytes.substr(0, whole.directory));
+        ASSERT_EQ(archive_test::entryNames(archiver).size(), 11u);
+        for (int i = 0; i < 11; ++i)
+            EXPECT_EQ(extractionOf(archiver, i), 0) << i;
+    }
+}
+
+TEST_F(CutAndOverlappingArchives, ASaturatedSizeWithoutItsZip64FieldIsRefused) {
+    const Built whole = archiveOf(2, Layout::Plain);
+    std::string bytes = whole.bytes.substr(0, whole.directory);
+    // The compressed size of the second entry's header says "see the Zip64 field", which it lacks.
+    bytes.replace(whole.starts[1] + 18, 4, std::string(4, '\xFF'));
+    TArkivo& archiver = open(bytes);
+    ASSERT_EQ(archive_test::entryNames(archiver).size(), 2u);
+    EXPECT_EQ(extractionOf(archiver, 0), 0);
+    EXPECT_EQ(extractionOf(archiver, 1), native::DataCheckFailed);
+}
+
+TEST_F(CutAndOverlappingArchives, AWholeArchiveIsNotTakenForADamagedOne) {
+    for (const Layout layout : {Layout::Plain, Layout::Zip64, Layout::Streamed}) {
+        SCOPED_TRACE(static_cast<int>(layout));
+        TArkivo& archiver = open(archiveOf(5, layout).bytes);
+        EXPECT_FALSE(archiver.DirectoryRebuilt());
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(extractionOf(archiver, i), 0) << i;
+    }
+}
+
+} // namespace
+} // namespace archive
