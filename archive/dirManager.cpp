@@ -243,6 +243,7 @@ void TAKDirManager::ReadCentralDirectory() {
             ShiftOffsetsByStub();
         break;
     }
+    RefuseOverlappingEntries(dirStart, dirStart + static_cast<std::int64_t>(dirSize));
 }
 
 void TAKDirManager::ReadExtraFields(int index, std::string_view area) {
@@ -295,6 +296,7 @@ void TAKDirManager::RebuildFromLocalHeaders() {
     }
     ReadDataDescriptors(std::move(streamed));
     CentralDirOffset = size;
+    RefuseOverlappingEntries(size, size);
 }
 
 int TAKDirManager::AppendLocalHeader(std::int64_t p, std::int64_t& dataStart) {
@@ -390,6 +392,31 @@ void TAKDirManager::ReadDataDescriptors(TStreamedEntries streamed) {
         TDirItem& item = Directory.ItemPtr(entry.second);
         if (item.Header.Crc == 0 && item.CompressedSize() == 0 && item.UncompressedSize() == 0)
             item.Damaged = true;
+    }
+}
+
+void TAKDirManager::RefuseOverlappingEntries(std::int64_t dirStart, std::int64_t dirEnd) {
+    std::vector<std::pair<std::uint64_t, int>> starts;
+    starts.reserve(static_cast<std::size_t>(Directory.Count()));
+    for (int i = 0; i < Directory.Count(); ++i)
+        starts.emplace_back(Directory.ItemPtr(i).HeaderOffset(), i);
+    std::sort(starts.begin(), starts.end());
+    // The end of the bytes of the entries kept so far; an entry that starts before it lies inside one.
+    std::uint64_t reached = 0;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const auto [start, index] = starts[k];
+        TDirItem& item = Directory.ItemPtr(index);
+        const bool sharedStart = (k > 0 && starts[k - 1].first == start) ||
+                                 (k + 1 < starts.size() && starts[k + 1].first == start);
+        const bool inDirectory =
+            start >= static_cast<std::uint64_t>(dirStart) && start < static_cast<std::uint64_t>(dirEnd);
+        if (sharedStart || start < reached || inDirectory) {
+            item.Damaged = true;
+            continue;
+        }
+        // At least its local header and its data; saturated, since both come from the file.
+        const std::uint64_t headerEnd = start + std::min<std::uint64_t>(TLocalFileHeader::kSize, ~start);
+        reached = headerEnd + std::min(item.CompressedSize(), ~headerEnd);
     }
 }
 

@@ -79,6 +79,9 @@ private:
     // Gives each streamed entry the values of its descriptor, in one pass over the file; an entry
     // left with nothing but placeholders is damaged.
     void ReadDataDescriptors(TStreamedEntries streamed);
+    // Marks damaged every entry that starts inside another's local header and data, shares its start
+    // with another, or starts inside the directory.
+    void RefuseOverlappingEntries(std::int64_t dirStart, std::int64_t dirEnd);
     bool LocalHeaderMatches(std::int64_t position, const TDirItem& entry);
     bool MultiVolume() const { return VolumeStarts.size() > 1; }
     // The stream position of an offset within a volume; -1 when there is no such volume.

@@ -3,11 +3,12 @@
 #include "archive/tests/archiveTestSupport.h"
 #include "tests/support/tempFolder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
-// Archives damaged the ways files get damaged (cut short, stripped of their directory), each built
-// here byte by byte. What survives reads as before; an entry whose data cannot be trusted is refused,
-// never handed out as good.
+// Archives damaged the ways files get damaged (cut short, stripped of their directory) or made to
+// share bytes between entries, each built here byte by byte. What survives reads as before; an entry
+// whose data cannot be trusted is refused, never handed out as good.
 namespace archive {
 namespace {
 
@@ -199,6 +200,70 @@ TEST_F(CutAndOverlappingArchives, ASaturatedSizeWithoutItsZip64FieldIsRefused) {
     ASSERT_EQ(archive_test::entryNames(archiver).size(), 2u);
     EXPECT_EQ(extractionOf(archiver, 0), 0);
     EXPECT_EQ(extractionOf(archiver, 1), native::DataCheckFailed);
+}
+
+// The directory of `whole` with central header `from` given the local-header offset `offset`.
+std::string withOffset(const Built& whole, int from, std::uint32_t offset) {
+    std::string bytes = whole.bytes;
+    std::size_t header = whole.directory;
+    for (int i = 0; i < from; ++i)
+        header += TCentralHeader::kSize + nameOf(i).size();
+    for (int k = 0; k < 4; ++k)
+        bytes[header + 42 + k] = static_cast<char>(offset >> (8 * k));
+    return bytes;
+}
+
+TEST_F(CutAndOverlappingArchives, EntriesThatShareBytesAreRefused) {
+    const Built whole = archiveOf(4, Layout::Plain);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<int> refused;
+    };
+    const Case cases[] = {
+        // Entries 1 and 2 point at the same header; 0 and 3 stand alone.
+        {"shared header", withOffset(whole, 2, static_cast<std::uint32_t>(whole.starts[1])), {1, 2}},
+        // Entry 1 starts inside the data of entry 0.
+        {"inside data", withOffset(whole, 1, static_cast<std::uint32_t>(whole.starts[0] + 40)), {1}},
+        // Entry 3 starts inside the directory.
+        {"inside directory", withOffset(whole, 3, static_cast<std::uint32_t>(whole.directory + 10)), {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TArkivo& archiver = open(c.bytes);
+        EXPECT_FALSE(archiver.DirectoryRebuilt());
+        for (int i = 0; i < 4; ++i) {
+            const bool refused = std::find(c.refused.begin(), c.refused.end(), i) != c.refused.end();
+            EXPECT_EQ(testOf(archiver, i), refused ? native::DataCheckFailed : 0) << i;
+        }
+    }
+}
+
+TEST_F(CutAndOverlappingArchives, ManyEntriesOnOneDeflatedStreamGiveNothing) {
+    // One mebibyte of zeros deflates to about a kilobyte; fifty directory entries on it would give
+    // fifty mebibytes.
+    archive_test::writeArchive(folder_ / "one.zip", {{"kernel.bin", std::string(1 << 20, '\0')}});
+    const std::string one = archive_test::readBytes(folder_ / "one.zip");
+    const auto items = archive_test::readDirectory(folder_ / "one.zip");
+    ASSERT_EQ(items.size(), 1u);
+    const std::size_t directory = items.front().HeaderOffset() + TLocalFileHeader::kSize +
+                                  items.front().RawName.size() + items.front().CompressedSize();
+    std::string central;
+    for (int i = 0; i < 50; ++i) {
+        TCentralHeader header = items.front().Header;
+        const std::string name = "bomb" + std::to_string(100 + i);
+        header.NameLength = static_cast<std::uint16_t>(name.size());
+        header.ExtraLength = header.CommentLength = 0;
+        central += bytesOf(header) + name;
+    }
+    TEndOfCentralDir end;
+    end.EntriesOnDisk = end.TotalEntries = 50;
+    end.DirectorySize = static_cast<std::uint32_t>(central.size());
+    end.DirectoryOffset = static_cast<std::uint32_t>(directory);
+    TArkivo& archiver = open(one.substr(0, directory) + central + bytesOf(end));
+    ASSERT_EQ(archive_test::entryNames(archiver).size(), 50u);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(testOf(archiver, i), native::DataCheckFailed) << i;
 }
 
 TEST_F(CutAndOverlappingArchives, AWholeArchiveIsNotTakenForADamagedOne) {
