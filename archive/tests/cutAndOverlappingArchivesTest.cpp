@@ -276,5 +276,29 @@ TEST_F(CutAndOverlappingArchives, AWholeArchiveIsNotTakenForADamagedOne) {
     }
 }
 
+TEST_F(CutAndOverlappingArchives, ANameBeyondThePathLimitIsRefusedBeforeAnyFolderIsMade) {
+    std::string deep;
+    for (int level = 0; level < 3000; ++level)
+        deep += "d/";
+    archive_test::writeArchive(folder_ / "deep.zip", {{deep + "x.txt", "x"}, {"fine.txt", "fine"}});
+    TArkivo archiver;
+    archiver.SetFileName(wide(folder_ / "deep.zip"));
+    archiver.OpenArchiveFile(fmOpenRead);
+    const std::filesystem::path out = folder_ / "out";
+    std::filesystem::create_directories(out);
+    archiver.SetBaseDir(wide(out));
+    std::vector<int> codes;
+    archiver.Events.OnProcessFileFailure = [&](TAKBaseArchiver&, const WideString&, TAKProcessOperation,
+                                               std::int32_t nativeError, std::int32_t, const std::string&,
+                                               TAKFailureAction& action) {
+        codes.push_back(nativeError);
+        action = TAKFailureAction::fxaIgnore;
+    };
+    archiver.ExtractMatchingEntries(u"*", 10431, u"");
+    EXPECT_EQ(codes, std::vector<int>{native::NameTooLong});
+    EXPECT_FALSE(std::filesystem::exists(out / "d"));
+    EXPECT_EQ(archive_test::readBytes(out / "fine.txt"), "fine");
+}
+
 } // namespace
 } // namespace archive
