@@ -257,19 +257,31 @@ private:
                           TMessageKind::Warning);
     }
 
+    // A file of countless strays would bury the other warnings: the first hundred are named, the rest
+    // counted.
     void WarnAboutUnreadEntries() {
+        constexpr std::int64_t kNamedStrays = 100;
+        std::int64_t strays = 0;
         archive::TAKArchiveItem item;
         for (bool found = archiver_.FindFirstEntry(u"*", item, u"", kAnyEntry); found;
              found = archiver_.FindNextEntry(item)) {
             const WideString name = item.ItemFolder + item.ItemName;
-            if (!read_.contains(archive::UniUpperCase(name)))
-                warnings_.Add(
-                    platform::formatText(platform::tr("The entry '%s' of the scenario file belongs to no "
-                                                      "reservoir or inflow of the scenario and was not "
-                                                      "read"),
-                                         archive::Utf8Encode(name)),
-                    TMessageKind::Warning);
+            if (read_.contains(archive::UniUpperCase(name)) || ++strays > kNamedStrays)
+                continue;
+            warnings_.Add(
+                platform::formatText(platform::tr("The entry '%s' of the scenario file belongs to no "
+                                                  "reservoir or inflow of the scenario and was not "
+                                                  "read"),
+                                     archive::Utf8Encode(name)),
+                TMessageKind::Warning);
         }
+        if (strays > kNamedStrays)
+            warnings_.Add(
+                platform::formatText(platform::tr("%d further entries of the scenario file belong to no "
+                                                  "reservoir or inflow of the scenario and were not "
+                                                  "read"),
+                                     strays - kNamedStrays),
+                TMessageKind::Warning);
     }
 
     archive::TArkivo& archiver_;

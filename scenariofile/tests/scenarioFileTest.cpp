@@ -437,6 +437,31 @@ TEST_F(ScenarioFileSaveOpenTest, ASeriesTheDocumentNamesAndTheFileLacksIsNamed) 
                           "' of the scenario is missing from the scenario file and was left out"));
 }
 
+TEST_F(ScenarioFileSaveOpenTest, StrayEntriesAreNamedUpToAHundredAndTheRestCounted) {
+    const std::filesystem::path path = Saved(Current(), "plan.mvs");
+    {
+        archive::TArkivo archiver;
+        archiver.SetFileName(archive::Utf8Decode(path.string()));
+        archiver.OpenArchiveFile(archive::fmOpenReadWrite);
+        archiver.BeginUpdate();
+        archive::TMemoryStream stream;
+        stream.WriteBuffer("x", 1);
+        for (int i = 0; i < 150; ++i)
+            archiver.AddEntryFromStream(archive::Utf8Decode("stray_" + std::to_string(i) + ".txt"), stream, 0,
+                                        archive::faArchive, 0, 0, true);
+        archiver.EndUpdate();
+        archiver.CloseArchiveFile();
+    }
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, path.string()));
+    ASSERT_EQ(messageWindow.shown.size(), 1u);
+    const auto& lines = messageWindow.shown[0];
+    ASSERT_EQ(lines.size(), 101u);
+    EXPECT_THAT(lines[99],
+                HasSubstr("The entry 'stray_99.txt' of the scenario file belongs to no reservoir"));
+    EXPECT_THAT(lines[100], HasSubstr("50 further entries of the scenario file belong to no reservoir or "
+                                      "inflow of the scenario and were not read"));
+}
+
 TEST_F(ScenarioFileSaveOpenTest, BombsAreRefusedByNameBeforeTheyAreInflated) {
     TMorvaneScenario* before = &Current();
     const std::filesystem::path source = Saved(*before, "plan.mvs");
