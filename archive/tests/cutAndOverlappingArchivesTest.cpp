@@ -122,6 +122,22 @@ protected:
         return *archiver_;
     }
 
+    // Extracts every entry into `folder`, recording the native code of each failure and going on.
+    std::vector<int> extractAll(TArkivo& archiver, const std::filesystem::path& folder) {
+        std::vector<int> codes;
+        archiver.Events.OnProcessFileFailure = [&](TAKBaseArchiver&, const WideString&, TAKProcessOperation,
+                                                   std::int32_t nativeError, std::int32_t, const std::string&,
+                                                   TAKFailureAction& action) {
+            codes.push_back(nativeError);
+            action = TAKFailureAction::fxaIgnore;
+        };
+        std::filesystem::create_directories(folder);
+        archiver.SetBaseDir(wide(folder));
+        archiver.ExtractMatchingEntries(u"*", 10431, u"");
+        archiver.Events.OnProcessFileFailure = nullptr;
+        return codes;
+    }
+
     TempFolder folder_;
     std::unique_ptr<TArkivo> archiver_;
 };
@@ -165,18 +181,10 @@ TEST_F(CutAndOverlappingArchives, AStreamedEntryCutShortIsRefusedAndTheOnesBefor
         EXPECT_EQ(extractionOf(archiver, 2), native::DataCheckFailed);
         EXPECT_EQ(testOf(archiver, 2), native::DataCheckFailed);
         // Extraction into files counts it among the failures, and leaves no file of it behind.
-        int refused = 0;
-        archiver.Events.OnProcessFileFailure = [&](TAKBaseArchiver&, const WideString&, TAKProcessOperation,
-                                                   std::int32_t, std::int32_t, const std::string&,
-                                                   TAKFailureAction& action) {
-            ++refused;
-            action = TAKFailureAction::fxaIgnore;
-        };
-        archiver.SetBaseDir(wide(folder_.path()));
-        archiver.ExtractMatchingEntries(u"*", 10431, u"");
-        EXPECT_EQ(refused, 1);
-        EXPECT_FALSE(std::filesystem::exists(folder_ / nameOf(2)));
-        EXPECT_EQ(archive_test::readBytes(folder_ / nameOf(1)), contentOf(1));
+        const std::filesystem::path out = folder_ / ("out" + std::to_string(cut));
+        EXPECT_EQ(extractAll(archiver, out), std::vector<int>{native::DataCheckFailed});
+        EXPECT_FALSE(std::filesystem::exists(out / nameOf(2)));
+        EXPECT_EQ(archive_test::readBytes(out / nameOf(1)), contentOf(1));
     }
 }
 
@@ -188,6 +196,42 @@ TEST_F(CutAndOverlappingArchives, EntriesWithoutDirectoryReadWithAndWithoutZip64
         ASSERT_EQ(archive_test::entryNames(archiver).size(), 11u);
         for (int i = 0; i < 11; ++i)
             EXPECT_EQ(extractionOf(archiver, i), 0) << i;
+    }
+}
+
+TEST_F(CutAndOverlappingArchives, PythonsStreamedAndZip64ArchivesReadWithoutTheirDirectory) {
+    // Python's zipfile writes descriptors when its output cannot seek, and Zip64 fields when asked.
+    const std::filesystem::path script = folder_ / "peers.py";
+    archive_test::writeBytes(script, R"(import io, sys, zipfile
+class Pipe(io.RawIOBase):
+    def __init__(self): self.data = bytearray()
+    def writable(self): return True
+    def write(self, b): self.data += b; return len(b)
+for name, out, zip64 in (("streamed", Pipe(), False), ("streamed64", Pipe(), True),
+                         ("zip64", io.BytesIO(), True)):
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+        for i in range(11):
+            with z.open("e%d.txt" % i, "w", force_zip64=zip64) as f:
+                f.write("".join("entry %d line %d\n" % (i, k) for k in range(20)).encode())
+    data = bytes(out.data) if isinstance(out, Pipe) else out.getvalue()
+    open(sys.argv[1] + "/" + name + ".zip", "wb").write(data[:data.find(b"PK\x01\x02")])
+)");
+    ASSERT_EQ(archive_test::runCommand("python3 " + archive_test::quoted(script) + " " +
+                                       archive_test::quoted(folder_.path())),
+              0);
+    for (const char* name : {"streamed", "streamed64", "zip64"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = archive_test::readBytes(folder_ / (std::string(name) + ".zip"));
+        TArkivo& whole = open(bytes);
+        ASSERT_EQ(archive_test::entryNames(whole).size(), 11u);
+        for (int i = 0; i < 11; ++i)
+            EXPECT_EQ(extractionOf(whole, i), 0) << i;
+        // Cut inside the last entry's data: the others still read, the last is refused.
+        TArkivo& cut = open(bytes.substr(0, bytes.rfind("PK\x03\x04") + 60));
+        ASSERT_EQ(archive_test::entryNames(cut).size(), 11u);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(extractionOf(cut, i), 0) << i;
+        EXPECT_EQ(extractionOf(cut, 10), native::DataCheckFailed);
     }
 }
 
@@ -281,21 +325,9 @@ TEST_F(CutAndOverlappingArchives, ANameBeyondThePathLimitIsRefusedBeforeAnyFolde
     for (int level = 0; level < 3000; ++level)
         deep += "d/";
     archive_test::writeArchive(folder_ / "deep.zip", {{deep + "x.txt", "x"}, {"fine.txt", "fine"}});
-    TArkivo archiver;
-    archiver.SetFileName(wide(folder_ / "deep.zip"));
-    archiver.OpenArchiveFile(fmOpenRead);
+    TArkivo& archiver = open(archive_test::readBytes(folder_ / "deep.zip"));
     const std::filesystem::path out = folder_ / "out";
-    std::filesystem::create_directories(out);
-    archiver.SetBaseDir(wide(out));
-    std::vector<int> codes;
-    archiver.Events.OnProcessFileFailure = [&](TAKBaseArchiver&, const WideString&, TAKProcessOperation,
-                                               std::int32_t nativeError, std::int32_t, const std::string&,
-                                               TAKFailureAction& action) {
-        codes.push_back(nativeError);
-        action = TAKFailureAction::fxaIgnore;
-    };
-    archiver.ExtractMatchingEntries(u"*", 10431, u"");
-    EXPECT_EQ(codes, std::vector<int>{native::NameTooLong});
+    EXPECT_EQ(extractAll(archiver, out), std::vector<int>{native::NameTooLong});
     EXPECT_FALSE(std::filesystem::exists(out / "d"));
     EXPECT_EQ(archive_test::readBytes(out / "fine.txt"), "fine");
 }
