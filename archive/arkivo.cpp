@@ -147,6 +147,10 @@ void TAKBaseArchiver::SetOpen(bool value) {
         CloseArchiveFile();
 }
 
+bool TAKBaseArchiver::DirectoryRebuilt() const {
+    return open_ && dirManager_ && dirManager_->Rebuilt;
+}
+
 void TAKBaseArchiver::BeginUpdate() {
     if (spanningMode_ != TAKSpanningMode::smNone && CommittedOnce)
         Raise(native::MultipleTransactions);

@@ -163,6 +163,9 @@ public:
     // wrong; the archive is closed either way, and a new archive that failed leaves FileName untouched.
     void CloseArchiveFile();
     bool Active() const { return open_; }
+    // The open archive had no usable directory and was read from its local headers: it is damaged,
+    // and entries whose headers were lost are missing.
+    bool DirectoryRebuilt() const;
     void SetOpen(bool value);
 
     void BeginUpdate();

@@ -53,6 +53,9 @@ struct TDirItem {
     // The entry's index in the rollback copy, -1 for one that is not in the file yet; set by BeginUpdate
     // so that the commit finds an entry's old bytes by identity, not by a name that need not be unique.
     int Origin = -1;
+    // Found damaged when the archive was read: a streamed entry without its descriptor, a size that
+    // nothing gives, or data inside another entry's or the directory's bytes. It is never extracted.
+    bool Damaged = false;
 
     // The real values, the Zip64 ones where the 32-bit fields are saturated.
     std::uint64_t UncompressedSize() const;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace archive {
 
@@ -38,6 +39,28 @@ bool fitsBefore(std::uint64_t at, std::uint64_t length, std::int64_t limit) {
 
 const std::uint8_t* bytesOf(const std::string& s, std::size_t offset = 0) {
     return reinterpret_cast<const std::uint8_t*>(s.data()) + offset;
+}
+
+// Takes the values of a Zip64 field that the item's saturated fields stand for, in the order the
+// format gives them, each only while the field's data lasts.
+void TakeZip64Values(const TExtraField& field, TDirItem& item) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(field.Data.data());
+    std::size_t cursor = 0;
+    const auto take64 = [&](std::uint32_t saturated, std::uint64_t& value) {
+        if (saturated == kSaturated32 && field.Data.size() - cursor >= 8) {
+            value = ReadU64(data + cursor);
+            cursor += 8;
+        }
+    };
+    take64(item.Header.UncompressedSize, item.Zip64UncompressedSize);
+    take64(item.Header.CompressedSize, item.Zip64CompressedSize);
+    take64(item.Header.LocalHeaderOffset, item.Zip64HeaderOffset);
+    // Four bytes as written; two from writers that took the classic field's width.
+    if (item.Header.DiskNumberStart == kSaturated16 && field.Data.size() - cursor >= 4)
+        item.Zip64DiskStart = ReadU32(data + cursor);
+    else if (item.Header.DiskNumberStart == kSaturated16 && field.Data.size() - cursor >= 2)
+        item.Zip64DiskStart = ReadU16(data + cursor);
+    item.HasZip64 = true;
 }
 
 } // namespace
@@ -105,6 +128,7 @@ void TAKDirManager::ReadCentralDirectory() {
     ResetDirectory();
     StubSize = 0;
     IsZip64 = false;
+    Rebuilt = false;
     TEndOfCentralDir record;
     std::int64_t endPosition = -1;
     endRecordFound_ = FindEndOfCentralDir(record, endPosition);
@@ -219,6 +243,7 @@ void TAKDirManager::ReadCentralDirectory() {
             ShiftOffsetsByStub();
         break;
     }
+    RefuseOverlappingEntries(dirStart, dirStart + static_cast<std::int64_t>(dirSize));
 }
 
 void TAKDirManager::ReadExtraFields(int index, std::string_view area) {
@@ -227,23 +252,7 @@ void TAKDirManager::ReadExtraFields(int index, std::string_view area) {
     item.ExtraFields.clear();
     for (auto& field : ParseExtraFields(area)) {
         if (field.Id == kZip64ExtraId) {
-            const auto* data = reinterpret_cast<const std::uint8_t*>(field.Data.data());
-            std::size_t cursor = 0;
-            const auto take64 = [&](std::uint32_t saturated, std::uint64_t& value) {
-                if (saturated == kSaturated32 && field.Data.size() - cursor >= 8) {
-                    value = ReadU64(data + cursor);
-                    cursor += 8;
-                }
-            };
-            take64(item.Header.UncompressedSize, item.Zip64UncompressedSize);
-            take64(item.Header.CompressedSize, item.Zip64CompressedSize);
-            take64(item.Header.LocalHeaderOffset, item.Zip64HeaderOffset);
-            // Four bytes as written; two from writers that took the classic field's width.
-            if (item.Header.DiskNumberStart == kSaturated16 && field.Data.size() - cursor >= 4)
-                item.Zip64DiskStart = ReadU32(data + cursor);
-            else if (item.Header.DiskNumberStart == kSaturated16 && field.Data.size() - cursor >= 2)
-                item.Zip64DiskStart = ReadU16(data + cursor);
-            item.HasZip64 = true;
+            TakeZip64Values(field, item);
             continue;
         }
         if (field.Id == kUnicodeNameExtraId) {
@@ -265,11 +274,9 @@ void TAKDirManager::RebuildFromLocalHeaders() {
     // Offsets of local headers found by a scan cannot be told apart from volume to volume.
     if (MultiVolume())
         throw EAKException(native::DamagedMultiVolume, ownerName_);
+    Rebuilt = true;
     const std::int64_t size = stream_.Size();
-    // One forward pass for headers and one for descriptors: the headers come in file order, so
-    // neither scan goes back.
     TSignatureScanner headers(stream_, kLocalHeaderSignature, kRebuildWindow);
-    TSignatureScanner descriptors(stream_, kDataDescriptorSignature, kRebuildWindow);
     const auto nextHeader = [&](std::int64_t from) {
         std::int64_t p = headers.FindSignature(from);
         while (p >= 0 && size - p < static_cast<std::int64_t>(TLocalFileHeader::kSize))
@@ -279,58 +286,138 @@ void TAKDirManager::RebuildFromLocalHeaders() {
     std::int64_t p = nextHeader(0);
     if (p < 0)
         throw EAKException(native::NoLocalHeader, ownerName_);
+    TStreamedEntries streamed;
     for (; p >= 0; p = nextHeader(p + 4)) {
-        const std::string bytes = readAt(stream_, p, TLocalFileHeader::kSize, ownerName_);
-        const auto local = TLocalFileHeader::Unpack(bytesOf(bytes));
-        if (!(local.CompressedSize < size && local.NameLength <= kMaxRebuildNameLength))
-            continue;
-        TDirItem item;
-        auto& h = item.Header;
-        h.VersionMadeBy = h.VersionNeeded = local.VersionNeeded;
-        h.Flags = local.Flags;
-        h.Method = item.ActualMethod = local.Method;
-        h.Time = local.Time;
-        h.Date = local.Date;
-        h.Crc = local.Crc;
-        h.CompressedSize = local.CompressedSize;
-        h.UncompressedSize = local.UncompressedSize;
-        h.NameLength = local.NameLength;
-        h.ExtraLength = local.ExtraLength;
-        h.LocalHeaderOffset = static_cast<std::uint32_t>(std::min<std::int64_t>(p, kSaturated32));
-        item.Zip64HeaderOffset = static_cast<std::uint64_t>(p);
-        const std::int64_t nameAt = p + TLocalFileHeader::kSize;
-        if (size - nameAt >= local.NameLength)
-            item.RawName = readAt(stream_, nameAt, local.NameLength, ownerName_);
-        const WideString name =
-            DecodeStoredName(item.RawName, local.Flags, options_.OEMFileNames && endRecordFound_);
-        // Only a name that says so makes a folder: an empty file stays a file.
-        const bool folder = !name.empty() && (name.back() == u'/' || name.back() == u'\\');
-        h.ExternalAttributes = folder ? faDirectory : faArchive;
-        const int index = Directory.Append(item);
-        Directory.Rename(index, name);
-        const std::int64_t extraAt = nameAt + local.NameLength;
-        const std::int64_t extraBytes = std::clamp<std::int64_t>(size - extraAt, 0, local.ExtraLength);
-        ReadExtraFields(index, readAt(stream_, extraAt, extraBytes, ownerName_));
-        TDirItem& added = Directory.ItemPtr(index);
-        if (p >= kSaturated32)
-            added.SetHeaderOffset(static_cast<std::uint64_t>(p), false);
-        if ((local.Flags & kFlagDataDescriptor) != 0) {
-            const std::int64_t at = descriptors.FindSignature(p);
-            const std::int64_t length = added.HasZip64 ? 20 : 12;
-            if (at >= 0 && size - at >= 4 + length) {
-                const std::string descriptor = readAt(stream_, at + 4, length, ownerName_);
-                added.Header.Crc = ReadU32(bytesOf(descriptor));
-                if (added.HasZip64) {
-                    added.SetCompressedSize(ReadU64(bytesOf(descriptor, 4)), false);
-                    added.SetUncompressedSize(ReadU64(bytesOf(descriptor, 12)), false);
-                } else {
-                    added.Header.CompressedSize = ReadU32(bytesOf(descriptor, 4));
-                    added.Header.UncompressedSize = ReadU32(bytesOf(descriptor, 8));
-                }
-            }
-        }
+        std::int64_t dataStart = 0;
+        const int index = AppendLocalHeader(p, dataStart);
+        if (index >= 0 && (Directory.ItemPtr(index).Header.Flags & kFlagDataDescriptor) != 0 &&
+            dataStart <= size)
+            streamed.emplace(dataStart, index);
     }
+    ReadDataDescriptors(std::move(streamed));
     CentralDirOffset = size;
+    RefuseOverlappingEntries(size, size);
+}
+
+int TAKDirManager::AppendLocalHeader(std::int64_t p, std::int64_t& dataStart) {
+    const std::int64_t size = stream_.Size();
+    const std::string bytes = readAt(stream_, p, TLocalFileHeader::kSize, ownerName_);
+    const auto local = TLocalFileHeader::Unpack(bytesOf(bytes));
+    if (local.NameLength > kMaxRebuildNameLength)
+        return -1;
+    TDirItem item;
+    auto& h = item.Header;
+    h.VersionMadeBy = h.VersionNeeded = local.VersionNeeded;
+    h.Flags = local.Flags;
+    h.Method = item.ActualMethod = local.Method;
+    h.Time = local.Time;
+    h.Date = local.Date;
+    h.Crc = local.Crc;
+    h.CompressedSize = local.CompressedSize;
+    h.UncompressedSize = local.UncompressedSize;
+    h.NameLength = local.NameLength;
+    h.ExtraLength = local.ExtraLength;
+    h.LocalHeaderOffset = static_cast<std::uint32_t>(std::min<std::int64_t>(p, kSaturated32));
+    item.Zip64HeaderOffset = static_cast<std::uint64_t>(p);
+    const std::int64_t nameAt = p + TLocalFileHeader::kSize;
+    const std::int64_t extraAt = nameAt + local.NameLength;
+    dataStart = extraAt + local.ExtraLength;
+    const std::string extra =
+        readAt(stream_, extraAt, std::clamp<std::int64_t>(size - extraAt, 0, local.ExtraLength), ownerName_);
+    // A Zip64 entry keeps its sizes in its extra field; a saturated size that nothing follows up is
+    // not known.
+    for (const TExtraField& field : ParseExtraFields(extra))
+        if (field.Id == kZip64ExtraId)
+            TakeZip64Values(field, item);
+    const bool sizesKnown =
+        item.HasZip64 || (local.CompressedSize != kSaturated32 && local.UncompressedSize != kSaturated32);
+    // A header whose data would not fit the file is taken for bytes that look like one.
+    if (sizesKnown && item.CompressedSize() >= static_cast<std::uint64_t>(size))
+        return -1;
+    if (size - nameAt >= local.NameLength)
+        item.RawName = readAt(stream_, nameAt, local.NameLength, ownerName_);
+    const WideString name =
+        DecodeStoredName(item.RawName, local.Flags, options_.OEMFileNames && endRecordFound_);
+    // Only a name that says so makes a folder: an empty file stays a file.
+    const bool folder = !name.empty() && (name.back() == u'/' || name.back() == u'\\');
+    h.ExternalAttributes = folder ? faDirectory : faArchive;
+    const int index = Directory.Append(item);
+    Directory.Rename(index, name);
+    ReadExtraFields(index, extra);
+    TDirItem& added = Directory.ItemPtr(index);
+    added.Damaged = !sizesKnown;
+    if (p >= kSaturated32)
+        added.SetHeaderOffset(static_cast<std::uint64_t>(p), false);
+    return index;
+}
+
+void TAKDirManager::ReadDataDescriptors(TStreamedEntries streamed) {
+    if (streamed.empty())
+        return;
+    const std::int64_t size = stream_.Size();
+    std::int64_t from = size;
+    for (const auto& entry : streamed)
+        from = std::min(from, entry.first);
+    // A descriptor belongs to the entry whose data its compressed size reaches back to exactly: one
+    // that merely comes next may be another entry's, or bytes inside the data.
+    const auto take = [&](std::int64_t at, std::uint64_t packed, std::uint64_t unpacked, std::uint32_t crc,
+                          bool zip64) {
+        if (packed > static_cast<std::uint64_t>(at))
+            return false;
+        const auto found = streamed.find(at - static_cast<std::int64_t>(packed));
+        if (found == streamed.end() || Directory.ItemPtr(found->second).HasZip64 != zip64)
+            return false;
+        TDirItem& item = Directory.ItemPtr(found->second);
+        item.Header.Crc = crc;
+        item.SetCompressedSize(packed, false);
+        item.SetUncompressedSize(unpacked, false);
+        streamed.erase(found);
+        return true;
+    };
+    TSignatureScanner descriptors(stream_, kDataDescriptorSignature, kRebuildWindow);
+    for (std::int64_t at = descriptors.FindSignature(from); at >= 0 && !streamed.empty();
+         at = descriptors.FindSignature(at + 1)) {
+        const std::int64_t length = std::min<std::int64_t>(size - at - 4, 20);
+        if (length < 12)
+            break;
+        const std::string d = readAt(stream_, at + 4, length, ownerName_);
+        const std::uint32_t crc = ReadU32(bytesOf(d));
+        if (length == 20 && take(at, ReadU64(bytesOf(d, 4)), ReadU64(bytesOf(d, 12)), crc, true))
+            continue;
+        take(at, ReadU32(bytesOf(d, 4)), ReadU32(bytesOf(d, 8)), crc, false);
+    }
+    // Without its descriptor a streamed entry has only the placeholders of its header, which no data
+    // can be checked against; a header that gave its values anyway keeps them.
+    for (const auto& entry : streamed) {
+        TDirItem& item = Directory.ItemPtr(entry.second);
+        if (item.Header.Crc == 0 && item.CompressedSize() == 0 && item.UncompressedSize() == 0)
+            item.Damaged = true;
+    }
+}
+
+void TAKDirManager::RefuseOverlappingEntries(std::int64_t dirStart, std::int64_t dirEnd) {
+    std::vector<std::pair<std::uint64_t, int>> starts;
+    starts.reserve(static_cast<std::size_t>(Directory.Count()));
+    for (int i = 0; i < Directory.Count(); ++i)
+        starts.emplace_back(Directory.ItemPtr(i).HeaderOffset(), i);
+    std::sort(starts.begin(), starts.end());
+    // The end of the bytes of the entries kept so far; an entry that starts before it lies inside one.
+    std::uint64_t reached = 0;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const auto [start, index] = starts[k];
+        TDirItem& item = Directory.ItemPtr(index);
+        const bool sharedStart = (k > 0 && starts[k - 1].first == start) ||
+                                 (k + 1 < starts.size() && starts[k + 1].first == start);
+        const bool inDirectory =
+            start >= static_cast<std::uint64_t>(dirStart) && start < static_cast<std::uint64_t>(dirEnd);
+        if (sharedStart || start < reached || inDirectory) {
+            item.Damaged = true;
+            continue;
+        }
+        // At least its local header and its data; saturated, since both come from the file.
+        const std::uint64_t headerEnd = start + std::min<std::uint64_t>(TLocalFileHeader::kSize, ~start);
+        reached = headerEnd + std::min(item.CompressedSize(), ~headerEnd);
+    }
 }
 
 void TAKDirManager::DetectStubSize(std::int64_t endPosition) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Reads the central directory of an open archive (rebuilding it from the local headers when it is
@@ -59,13 +60,28 @@ public:
     bool IsZip64 = false;
     // Where the directory was last read or written.
     std::int64_t CentralDirOffset = 0;
+    // The directory was rebuilt from the local headers: the file lacks its directory or has a damaged
+    // one, and entries whose headers were lost are not in it.
+    bool Rebuilt = false;
     // Where each volume starts in the stream of a multi-volume archive read as one; empty for a single
     // file. Offsets read from the directory count within their volume and are made stream positions.
     std::vector<std::int64_t> VolumeStarts;
 
 private:
+    // Streamed entries (sizes in a descriptor after the data) by the position where their data starts.
+    using TStreamedEntries = std::unordered_map<std::int64_t, int>;
+
     // Reads the extra area of an item: Zip64 values, the Unicode name and the AES field.
     void ReadExtraFields(int index, std::string_view area);
+    // Appends the entry of the local header at `p` and sets where its data starts; -1 for bytes that
+    // only look like a header.
+    int AppendLocalHeader(std::int64_t p, std::int64_t& dataStart);
+    // Gives each streamed entry the values of its descriptor, in one pass over the file; an entry
+    // left with nothing but placeholders is damaged.
+    void ReadDataDescriptors(TStreamedEntries streamed);
+    // Marks damaged every entry that starts inside another's local header and data, shares its start
+    // with another, or starts inside the directory.
+    void RefuseOverlappingEntries(std::int64_t dirStart, std::int64_t dirEnd);
     bool LocalHeaderMatches(std::int64_t position, const TDirItem& entry);
     bool MultiVolume() const { return VolumeStarts.size() > 1; }
     // The stream position of an offset within a volume; -1 when there is no such volume.

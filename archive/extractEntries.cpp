@@ -6,6 +6,7 @@
 #include "archive/zlibStreams.h"
 
 #include <algorithm>
+#include <climits>
 #include <mutex>
 
 namespace archive {
@@ -267,6 +268,9 @@ void TAKBaseArchiver::ExtractToFile(int index, WideString name, const WideString
     if (!Options.CreateDirs) {
         name = UniNamePart(withoutTrailingSeparators(name));
     } else {
+        // The system refuses such a path only once every folder on the way is made, thousands of them.
+        if (Utf8Encode(destFolder + name).size() >= PATH_MAX)
+            throw EAKException::CreateFmt(native::NameTooLong, Name, Utf8Encode(name));
         // Each folder on the way is made here or must be a real folder: never a link to elsewhere.
         const WideString folders = directory ? WithTrailingBackslash(name) : UniPathPart(name);
         WideString path = WithoutTrailingBackslash(destFolder);
@@ -343,6 +347,9 @@ bool TAKBaseArchiver::ExtractEntryByIndex(int index, TStream& stream) {
     if (index < 0 || index >= Directory().Count())
         Raise(native::ExtractIndex);
     const TDirItem entry = Directory().GetItem(index);
+    // Not even as a corrupted file: a damaged entry's bytes are not known to be its own.
+    if (entry.Damaged)
+        Raise(native::DataCheckFailed);
     const bool ok = ExtractEntryData(entry, stream);
     if (!ok && !cancel_ && !passwordSkipped_ && !ExtractCorruptedFiles)
         Raise(native::DataCheckFailed);

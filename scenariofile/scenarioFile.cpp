@@ -18,6 +18,7 @@
 #include "scenariofile/scenarioFileErrors.h"
 #include "scenariofile/scenarioReader.h"
 #include "scenariofile/scenarioWriter.h"
+#include "scenariofile/seriesReferences.h"
 #include "tslib/builtInFlags.h"
 #include "tslib/compression.h"
 
@@ -29,6 +30,7 @@
 #include <functional>
 #include <istream>
 #include <limits>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <streambuf>
@@ -45,23 +47,26 @@ constexpr archive::WideStringView kDocumentEntry = u"scenario.xml";
 // The attribute mask that matches entries of every kind.
 constexpr std::int32_t kAnyEntry = 0x28BF;
 
-// The six series of a reservoir, in the order their entries are written.
+// The six series of a reservoir, in the order their entries are written, with the document element
+// that names each when it is attached.
 struct ReservoirSeries {
     const char* prefix;
     TMvTSeries* (TReservoir::*get)() const;
     void (TReservoir::*set)(TMvTSeries*);
+    const char* element;
 };
 
 constexpr ReservoirSeries kReservoirSeries[] = {
-    {"runoff_", &TReservoir::runoff, &TReservoir::SetRunoffTS},
-    {"rain_", &TReservoir::rain, &TReservoir::SetRainTS},
-    {"evap_", &TReservoir::evaporation, &TReservoir::SetEvaporationTS},
-    {"runoff_hist_", &TReservoir::runoff_hist, &TReservoir::SetRunoffHistTS},
-    {"rain_hist_", &TReservoir::rain_hist, &TReservoir::SetRainHistTS},
-    {"evap_hist_", &TReservoir::evaporation_hist, &TReservoir::SetEvaporationHistTS},
+    {"runoff_", &TReservoir::runoff, &TReservoir::SetRunoffTS, "runoff"},
+    {"rain_", &TReservoir::rain, &TReservoir::SetRainTS, "rain"},
+    {"evap_", &TReservoir::evaporation, &TReservoir::SetEvaporationTS, "evaporation"},
+    {"runoff_hist_", &TReservoir::runoff_hist, &TReservoir::SetRunoffHistTS, "runoff_hist"},
+    {"rain_hist_", &TReservoir::rain_hist, &TReservoir::SetRainHistTS, "rain_hist"},
+    {"evap_hist_", &TReservoir::evaporation_hist, &TReservoir::SetEvaporationHistTS, "evaporation_hist"},
 };
 
 constexpr const char* kInflowPrefix = "inflow_";
+constexpr const char* kInflowElement = "ts";
 
 WideString EntryName(const char* prefix, const TNet& owner) {
     return archive::Utf8Decode(prefix + platform::formatInteger(owner.ID()) + ".hts");
@@ -176,19 +181,24 @@ public:
 // Reads the series entries of an opened scenario; what cannot be read becomes a warning.
 class SeriesReader {
 public:
-    SeriesReader(archive::TArkivo& archiver, TMorvaneScenario& scenario)
-        : archiver_(archiver), scenario_(scenario) {
+    SeriesReader(archive::TArkivo& archiver, TMorvaneScenario& scenario, const TSeriesReferences& references)
+        : archiver_(archiver), scenario_(scenario), references_(references) {
         read_.insert(archive::UniUpperCase(kDocumentEntry));
     }
 
     void ReadAll() {
+        WarnAboutDamage();
         for (TReservoir* reservoir : scenario_.Reservoirs())
-            for (const ReservoirSeries& kind : kReservoirSeries)
+            for (const ReservoirSeries& kind : kReservoirSeries) {
+                WarnIfMissing(EntryName(kind.prefix, *reservoir), *reservoir, kind.element);
                 Read(EntryName(kind.prefix, *reservoir), *reservoir,
                      [reservoir, &kind](TMvTSeries* series) { (reservoir->*kind.set)(series); });
-        for (TInflow* inflow : scenario_.Inflows())
+            }
+        for (TInflow* inflow : scenario_.Inflows()) {
+            WarnIfMissing(EntryName(kInflowPrefix, *inflow), *inflow, kInflowElement);
             Read(EntryName(kInflowPrefix, *inflow), *inflow,
                  [inflow](TMvTSeries* series) { inflow->SetTS(series); });
+        }
         WarnAboutUnreadEntries();
     }
 
@@ -226,23 +236,57 @@ private:
         }
     }
 
+    // A file cut short or stripped of its directory still opens with what survives; saved again, it
+    // would lose the rest for good, so the user hears of it first.
+    void WarnAboutDamage() {
+        if (archiver_.DirectoryRebuilt())
+            warnings_.Add(platform::formatText(
+                              platform::tr("The scenario file '%s' is damaged: its directory is missing or "
+                                           "broken, and only the entries that survive in it were read"),
+                              archive::Utf8Encode(archiver_.FileName())),
+                          TMessageKind::Warning);
+    }
+
+    // A series that the document names and the archive lacks was lost, never left out on purpose.
+    void WarnIfMissing(const WideString& name, const TNet& owner, const char* element) {
+        archive::TAKArchiveItem item;
+        if (references_.Refers(owner.ID(), element) && !archiver_.FindFirstEntry(name, item, u"", kAnyEntry))
+            warnings_.Add(platform::formatText(platform::tr("The time series '%s' of the scenario is missing "
+                                                            "from the scenario file and was left out"),
+                                               archive::Utf8Encode(name)),
+                          TMessageKind::Warning);
+    }
+
+    // A file of countless strays would bury the other warnings: the first hundred are named, the rest
+    // counted.
     void WarnAboutUnreadEntries() {
+        constexpr std::int64_t kNamedStrays = 100;
+        std::int64_t strays = 0;
         archive::TAKArchiveItem item;
         for (bool found = archiver_.FindFirstEntry(u"*", item, u"", kAnyEntry); found;
              found = archiver_.FindNextEntry(item)) {
             const WideString name = item.ItemFolder + item.ItemName;
-            if (!read_.contains(archive::UniUpperCase(name)))
-                warnings_.Add(
-                    platform::formatText(platform::tr("The entry '%s' of the scenario file belongs to no "
-                                                      "reservoir or inflow of the scenario and was not "
-                                                      "read"),
-                                         archive::Utf8Encode(name)),
-                    TMessageKind::Warning);
+            if (read_.contains(archive::UniUpperCase(name)) || ++strays > kNamedStrays)
+                continue;
+            warnings_.Add(
+                platform::formatText(platform::tr("The entry '%s' of the scenario file belongs to no "
+                                                  "reservoir or inflow of the scenario and was not "
+                                                  "read"),
+                                     archive::Utf8Encode(name)),
+                TMessageKind::Warning);
         }
+        if (strays > kNamedStrays)
+            warnings_.Add(
+                platform::formatText(platform::tr("%d further entries of the scenario file belong to no "
+                                                  "reservoir or inflow of the scenario and were not "
+                                                  "read"),
+                                     strays - kNamedStrays),
+                TMessageKind::Warning);
     }
 
     archive::TArkivo& archiver_;
     TMorvaneScenario& scenario_;
+    const TSeriesReferences& references_;
     // The series copy the definitions, so the component may go before them.
     tslib::TBuiltInFlags flags_;
     TMessageDialog warnings_;
@@ -283,6 +327,7 @@ bool LoadScenarioFile(TMorvaneSession& session, const std::string& fileName) {
         NoDocument(fileName);
     CheckEntrySize(item, kMaxDocumentEntryBytes);
     bool installed = false;
+    std::unique_ptr<TSeriesReferences> references;
     {
         // A folder of its own, so that no document of an earlier open can be taken for this one's.
         const PrivateFolder folder;
@@ -292,8 +337,9 @@ bool LoadScenarioFile(TMorvaneSession& session, const std::string& fileName) {
         if (!std::filesystem::is_regular_file(document))
             NoDocument(fileName);
         installed = LoadScenarioXmlFile(session, document.string(), fileName);
+        references = std::make_unique<TSeriesReferences>(document.string());
     }
-    SeriesReader series(archiver, *session.GetCurrentScenario());
+    SeriesReader series(archiver, *session.GetCurrentScenario(), *references);
     series.ReadAll();
     archiver.CloseArchiveFile();
     if (series.Warnings().GetCount() > 0)

@@ -29,10 +29,11 @@ void SaveScenarioFile(model::TMorvaneSession& session, const std::string& fileNa
 // Opens a scenario file into a new scenario that becomes current, keeping the element ids of the
 // file, and attaches the series of its entries. Series entries that cannot be read, or that belong to
 // no reservoir or inflow of the scenario, are left out with a warning each, shown together at the
-// end. Failures to open the archive or to read the document raise, and leave the session as it was.
-// A document entry beyond the limits above makes the open fail; a series entry beyond them is left
-// out with a warning.
-// True when the new scenario was installed.
+// end; past a hundred entries that belong to nothing, the rest are counted in one warning. A damaged file
+// (its directory rebuilt from what survives) opens with a warning that says so, and every series that the
+// document names and the file lacks is named in a warning of its own. Failures to open the archive or to read
+// the document raise, and leave the session as it was. A document entry beyond the limits above makes the
+// open fail; a series entry beyond them is left out with a warning. True when the new scenario was installed.
 bool LoadScenarioFile(model::TMorvaneSession& session, const std::string& fileName);
 
 // Creates a new scenario, fills it from a scenario document file and makes it current; it remembers

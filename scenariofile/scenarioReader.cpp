@@ -1,5 +1,6 @@
 #include "scenariofile/scenarioReader.h"
 
+#include "archive/wideText.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
 #include "model/network/nodes.h"
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -332,6 +334,29 @@ void ReadNodes(const TXMLElement& xml, TNode& node) {
     ReadNodeElement(xml.Child(kNodePart), node);
 }
 
+// Turns a UTF-16 document, told by its byte-order mark or by the first characters of its declaration,
+// into UTF-8, so that the zero bytes of its characters are not taken for NUL characters. True when it
+// did; any other document stays as it is.
+bool Utf16ToUtf8(std::string& text) {
+    const auto starts = [&](std::string_view prefix) { return text.compare(0, prefix.size(), prefix) == 0; };
+    const bool little = starts("\xFF\xFE") || starts(std::string_view("<\0?\0", 4));
+    const bool big = starts("\xFE\xFF") || starts(std::string_view("\0<\0?", 4));
+    // Four bytes of zeros after the mark make it UTF-32's, which is not taken.
+    if ((!little && !big) || starts(std::string_view("\xFF\xFE\0\0", 4)) || text.size() % 2 != 0)
+        return false;
+    archive::WideString units;
+    units.reserve(text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const auto first = static_cast<std::uint8_t>(text[i]);
+        const auto second = static_cast<std::uint8_t>(text[i + 1]);
+        units += static_cast<char16_t>(little ? first | second << 8 : first << 8 | second);
+    }
+    if (!units.empty() && units.front() == u'\uFEFF')
+        units.erase(0, 1);
+    text = archive::Utf8Encode(units);
+    return true;
+}
+
 [[noreturn]] void DocumentError(const char* pattern, const std::string& argument) {
     throw EScenarioFileError(platform::formatText(platform::tr(pattern), argument));
 }
@@ -348,9 +373,10 @@ std::unique_ptr<TScenarioDocument> LoadScenarioDocument(const std::string& fileN
     std::ifstream file(fileName, std::ios::binary);
     if (!file)
         DocumentError("The scenario document '%s' cannot be opened", fileName);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad())
         DocumentError("The scenario document '%s' cannot be opened", fileName);
+    const bool utf16 = Utf16ToUtf8(text);
     // The parser would cut a name at a NUL without a word; no name may hold one.
     if (const std::size_t nul = FindXmlNul(text); nul != std::string::npos)
         throw EScenarioFileError(platform::formatText(
@@ -358,7 +384,8 @@ std::unique_ptr<TScenarioDocument> LoadScenarioDocument(const std::string& fileN
                 "The scenario document holds a NUL character (at byte %d), which no name or text may hold"),
             static_cast<std::int64_t>(nul)));
     const pugi::xml_parse_result parsed =
-        document->Document.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_eol);
+        document->Document.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_eol,
+                                       utf16 ? pugi::encoding_utf8 : pugi::encoding_auto);
     if (!parsed)
         throw EScenarioFileError(platform::formatText(
             platform::tr("The scenario document is not well-formed XML: %s (at byte %d)"),

@@ -26,9 +26,9 @@ public:
     TXMLElement Scenario() const;
 };
 
-// Parses the document file and binds its document element "scenario". A file that is missing, not
-// well-formed, not a scenario document, or whose declared decimal separator cannot separate digits
-// raises EScenarioFileError.
+// Parses the document file (UTF-16 ones too, told by their byte-order mark or declaration) and binds
+// its document element "scenario". A file that is missing, not well-formed, not a scenario document,
+// or whose declared decimal separator cannot separate digits raises EScenarioFileError.
 std::unique_ptr<TScenarioDocument> LoadScenarioDocument(const std::string& fileName);
 
 // Fills a new scenario from the document: the settings, then the components and sets in a fixed list

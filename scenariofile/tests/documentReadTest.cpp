@@ -1,3 +1,4 @@
+#include "archive/wideText.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
 #include "model/network/nodes.h"
@@ -231,6 +232,28 @@ TEST_F(DocumentReadTest, ValuesLeftOutOfRowsReadAsMissing) {
     EXPECT_EQ(target.PatternValues, (std::vector<double>{kMissingValue}));
     ASSERT_EQ(target.curve_target.size(), 1u);
     EXPECT_EQ(target.curve_target[0].YEAR, kMissingInteger);
+}
+
+// The document in UTF-16, little- or big-endian, with or without its byte-order mark.
+std::string Utf16(const std::string& utf8, bool little, bool mark) {
+    std::string bytes;
+    for (const char16_t unit : (mark ? u"\uFEFF" : u"") + archive::Utf8Decode(utf8)) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += little ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+TEST_F(DocumentReadTest, AUtf16DocumentReadsAsItsUtf8Form) {
+    std::string document = Document(Junction(3, "<name>\xCE\x9B\xCE\xAF\xCE\xBC\xCE\xBD\xCE\xB7</name>"));
+    document.replace(document.find("UTF-8"), 5, "UTF-16");
+    for (const auto& [little, mark] : {std::pair{true, true}, {false, true}, {true, false}, {false, false}}) {
+        SCOPED_TRACE(std::to_string(little) + std::to_string(mark));
+        const TMorvaneScenario& scenario = Read(Utf16(document, little, mark));
+        ASSERT_EQ(scenario.Junctions().Count(), 1);
+        EXPECT_EQ(scenario.Junctions()[0]->NAME(), "\xCE\x9B\xCE\xAF\xCE\xBC\xCE\xBD\xCE\xB7");
+    }
 }
 
 // A junction named with a NUL written as `nul`, and the message that refuses it, which gives its byte.

@@ -362,6 +362,106 @@ TEST_F(ScenarioFileSaveOpenTest, SeriesEntriesThatCannotBeUsedAreLeftOutWithAWar
     EXPECT_EQ(wrongKinds.Inflows()[0]->TS(), nullptr);
 }
 
+// The entry names of the series that the scenario's reservoirs and inflows hold.
+std::vector<std::string> AttachedSeries(const TMorvaneScenario& scenario) {
+    std::vector<std::string> names;
+    for (const TReservoir* reservoir : scenario.Reservoirs()) {
+        const std::string id = std::to_string(reservoir->ID()) + ".hts";
+        const std::pair<const char*, TMvTSeries*> kinds[] = {
+            {"runoff_", reservoir->runoff()},       {"rain_", reservoir->rain()},
+            {"evap_", reservoir->evaporation()},    {"runoff_hist_", reservoir->runoff_hist()},
+            {"rain_hist_", reservoir->rain_hist()}, {"evap_hist_", reservoir->evaporation_hist()}};
+        for (const auto& [prefix, series] : kinds)
+            if (series)
+                names.push_back(prefix + id);
+    }
+    for (const TInflow* inflow : scenario.Inflows())
+        if (inflow->TS())
+            names.push_back("inflow_" + std::to_string(inflow->ID()) + ".hts");
+    return names;
+}
+
+TEST_F(ScenarioFileSaveOpenTest, ACutFileSaysItIsDamagedAndNamesEverySeriesItLost) {
+    const std::filesystem::path example =
+        std::filesystem::path(MORVANE_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "examples" /
+        "benchmark.mvs";
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, example.string()));
+    const std::vector<std::string> all = AttachedSeries(*session.GetCurrentScenario());
+    ASSERT_EQ(all.size(), 38u);
+    const std::string whole = ReadFile(example);
+    for (const int percent : {5, 50, 95}) {
+        SCOPED_TRACE(percent);
+        const std::filesystem::path cut = WriteFile("cut.mvs", whole.substr(0, whole.size() * percent / 100));
+        messageWindow.shown.clear();
+        ASSERT_TRUE(scenariofile::LoadScenarioFile(session, cut.string()));
+        const TMorvaneScenario& opened = *session.GetCurrentScenario();
+        EXPECT_EQ(opened.Reservoirs().Count(), 8);
+        ASSERT_EQ(messageWindow.shown.size(), 1u);
+        const auto& lines = messageWindow.shown[0];
+        ASSERT_FALSE(lines.empty());
+        EXPECT_THAT(lines[0], HasSubstr("The scenario file '" + cut.string() + "' is damaged"));
+        // Every series is either read or named as lost, one line each.
+        const std::vector<std::string> read = AttachedSeries(opened);
+        EXPECT_LT(read.size(), all.size());
+        EXPECT_EQ(lines.size(), 1 + all.size() - read.size());
+        for (const std::string& name : all) {
+            if (std::find(read.begin(), read.end(), name) != read.end())
+                continue;
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& line) {
+                                        return line.find("'" + name + "'") != std::string::npos;
+                                    }),
+                      1)
+                << name;
+        }
+    }
+}
+
+TEST_F(ScenarioFileSaveOpenTest, ASeriesTheDocumentNamesAndTheFileLacksIsNamed) {
+    TMorvaneScenario& original = Current();
+    const std::filesystem::path path = Saved(original, "plan.mvs");
+    const std::string lost = "evap_hist_" + std::to_string(original.Reservoirs()[0]->ID()) + ".hts";
+    {
+        archive::TArkivo archiver;
+        archiver.SetFileName(archive::Utf8Decode(path.string()));
+        archiver.OpenArchiveFile(archive::fmOpenReadWrite);
+        archiver.DeleteEntries(archive::Utf8Decode(lost), 10431, u"");
+        archiver.CloseArchiveFile();
+    }
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, path.string()));
+    EXPECT_EQ(session.GetCurrentScenario()->Reservoirs()[0]->evaporation_hist(), nullptr);
+    ASSERT_EQ(messageWindow.shown.size(), 1u);
+    ASSERT_EQ(messageWindow.shown[0].size(), 1u);
+    EXPECT_THAT(messageWindow.shown[0][0],
+                HasSubstr("The time series '" + lost +
+                          "' of the scenario is missing from the scenario file and was left out"));
+}
+
+TEST_F(ScenarioFileSaveOpenTest, StrayEntriesAreNamedUpToAHundredAndTheRestCounted) {
+    const std::filesystem::path path = Saved(Current(), "plan.mvs");
+    {
+        archive::TArkivo archiver;
+        archiver.SetFileName(archive::Utf8Decode(path.string()));
+        archiver.OpenArchiveFile(archive::fmOpenReadWrite);
+        archiver.BeginUpdate();
+        archive::TMemoryStream stream;
+        stream.WriteBuffer("x", 1);
+        for (int i = 0; i < 150; ++i)
+            archiver.AddEntryFromStream(archive::Utf8Decode("stray_" + std::to_string(i) + ".txt"), stream, 0,
+                                        archive::faArchive, 0, 0, true);
+        archiver.EndUpdate();
+        archiver.CloseArchiveFile();
+    }
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, path.string()));
+    ASSERT_EQ(messageWindow.shown.size(), 1u);
+    const auto& lines = messageWindow.shown[0];
+    ASSERT_EQ(lines.size(), 101u);
+    EXPECT_THAT(lines[99],
+                HasSubstr("The entry 'stray_99.txt' of the scenario file belongs to no reservoir"));
+    EXPECT_THAT(lines[100], HasSubstr("50 further entries of the scenario file belong to no reservoir or "
+                                      "inflow of the scenario and were not read"));
+}
+
 TEST_F(ScenarioFileSaveOpenTest, BombsAreRefusedByNameBeforeTheyAreInflated) {
     TMorvaneScenario* before = &Current();
     const std::filesystem::path source = Saved(*before, "plan.mvs");
