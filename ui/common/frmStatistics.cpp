@@ -367,10 +367,10 @@ void TFrmStatistics::ShowConfidenceForecasts(std::optional<double> interpolateF)
                                             QStringLiteral("F"),
                                             QStringLiteral("F1"),
                                             Tr("Value"),
-                                            Tr("Lower ") + sampleTitle,
                                             Tr("Upper ") + sampleTitle,
-                                            Tr("Lower ") + confidenceTitle,
-                                            Tr("Upper ") + confidenceTitle};
+                                            Tr("Lower ") + sampleTitle,
+                                            Tr("Upper ") + confidenceTitle,
+                                            Tr("Lower ") + confidenceTitle};
     for (int column = 0; column < 8; ++column)
         grid.SetCells(column, 0, headers[column]);
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {

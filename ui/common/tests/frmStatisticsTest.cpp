@@ -277,13 +277,15 @@ TEST(FrmStatistics, ConfidenceLimitsOfTheChosenCurve) {
     EXPECT_EQ(grid->ColCount(), 8);
     EXPECT_EQ(grid->RowCount(), 7); // header, five points, the interpolated row
     EXPECT_EQ(grid->Cells(0, 0), "Gumbel Max");
-    EXPECT_EQ(grid->Cells(4, 0), "Lower Sample limits 99.9%");
-    EXPECT_EQ(grid->Cells(5, 0), "Upper Sample limits 99.9%");
+    EXPECT_EQ(grid->Cells(4, 0), "Upper Sample limits 99.9%");
+    EXPECT_EQ(grid->Cells(5, 0), "Lower Sample limits 99.9%");
+    EXPECT_EQ(grid->Cells(6, 0), "Upper Confidence interval limits 99.9%");
+    EXPECT_EQ(grid->Cells(7, 0), "Lower Confidence interval limits 99.9%");
     EXPECT_EQ(grid->Cells(0, 6), "Interpolated");
     EXPECT_EQ(grid->Cells(1, 6), "50%");
     for (int row = 1; row <= 6; ++row) {
-        EXPECT_LE(grid->Cells(4, row).toDouble(), grid->Cells(5, row).toDouble()) << row;
-        EXPECT_LE(grid->Cells(6, row).toDouble(), grid->Cells(7, row).toDouble()) << row;
+        EXPECT_GE(grid->Cells(4, row).toDouble(), grid->Cells(5, row).toDouble()) << row;
+        EXPECT_GE(grid->Cells(6, row).toDouble(), grid->Cells(7, row).toDouble()) << row;
     }
     Shoot(form, "statisticsConfidenceTable.png");
     form.Redraw(true); // any redraw hides the limits
