@@ -18,11 +18,13 @@
 #include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QGroupBox>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QStackedBarSeries>
 #include <QTabWidget>
@@ -372,6 +374,18 @@ TEST_F(SimulatedScenarioTest, EnergyFormDrawsFirmAndSecondaryEnergyOfEveryUnit) 
     EXPECT_EQ(RunOracle("energy_form", data), "");
     form.DrawEnergy(units[units.Count() - 1]);
     keepScreenshot(form, "energy-transformation");
+}
+
+TEST(EnergyForm, HoldsTheScopeGroupHiddenAndWithoutEffect) {
+    app::TEnergyForm form;
+    auto* scope = form.findChild<QGroupBox*>("GroupScope");
+    ASSERT_NE(scope, nullptr);
+    EXPECT_EQ(scope->title(), "Scope");
+    EXPECT_FALSE(scope->isVisibleTo(&form));
+    QStringList choices;
+    for (const QRadioButton* choice : scope->findChildren<QRadioButton*>())
+        choices << choice->text();
+    EXPECT_EQ(choices, (QStringList{"Simulation Period", "Year"}));
 }
 
 TEST_F(SimulatedScenarioTest, EnergyFormRefusesAReliabilityOutside0To100) {
