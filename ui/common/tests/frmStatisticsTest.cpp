@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPageSetupDialog>
@@ -103,6 +104,20 @@ TEST(FrmStatistics, AnnualSeriesFillsTwoColumnTable) {
     form.findChild<QTabWidget*>("pgctrlMain")->setCurrentIndex(1);
     form.resize(900, 560);
     Shoot(form, "statisticsTable.png");
+}
+
+TEST(FrmStatistics, OpensWithItsCurveTableWholeAndRoomForThePlot) {
+    TFrmStatistics form;
+    const auto series = Series(TTimeStep::Annual, {112, 87, 143, 95, 160, 78, 121, 99, 134, 105, 88, 176});
+    form.LoadTimeseries(*series);
+    form.show();
+    QApplication::processEvents();
+    for (const QWidget* title : form.findChild<QWidget*>("grpCurves")->findChildren<QWidget*>())
+        if (qobject_cast<const QLabel*>(title) || qobject_cast<const QCheckBox*>(title))
+            EXPECT_GE(title->width(), title->sizeHint().width()) << title->objectName().toStdString();
+    // The 23 probability labels of the top axis stand apart.
+    EXPECT_GE(form.Chart().plotArea().width(), 500);
+    Shoot(form, "statisticsOpened.png");
 }
 
 TEST(FrmStatistics, MonthlySeriesStartsInOctober) {
