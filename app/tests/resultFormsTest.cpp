@@ -311,6 +311,11 @@ TEST_F(SimulatedScenarioTest, StoragePredictionLegendShowsEveryTitleWhole) {
     for (QAbstractSeries* series : form.Chart1().chart()->series())
         EXPECT_TRUE(shown.contains(series->name()))
             << series->name().toStdString() << " not whole in: " << shown.join(" | ").toStdString();
+    // The controls below the plot fit that width too, the print button at their end included.
+    EXPECT_LE(form.minimumSizeHint().width(), 640);
+    auto* print = form.findChild<QPushButton*>("SpeedButton1");
+    ASSERT_TRUE(print);
+    EXPECT_TRUE(form.rect().contains(QRect(print->mapTo(&form, QPoint(0, 0)), print->size())));
     form.hide();
 }
 
