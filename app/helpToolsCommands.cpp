@@ -12,6 +12,8 @@
 #include "ui/common/kvAboutInfo.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QIcon>
 #include <QImageReader>
 #include <QMenu>
 
@@ -48,6 +50,9 @@ void InstallAboutCommand(TMvMainForm& window) {
     if (!menu)
         return;
     initAboutResources();
+    // The program's icon, which the about box shows beside its name (and the window manager beside the
+    // windows' titles).
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/about/morvane-icon.png")));
     auto* about = new ui::TKvAboutInfo(&window);
     about->setObjectName(QStringLiteral("KvAboutInfo1"));
     about->ApplicationName = QStringLiteral("Morvane");

@@ -119,7 +119,7 @@ std::string formatTextArgs(std::string_view pattern, const std::vector<FormatArg
         }
         if (pos >= pattern.size() || next >= args.size())
             badFormat(pattern);
-        spec.conversion = static_cast<char>(pattern[pos] | 0x20); // Delphi accepts upper case too
+        spec.conversion = static_cast<char>(pattern[pos] | 0x20); // upper case reads as lower: "%D" as "%d"
         std::string field = convert(pattern, spec, args[next++]);
         if (spec.width > static_cast<int>(field.size())) {
             const std::string padding(static_cast<std::size_t>(spec.width) - field.size(), ' ');

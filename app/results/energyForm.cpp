@@ -35,6 +35,8 @@ std::array<TMonthEnergy, 12> MonthlyEnergy(std::span<const double> energy, doubl
         for (std::size_t i = 0; i < years; ++i)
             values[i] = energy[i * 12 + k];
         const double firm = model::PercentileValue(values, reliability);
+        // The mean leaves out the last year's value; with a single year that would be the mean of no
+        // values, 0/0, and a bar of no number, so the one value is taken as its own mean.
         const std::size_t counted = years > 1 ? years - 1 : 1;
         double sum = 0;
         for (std::size_t i = 0; i < counted; ++i)

@@ -18,11 +18,13 @@
 #include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QGroupBox>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QStackedBarSeries>
 #include <QTabWidget>
@@ -309,6 +311,11 @@ TEST_F(SimulatedScenarioTest, StoragePredictionLegendShowsEveryTitleWhole) {
     for (QAbstractSeries* series : form.Chart1().chart()->series())
         EXPECT_TRUE(shown.contains(series->name()))
             << series->name().toStdString() << " not whole in: " << shown.join(" | ").toStdString();
+    // The controls below the plot fit that width too, the print button at their end included.
+    EXPECT_LE(form.minimumSizeHint().width(), 640);
+    auto* print = form.findChild<QPushButton*>("SpeedButton1");
+    ASSERT_TRUE(print);
+    EXPECT_TRUE(form.rect().contains(QRect(print->mapTo(&form, QPoint(0, 0)), print->size())));
     form.hide();
 }
 
@@ -372,6 +379,18 @@ TEST_F(SimulatedScenarioTest, EnergyFormDrawsFirmAndSecondaryEnergyOfEveryUnit) 
     EXPECT_EQ(RunOracle("energy_form", data), "");
     form.DrawEnergy(units[units.Count() - 1]);
     keepScreenshot(form, "energy-transformation");
+}
+
+TEST(EnergyForm, HoldsTheScopeGroupHiddenAndWithoutEffect) {
+    app::TEnergyForm form;
+    auto* scope = form.findChild<QGroupBox*>("GroupScope");
+    ASSERT_NE(scope, nullptr);
+    EXPECT_EQ(scope->title(), "Scope");
+    EXPECT_FALSE(scope->isVisibleTo(&form));
+    QStringList choices;
+    for (const QRadioButton* choice : scope->findChildren<QRadioButton*>())
+        choices << choice->text();
+    EXPECT_EQ(choices, (QStringList{"Simulation Period", "Year"}));
 }
 
 TEST_F(SimulatedScenarioTest, EnergyFormRefusesAReliabilityOutside0To100) {

@@ -8,6 +8,7 @@
 #include "model/session/morvaneScenario.h"
 #include "model/testing/realisticNetwork.h"
 #include "model/testing/recordingWindows.h"
+#include "tslib/fileVersion.h"
 #include "ui/common/kvAboutInfo.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/propertiesDialog.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QTimer>
 #include <functional>
@@ -157,7 +159,18 @@ TEST_F(ResultsMenuTest, AboutShowsTheProgramWithItsPicture) {
     EXPECT_EQ(about->AppDescription, "Water resources management");
     ASSERT_FALSE(about->BigImage.isNull()) << "the JPEG picture is read";
     EXPECT_EQ(about->BigImage.size(), QSize(110, 190));
-    EXPECT_TRUE(runModal("About1", [](QDialog& form) { keepScreenshot(form, "about"); }));
+    EXPECT_TRUE(runModal("About1", [](QDialog& form) {
+        // The program's own icon stands beside its name, not an empty frame.
+        auto* icon = form.findChild<QLabel*>("AboutIcon");
+        ASSERT_TRUE(icon);
+        EXPECT_FALSE(icon->pixmap().isNull());
+        // Major, minor and release, then the build number in brackets.
+        auto* version = form.findChild<QLabel*>("AboutVersion");
+        ASSERT_TRUE(version);
+        EXPECT_EQ(version->text().toStdString(),
+                  "Version: " + tslib::FormatFileVersion(tslib::ProgramVersion(), 3));
+        keepScreenshot(form, "about");
+    }));
     EXPECT_FALSE(about->AboutForm()) << "the window is freed when it closes";
 }
 

@@ -304,15 +304,23 @@ void TFrmMultiTimeseries::UpdateControls() {
     const int sections = SectionColumns();
     const bool editable = Editable();
     TimeseriesGrid->SetReadOnly(!editable);
+    bool renamed = false;
     for (int index = 0; index < sections; ++index) {
         tslib::TTimeseries& series = TimeseriesGrid->Timeseries(index);
         const std::string title = platform::tr("Section: ") + std::to_string(index + 1);
-        if (series.Title() != title)
+        if (series.Title() != title) {
             series.SetTitle(title);
+            renamed = true;
+        }
         if (series.Modified())
             modified_ = true;
     }
-    setWindowTitle(QString::fromStdString(title_) + (modified_ ? Tr(" (Modified)") : QString()));
+    if (renamed)
+        TimeseriesGrid->FitTitles();
+    // A series made in a form has no title; without the caller's caption the window would read only
+    // " (Modified)" and not say which series it edits.
+    const QString caption = title_.empty() ? Caption : QString::fromStdString(title_);
+    setWindowTitle(caption + (modified_ ? Tr(" (Modified)") : QString()));
 
     const bool hasRecords = n > 0 && TimeseriesGrid->Timeseries(0).Count() > 0;
     auto* table = findChild<QToolButton*>("tbtnTableView");

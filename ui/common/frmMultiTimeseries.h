@@ -37,6 +37,8 @@ public:
     int TargetTimestep = 4;
     bool IsHydrologicalYear = false;
     bool ReadOnly = false;
+    // The window's caption while the multi-series has no title of its own.
+    QString Caption;
 
     void LoadSections(const tslib::TMultiTimeseries& source);
     // All or nothing: sections that differ in step, record count or start leave `target` as it was.

@@ -40,6 +40,9 @@ QString Tr(const char* english) {
     return QString::fromStdString(platform::tr(english));
 }
 
+// What the probability plot needs to read: its grid labels apart, its curves told from each other.
+constexpr QSize kPlotRoom(640, 520);
+
 QString LongMonthName(int month) {
     return QLocale().monthName(month, QLocale::LongFormat);
 }
@@ -60,6 +63,12 @@ TFrmStatistics::TFrmStatistics(QWidget* owner)
     design_->chrtStatistics->setChart(chart_);
     design_->chrtStatistics->setRenderHint(QPainter::Antialiasing);
     BuildMenus();
+    // The design's 632 x 414 squeezes the curve table below its titles' width and leaves the plot a
+    // third of the window, where the probability labels pile up: the window opens with the side
+    // panel at its full width and room beside it for the plot.
+    const QSize side = design_->layoutSide->sizeHint();
+    resize(std::max(width(), side.width() + kPlotRoom.width()),
+           std::max(height(), std::max(side.height(), kPlotRoom.height()) + menuBar_->sizeHint().height()));
     for (int i = 0; i < tslib::kDistributionTypeCount; ++i)
         connect(CurveBox(i), &QCheckBox::toggled, this, [this] { guardSlot([&] { Redraw(true); }); });
     for (int i = 0; i < 4; ++i)
@@ -367,10 +376,10 @@ void TFrmStatistics::ShowConfidenceForecasts(std::optional<double> interpolateF)
                                             QStringLiteral("F"),
                                             QStringLiteral("F1"),
                                             Tr("Value"),
-                                            Tr("Lower ") + sampleTitle,
                                             Tr("Upper ") + sampleTitle,
-                                            Tr("Lower ") + confidenceTitle,
-                                            Tr("Upper ") + confidenceTitle};
+                                            Tr("Lower ") + sampleTitle,
+                                            Tr("Upper ") + confidenceTitle,
+                                            Tr("Lower ") + confidenceTitle};
     for (int column = 0; column < 8; ++column)
         grid.SetCells(column, 0, headers[column]);
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {

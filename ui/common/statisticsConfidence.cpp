@@ -68,17 +68,17 @@ std::vector<TConfidenceRow> ConfidenceForecastRows(const std::vector<TPlotPoint>
         TConfidenceRow row;
         row.Label = platform::tr("Point ") + std::to_string(i + 1);
         row.F = tslib::PaperAxisToProbability(kind, k, lines[0][i].X);
-        row.Values = {LineValueAt(curve, kind, k, row.F), lines[0][i].Y, lines[1][i].Y, lines[3][i].Y,
-                      lines[2][i].Y};
+        row.Values = {LineValueAt(curve, kind, k, row.F), lines[1][i].Y, lines[0][i].Y, lines[2][i].Y,
+                      lines[3][i].Y};
         rows.push_back(row);
     }
     if (interpolateF) {
         TConfidenceRow row;
         row.Label = platform::tr("Interpolated");
         row.F = *interpolateF;
-        row.Values = {LineValueAt(curve, kind, k, row.F), LineValueAt(lines[0], kind, k, row.F),
-                      LineValueAt(lines[1], kind, k, row.F), LineValueAt(lines[3], kind, k, row.F),
-                      LineValueAt(lines[2], kind, k, row.F)};
+        row.Values = {LineValueAt(curve, kind, k, row.F), LineValueAt(lines[1], kind, k, row.F),
+                      LineValueAt(lines[0], kind, k, row.F), LineValueAt(lines[2], kind, k, row.F),
+                      LineValueAt(lines[3], kind, k, row.F)};
         rows.push_back(row);
     }
     return rows;

@@ -49,11 +49,11 @@ std::optional<double> LineValueAt(const std::vector<TPlotPoint>& line, tslib::TP
                                   double gevShape, double f);
 
 // The rows of the confidence forecasts: "Point i" (or "Interpolated"), F, F1, the curve's value, then
-// the low and high sample limits and the low and high confidence limits, each low left of its high.
+// the high and low sample limits and the high and low confidence limits, each high left of its low.
 struct TConfidenceRow {
     std::string Label;
     double F = 0;
-    std::array<std::optional<double>, 5> Values; // curve, low sample, high sample, low conf., high conf.
+    std::array<std::optional<double>, 5> Values; // curve, high sample, low sample, high conf., low conf.
 };
 std::vector<TConfidenceRow> ConfidenceForecastRows(const std::vector<TPlotPoint>& curve,
                                                    const TLimitLines& lines, tslib::TProbabilityPaper kind,

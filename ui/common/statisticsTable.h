@@ -25,7 +25,8 @@ int MonthToTab(int index);
 // The table column of a month (1-12), October first; 0 (all data) gives column 13.
 int MonthToColumn(int month);
 
-// Delphi's FormatFloat with a pattern "#." followed by `decimals` '#': rounded, no trailing zeros.
+// The value as a '#.##' pattern with `decimals` '#' writes it: rounded to that many decimals, without
+// trailing zeros or a trailing point, and no minus sign on a value that rounds to zero.
 std::string FormatHash(double value, int decimals = 2);
 
 // The untranslated labels of the table's rows 1-77.

@@ -154,6 +154,7 @@ bool TMultiTimeseriesDialog::Execute() {
     window->TargetTimestep = TargetTimestep;
     window->IsHydrologicalYear = IsHydrologicalYear;
     window->ReadOnly = ReadOnly;
+    window->Caption = Caption;
     window->setWindowTitle(Caption);
     HandHelpTo(*window);
     return window->exec() == QDialog::Accepted;

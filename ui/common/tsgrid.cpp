@@ -368,6 +368,7 @@ void TTimeseriesGrid::BuildSimpleLayout() {
     appliedView_ = wantedView_;
     appliedHydrologicalYear_ = wantedHydrologicalYear_;
     ApplyLayout();
+    FitTitles();
     // The reset forgets the current cell, which a grid keeps when its rows change: without it the
     // cursor would leave the series being edited, and Undo and Redo with it.
     if (was.isValid() && !fromTable)
@@ -430,6 +431,22 @@ void TTimeseriesGrid::BuildTableLayout() {
     if (fromSimple && current != kNoDate)
         GoToDate(current);
     AutoSizeColumns();
+}
+
+void TTimeseriesGrid::FitTitles() {
+    if (appliedView_ != dfSimple)
+        return;
+    const QHeaderView& header = *horizontalHeader();
+    const int mark =
+        header.fontMetrics().horizontalAdvance(QString::fromStdString(" (" + platform::tr("Modified") + ")"));
+    for (int column = 1; column < ColCount() && column - 1 < header.count(); ++column) {
+        if (IsFlagColumn(column))
+            continue;
+        const int wanted = header.sectionSizeHint(column - 1) +
+                           (series_[SeriesOfColumn(column)]->Series->Modified() ? 0 : mark);
+        if (columnWidth(column - 1) < wanted)
+            setColumnWidth(column - 1, wanted);
+    }
 }
 
 void TTimeseriesGrid::AutoSizeColumns() {

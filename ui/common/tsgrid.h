@@ -63,6 +63,10 @@ public:
     TTimeseriesGridFont& FontForNew() { return fontForNew_; }
     TTimeseriesGridFont& FontForUnmodified() { return fontForUnmodified_; }
 
+    // Widens every value column of the simple view to show its series' title whole, with room for the
+    // modified mark; the grid does so for the columns it builds, an owner that renames series calls it.
+    void FitTitles();
+
     // Rebuilding: the views are built only when marked, at the next turn of the event loop.
     void FullInvalidate();
     void Invalidate();

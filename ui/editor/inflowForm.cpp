@@ -18,6 +18,9 @@ TInflowForm::TInflowForm(QWidget* owner) : TComponentForm(owner), ui_(std::make_
     setWindowFlag(Qt::Tool);
     seriesRows_ = new TSeriesRows(*this, *ui_->TSStrGrid,
                                   {.FirstRow = 1, .FirstColumn = 0, .Columns = 3, .Variables = {18}});
+    seriesRows_->SeriesCaption = [this](int) {
+        return ui_->EdtName->text() + QStringLiteral(" - ") + ui_->Panel1->title();
+    };
     auto* menuBar = new QMenuBar(this);
     layout()->setMenuBar(menuBar);
     QMenu* file = menuBar->addMenu(platform::N_("File"));

@@ -53,6 +53,9 @@ TReservoirForm::TReservoirForm(QWidget* owner)
     seriesRows_ = new TSeriesRows(
         *this, *ui_->TSStrGrid,
         {.FirstRow = 1, .FirstColumn = 1, .Columns = 5, .Variables = {24, 1, 7}, .SectionLimit = 500});
+    seriesRows_->SeriesCaption = [this](int row) {
+        return ui_->EdtName->text() + QStringLiteral(" - ") + ui_->TSStrGrid->Cells(0, row + 1);
+    };
     SetHelpContext(170);
     const auto guarded = [this](auto action) {
         return [this, action] { guardSlot([this, action] { action(this); }); };
@@ -78,6 +81,8 @@ TReservoirForm::TReservoirForm(QWidget* owner)
     ui_->StrGrdHSV->SetCells(0, 0, translated("Level [m]"));
     ui_->StrGrdHSV->SetCells(1, 0, translated("Volume[hm3]"));
     ui_->StrGrdHSV->SetCells(2, 0, translated("Surface[km2]"));
+    // The titles are wider than a default column; the values below them are not.
+    ui_->StrGrdHSV->resizeColumnsToContents();
     ui_->StrGrdOptResults->SetCells(0, 0, translated("Rank"));
     ui_->StrGrdOptResults->SetCells(1, 0, translated("Season"));
     ui_->StrGrdOptResults->SetCells(2, 0, translated("A"));

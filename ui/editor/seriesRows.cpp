@@ -100,6 +100,8 @@ void TSeriesRows::ShowSeriesRows() {
         for (int column = 0; column < layout_.Columns; ++column)
             grid_.SetCells(layout_.FirstColumn + column, layout_.FirstRow + row, cells[column]);
     }
+    // Dates, names and the row titles are wider than a default column: each column takes its texts.
+    grid_.resizeColumnsToContents();
 }
 
 void TSeriesRows::Replace(int row, model::TMvTSeries* series) {
@@ -124,7 +126,7 @@ void TSeriesRows::NewSeries(int row) {
              date = tslib::TTimeseries::AdvanceByTimeStep(step, 1, date))
             records.Add({.Date = date, .IsNull = true});
     }
-    if (!EditSeries(*series))
+    if (!EditSeries(*series, row))
         return;
     Replace(row, series.release());
     ShowSeriesRows();
@@ -136,11 +138,11 @@ void TSeriesRows::EditRowSeries(int row) {
         platform::showMessage(platform::MessageKind::Error, platform::tr("No time series selected"));
         return;
     }
-    if (EditSeries(*series))
+    if (EditSeries(*series, row))
         ShowSeriesRows();
 }
 
-bool TSeriesRows::EditSeries(model::TMvTSeries& series) {
+bool TSeriesRows::EditSeries(model::TMvTSeries& series, int row) {
     if (layout_.SectionLimit > 0 && series.SectionCount() > layout_.SectionLimit) {
         std::string message =
             platform::tr("Only time series with maximum %s sections (hydr. scenarios) can be shown");
@@ -150,6 +152,8 @@ bool TSeriesRows::EditSeries(model::TMvTSeries& series) {
     TMultiTimeseriesDialog dialog(&form_);
     dialog.TargetTimestep = TargetTimestepOf(static_cast<int>(scenario_->TimeStep()));
     dialog.MultiTimeseries = &series;
+    if (SeriesCaption)
+        dialog.Caption = SeriesCaption(row);
     return dialog.Execute();
 }
 

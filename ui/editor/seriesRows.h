@@ -72,6 +72,8 @@ public:
 
     tslib::TBuiltInFlags Flags;
     db::TDbTimeseriesForm* DbTimeseriesForm1;
+    // The editor's caption for a row's series, which a series made here has no title to give.
+    std::function<QString(int row)> SeriesCaption;
     std::function<QString()> AskOpenFileName;
     std::function<QString()> AskSaveFileName;
 
@@ -82,7 +84,7 @@ private:
     };
     void Replace(int row, model::TMvTSeries* series);
     // The multi-series editor on the series; true when the user kept the changes.
-    bool EditSeries(model::TMvTSeries& series);
+    bool EditSeries(model::TMvTSeries& series, int row);
 
     QWidget& form_;
     TKvStringGrid& grid_;

@@ -185,6 +185,30 @@ protected:
     TMultiTimeseriesDialog dialog;
 };
 
+// The window is captioned with the series' title; a series without one keeps the caller's caption.
+TEST_F(MultiSeriesTest, CaptionIsTheTitleOrElseTheCallersCaption) {
+    const struct {
+        std::string title;
+        QString caption;
+        QString shown;
+    } cases[] = {{"Runoff", "Mornos - Runoff [mm]", "Runoff"},
+                 {"", "Mornos - Runoff [mm]", "Mornos - Runoff [mm]"}};
+    for (int section = 1; section <= multi->SectionCount(); ++section)
+        multi->Sections(section).SetModified(false);
+    for (const auto& c : cases) {
+        multi->SetTitle(c.title);
+        dialog.MultiTimeseries = multi.get();
+        dialog.Caption = c.caption;
+        QString shown;
+        WhenModal<TFrmMultiTimeseries>([&shown](TFrmMultiTimeseries& window) {
+            shown = window.windowTitle();
+            window.close();
+        });
+        dialog.Execute();
+        EXPECT_EQ(shown, c.shown) << c.title;
+    }
+}
+
 TEST_F(MultiSeriesTest, RecordsAddedAfterTheEndReachEverySectionAndAreKept) {
     dialog.MultiTimeseries = multi.get();
     WhenModal<TFrmMultiTimeseries>([](TFrmMultiTimeseries& window) {

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPageSetupDialog>
@@ -103,6 +104,20 @@ TEST(FrmStatistics, AnnualSeriesFillsTwoColumnTable) {
     form.findChild<QTabWidget*>("pgctrlMain")->setCurrentIndex(1);
     form.resize(900, 560);
     Shoot(form, "statisticsTable.png");
+}
+
+TEST(FrmStatistics, OpensWithItsCurveTableWholeAndRoomForThePlot) {
+    TFrmStatistics form;
+    const auto series = Series(TTimeStep::Annual, {112, 87, 143, 95, 160, 78, 121, 99, 134, 105, 88, 176});
+    form.LoadTimeseries(*series);
+    form.show();
+    QApplication::processEvents();
+    for (const QWidget* title : form.findChild<QWidget*>("grpCurves")->findChildren<QWidget*>())
+        if (qobject_cast<const QLabel*>(title) || qobject_cast<const QCheckBox*>(title))
+            EXPECT_GE(title->width(), title->sizeHint().width()) << title->objectName().toStdString();
+    // The 23 probability labels of the top axis stand apart.
+    EXPECT_GE(form.Chart().plotArea().width(), 500);
+    Shoot(form, "statisticsOpened.png");
 }
 
 TEST(FrmStatistics, MonthlySeriesStartsInOctober) {
@@ -277,13 +292,15 @@ TEST(FrmStatistics, ConfidenceLimitsOfTheChosenCurve) {
     EXPECT_EQ(grid->ColCount(), 8);
     EXPECT_EQ(grid->RowCount(), 7); // header, five points, the interpolated row
     EXPECT_EQ(grid->Cells(0, 0), "Gumbel Max");
-    EXPECT_EQ(grid->Cells(4, 0), "Lower Sample limits 99.9%");
-    EXPECT_EQ(grid->Cells(5, 0), "Upper Sample limits 99.9%");
+    EXPECT_EQ(grid->Cells(4, 0), "Upper Sample limits 99.9%");
+    EXPECT_EQ(grid->Cells(5, 0), "Lower Sample limits 99.9%");
+    EXPECT_EQ(grid->Cells(6, 0), "Upper Confidence interval limits 99.9%");
+    EXPECT_EQ(grid->Cells(7, 0), "Lower Confidence interval limits 99.9%");
     EXPECT_EQ(grid->Cells(0, 6), "Interpolated");
     EXPECT_EQ(grid->Cells(1, 6), "50%");
     for (int row = 1; row <= 6; ++row) {
-        EXPECT_LE(grid->Cells(4, row).toDouble(), grid->Cells(5, row).toDouble()) << row;
-        EXPECT_LE(grid->Cells(6, row).toDouble(), grid->Cells(7, row).toDouble()) << row;
+        EXPECT_GE(grid->Cells(4, row).toDouble(), grid->Cells(5, row).toDouble()) << row;
+        EXPECT_GE(grid->Cells(6, row).toDouble(), grid->Cells(7, row).toDouble()) << row;
     }
     Shoot(form, "statisticsConfidenceTable.png");
     form.Redraw(true); // any redraw hides the limits

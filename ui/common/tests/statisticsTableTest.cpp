@@ -76,7 +76,7 @@ TEST(StatisticsTable, ConstantSampleLeavesMomentRowsEmpty) {
         EXPECT_EQ(texts[row - 1], "") << "row " << row;
 }
 
-TEST(StatisticsTable, FormatsAsDelphiHashPattern) {
+TEST(StatisticsTable, FormatsAsAHashPatternRoundedWithoutTrailingZeros) {
     EXPECT_EQ(FormatHash(2.0), "2");
     EXPECT_EQ(FormatHash(2.5), "2.5");
     EXPECT_EQ(FormatHash(2.345678), "2.35");

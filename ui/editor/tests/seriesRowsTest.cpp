@@ -18,7 +18,10 @@
 #include "ui_reservoirForm.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <fstream>
@@ -96,6 +99,50 @@ TEST_F(SeriesRowsTest, RunoffCreatedEditedExportedAndReimportedEqual) {
     EXPECT_EQ(runoff->OwnerElement(), reservoir);
     // The series New made was replaced by the imported one and freed.
     EXPECT_EQ(scenario->TimeSeries().Count(), 1);
+}
+
+// Every column of the grid as wide as the texts in it.
+void ExpectTextsWhole(const QAbstractItemView& grid, int columns) {
+    for (int column = 0; column < columns; ++column)
+        EXPECT_GE(static_cast<const QTableView&>(grid).columnWidth(column), grid.sizeHintForColumn(column))
+            << "column " << column;
+}
+
+// The editor names the component and the row's series, and neither its section titles nor the row's
+// texts are cut.
+TEST_F(SeriesRowsTest, TheEditorNamesTheSeriesAndTheTextsReadWhole) {
+    reservoir->SetNAME("Kremasta");
+    ui::TReservoirForm form;
+    Ui::TReservoirForm& design = form.Design();
+    whenShown(form, [&] {
+        design.PageControl1->setCurrentWidget(design.TabSheet2);
+        QApplication::processEvents();
+        ExpectTextsWhole(*design.StrGrdHSV, 3);
+        ui_test::keepScreenshot(form, "reservoir-curve");
+        design.PageControl1->setCurrentWidget(design.TabSheet5);
+        QApplication::processEvents();
+        ExpectTextsWhole(*design.TSStrGrid, 6);
+        design.TSStrGrid->setCurrentCell(3, 1);
+        WhenEditorOpens([this](ui::TFrmMultiTimeseries& window) {
+            QApplication::processEvents();
+            // A new series is all new records, so modified from the start.
+            EXPECT_EQ(window.windowTitle(), "Kremasta - Evaporation [mm] (Modified)");
+            const QHeaderView& titles = *window.TimeseriesGrid->horizontalHeader();
+            ASSERT_EQ(titles.count(), 3);
+            for (int column = 0; column < titles.count(); ++column)
+                EXPECT_GE(titles.sectionSize(column), titles.sectionSizeHint(column)) << "section " << column;
+            window.TimeseriesGrid->Timeseries(0).Items(0).SetAsFloat(1);
+            ui_test::keepScreenshot(window, "series-editor");
+            ports.messageBox.queueAnswer(platform::MessageButton::Yes);
+            window.close();
+        });
+        design.BtnNew->click();
+        QApplication::processEvents();
+        ExpectTextsWhole(*design.TSStrGrid, 6);
+        ui_test::keepScreenshot(form, "reservoir-series-rows");
+        design.BitBtnCancel->click();
+    });
+    EXPECT_FALSE(form.EditReservoir(*reservoir));
 }
 
 TEST_F(SeriesRowsTest, CancelAfterNewOrImportKeepsTheComponentsSeries) {
