@@ -381,7 +381,8 @@ void lpscale(LinearWorkspace& w) {
     }
 }
 
-void allocate(LinearWorkspace& w) {
+// Every vector of the workspace but the tableau.
+void allocateVectors(LinearWorkspace& w) {
     const std::size_t columns = w.n + 1;
     const std::size_t rows = w.m + 1;
     for (auto* v : {&w.lower, &w.upper, &w.start, &w.x, &w.cost}) {
@@ -392,7 +393,29 @@ void allocate(LinearWorkspace& w) {
     }
     w.senses.assign(rows, RowSense{});
     w.values.assign(rows, 0.0);
-    w.stride = columns + 1;
+    w.colVar.assign(columns, 0);
+    w.rowVar.assign(rows, 0);
+    w.columnOf.assign(columns + rows - 1, 0);
+    w.colStatus.assign(columns, 'L');
+    w.gainSign.assign(columns, 1.0);
+    w.pendingArtificial.assign(rows, 0);
+    w.enteringColumn.assign(rows + 1, 0.0);
+    w.enteringRows.assign(rows + 1, 0);
+    w.enteringSupport.assign(rows + 1, 0);
+    // The ratio test's rows of each sign and its candidates, with their ratios and bounds.
+    w.ratioRows.assign(3 * rows, 0);
+    w.ratioValues.assign(rows, 0.0);
+    w.ratioBounds.assign(rows, 'L');
+    w.chunkLargest.assign(columns / PricingChunk + 1, 0.0);
+    w.staleChunks.assign(columns / PricingChunk / 64 + 1, 0);
+    w.pivotColumns.assign(columns, 0);
+    w.pivotValues.assign(columns, 0.0);
+}
+
+// The tableau, all zero: (m + 2) x (n + 2) doubles.
+void allocateTableau(LinearWorkspace& w) {
+    const std::size_t rows = w.m + 1;
+    w.stride = w.n + 2;
     if (w.trackedRows == static_cast<int>(rows + 1) && w.trackedStride == w.stride) {
         // The last run's tableau had this shape: only where it may hold a nonzero is cleared, a stretch of
         // 64 entries at once where most of them may.
@@ -419,30 +442,13 @@ void allocate(LinearWorkspace& w) {
         std::memset(w.tableau.data(), 0, w.tableau.size() * sizeof(double));
     }
     w.trackedRows = 0;
-    w.colVar.assign(columns, 0);
-    w.rowVar.assign(rows, 0);
-    w.columnOf.assign(columns + rows - 1, 0);
-    w.colStatus.assign(columns, 'L');
-    w.gainSign.assign(columns, 1.0);
-    w.pendingArtificial.assign(rows, 0);
-    w.enteringColumn.assign(rows + 1, 0.0);
-    w.enteringRows.assign(rows + 1, 0);
-    w.enteringSupport.assign(rows + 1, 0);
-    // The ratio test's rows of each sign and its candidates, with their ratios and bounds.
-    w.ratioRows.assign(3 * rows, 0);
-    w.ratioValues.assign(rows, 0.0);
-    w.ratioBounds.assign(rows, 'L');
-    w.chunkLargest.assign(columns / PricingChunk + 1, 0.0);
-    w.staleChunks.assign(columns / PricingChunk / 64 + 1, 0);
-    w.pivotColumns.assign(columns, 0);
-    w.pivotValues.assign(columns, 0.0);
 }
 
 // The set-up of linearinit after the workspace exists; the run result of a failure, or -1.
 int setUp(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     SolverControl& control = *run.control;
-    allocate(w);
+    allocateVectors(w);
     getbounds(control, w.lower.data() + 1, w.upper.data() + 1, w.rowLower.data() + 1, w.rowUpper.data() + 1);
     getstartpoint(control, w.start.data() + 1);
     // A problem of a linear type is probed once its tableau is built, and never fails to evaluate, which
@@ -455,9 +461,11 @@ int setUp(EngineRun& run) {
     if (!linearType && !evaluateAt(run, w.x)) {
         w.kind = 0;
     }
-    if (w.n > 2000) {
+    // Refused before the tableau, which grows with the columns times the rows, is allocated.
+    if (w.n > MaxColumns) {
         return ResultFailure;
     }
+    allocateTableau(w);
     if (boundsCross(w)) {
         return ResultInfeasible;
     }

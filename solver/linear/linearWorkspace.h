@@ -20,6 +20,9 @@ namespace lindral {
 // Entries of this magnitude or less are skipped by the pivot, as if they were zero.
 inline constexpr double NegligibleEntry = 1e-15;
 
+// The most columns the dense tableau takes; a larger problem is refused.
+inline constexpr int MaxColumns = 2000;
+
 // Pricing finds the first column of the largest gain through the largest gains of chunks of this many.
 inline constexpr int PricingChunk = 16;
 

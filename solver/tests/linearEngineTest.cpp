@@ -1,3 +1,4 @@
+#include "solver/tests/allocationCount.h"
 #include "solver/tests/lindralTest.h"
 
 #include <cfenv>
@@ -198,6 +199,35 @@ TEST_F(LindralTest, TheLinearityProbeFailsWhereTheValuesAtEightOverflow) {
             EXPECT_EQ(o.x[0], 2.0);
         }
     }
+}
+
+// The dense tableau takes at most 2000 columns. The IIS search solves its problem with an elastic column
+// per row besides the problem's own: 1000 columns and 1500 rows make 2500, which is refused before the
+// tableau is allocated (1502 x 2502 doubles, 30 MB, where the vectors of the set-up take well under 1 MB).
+TEST_F(LindralTest, TooManyColumnsAreRefusedBeforeTheTableauIsAllocated) {
+    constexpr int columns = 1000;
+    constexpr int rows = 1500;
+    LpArrays arrays;
+    arrays.numcols = columns;
+    arrays.numrows = rows;
+    for (int j = 0; j < columns; ++j) {
+        arrays.matbeg.push_back(j);
+        arrays.matcnt.push_back(1);
+        arrays.matind.push_back(j);
+        arrays.matval.push_back(1.0);
+    }
+    arrays.obj.assign(columns, 1.0);
+    arrays.lb.assign(columns, 0.0);
+    arrays.ub.assign(columns, 1.0);
+    arrays.rhs.assign(rows, 1.0);
+    arrays.sense.assign(rows, 'L');
+    LoadedProblem lp(arrays.load());
+    ASSERT_NE(lp.get(), nullptr);
+    const std::size_t before = bytesAllocated();
+    int iisRows = -1;
+    int iisColumns = -1;
+    EXPECT_EQ(findiis(lp.get(), &iisRows, &iisColumns), 0);
+    EXPECT_LT(bytesAllocated() - before, std::size_t{1} << 20);
 }
 
 // A boxed column whose range is shorter than any ratio flips to its upper bound.
