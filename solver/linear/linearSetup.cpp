@@ -13,9 +13,11 @@ namespace {
 
 thread_local std::unique_ptr<LinearWorkspace> spareWorkspace;
 
-// The probe's test that a function is linear along the diagonal through 0, 4 and 8.
+// The probe's test that a function is linear along the diagonal through 0, 4 and 8, relative to the
+// values it compares: their rounding grows with them.
 bool passesProbe(double f0, double f4, double f8, double tolerance) {
-    return (std::fabs(f0) + 1.0) * tolerance >= std::fabs((f8 - f0) * 0.125 - (f4 - f0) * 0.25);
+    const double magnitude = std::fabs(f0) + std::fabs(f4) + std::fabs(f8) + 1.0;
+    return magnitude * tolerance >= std::fabs((f8 - f0) * 0.125 - (f4 - f0) * 0.25);
 }
 
 // The values at a point whose columns are all 0 (entry 0 aside); false when the evaluation failed. A
@@ -51,20 +53,6 @@ int lpprobe(EngineRun& run) {
     }
     for (int i = 0; i <= w.m; ++i) {
         if (!passesProbe(w.probeAtZero[i], w.values[i], w.probeAtEight[i], w.feasibilityTolerance)) {
-            return 0;
-        }
-    }
-    return 1;
-}
-
-// lpprobe for a problem of a linear type, once the tableau is built. Such a problem evaluates to sums of
-// products: +0 at 0, and at 4 every product and partial sum is exactly half of what it is at 8, unless
-// the values at 8 overflowed, which fails the test either way. Its values at 8 are those the build summed
-// (storetableau): the same products added in the same order as the evaluation adds them.
-int lpprobeLinearType(const LinearWorkspace& w) {
-    for (int i = 0; i <= w.m; ++i) {
-        const double atEight = w.probeAtEight[i];
-        if (!passesProbe(0.0, atEight * 0.5, atEight, w.feasibilityTolerance)) {
             return 0;
         }
     }
@@ -177,17 +165,14 @@ int lpbuildtableau(EngineRun& run) {
     w.rowScratch.assign(m + 1, 0);
     w.patternStart.assign(m + 2, 0);
     w.columnPatternStart.assign(n + 2, 0);
-    w.probeAtEight.assign(m + 1, 0.0);
     // What storetableau writes into, held here so that the store keeps it at hand: per row the column of
     // its last cell, the cells per row (at row + 1) and per column (at column + 1) for the prefix sums,
-    // per row (0-based, the objective's at m) the sum of its entries times 8 in the order they come, and
-    // the rows of the cells column by column.
+    // and the rows of the cells column by column.
     double* const tableau = w.tableau.data();
     const std::size_t stride = w.stride;
     int* const lastColumn = w.rowScratch.data();
     int* const rowCells = w.patternStart.data();
     int* const columnCells = w.columnPatternStart.data();
-    double* const atEight = w.probeAtEight.data();
     std::vector<int>& cellRows = w.columnPatternRows;
     int* cells = cellRows.data();
     std::size_t count = 0;
@@ -198,7 +183,6 @@ int lpbuildtableau(EngineRun& run) {
         const int j = column + 1;
         // Repeated entries of a sparse column add up, as they do when the problem is evaluated.
         tableau[r * stride + j] += value;
-        atEight[row] += value * 8.0;
         // The matrix comes column by column, so a cell seen before is one whose row last saw this column.
         if (r <= m && lastColumn[r] != j) {
             lastColumn[r] = j;
@@ -451,12 +435,11 @@ int setUp(EngineRun& run) {
     allocateVectors(w);
     getbounds(control, w.lower.data() + 1, w.upper.data() + 1, w.rowLower.data() + 1, w.rowUpper.data() + 1);
     getstartpoint(control, w.start.data() + 1);
-    // A problem of a linear type is probed once its tableau is built, and never fails to evaluate, which
-    // is all that the evaluation at the start point looks for.
+    // A problem of a linear type is linear by its declaration: no probe, whose values at 8 may overflow
+    // or round where the problem is plain. It never fails to evaluate either, which is all that the
+    // evaluation at the start point looks for.
     const bool linearType = getprobkind(control) == 1;
-    if (!linearType) {
-        w.kind = lpprobe(run);
-    }
+    w.kind = linearType ? 1 : lpprobe(run);
     w.x.assign(w.start.begin(), w.start.end());
     if (!linearType && !evaluateAt(run, w.x)) {
         w.kind = 0;
@@ -474,9 +457,6 @@ int setUp(EngineRun& run) {
     }
     if (const int failure = lpbuildtableau(run); failure >= 0) {
         return failure;
-    }
-    if (linearType) {
-        w.kind = lpprobeLinearType(w);
     }
     if (getprobinfo(control, probinfo::Scaling) != 0) {
         lpscale(w);
@@ -502,7 +482,8 @@ void LinearWorkspace::reset() {
                     &cost,          &rowLower,       &rowUpper,     &b,
                     &values,        &point,          &probeAtZero,  &probeAtEight,
                     &gainSign,      &enteringColumn, &chunkLargest, &pivotValues,
-                    &backupTableau, &columnShrink,   &columnGrow,   &ratioValues}) {
+                    &backupTableau, &columnShrink,   &columnGrow,   &ratioValues,
+                    &termMagnitudes}) {
         v->clear();
     }
     // The pattern's cells and exponents keep their size too: the starts say how many of them count.

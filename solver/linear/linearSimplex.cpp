@@ -133,10 +133,12 @@ void lpsetup(LinearWorkspace& w) {
     // A sum that starts at +0 is the same whether or not the zero entries outside the pattern are added.
     double* phase1 = w.row(m + 1);
     std::fill(phase1, phase1 + n + 1, 0.0);
+    w.phaseOneScale = 1.0;
     for (int i = 1; i <= m; ++i) {
         if (w.senses[i].sense != '<') {
             const double* row = w.row(i);
             phase1[0] += row[0];
+            w.phaseOneScale += row[0] + std::fabs(w.b[i]);
             for (const int j : w.patternOf(i)) {
                 phase1[j] += row[j];
             }
@@ -668,9 +670,11 @@ int lpreport(EngineRun& run, bool actOnStop) {
 }
 
 // The iterations of a phase on pricing row p; the run result that ended it early, or -1 when no column
-// enters.
-int lpiterate(EngineRun& run, int p, int lastRow, bool phaseOne) {
+// enters, or, with a stall limit, when that many iterations in a row have not lowered the phase-1 sum.
+int lpiterate(EngineRun& run, int p, int lastRow, bool phaseOne, int stallLimit = -1) {
     LinearWorkspace& w = workspaceOf(run);
+    double lowestSum = w.t(w.m + 1, 0);
+    int stalled = 0;
     for (;;) {
         const int q = lpprice(w, p);
         if (q == 0) {
@@ -692,6 +696,14 @@ int lpiterate(EngineRun& run, int p, int lastRow, bool phaseOne) {
         if (const int stop = lpreport(run, true); stop >= 0) {
             return stop;
         }
+        if (stallLimit >= 0) {
+            const double sum = w.t(w.m + 1, 0);
+            stalled = sum < lowestSum ? 0 : stalled + 1;
+            lowestSum = std::min(lowestSum, sum);
+            if (stalled > stallLimit) {
+                return -1;
+            }
+        }
     }
 }
 
@@ -700,6 +712,19 @@ int lpiterate(EngineRun& run, int p, int lastRow, bool phaseOne) {
 int lpphase1(EngineRun& run) {
     const int phaseRow = workspaceOf(run).m + 1;
     return lpiterate(run, phaseRow, phaseRow, true);
+}
+
+// Phase 1 again with pricing as fine as the feasibility tolerance, for as long as the sum keeps falling:
+// the pricing tolerance is absolute, and on a badly scaled problem columns whose phase-1 entries lie below
+// it can still carry the sum down a long way.
+int lpphase1refined(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    const double pricingTolerance = w.pricingTolerance;
+    w.pricingTolerance = std::min(pricingTolerance, w.feasibilityTolerance);
+    const int phaseRow = w.m + 1;
+    const int result = lpiterate(run, phaseRow, phaseRow, true, w.m + w.n);
+    w.pricingTolerance = pricingTolerance;
+    return result;
 }
 
 // Phase 2: prices on the objective row; the phase-1 row is no longer updated.
@@ -769,6 +794,11 @@ void lpsolvephases(EngineRun& run) {
     lpsetup(w);
     int result = lpphase1(run);
     if (result < 0 && w.t(w.m + 1, 0) > w.feasibilityTolerance) {
+        result = lpphase1refined(run);
+    }
+    // The sum is infeasible only when it stands above the tolerance relative to the rows it sums: its
+    // rounding grows with their values.
+    if (result < 0 && w.t(w.m + 1, 0) > w.feasibilityTolerance * w.phaseOneScale) {
         result = ResultInfeasible;
     }
     if (result < 0) {

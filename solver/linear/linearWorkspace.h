@@ -86,6 +86,9 @@ struct LinearWorkspace : EngineState {
     std::vector<RowSense> senses;
     // Function values of the last evaluation, 0-based: rows, then the objective at index m.
     std::vector<double> values;
+    // Per row (0-based, the objective at m) the magnitude of the terms it sums at the checked point, in the
+    // tableau's units.
+    std::vector<double> termMagnitudes;
     // Scratch of the set-up: an evaluation point (n + 1) and the values at the probe's first two points.
     std::vector<double> point;
     std::vector<double> probeAtZero;
@@ -152,6 +155,8 @@ struct LinearWorkspace : EngineState {
         gainSign[j] = status == 'L' ? 1.0 : status == 'U' ? -1.0 : 0.0;
     }
     std::vector<char> pendingArtificial;
+    // 1 plus the starting values and right-hand sides of the rows that phase 1 sums: the scale of its sum.
+    double phaseOneScale = 1.0;
     int activeColumns = 0;
     char leavingBound = 'L';
     int iterations = 0;

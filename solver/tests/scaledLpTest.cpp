@@ -1,0 +1,71 @@
+// Linear programs whose rows and columns are multiplied by powers of ten between 1e-3 and 1e3 (the
+// coefficients then span about 1e-6 to 1e6): built around a chosen optimum, so that the optimal objective
+// is known by construction, they must come back optimal at it with a point inside their rows and bounds,
+// and the infeasible and unbounded ones built the same way must keep their status.
+#include "solver/tests/knownOptimumLp.h"
+
+#include <cmath>
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct ScaledCase {
+    int columns;
+    int rows;
+    std::uint64_t seed;
+    int objsen;
+    int status;
+};
+
+std::string caseName(const ScaledCase& c) {
+    const char* kind = c.status == LINDRAL_OPTIMAL      ? "Optimal"
+                       : c.status == LINDRAL_INFEASIBLE ? "Infeasible"
+                                                        : "Unbounded";
+    return std::string(kind) + (c.objsen < 0 ? "Max" : "Min") + std::to_string(c.columns) + "x" +
+           std::to_string(c.rows) + "Seed" + std::to_string(c.seed);
+}
+
+void PrintTo(const ScaledCase& c, std::ostream* os) {
+    *os << caseName(c);
+}
+
+class ScaledLp : public LindralTest, public ::testing::WithParamInterface<ScaledCase> {};
+
+TEST_P(ScaledLp, KeepsItsStatusAndItsOptimum) {
+    const ScaledCase& c = GetParam();
+    const KnownOptimumShape shape{c.columns, c.rows, c.seed, 3.0, c.objsen};
+    KnownOptimumLp lp = c.status == LINDRAL_OPTIMAL      ? optimalLp(shape)
+                        : c.status == LINDRAL_INFEASIBLE ? infeasibleLp(shape)
+                                                         : unboundedLp(shape);
+    LoadedProblem problem(lp.arrays.load());
+    ASSERT_NE(problem.get(), nullptr);
+    ASSERT_EQ(optimize(problem.get()), 0);
+    int status = 0;
+    double objective = 0.0;
+    std::vector<double> x(lp.arrays.numcols);
+    ASSERT_EQ(solution(problem.get(), &status, &objective, x.data(), nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(status, c.status);
+    if (c.status == LINDRAL_OPTIMAL) {
+        EXPECT_NEAR(objective, lp.objective, 1e-7 * std::fabs(lp.objective));
+        EXPECT_LE(relativeViolation(lp, x), 1e-9);
+    }
+}
+
+// Before the checks that decide a status were made relative to the scale of what they judge, six of the
+// optimal ones ended infeasible (2) in phase 1, or not linear (200) in the final check: 150 x 200 seeds 4
+// and 5 in both senses, 200 x 400 seed 2 maximised and 300 x 600 seed 3.
+const ScaledCase scaledCases[] = {
+    {150, 200, 1, 1, LINDRAL_OPTIMAL},    {150, 200, 4, 1, LINDRAL_OPTIMAL},
+    {150, 200, 5, 1, LINDRAL_OPTIMAL},    {150, 200, 4, -1, LINDRAL_OPTIMAL},
+    {150, 200, 5, -1, LINDRAL_OPTIMAL},   {200, 400, 1, 1, LINDRAL_OPTIMAL},
+    {200, 400, 2, -1, LINDRAL_OPTIMAL},   {300, 600, 3, 1, LINDRAL_OPTIMAL},
+    {150, 200, 1, 1, LINDRAL_INFEASIBLE}, {150, 200, 2, -1, LINDRAL_INFEASIBLE},
+    {200, 400, 3, 1, LINDRAL_INFEASIBLE}, {150, 200, 1, 1, LINDRAL_UNBOUNDED},
+    {150, 200, 2, -1, LINDRAL_UNBOUNDED}, {200, 400, 2, 1, LINDRAL_UNBOUNDED},
+};
+
+INSTANTIATE_TEST_SUITE_P(PowersOfTen, ScaledLp, ::testing::ValuesIn(scaledCases),
+                         [](const auto& info) { return caseName(info.param); });
+
+} // namespace
