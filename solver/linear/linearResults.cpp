@@ -324,16 +324,27 @@ int lpcheck(EngineRun& run, int result) {
     if (!evaluateAt(run, point)) {
         return ResultEvaluationFailed;
     }
-    if (!termMagnitudes(run, point)) {
-        return ResultEvaluationFailed;
-    }
     w.verified = true;
     w.valuesAtSolution = true;
     const double tolerance = w.feasibilityTolerance;
+    // A value that does not match plainly is judged again against the magnitude of its terms, read from
+    // the problem only then: a well-scaled problem never needs them.
+    bool magnitudesRead = false;
+    bool readable = true;
+    const auto valueMatches = [&](int index, double evaluated, double expected, double extra) {
+        if (matches(evaluated, expected, tolerance, extra)) {
+            return true;
+        }
+        if (!magnitudesRead) {
+            magnitudesRead = true;
+            readable = termMagnitudes(run, point);
+        }
+        return readable && matches(evaluated, expected, tolerance, extra + w.termMagnitudes[index]);
+    };
     // Values, unlike bounds, are never infinite: one of 1e30 or more is scaled as well.
     const auto rowValue = [&](int i) { return timesPowerOfTwo(w.values[i - 1], -w.rowExponent(i)); };
     const auto rowMatches = [&](int i, double evaluated, double expected) {
-        return matches(evaluated, expected, tolerance, w.termMagnitudes[i - 1] + std::fabs(w.b[i]));
+        return valueMatches(i - 1, evaluated, expected, std::fabs(w.b[i]));
     };
     for (int j = 1; j <= w.n; ++j) {
         const int variable = w.colVar[j];
@@ -353,7 +364,7 @@ int lpcheck(EngineRun& run, int result) {
         }
     }
     const double objective = timesPowerOfTwo(w.values[w.m], -w.objectiveExponent());
-    if (!matches(objective, w.maximise ? -w.t(0, 0) : w.t(0, 0), tolerance, w.termMagnitudes[w.m])) {
+    if (!valueMatches(w.m, objective, w.maximise ? -w.t(0, 0) : w.t(0, 0), 0.0)) {
         return ResultNotLinear;
     }
     return result;
