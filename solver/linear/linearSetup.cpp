@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -256,6 +257,7 @@ void setColumnFactors(LinearWorkspace& w) {
     w.columnGrow.resize(w.n + 1);
     for (int j = 1; j <= w.n; ++j) {
         if (w.columnScale[j] != 0) {
+            assert(w.columnScale[j] >= -1022 && w.columnScale[j] <= 1022);
             w.scaledColumns.push_back(j);
             w.columnShrink[j] = timesPowerOfTwo(1.0, -w.columnScale[j]);
             w.columnGrow[j] = timesPowerOfTwo(1.0, w.columnScale[j]);
@@ -341,6 +343,8 @@ void lpscale(LinearWorkspace& w) {
             const int exponent = columnScale[columns[p]] + shift;
             if (exponents[p] != NoExponent) {
                 const std::uint64_t bits = std::bit_cast<std::uint64_t>(entry);
+                // The scaled value stays a normal double: its exponent field within 1..2046.
+                assert(exponents[p] + exponent >= -1022 && exponents[p] + exponent <= 1023);
                 entry = std::bit_cast<double>(bits + (static_cast<std::uint64_t>(exponent) << 52));
             } else {
                 scaleEntry(entry, exponent);
@@ -410,7 +414,7 @@ void allocateTableau(LinearWorkspace& w) {
             const std::uint64_t* bits = w.rowNonzeros.line(r);
             for (int k = 0; k < words; ++k) {
                 const int first = k * 64;
-                if (std::popcount(bits[k]) > 16) {
+                if (std::popcount(bits[k]) > DenseClearingCutoff) {
                     const int last = std::min<int>(first + 64, static_cast<int>(w.stride));
                     std::fill(row + first, row + last, 0.0);
                     continue;

@@ -1,8 +1,10 @@
+#include "solver/linear/linearInvariants.h"
 #include "solver/linear/linearWorkspace.h"
 #include "solver/problemAccess.h"
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -158,6 +160,7 @@ void lpsetup(LinearWorkspace& w) {
     w.activeColumns = n;
     w.pricedRow = -1;
     std::fill(w.pendingArtificial.begin(), w.pendingArtificial.end(), 1);
+    assert(nonzeroSetsCover(w, m + 1));
 }
 
 // The entering column for pricing row p, or 0 when none improves.
@@ -212,6 +215,7 @@ int lpprice(LinearWorkspace& w, int p) {
         }
         stale[word] = 0;
     }
+    assert(pricingChunksCurrent(w, p));
     double gain = 0.0;
     for (int c = 0; c < chunks; ++c) {
         gain = std::max(gain, chunkLargest[c]);
@@ -219,13 +223,16 @@ int lpprice(LinearWorkspace& w, int p) {
     if (!(gain > w.pricingTolerance)) {
         return 0;
     }
+    // Both searches end at the gain they were given, which is some chunk's and some column's there.
     int c = 0;
     while (chunkLargest[c] != gain) {
         ++c;
+        assert(c < chunks);
     }
     int j = 1 + c * PricingChunk;
     while (gainAt(j) != gain) {
         ++j;
+        assert(j <= active && j < 1 + (c + 1) * PricingChunk);
     }
     return j;
 }
@@ -801,10 +808,12 @@ void lpsolvephases(EngineRun& run) {
     if (result < 0 && w.t(w.m + 1, 0) > w.feasibilityTolerance * w.phaseOneScale) {
         result = ResultInfeasible;
     }
+    assert(nonzeroSetsCover(w, w.m + 1));
     if (result < 0) {
         lpdriveout(run);
         result = lpphase2(run);
     }
+    assert(nonzeroSetsCover(w, w.m));
     lpfinish(w);
     run.result = result < 0 ? ResultSolved : result;
 }
