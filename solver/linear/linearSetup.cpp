@@ -387,6 +387,7 @@ void allocateVectors(LinearWorkspace& w) {
     w.colStatus.assign(columns, 'L');
     w.gainSign.assign(columns, 1.0);
     w.pendingArtificial.assign(rows, 0);
+    w.artificialScale.assign(rows, 1.0);
     w.enteringColumn.assign(rows + 1, 0.0);
     w.enteringRows.assign(rows + 1, 0);
     w.enteringSupport.assign(rows + 1, 0);
@@ -482,12 +483,12 @@ void LinearWorkspace::reset() {
     pricingTolerance = 1e-5;
     pivotTolerance = 1e-6;
     // The tableau keeps its size as well: allocate clears it in one pass.
-    for (auto* v : {&lower,         &upper,          &start,        &x,
-                    &cost,          &rowLower,       &rowUpper,     &b,
-                    &values,        &point,          &probeAtZero,  &probeAtEight,
-                    &gainSign,      &enteringColumn, &chunkLargest, &pivotValues,
-                    &backupTableau, &columnShrink,   &columnGrow,   &ratioValues,
-                    &termMagnitudes}) {
+    for (auto* v : {&lower,          &upper,          &start,        &x,
+                    &cost,           &rowLower,       &rowUpper,     &b,
+                    &values,         &point,          &probeAtZero,  &probeAtEight,
+                    &gainSign,       &enteringColumn, &chunkLargest, &pivotValues,
+                    &backupTableau,  &columnShrink,   &columnGrow,   &ratioValues,
+                    &termMagnitudes, &artificialScale}) {
         v->clear();
     }
     // The pattern's cells and exponents keep their size too: the starts say how many of them count.

@@ -135,12 +135,11 @@ void lpsetup(LinearWorkspace& w) {
     // A sum that starts at +0 is the same whether or not the zero entries outside the pattern are added.
     double* phase1 = w.row(m + 1);
     std::fill(phase1, phase1 + n + 1, 0.0);
-    w.phaseOneScale = 1.0;
     for (int i = 1; i <= m; ++i) {
         if (w.senses[i].sense != '<') {
             const double* row = w.row(i);
             phase1[0] += row[0];
-            w.phaseOneScale += row[0] + std::fabs(w.b[i]);
+            w.artificialScale[i] = 1.0 + row[0] + std::fabs(w.b[i]);
             for (const int j : w.patternOf(i)) {
                 phase1[j] += row[j];
             }
@@ -648,13 +647,31 @@ std::vector<double> currentPoint(const LinearWorkspace& w) {
     return point;
 }
 
+// The point meets the rows that phase 1 sums: the sum is within the tolerance, or else every artificial
+// still basic is within the tolerance relative to its own row's scale (its rounding grows with the row's
+// values; one sum over all rows would let one small row off by the others' size).
+bool phaseOneFeasible(const LinearWorkspace& w) {
+    if (w.t(w.m + 1, 0) <= w.feasibilityTolerance) {
+        return true;
+    }
+    for (int r = 1; r <= w.m; ++r) {
+        const int i = w.rowVar[r] - w.n;
+        if (i > 0 && w.pendingArtificial[i] && w.senses[i].sense != '<' &&
+            w.t(r, 0) > w.feasibilityTolerance * w.artificialScale[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Reports progress; the run result that ends the solve, or -1 to go on.
 int lpreport(EngineRun& run, bool actOnStop) {
     LinearWorkspace& w = workspaceOf(run);
     SolverControl& control = *run.control;
     const double infeasibility = w.t(w.m + 1, 0);
     int stop;
-    if (infeasibility <= w.feasibilityTolerance) {
+    // Feasible as the end of phase 1 judges it, so that a stopped solve's status says the same.
+    if (phaseOneFeasible(w)) {
         const double objective = scaled(w.t(0, 0), w.objectiveExponent());
         stop = reportprogress(control, ReportIteration, w.iterations, w.maximise ? -objective : objective);
     } else {
@@ -800,12 +817,10 @@ void lpsolvephases(EngineRun& run) {
     }
     lpsetup(w);
     int result = lpphase1(run);
-    if (result < 0 && w.t(w.m + 1, 0) > w.feasibilityTolerance) {
+    if (result < 0 && !phaseOneFeasible(w)) {
         result = lpphase1refined(run);
     }
-    // The sum is infeasible only when it stands above the tolerance relative to the rows it sums: its
-    // rounding grows with their values.
-    if (result < 0 && w.t(w.m + 1, 0) > w.feasibilityTolerance * w.phaseOneScale) {
+    if (result < 0 && !phaseOneFeasible(w)) {
         result = ResultInfeasible;
     }
     assert(nonzeroSetsCover(w, w.m + 1));

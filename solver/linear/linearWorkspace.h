@@ -163,8 +163,9 @@ struct LinearWorkspace : EngineState {
         gainSign[j] = status == 'L' ? 1.0 : status == 'U' ? -1.0 : 0.0;
     }
     std::vector<char> pendingArtificial;
-    // 1 plus the starting values and right-hand sides of the rows that phase 1 sums: the scale of its sum.
-    double phaseOneScale = 1.0;
+    // Per row that phase 1 sums, 1 plus its starting value and its right-hand side: the scale of its
+    // artificial's value.
+    std::vector<double> artificialScale;
     int activeColumns = 0;
     char leavingBound = 'L';
     int iterations = 0;

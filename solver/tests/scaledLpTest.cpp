@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -67,5 +68,24 @@ const ScaledCase scaledCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(PowersOfTen, ScaledLp, ::testing::ValuesIn(scaledCases),
                          [](const auto& info) { return caseName(info.param); });
+
+// A solve stopped by its iteration limit in phase 1 is feasible (5) or not (6) as its point meets the rows,
+// each to its own scale. 150 x 200 seed 4 ends phase 1 after 1820 iterations with a phase-1 sum of 1.03e-8
+// (scaled units) and a point that meets every row to 1.1e-12 of its scale; one iteration earlier rows are
+// off by 1.2e-5 of theirs. Judged by the sum against the plain tolerance, 1e-8, both were infeasible.
+TEST_F(LindralTest, AStopInPhaseOneIsFeasibleWhereThePointMeetsTheRowsToTheirScale) {
+    KnownOptimumLp lp = optimalLp({150, 200, 4, 3.0, 1});
+    for (const auto& [limit, status] : {std::pair{1819, LINDRAL_INFEASIBLE_ITERATION_LIMIT},
+                                        std::pair{1820, LINDRAL_FEASIBLE_ITERATION_LIMIT}}) {
+        LoadedProblem problem(lp.arrays.load());
+        ASSERT_EQ(setintparam(problem.get(), 1020, limit), 0);
+        ASSERT_EQ(optimize(problem.get()), 0);
+        int reported = 0;
+        std::vector<double> x(lp.arrays.numcols);
+        ASSERT_EQ(solution(problem.get(), &reported, nullptr, x.data(), nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(reported, status) << limit;
+        EXPECT_EQ(relativeViolation(lp, x) <= 1e-9, status == LINDRAL_FEASIBLE_ITERATION_LIMIT) << limit;
+    }
+}
 
 } // namespace
