@@ -135,11 +135,13 @@ void lpsetup(LinearWorkspace& w) {
     // A sum that starts at +0 is the same whether or not the zero entries outside the pattern are added.
     double* phase1 = w.row(m + 1);
     std::fill(phase1, phase1 + n + 1, 0.0);
+    w.artificialScaleSum = 0.0;
     for (int i = 1; i <= m; ++i) {
         if (w.senses[i].sense != '<') {
             const double* row = w.row(i);
             phase1[0] += row[0];
             w.artificialScale[i] = 1.0 + row[0] + std::fabs(w.b[i]);
+            w.artificialScaleSum += w.artificialScale[i];
             for (const int j : w.patternOf(i)) {
                 phase1[j] += row[j];
             }
@@ -651,8 +653,14 @@ std::vector<double> currentPoint(const LinearWorkspace& w) {
 // still basic is within the tolerance relative to its own row's scale (its rounding grows with the row's
 // values; one sum over all rows would let one small row off by the others' size).
 bool phaseOneFeasible(const LinearWorkspace& w) {
-    if (w.t(w.m + 1, 0) <= w.feasibilityTolerance) {
+    const double sum = w.t(w.m + 1, 0);
+    if (sum <= w.feasibilityTolerance) {
         return true;
+    }
+    // Artificials within their rows' tolerances sum to no more than this: most of phase 1 stops here,
+    // without a pass over the rows.
+    if (sum > w.feasibilityTolerance * w.artificialScaleSum) {
+        return false;
     }
     for (int r = 1; r <= w.m; ++r) {
         const int i = w.rowVar[r] - w.n;

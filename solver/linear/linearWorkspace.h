@@ -166,6 +166,7 @@ struct LinearWorkspace : EngineState {
     // Per row that phase 1 sums, 1 plus its starting value and its right-hand side: the scale of its
     // artificial's value.
     std::vector<double> artificialScale;
+    double artificialScaleSum = 0.0;
     int activeColumns = 0;
     char leavingBound = 'L';
     int iterations = 0;
