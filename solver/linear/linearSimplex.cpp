@@ -702,10 +702,11 @@ int lpreport(EngineRun& run, bool actOnStop) {
 }
 
 // The iterations of a phase on pricing row p; the run result that ended it early, or -1 when no column
-// enters, or, with a stall limit, when that many iterations in a row have not lowered the phase-1 sum.
+// enters, or, with a stall limit, when that many iterations in a row have not lowered the value of the
+// pricing row (the phase-1 sum, or the objective in minimising form).
 int lpiterate(EngineRun& run, int p, int lastRow, bool phaseOne, int stallLimit = -1) {
     LinearWorkspace& w = workspaceOf(run);
-    double lowestSum = w.t(w.m + 1, 0);
+    double lowestSum = w.t(p, 0);
     int stalled = 0;
     for (;;) {
         const int q = lpprice(w, p);
@@ -729,7 +730,7 @@ int lpiterate(EngineRun& run, int p, int lastRow, bool phaseOne, int stallLimit 
             return stop;
         }
         if (stallLimit >= 0) {
-            const double sum = w.t(w.m + 1, 0);
+            const double sum = w.t(p, 0);
             stalled = sum < lowestSum ? 0 : stalled + 1;
             lowestSum = std::min(lowestSum, sum);
             if (stalled > stallLimit) {
@@ -759,9 +760,19 @@ int lpphase1refined(EngineRun& run) {
     return result;
 }
 
-// Phase 2: prices on the objective row; the phase-1 row is no longer updated.
+// Phase 2: prices on the objective row; the phase-1 row is no longer updated. Once no column passes the
+// pricing tolerance, pricing as fine as the feasibility tolerance goes on while the objective falls.
 int lpphase2(EngineRun& run) {
-    return lpiterate(run, 0, workspaceOf(run).m, false);
+    LinearWorkspace& w = workspaceOf(run);
+    const int result = lpiterate(run, 0, w.m, false);
+    if (result >= 0) {
+        return result;
+    }
+    const double pricingTolerance = w.pricingTolerance;
+    w.pricingTolerance = std::min(pricingTolerance, w.feasibilityTolerance);
+    const int refined = lpiterate(run, 0, w.m, false, w.m + w.n);
+    w.pricingTolerance = pricingTolerance;
+    return refined;
 }
 
 // Takes the artificials of the rows that phase 1 left basic out of the basis where it can.

@@ -68,13 +68,13 @@ std::vector<int> shuffled(int count, Random& random) {
     return order;
 }
 
-// A coefficient of either sign within a factor of ten or so of 1, as a well-kept model has them.
-double coefficient(Random& random) {
-    return random.sign() * random.uniform(0.5, 2.0) * std::pow(10.0, random.uniform(-1.0, 1.0));
+// A coefficient of either sign, within `decades` powers of ten or so of 1.
+double coefficient(Random& random, double decades) {
+    return random.sign() * random.uniform(0.5, 2.0) * std::pow(10.0, random.uniform(-decades, decades));
 }
 
 // Sparse coefficients, up to an eighth of the rows per column, every row holding at least one.
-void fillMatrix(Plan& plan, int n, int m, Random& random) {
+void fillMatrix(Plan& plan, int n, int m, double decades, Random& random) {
     plan.columns.assign(n, {});
     std::vector<int> perRow(m, 0);
     for (auto& column : plan.columns) {
@@ -85,20 +85,20 @@ void fillMatrix(Plan& plan, int n, int m, Random& random) {
                 std::any_of(column.begin(), column.end(), [&](const Entry& e) { return e.row == i; })) {
                 continue;
             }
-            column.push_back({i, coefficient(random)});
+            column.push_back({i, coefficient(random, decades)});
             ++perRow[i];
         }
     }
     for (int i = 0; i < m; ++i) {
         if (perRow[i] == 0) {
-            plan.columns[random.below(n)].push_back({i, coefficient(random)});
+            plan.columns[random.below(n)].push_back({i, coefficient(random, decades)});
         }
     }
 }
 
 // Bounds of every kind and the chosen point: `basic` columns strictly inside their bounds, the others on
 // one of them; and the reduced costs that make that point optimal for its side.
-std::vector<double> placeColumns(Plan& plan, const std::vector<bool>& basic, Random& random) {
+std::vector<double> placeColumns(Plan& plan, const std::vector<bool>& basic, double decades, Random& random) {
     const int n = static_cast<int>(basic.size());
     plan.lb.assign(n, 0.0);
     plan.ub.assign(n, Inf);
@@ -119,8 +119,8 @@ std::vector<double> placeColumns(Plan& plan, const std::vector<bool>& basic, Ran
         } else if (kind < 0.5 && basic[j]) {
             lo = -Inf;
         }
-        // Columns of their own sizes, up to a thousand.
-        const double size = std::pow(10.0, random.uniform(0.0, 3.0));
+        // Columns of their own sizes.
+        const double size = std::pow(10.0, random.uniform(0.0, decades));
         lo = std::fabs(lo) < Inf ? lo * size : lo;
         up = std::fabs(up) < Inf ? up * size : up;
         if (basic[j]) {
@@ -179,12 +179,14 @@ void placeRows(Plan& plan, const std::vector<bool>& tight, const std::vector<dou
     }
 }
 
-Plan optimalPlan(int n, int m, Random& random) {
+Plan optimalPlan(const KnownOptimumShape& shape, Random& random) {
+    const int n = shape.columns;
+    const int m = shape.rows;
     Plan plan;
-    fillMatrix(plan, n, m, random);
-    // Half the columns basic, and half as many tight rows again: a degenerate vertex, as most are.
+    fillMatrix(plan, n, m, shape.coefficientDecades, random);
+    // Half the columns basic, and by default half as many tight rows again: a degenerate vertex, as most are.
     const int basicCount = std::min(m, n / 2);
-    const int tightCount = std::min(m, basicCount * 3 / 2);
+    const int tightCount = std::min(m, static_cast<int>(basicCount * shape.tightRatio));
     std::vector<bool> basic(n, false);
     for (const int j : shuffled(n, random)) {
         if (std::count(basic.begin(), basic.end(), true) == basicCount) {
@@ -197,7 +199,7 @@ Plan optimalPlan(int n, int m, Random& random) {
     for (int k = 0; k < tightCount; ++k) {
         tight[rowOrder[k]] = true;
     }
-    const std::vector<double> reduced = placeColumns(plan, basic, random);
+    const std::vector<double> reduced = placeColumns(plan, basic, shape.columnDecades, random);
     placeRows(plan, tight, reduced, random);
     return plan;
 }
@@ -247,13 +249,13 @@ KnownOptimumLp scaledProblem(const Plan& plan, const KnownOptimumShape& shape, R
 
 KnownOptimumLp optimalLp(const KnownOptimumShape& shape) {
     Random random(shape.seed);
-    const Plan plan = optimalPlan(shape.columns, shape.rows, random);
+    const Plan plan = optimalPlan(shape, random);
     return scaledProblem(plan, shape, random);
 }
 
 KnownOptimumLp infeasibleLp(const KnownOptimumShape& shape) {
     Random random(shape.seed);
-    Plan plan = optimalPlan(shape.columns, shape.rows, random);
+    Plan plan = optimalPlan(shape, random);
     // A copy of some row that asks for the other side of it, beyond its right-hand side.
     const int i = random.below(plan.rowCount());
     const int copy = plan.rowCount();
@@ -271,7 +273,7 @@ KnownOptimumLp infeasibleLp(const KnownOptimumShape& shape) {
 
 KnownOptimumLp unboundedLp(const KnownOptimumShape& shape) {
     Random random(shape.seed);
-    Plan plan = optimalPlan(shape.columns, shape.rows, random);
+    Plan plan = optimalPlan(shape, random);
     // A column that lowers the cost and that no row stops: it enters '<' rows with negative coefficients
     // and '>' rows with positive ones.
     std::vector<Entry> column;

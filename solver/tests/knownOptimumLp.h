@@ -25,6 +25,12 @@ struct KnownOptimumShape {
     // Rows and columns are multiplied by 10^u, u uniform in [-decades, decades].
     double decades = 0.0;
     int objsen = 1;
+    // Before that, the columns' own sizes are 10^u, u uniform in [0, columnDecades], and the coefficients'
+    // 10^u, u uniform in [-coefficientDecades, coefficientDecades].
+    double columnDecades = 3.0;
+    double coefficientDecades = 1.0;
+    // Tight rows per basic column at the chosen point: above 1 the point is a degenerate vertex.
+    double tightRatio = 1.5;
 };
 
 // A feasible problem with a finite optimum.

@@ -17,6 +17,8 @@ struct ScaledCase {
     std::uint64_t seed;
     int objsen;
     int status;
+    // Columns of unit size around a vertex with as many tight rows as basic columns, where named.
+    const char* variant = "";
 };
 
 std::string caseName(const ScaledCase& c) {
@@ -24,7 +26,7 @@ std::string caseName(const ScaledCase& c) {
                        : c.status == LINDRAL_INFEASIBLE ? "Infeasible"
                                                         : "Unbounded";
     return std::string(kind) + (c.objsen < 0 ? "Max" : "Min") + std::to_string(c.columns) + "x" +
-           std::to_string(c.rows) + "Seed" + std::to_string(c.seed);
+           std::to_string(c.rows) + "Seed" + std::to_string(c.seed) + c.variant;
 }
 
 void PrintTo(const ScaledCase& c, std::ostream* os) {
@@ -35,7 +37,11 @@ class ScaledLp : public LindralTest, public ::testing::WithParamInterface<Scaled
 
 TEST_P(ScaledLp, KeepsItsStatusAndItsOptimum) {
     const ScaledCase& c = GetParam();
-    const KnownOptimumShape shape{c.columns, c.rows, c.seed, 3.0, c.objsen};
+    KnownOptimumShape shape{c.columns, c.rows, c.seed, 3.0, c.objsen};
+    if (*c.variant != '\0') {
+        shape.columnDecades = 0.0;
+        shape.tightRatio = 1.0;
+    }
     KnownOptimumLp lp = c.status == LINDRAL_OPTIMAL      ? optimalLp(shape)
                         : c.status == LINDRAL_INFEASIBLE ? infeasibleLp(shape)
                                                          : unboundedLp(shape);
@@ -55,15 +61,25 @@ TEST_P(ScaledLp, KeepsItsStatusAndItsOptimum) {
 
 // Before the checks that decide a status were made relative to the scale of what they judge, six of the
 // optimal ones ended infeasible (2) in phase 1, or not linear (200) in the final check: 150 x 200 seeds 4
-// and 5 in both senses, 200 x 400 seed 2 maximised and 300 x 600 seed 3.
+// and 5 in both senses, 200 x 400 seed 2 maximised and 300 x 600 seed 3. Before phase 2 went on with finer
+// pricing while its objective fell, the unit-column one ended 3.6e-7 of its value above the optimum,
+// where the absolute pricing tolerance stopped it.
 const ScaledCase scaledCases[] = {
-    {150, 200, 1, 1, LINDRAL_OPTIMAL},    {150, 200, 4, 1, LINDRAL_OPTIMAL},
-    {150, 200, 5, 1, LINDRAL_OPTIMAL},    {150, 200, 4, -1, LINDRAL_OPTIMAL},
-    {150, 200, 5, -1, LINDRAL_OPTIMAL},   {200, 400, 1, 1, LINDRAL_OPTIMAL},
-    {200, 400, 2, -1, LINDRAL_OPTIMAL},   {300, 600, 3, 1, LINDRAL_OPTIMAL},
-    {150, 200, 1, 1, LINDRAL_INFEASIBLE}, {150, 200, 2, -1, LINDRAL_INFEASIBLE},
-    {200, 400, 3, 1, LINDRAL_INFEASIBLE}, {150, 200, 1, 1, LINDRAL_UNBOUNDED},
-    {150, 200, 2, -1, LINDRAL_UNBOUNDED}, {200, 400, 2, 1, LINDRAL_UNBOUNDED},
+    {150, 200, 1, 1, LINDRAL_OPTIMAL},
+    {150, 200, 4, 1, LINDRAL_OPTIMAL},
+    {150, 200, 5, 1, LINDRAL_OPTIMAL},
+    {150, 200, 4, -1, LINDRAL_OPTIMAL},
+    {150, 200, 5, -1, LINDRAL_OPTIMAL},
+    {200, 400, 1, 1, LINDRAL_OPTIMAL},
+    {200, 400, 2, -1, LINDRAL_OPTIMAL},
+    {300, 600, 3, 1, LINDRAL_OPTIMAL},
+    {150, 300, 3, 1, LINDRAL_OPTIMAL, "UnitColumns"},
+    {150, 200, 1, 1, LINDRAL_INFEASIBLE},
+    {150, 200, 2, -1, LINDRAL_INFEASIBLE},
+    {200, 400, 3, 1, LINDRAL_INFEASIBLE},
+    {150, 200, 1, 1, LINDRAL_UNBOUNDED},
+    {150, 200, 2, -1, LINDRAL_UNBOUNDED},
+    {200, 400, 2, 1, LINDRAL_UNBOUNDED},
 };
 
 INSTANTIATE_TEST_SUITE_P(PowersOfTen, ScaledLp, ::testing::ValuesIn(scaledCases),
