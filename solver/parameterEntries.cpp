@@ -71,8 +71,7 @@ template <typename Value> int setParameter(const char* caption, HPROBLEM lp, int
         return 1;
     }
     const auto& info = ParameterKind<Value>::table[index];
-    // Written so that a NaN is out of range too.
-    if (!(newvalue >= info.minimum && newvalue <= info.maximum)) {
+    if (!info.admits(newvalue)) {
         return fail(caption, 2, "newvalue is out of range");
     }
     if (problem != nullptr) {

@@ -47,6 +47,8 @@ struct IntParameterInfo {
     int defaultValue;
     int minimum;
     int maximum;
+
+    bool admits(int value) const { return value >= minimum && value <= maximum; }
 };
 
 struct RealParameterInfo {
@@ -54,6 +56,13 @@ struct RealParameterInfo {
     double defaultValue;
     double minimum;
     double maximum;
+    // The range excludes its ends: the engines that read the parameter cannot work with either.
+    bool openRange = false;
+
+    // Written so that a NaN is out of range too.
+    bool admits(double value) const {
+        return openRange ? value > minimum && value < maximum : value >= minimum && value <= maximum;
+    }
 };
 
 // The first three integer parameters are process-wide; all others belong to one problem.
@@ -93,7 +102,8 @@ inline constexpr std::array<RealParameterInfo, 11> RealParameters = {{
     {param::MaximiseCutoff, -2e30, -2e30, 2e30},
     {param::MinimiseCutoff, 2e30, -2e30, 2e30},
     {param::NonlinearTolerance, 1e-6, 1e-9, 1e-4},
-    {param::FractionalChange, 1e-4, 0.0, 1.0},
+    // The NLP engine needs it strictly between 0 and 1; the population search divides by it at 0.
+    {param::FractionalChange, 1e-4, 0.0, 1.0, true},
     {param::MutationProbability, 0.075, 0.0, 1.0},
 }};
 

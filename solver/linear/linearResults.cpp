@@ -16,8 +16,30 @@ const std::vector<double>& unscaledPoint(LinearWorkspace& w, const std::vector<d
     return w.point;
 }
 
-bool matches(double evaluated, double expected, double tolerance) {
-    return std::fabs(evaluated - expected) <= tolerance * (std::fabs(evaluated) + 1.0);
+// The evaluated value of a row agrees with the tableau's to the tolerance relative to the row's own scale:
+// the value, and the magnitude of the terms it sums, whose rounding it carries.
+bool matches(double evaluated, double expected, double tolerance, double magnitude) {
+    return std::fabs(evaluated - expected) <= tolerance * (std::fabs(evaluated) + magnitude + 1.0);
+}
+
+// Per row (0-based, the objective at m) the sum of the magnitudes of its terms at a 1-based point of the
+// caller's units, brought into the tableau's units; false when the problem's nonzeros could not be read.
+bool termMagnitudes(EngineRun& run, const std::vector<double>& point) {
+    LinearWorkspace& w = workspaceOf(run);
+    std::vector<double>& magnitudes = w.termMagnitudes;
+    magnitudes.assign(w.m + 1, 0.0);
+    const auto add = [&](int row, int column, double value) {
+        magnitudes[row] += std::fabs(value * point[column + 1]);
+        return 1;
+    };
+    if (enumnonzeros(*run.control, add) == 0) {
+        return false;
+    }
+    for (int i = 1; i <= w.m; ++i) {
+        magnitudes[i - 1] = timesPowerOfTwo(magnitudes[i - 1], -w.rowExponent(i));
+    }
+    magnitudes[w.m] = timesPowerOfTwo(magnitudes[w.m], -w.objectiveExponent());
+    return true;
 }
 
 void swapIfNegated(bool negated, double& increase, double& decrease) {
@@ -298,16 +320,36 @@ void Readback::clear() {
 
 int lpcheck(EngineRun& run, int result) {
     LinearWorkspace& w = workspaceOf(run);
-    if (!evaluateAt(run, unscaledPoint(w, w.x))) {
+    const std::vector<double>& point = unscaledPoint(w, w.x);
+    if (!evaluateAt(run, point)) {
         return ResultEvaluationFailed;
     }
     w.verified = true;
     w.valuesAtSolution = true;
     const double tolerance = w.feasibilityTolerance;
-    const auto rowValue = [&](int i) { return scaled(w.values[i - 1], -w.rowExponent(i)); };
+    // A value that does not match plainly is judged again against the magnitude of its terms, read from
+    // the problem only then: a well-scaled problem never needs them.
+    bool magnitudesRead = false;
+    bool readable = true;
+    const auto valueMatches = [&](int index, double evaluated, double expected, double extra) {
+        if (matches(evaluated, expected, tolerance, extra)) {
+            return true;
+        }
+        if (!magnitudesRead) {
+            magnitudesRead = true;
+            readable = termMagnitudes(run, point);
+        }
+        return readable && matches(evaluated, expected, tolerance, extra + w.termMagnitudes[index]);
+    };
+    // Values, unlike bounds, are never infinite: one of 1e30 or more is scaled as well.
+    const auto rowValue = [&](int i) { return timesPowerOfTwo(w.values[i - 1], -w.rowExponent(i)); };
+    const auto rowMatches = [&](int i, double evaluated, double expected) {
+        return valueMatches(i - 1, evaluated, expected, std::fabs(w.b[i]));
+    };
     for (int j = 1; j <= w.n; ++j) {
         const int variable = w.colVar[j];
-        if (w.isRowVariable(variable) && !matches(rowValue(variable - w.n), w.b[variable - w.n], tolerance)) {
+        if (w.isRowVariable(variable) &&
+            !rowMatches(variable - w.n, rowValue(variable - w.n), w.b[variable - w.n])) {
             return ResultNotLinear;
         }
     }
@@ -317,12 +359,12 @@ int lpcheck(EngineRun& run, int result) {
             continue;
         }
         const int i = variable - w.n;
-        if (!matches(std::fabs(rowValue(i) - w.b[i]), w.t(r, 0), tolerance)) {
+        if (!rowMatches(i, std::fabs(rowValue(i) - w.b[i]), w.t(r, 0))) {
             return ResultNotLinear;
         }
     }
-    const double objective = scaled(w.values[w.m], -w.objectiveExponent());
-    if (!matches(objective, w.maximise ? -w.t(0, 0) : w.t(0, 0), tolerance)) {
+    const double objective = timesPowerOfTwo(w.values[w.m], -w.objectiveExponent());
+    if (!valueMatches(w.m, objective, w.maximise ? -w.t(0, 0) : w.t(0, 0), 0.0)) {
         return ResultNotLinear;
     }
     return result;

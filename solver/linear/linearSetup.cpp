@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -13,9 +14,11 @@ namespace {
 
 thread_local std::unique_ptr<LinearWorkspace> spareWorkspace;
 
-// The probe's test that a function is linear along the diagonal through 0, 4 and 8.
+// The probe's test that a function is linear along the diagonal through 0, 4 and 8, relative to the
+// values it compares: their rounding grows with them.
 bool passesProbe(double f0, double f4, double f8, double tolerance) {
-    return (std::fabs(f0) + 1.0) * tolerance >= std::fabs((f8 - f0) * 0.125 - (f4 - f0) * 0.25);
+    const double magnitude = std::fabs(f0) + std::fabs(f4) + std::fabs(f8) + 1.0;
+    return magnitude * tolerance >= std::fabs((f8 - f0) * 0.125 - (f4 - f0) * 0.25);
 }
 
 // The values at a point whose columns are all 0 (entry 0 aside); false when the evaluation failed. A
@@ -51,20 +54,6 @@ int lpprobe(EngineRun& run) {
     }
     for (int i = 0; i <= w.m; ++i) {
         if (!passesProbe(w.probeAtZero[i], w.values[i], w.probeAtEight[i], w.feasibilityTolerance)) {
-            return 0;
-        }
-    }
-    return 1;
-}
-
-// lpprobe for a problem of a linear type, once the tableau is built. Such a problem evaluates to sums of
-// products: +0 at 0, and at 4 every product and partial sum is exactly half of what it is at 8, unless
-// the values at 8 overflowed, which fails the test either way. Its values at 8 are those the build summed
-// (storetableau): the same products added in the same order as the evaluation adds them.
-int lpprobeLinearType(const LinearWorkspace& w) {
-    for (int i = 0; i <= w.m; ++i) {
-        const double atEight = w.probeAtEight[i];
-        if (!passesProbe(0.0, atEight * 0.5, atEight, w.feasibilityTolerance)) {
             return 0;
         }
     }
@@ -177,17 +166,14 @@ int lpbuildtableau(EngineRun& run) {
     w.rowScratch.assign(m + 1, 0);
     w.patternStart.assign(m + 2, 0);
     w.columnPatternStart.assign(n + 2, 0);
-    w.probeAtEight.assign(m + 1, 0.0);
     // What storetableau writes into, held here so that the store keeps it at hand: per row the column of
     // its last cell, the cells per row (at row + 1) and per column (at column + 1) for the prefix sums,
-    // per row (0-based, the objective's at m) the sum of its entries times 8 in the order they come, and
-    // the rows of the cells column by column.
+    // and the rows of the cells column by column.
     double* const tableau = w.tableau.data();
     const std::size_t stride = w.stride;
     int* const lastColumn = w.rowScratch.data();
     int* const rowCells = w.patternStart.data();
     int* const columnCells = w.columnPatternStart.data();
-    double* const atEight = w.probeAtEight.data();
     std::vector<int>& cellRows = w.columnPatternRows;
     int* cells = cellRows.data();
     std::size_t count = 0;
@@ -198,7 +184,6 @@ int lpbuildtableau(EngineRun& run) {
         const int j = column + 1;
         // Repeated entries of a sparse column add up, as they do when the problem is evaluated.
         tableau[r * stride + j] += value;
-        atEight[row] += value * 8.0;
         // The matrix comes column by column, so a cell seen before is one whose row last saw this column.
         if (r <= m && lastColumn[r] != j) {
             lastColumn[r] = j;
@@ -272,6 +257,7 @@ void setColumnFactors(LinearWorkspace& w) {
     w.columnGrow.resize(w.n + 1);
     for (int j = 1; j <= w.n; ++j) {
         if (w.columnScale[j] != 0) {
+            assert(w.columnScale[j] >= -1022 && w.columnScale[j] <= 1022);
             w.scaledColumns.push_back(j);
             w.columnShrink[j] = timesPowerOfTwo(1.0, -w.columnScale[j]);
             w.columnGrow[j] = timesPowerOfTwo(1.0, w.columnScale[j]);
@@ -357,6 +343,8 @@ void lpscale(LinearWorkspace& w) {
             const int exponent = columnScale[columns[p]] + shift;
             if (exponents[p] != NoExponent) {
                 const std::uint64_t bits = std::bit_cast<std::uint64_t>(entry);
+                // The scaled value stays a normal double: its exponent field within 1..2046.
+                assert(exponents[p] + exponent >= -1022 && exponents[p] + exponent <= 1023);
                 entry = std::bit_cast<double>(bits + (static_cast<std::uint64_t>(exponent) << 52));
             } else {
                 scaleEntry(entry, exponent);
@@ -381,7 +369,8 @@ void lpscale(LinearWorkspace& w) {
     }
 }
 
-void allocate(LinearWorkspace& w) {
+// Every vector of the workspace but the tableau.
+void allocateVectors(LinearWorkspace& w) {
     const std::size_t columns = w.n + 1;
     const std::size_t rows = w.m + 1;
     for (auto* v : {&w.lower, &w.upper, &w.start, &w.x, &w.cost}) {
@@ -392,7 +381,30 @@ void allocate(LinearWorkspace& w) {
     }
     w.senses.assign(rows, RowSense{});
     w.values.assign(rows, 0.0);
-    w.stride = columns + 1;
+    w.colVar.assign(columns, 0);
+    w.rowVar.assign(rows, 0);
+    w.columnOf.assign(columns + rows - 1, 0);
+    w.colStatus.assign(columns, 'L');
+    w.gainSign.assign(columns, 1.0);
+    w.pendingArtificial.assign(rows, 0);
+    w.artificialScale.assign(rows, 1.0);
+    w.enteringColumn.assign(rows + 1, 0.0);
+    w.enteringRows.assign(rows + 1, 0);
+    w.enteringSupport.assign(rows + 1, 0);
+    // The ratio test's rows of each sign and its candidates, with their ratios and bounds.
+    w.ratioRows.assign(3 * rows, 0);
+    w.ratioValues.assign(rows, 0.0);
+    w.ratioBounds.assign(rows, 'L');
+    w.chunkLargest.assign(columns / PricingChunk + 1, 0.0);
+    w.staleChunks.assign(columns / PricingChunk / 64 + 1, 0);
+    w.pivotColumns.assign(columns, 0);
+    w.pivotValues.assign(columns, 0.0);
+}
+
+// The tableau, all zero: (m + 2) x (n + 2) doubles.
+void allocateTableau(LinearWorkspace& w) {
+    const std::size_t rows = w.m + 1;
+    w.stride = w.n + 2;
     if (w.trackedRows == static_cast<int>(rows + 1) && w.trackedStride == w.stride) {
         // The last run's tableau had this shape: only where it may hold a nonzero is cleared, a stretch of
         // 64 entries at once where most of them may.
@@ -403,7 +415,7 @@ void allocate(LinearWorkspace& w) {
             const std::uint64_t* bits = w.rowNonzeros.line(r);
             for (int k = 0; k < words; ++k) {
                 const int first = k * 64;
-                if (std::popcount(bits[k]) > 16) {
+                if (std::popcount(bits[k]) > DenseClearingCutoff) {
                     const int last = std::min<int>(first + 64, static_cast<int>(w.stride));
                     std::fill(row + first, row + last, 0.0);
                     continue;
@@ -419,45 +431,29 @@ void allocate(LinearWorkspace& w) {
         std::memset(w.tableau.data(), 0, w.tableau.size() * sizeof(double));
     }
     w.trackedRows = 0;
-    w.colVar.assign(columns, 0);
-    w.rowVar.assign(rows, 0);
-    w.columnOf.assign(columns + rows - 1, 0);
-    w.colStatus.assign(columns, 'L');
-    w.gainSign.assign(columns, 1.0);
-    w.pendingArtificial.assign(rows, 0);
-    w.enteringColumn.assign(rows + 1, 0.0);
-    w.enteringRows.assign(rows + 1, 0);
-    w.enteringSupport.assign(rows + 1, 0);
-    // The ratio test's rows of each sign and its candidates, with their ratios and bounds.
-    w.ratioRows.assign(3 * rows, 0);
-    w.ratioValues.assign(rows, 0.0);
-    w.ratioBounds.assign(rows, 'L');
-    w.chunkLargest.assign(columns / PricingChunk + 1, 0.0);
-    w.staleChunks.assign(columns / PricingChunk / 64 + 1, 0);
-    w.pivotColumns.assign(columns, 0);
-    w.pivotValues.assign(columns, 0.0);
 }
 
 // The set-up of linearinit after the workspace exists; the run result of a failure, or -1.
 int setUp(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     SolverControl& control = *run.control;
-    allocate(w);
+    allocateVectors(w);
     getbounds(control, w.lower.data() + 1, w.upper.data() + 1, w.rowLower.data() + 1, w.rowUpper.data() + 1);
     getstartpoint(control, w.start.data() + 1);
-    // A problem of a linear type is probed once its tableau is built, and never fails to evaluate, which
-    // is all that the evaluation at the start point looks for.
+    // A problem of a linear type is linear by its declaration: no probe, whose values at 8 may overflow
+    // or round where the problem is plain. It never fails to evaluate either, which is all that the
+    // evaluation at the start point looks for.
     const bool linearType = getprobkind(control) == 1;
-    if (!linearType) {
-        w.kind = lpprobe(run);
-    }
+    w.kind = linearType ? 1 : lpprobe(run);
     w.x.assign(w.start.begin(), w.start.end());
     if (!linearType && !evaluateAt(run, w.x)) {
         w.kind = 0;
     }
-    if (w.n > 2000) {
+    // Refused before the tableau, which grows with the columns times the rows, is allocated.
+    if (w.n > MaxColumns) {
         return ResultFailure;
     }
+    allocateTableau(w);
     if (boundsCross(w)) {
         return ResultInfeasible;
     }
@@ -466,9 +462,6 @@ int setUp(EngineRun& run) {
     }
     if (const int failure = lpbuildtableau(run); failure >= 0) {
         return failure;
-    }
-    if (linearType) {
-        w.kind = lpprobeLinearType(w);
     }
     if (getprobinfo(control, probinfo::Scaling) != 0) {
         lpscale(w);
@@ -490,11 +483,12 @@ void LinearWorkspace::reset() {
     pricingTolerance = 1e-5;
     pivotTolerance = 1e-6;
     // The tableau keeps its size as well: allocate clears it in one pass.
-    for (auto* v : {&lower,         &upper,          &start,        &x,
-                    &cost,          &rowLower,       &rowUpper,     &b,
-                    &values,        &point,          &probeAtZero,  &probeAtEight,
-                    &gainSign,      &enteringColumn, &chunkLargest, &pivotValues,
-                    &backupTableau, &columnShrink,   &columnGrow,   &ratioValues}) {
+    for (auto* v : {&lower,          &upper,          &start,        &x,
+                    &cost,           &rowLower,       &rowUpper,     &b,
+                    &values,         &point,          &probeAtZero,  &probeAtEight,
+                    &gainSign,       &enteringColumn, &chunkLargest, &pivotValues,
+                    &backupTableau,  &columnShrink,   &columnGrow,   &ratioValues,
+                    &termMagnitudes, &artificialScale}) {
         v->clear();
     }
     // The pattern's cells and exponents keep their size too: the starts say how many of them count.

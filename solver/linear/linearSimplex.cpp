@@ -1,8 +1,10 @@
+#include "solver/linear/linearInvariants.h"
 #include "solver/linear/linearWorkspace.h"
 #include "solver/problemAccess.h"
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -133,10 +135,13 @@ void lpsetup(LinearWorkspace& w) {
     // A sum that starts at +0 is the same whether or not the zero entries outside the pattern are added.
     double* phase1 = w.row(m + 1);
     std::fill(phase1, phase1 + n + 1, 0.0);
+    w.artificialScaleSum = 0.0;
     for (int i = 1; i <= m; ++i) {
         if (w.senses[i].sense != '<') {
             const double* row = w.row(i);
             phase1[0] += row[0];
+            w.artificialScale[i] = 1.0 + row[0] + std::fabs(w.b[i]);
+            w.artificialScaleSum += w.artificialScale[i];
             for (const int j : w.patternOf(i)) {
                 phase1[j] += row[j];
             }
@@ -156,6 +161,7 @@ void lpsetup(LinearWorkspace& w) {
     w.activeColumns = n;
     w.pricedRow = -1;
     std::fill(w.pendingArtificial.begin(), w.pendingArtificial.end(), 1);
+    assert(nonzeroSetsCover(w, m + 1));
 }
 
 // The entering column for pricing row p, or 0 when none improves.
@@ -210,6 +216,7 @@ int lpprice(LinearWorkspace& w, int p) {
         }
         stale[word] = 0;
     }
+    assert(pricingChunksCurrent(w, p));
     double gain = 0.0;
     for (int c = 0; c < chunks; ++c) {
         gain = std::max(gain, chunkLargest[c]);
@@ -217,13 +224,16 @@ int lpprice(LinearWorkspace& w, int p) {
     if (!(gain > w.pricingTolerance)) {
         return 0;
     }
+    // Both searches end at the gain they were given, which is some chunk's and some column's there.
     int c = 0;
     while (chunkLargest[c] != gain) {
         ++c;
+        assert(c < chunks);
     }
     int j = 1 + c * PricingChunk;
     while (gainAt(j) != gain) {
         ++j;
+        assert(j <= active && j < 1 + (c + 1) * PricingChunk);
     }
     return j;
 }
@@ -639,13 +649,37 @@ std::vector<double> currentPoint(const LinearWorkspace& w) {
     return point;
 }
 
+// The point meets the rows that phase 1 sums: the sum is within the tolerance, or else every artificial
+// still basic is within the tolerance relative to its own row's scale (its rounding grows with the row's
+// values; one sum over all rows would let one small row off by the others' size).
+bool phaseOneFeasible(const LinearWorkspace& w) {
+    const double sum = w.t(w.m + 1, 0);
+    if (sum <= w.feasibilityTolerance) {
+        return true;
+    }
+    // Artificials within their rows' tolerances sum to no more than this: most of phase 1 stops here,
+    // without a pass over the rows.
+    if (sum > w.feasibilityTolerance * w.artificialScaleSum) {
+        return false;
+    }
+    for (int r = 1; r <= w.m; ++r) {
+        const int i = w.rowVar[r] - w.n;
+        if (i > 0 && w.pendingArtificial[i] && w.senses[i].sense != '<' &&
+            w.t(r, 0) > w.feasibilityTolerance * w.artificialScale[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Reports progress; the run result that ends the solve, or -1 to go on.
 int lpreport(EngineRun& run, bool actOnStop) {
     LinearWorkspace& w = workspaceOf(run);
     SolverControl& control = *run.control;
     const double infeasibility = w.t(w.m + 1, 0);
     int stop;
-    if (infeasibility <= w.feasibilityTolerance) {
+    // Feasible as the end of phase 1 judges it, so that a stopped solve's status says the same.
+    if (phaseOneFeasible(w)) {
         const double objective = scaled(w.t(0, 0), w.objectiveExponent());
         stop = reportprogress(control, ReportIteration, w.iterations, w.maximise ? -objective : objective);
     } else {
@@ -668,9 +702,12 @@ int lpreport(EngineRun& run, bool actOnStop) {
 }
 
 // The iterations of a phase on pricing row p; the run result that ended it early, or -1 when no column
-// enters.
-int lpiterate(EngineRun& run, int p, int lastRow, bool phaseOne) {
+// enters, or, with a stall limit, when that many iterations in a row have not lowered the value of the
+// pricing row (the phase-1 sum, or the objective in minimising form).
+int lpiterate(EngineRun& run, int p, int lastRow, bool phaseOne, int stallLimit = -1) {
     LinearWorkspace& w = workspaceOf(run);
+    double lowestSum = w.t(p, 0);
+    int stalled = 0;
     for (;;) {
         const int q = lpprice(w, p);
         if (q == 0) {
@@ -692,6 +729,14 @@ int lpiterate(EngineRun& run, int p, int lastRow, bool phaseOne) {
         if (const int stop = lpreport(run, true); stop >= 0) {
             return stop;
         }
+        if (stallLimit >= 0) {
+            const double sum = w.t(p, 0);
+            stalled = sum < lowestSum ? 0 : stalled + 1;
+            lowestSum = std::min(lowestSum, sum);
+            if (stalled > stallLimit) {
+                return -1;
+            }
+        }
     }
 }
 
@@ -702,9 +747,32 @@ int lpphase1(EngineRun& run) {
     return lpiterate(run, phaseRow, phaseRow, true);
 }
 
-// Phase 2: prices on the objective row; the phase-1 row is no longer updated.
+// Phase 1 again with pricing as fine as the feasibility tolerance, for as long as the sum keeps falling:
+// the pricing tolerance is absolute, and on a badly scaled problem columns whose phase-1 entries lie below
+// it can still carry the sum down a long way.
+int lpphase1refined(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    const double pricingTolerance = w.pricingTolerance;
+    w.pricingTolerance = std::min(pricingTolerance, w.feasibilityTolerance);
+    const int phaseRow = w.m + 1;
+    const int result = lpiterate(run, phaseRow, phaseRow, true, w.m + w.n);
+    w.pricingTolerance = pricingTolerance;
+    return result;
+}
+
+// Phase 2: prices on the objective row; the phase-1 row is no longer updated. Once no column passes the
+// pricing tolerance, pricing as fine as the feasibility tolerance goes on while the objective falls.
 int lpphase2(EngineRun& run) {
-    return lpiterate(run, 0, workspaceOf(run).m, false);
+    LinearWorkspace& w = workspaceOf(run);
+    const int result = lpiterate(run, 0, w.m, false);
+    if (result >= 0) {
+        return result;
+    }
+    const double pricingTolerance = w.pricingTolerance;
+    w.pricingTolerance = std::min(pricingTolerance, w.feasibilityTolerance);
+    const int refined = lpiterate(run, 0, w.m, false, w.m + w.n);
+    w.pricingTolerance = pricingTolerance;
+    return refined;
 }
 
 // Takes the artificials of the rows that phase 1 left basic out of the basis where it can.
@@ -768,13 +836,18 @@ void lpsolvephases(EngineRun& run) {
     }
     lpsetup(w);
     int result = lpphase1(run);
-    if (result < 0 && w.t(w.m + 1, 0) > w.feasibilityTolerance) {
+    if (result < 0 && !phaseOneFeasible(w)) {
+        result = lpphase1refined(run);
+    }
+    if (result < 0 && !phaseOneFeasible(w)) {
         result = ResultInfeasible;
     }
+    assert(nonzeroSetsCover(w, w.m + 1));
     if (result < 0) {
         lpdriveout(run);
         result = lpphase2(run);
     }
+    assert(nonzeroSetsCover(w, w.m));
     lpfinish(w);
     run.result = result < 0 ? ResultSolved : result;
 }

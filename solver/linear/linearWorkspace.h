@@ -20,8 +20,17 @@ namespace lindral {
 // Entries of this magnitude or less are skipped by the pivot, as if they were zero.
 inline constexpr double NegligibleEntry = 1e-15;
 
-// Pricing finds the first column of the largest gain through the largest gains of chunks of this many.
+// The most columns the dense tableau takes; a larger problem is refused.
+inline constexpr int MaxColumns = 2000;
+
+// Pricing finds the first column of the largest gain through the largest gains of chunks of this many:
+// a pivot changes few columns of the pricing row, so most chunks keep their largest gain, and 16 columns
+// are four runs of two lanes, short enough to find again and few enough chunks to scan.
 inline constexpr int PricingChunk = 16;
+
+// A word of a row's nonzero set with more bits than this is cleared as a whole stretch of 64 entries, one
+// with fewer entry by entry: past a quarter of the stretch, writing all of it costs less than the jumps.
+inline constexpr int DenseClearingCutoff = 16;
 
 // What the read-back hands to storeresults, 1-based like the workspace's vectors, with its scratch.
 struct Readback {
@@ -83,6 +92,9 @@ struct LinearWorkspace : EngineState {
     std::vector<RowSense> senses;
     // Function values of the last evaluation, 0-based: rows, then the objective at index m.
     std::vector<double> values;
+    // Per row (0-based, the objective at m) the magnitude of the terms it sums at the checked point, in the
+    // tableau's units.
+    std::vector<double> termMagnitudes;
     // Scratch of the set-up: an evaluation point (n + 1) and the values at the probe's first two points.
     std::vector<double> point;
     std::vector<double> probeAtZero;
@@ -116,7 +128,9 @@ struct LinearWorkspace : EngineState {
 
     // Where columns 1..n of the tableau may hold nonzeros: per row (rows 0..m + 1, positions 1..n) and per
     // column (columns 1..n, positions 0..m + 1). The pivot reads its row and column through them; lpsetup
-    // sets them from the pattern at every solve.
+    // sets them from the pattern at every solve. Invariant: every nonzero of the rows that a phase updates
+    // has its bit in both sets (a set bit may stand for a zero); a missed bit would make a pivot skip a row
+    // or a column without a trace (nonzeroSetsCover).
     NonzeroSets rowNonzeros;
     NonzeroSets columnNonzeros;
     // For repeated solves, the sets of the tableau as linearinit left it (row 0 and the pattern), saved by
@@ -149,6 +163,10 @@ struct LinearWorkspace : EngineState {
         gainSign[j] = status == 'L' ? 1.0 : status == 'U' ? -1.0 : 0.0;
     }
     std::vector<char> pendingArtificial;
+    // Per row that phase 1 sums, 1 plus its starting value and its right-hand side: the scale of its
+    // artificial's value.
+    std::vector<double> artificialScale;
+    double artificialScaleSum = 0.0;
     int activeColumns = 0;
     char leavingBound = 'L';
     int iterations = 0;
@@ -168,7 +186,9 @@ struct LinearWorkspace : EngineState {
         return {enteringSupport.data(), static_cast<std::size_t>(supportCount)};
     }
     // Pricing's largest gain per chunk of PricingChunk columns on row pricedRow (-1: none yet), one bit per
-    // chunk whose largest gain may have changed since: a column's entry or status changed there.
+    // chunk whose largest gain may have changed since: a column's entry or status changed there. Invariant:
+    // every chunk whose columns changed since its gain was found is marked stale; a missed mark would hide
+    // a candidate and end a phase early (pricingChunksCurrent).
     std::vector<double> chunkLargest;
     std::vector<std::uint64_t> staleChunks;
     int pricedRow = -1;

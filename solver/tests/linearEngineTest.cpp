@@ -1,3 +1,4 @@
+#include "solver/tests/allocationCount.h"
 #include "solver/tests/lindralTest.h"
 
 #include <cfenv>
@@ -162,42 +163,66 @@ TEST_F(LindralTest, ResultsDoNotDependOnTheCallersRoundingMode) {
     EXPECT_EQ(solveIn(FE_TOWARDZERO), nearest);
 }
 
-// The linearity probe evaluates the problem at 0, 8 and 4 in every column. Where a product or a row's sum at
-// 8 overflows, the probe fails and the problem is reported as not linear (200), however plain its
-// coefficients; just below the overflow it solves. By hand: 8 x 2.2e307 = 1.76e308 < DBL_MAX (1.797e308),
-// 8 x 2.3e307 = 1.84e308 overflows, and two row entries of 1.2e307 sum to 1.92e308 at 8. The row is summed
-// column by column: 9.6e307 + 9.6e307 overflows before a third entry of -9.6e307 could bring it back,
-// while 9.6e307 - 9.6e307 + 9.6e307 never leaves the doubles.
-TEST_F(LindralTest, TheLinearityProbeFailsWhereTheValuesAtEightOverflow) {
+// A problem loaded as a linear program is linear by its declaration: however its values at 8 (where a
+// probe would evaluate it) overflow, it solves. By hand: 8 x 2.3e307 = 1.84e308 overflows DBL_MAX
+// (1.797e308), and so do two row entries of 1.2e307 summed at 8; the solve meets none of that, since x2 to
+// x4 are fixed at 0.
+TEST_F(LindralTest, ALinearProgramIsLinearWhereItsValuesAtEightOverflow) {
     struct Case {
         const char* name;
         double cost;
         double second;
         double third;
         double fourth;
-        int status;
     };
     const Case cases[] = {
-        {"large coefficient", -1.0, 2.2e307, 0.0, 0.0, 1},
-        {"coefficient times 8 overflows", -1.0, 2.3e307, 0.0, 0.0, 200},
-        {"row sum at 8 overflows", -1.0, 1.2e307, 1.2e307, 0.0, 200},
-        {"cost times 8 overflows", -2.3e307, 1.0, 0.0, 0.0, 200},
-        {"partial row sum at 8 overflows", -1.0, 1.2e307, 1.2e307, -1.2e307, 200},
-        {"partial row sums at 8 stay finite", -1.0, 1.2e307, -1.2e307, 1.2e307, 1},
+        {"large coefficient", -1.0, 2.2e307, 0.0, 0.0},
+        {"coefficient times 8 overflows", -1.0, 2.3e307, 0.0, 0.0},
+        {"row sum at 8 overflows", -1.0, 1.2e307, 1.2e307, 0.0},
+        {"cost times 8 overflows", -2.3e307, 1.0, 0.0, 0.0},
+        {"partial row sum at 8 overflows", -1.0, 1.2e307, 1.2e307, -1.2e307},
+        {"partial row sums at 8 stay finite", -1.0, 1.2e307, -1.2e307, 1.2e307},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // min cost x1 with x1 + second x2 + third x3 + fourth x4 <= 2, x2 to x4 fixed at 0: x1 = 2 when
-        // solved.
+        // min cost x1 with x1 + second x2 + third x3 + fourth x4 <= 2, x2 to x4 fixed at 0: x1 = 2.
         LpArrays arrays = LpArrays::fromRows(1, {c.cost, 0.0, 0.0, 0.0}, {{1.0, c.second, c.third, c.fourth}},
                                              "L", {2.0}, {0.0, 0.0, 0.0, 0.0}, {1e30, 0.0, 0.0, 0.0});
         LoadedProblem lp(arrays.load());
         const Outcome o = optimiseAndRead(lp.get(), 4);
-        EXPECT_EQ(o.status, c.status);
-        if (c.status == 1) {
-            EXPECT_EQ(o.x[0], 2.0);
-        }
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.x[0], 2.0);
+        EXPECT_EQ(o.objective, 2.0 * c.cost);
     }
+}
+
+// The dense tableau takes at most 2000 columns. The IIS search solves its problem with an elastic column
+// per row besides the problem's own: 1000 columns and 1500 rows make 2500, which is refused before the
+// tableau is allocated (1502 x 2502 doubles, 30 MB, where the vectors of the set-up take well under 1 MB).
+TEST_F(LindralTest, TooManyColumnsAreRefusedBeforeTheTableauIsAllocated) {
+    constexpr int columns = 1000;
+    constexpr int rows = 1500;
+    LpArrays arrays;
+    arrays.numcols = columns;
+    arrays.numrows = rows;
+    for (int j = 0; j < columns; ++j) {
+        arrays.matbeg.push_back(j);
+        arrays.matcnt.push_back(1);
+        arrays.matind.push_back(j);
+        arrays.matval.push_back(1.0);
+    }
+    arrays.obj.assign(columns, 1.0);
+    arrays.lb.assign(columns, 0.0);
+    arrays.ub.assign(columns, 1.0);
+    arrays.rhs.assign(rows, 1.0);
+    arrays.sense.assign(rows, 'L');
+    LoadedProblem lp(arrays.load());
+    ASSERT_NE(lp.get(), nullptr);
+    const std::size_t before = bytesAllocated();
+    int iisRows = -1;
+    int iisColumns = -1;
+    EXPECT_EQ(findiis(lp.get(), &iisRows, &iisColumns), 0);
+    EXPECT_LT(bytesAllocated() - before, std::size_t{1} << 20);
 }
 
 // A boxed column whose range is shorter than any ratio flips to its upper bound.

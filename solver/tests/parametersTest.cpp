@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -105,6 +106,25 @@ TEST_F(Parameters, RealBoundsRefuseNaN) {
     EXPECT_EQ((std::array{defaultValue, minimum, maximum}), (std::array{2e30, -2e30, 2e30}));
     EXPECT_EQ(infodblparam(nullptr, 1, &defaultValue, &minimum, &maximum), 1);
     EXPECT_EQ(lastMessage(), (Message{"infodblparam", "whichparam is out of range"}));
+}
+
+// The NLP engine works with 5002 only strictly between 0 and 1, and the population search divides by it:
+// its ends are refused when set, though infodblparam names them as its range.
+TEST_F(Parameters, FractionalChangeExcludesTheEndsOfItsRange) {
+    const std::pair<double, int> cases[] = {{0.0, 2},    {1.0, 2},   {-1e-300, 2},
+                                            {1e-300, 0}, {0.999, 0}, {0.5, 0}};
+    for (const auto& [value, code] : cases) {
+        EXPECT_EQ(setdblparam(lp_, 5002, value), code) << value;
+        if (code != 0) {
+            EXPECT_EQ(lastMessage(), (Message{"setdblparam", "newvalue is out of range"})) << value;
+        }
+    }
+    double value = 0.0;
+    EXPECT_EQ(getdblparam(lp_, 5002, &value), 0);
+    EXPECT_EQ(value, 0.5);
+    double defaultValue = 0.0, minimum = -1.0, maximum = 0.0;
+    EXPECT_EQ(infodblparam(nullptr, 5002, &defaultValue, &minimum, &maximum), 0);
+    EXPECT_EQ((std::array{defaultValue, minimum, maximum}), (std::array{1e-4, 0.0, 1.0}));
 }
 
 TEST_F(Parameters, NewProblemsStartAtTheDefaultsAndSetdefaultsRestoresThem) {
