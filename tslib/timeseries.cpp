@@ -212,7 +212,8 @@ void TTimeseries::AssignProperties(const TTimeseries& source) {
 void TTimeseries::Assign(const TTimeseries& source) {
     if (&source == this)
         return;
-    TUpdateScope scope(*this);
+    // Every added record is heard, as every other Add is; callers that copy into a watched series open
+    // an update scope around the copy.
     AssignProperties(source);
     Clear();
     records_.reserve(source.records_.size());
@@ -376,11 +377,10 @@ void TTimeseries::SetModified(bool value) {
         return;
     NotifyChange();
     modified_ = value;
-    if (!value) {
-        TUpdateScope scope(*this);
+    // Each record that changes its status is one more change heard; an update scope gathers them.
+    if (!value)
         for (auto& record : records_)
             record->SetStatus(TTsRecordStatus::Unmodified);
-    }
 }
 
 void TTimeseries::SetTitle(const std::string& title) {
