@@ -114,18 +114,19 @@ TSectionRows SectionRows(const TDBResult& rows) {
 
 // The section in row `r` of the rows, or an empty series for no row (-1).
 void ReadTsRecordsSection(const TDBResult& rows, int r, TTimeseries& series, const TTsProgress& progress,
-                          const tslib::TDateBounds& bounds) {
+                          const tslib::TDateBounds& bounds,
+                          std::vector<tslib::TDateTime>* leftOut = nullptr) {
     series.Clear();
     if (r < 0)
         return;
     const TDBRow row = rows.Row(r);
     const tslib::TRecordFormat format;
-    series.LoadRecordsFromText(row.AsString("top"), 0, format, progress, bounds);
+    series.LoadRecordsFromText(row.AsString("top"), 0, format, progress, bounds, leftOut);
     if (!row.IsNull("middle")) {
         std::istringstream block(row.AsBytes("middle"));
-        series.LoadFromCompressedStream(block, 0, format, progress, bounds);
+        series.LoadFromCompressedStream(block, 0, format, progress, bounds, leftOut);
     }
-    series.LoadRecordsFromText(row.AsString("bottom"), 0, format, progress, bounds);
+    series.LoadRecordsFromText(row.AsString("bottom"), 0, format, progress, bounds, leftOut);
 }
 
 TDBResult SelectRecords(TDBConnection& connection, std::int32_t id, const std::string& condition) {
@@ -299,7 +300,7 @@ void WriteTimeseriesToDb(TDBConnection& connection, std::int32_t id, std::int32_
 }
 
 void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
-                               const TTsProgress& progress) {
+                               const TTsProgress& progress, std::vector<TLeftOutRecord>* leftOut) {
     series.SetID(id);
     const TDBResult header = HeaderRow(connection, id);
     ApplyHeader(header.Row(0), id, series.Sections(1), true);
@@ -313,8 +314,11 @@ void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib
             progress(i - 1, count);
         series.SetSectionCount(i);
         const auto section = sections.find(synthetic ? i : 0);
+        std::vector<tslib::TDateTime> dates;
         ReadTsRecordsSection(rows, section == sections.end() ? -1 : section->second, series.Sections(i), {},
-                             {});
+                             {}, leftOut ? &dates : nullptr);
+        for (const tslib::TDateTime date : dates)
+            leftOut->push_back({.Section = i, .Date = date});
         series.Sections(i).SetModified(false);
     }
     series.SetName(series.Sections(1).Name());
