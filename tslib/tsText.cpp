@@ -389,10 +389,11 @@ int TTimeseries::LoadRecordsFromText(std::string_view text, int lineNumber, cons
                     leftOut->push_back(date);
                     continue;
                 }
-                TTsRecord* record = pool_.Create(this, {.Date = date,
-                                               .Value = value.empty() ? 0.0 : platform::toDouble(value),
-                                               .IsNull = value.empty(),
-                                               .Status = TTsRecordStatus::Unmodified});
+                TTsRecord* record =
+                    pool_.Create(this, {.Date = date,
+                                        .Value = value.empty() ? 0.0 : platform::toDouble(value),
+                                        .IsNull = value.empty(),
+                                        .Status = TTsRecordStatus::Unmodified});
                 records_.push_back(record);
                 added = true;
                 if (records_.size() == 1)
