@@ -73,6 +73,26 @@ void CheckWritten(const std::ostream& stream) {
         throw platform::Exception(platform::tr("Stream write error"));
 }
 
+// The record's date as FormatDateTime("yyyy-mm-dd hh:nn") writes it, appended to `out` without a text
+// of its own (sixteen characters are more than a short text holds): a file has one per record.
+void AppendRecordDate(std::string& out, TDateTime date) {
+    const TDateParts p = DecodeDateTime(date);
+    const auto twoDigits = [&out](int value) {
+        out += static_cast<char>('0' + value / 10);
+        out += static_cast<char>('0' + value % 10);
+    };
+    twoDigits(p.Year / 100);
+    twoDigits(p.Year % 100);
+    out += '-';
+    twoDigits(p.Month);
+    out += '-';
+    twoDigits(p.Day);
+    out += ' ';
+    twoDigits(p.Hour);
+    out += platform::formatSettings().timeSeparator;
+    twoDigits(p.Minute);
+}
+
 struct RecordFields {
     std::string_view date;
     std::string_view value;
@@ -334,7 +354,7 @@ void TTimeseries::WriteRecordRange(std::ostream& stream, int first, int last,
         if (progress && i % kProgressEvery == 0)
             progress(i, Count());
         const TTsRecord& record = Items(i);
-        text += FormatDateTime("yyyy-mm-dd hh:nn", record.Date());
+        AppendRecordDate(text, record.Date());
         text += ',';
         text += record.GetAsString();
         text += ',';
