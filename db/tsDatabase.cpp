@@ -7,6 +7,7 @@
 #include "platform/exception.h"
 #include "platform/numberText.h"
 #include "platform/userPorts.h"
+#include "tslib/compression.h"
 
 #include <map>
 #include <sstream>
@@ -48,10 +49,9 @@ std::string RecordLines(const TTimeseries& series, int first, int last) {
     return std::move(lines).str();
 }
 
+// The block the record lines compress to, deflated from the text where it is.
 std::string CompressedRecords(const TTimeseries& series, int first, int last) {
-    std::ostringstream block;
-    series.WriteCompressedRecords(block, first, last);
-    return std::move(block).str();
+    return tslib::CompressBytes(RecordLines(series, first, last));
 }
 
 // The three blocks of one section, as parameters.
@@ -122,10 +122,9 @@ void ReadTsRecordsSection(const TDBResult& rows, int r, TTimeseries& series, con
     const TDBRow row = rows.Row(r);
     const tslib::TRecordFormat format;
     series.LoadRecordsFromText(row.AsString("top"), 0, format, progress, bounds, leftOut);
-    if (!row.IsNull("middle")) {
-        std::istringstream block(row.AsBytes("middle"));
-        series.LoadFromCompressedStream(block, 0, format, progress, bounds, leftOut);
-    }
+    if (!row.IsNull("middle"))
+        series.LoadRecordsFromText(tslib::DecompressBytes(row.AsBytes("middle")), 0, format, progress, bounds,
+                                   leftOut);
     series.LoadRecordsFromText(row.AsString("bottom"), 0, format, progress, bounds, leftOut);
 }
 
