@@ -4,6 +4,7 @@
 #include "db/scenarioReader.h"
 #include "db/scenarioWriter.h"
 #include "db/sqlOperations.h"
+#include "model/network/messageDialog.h"
 #include "model/run/windowPorts.h"
 #include "model/session/morvaneScenario.h"
 #include "model/session/morvaneSession.h"
@@ -149,6 +150,8 @@ bool TDBModule::ImportScenario(model::TMorvaneSession& session, const TOpenDialo
     model::TMorvaneScenario* previous = session.GetCurrentScenario();
     auto* scenario = new model::TMorvaneScenario(session);
     scenario->ScenarioNumber = 0;
+    // What could not be read is said once the scenario is open.
+    model::TMessageDialog warnings;
     try {
         const std::int32_t project = previous && previous->project ? previous->project->id : -1;
         SetAllConstraintsDeferred(ZConnectionMv);
@@ -164,7 +167,7 @@ bool TDBModule::ImportScenario(model::TMorvaneSession& session, const TOpenDialo
         scenario->SetScenarioName(scenario->ScenarioName());
         // One snapshot for the whole version: a save committed meanwhile is seen entirely or not at all.
         ZConnectionMv.StartSnapshot();
-        ReadScenarioFromDb(ZConnectionMv, *scenario, Flags);
+        ReadScenarioFromDb(ZConnectionMv, *scenario, Flags, warnings);
         ZConnectionMv.Commit();
         session.SetCurrentScenario(scenario);
         scenario->SetModified(false);
@@ -179,6 +182,8 @@ bool TDBModule::ImportScenario(model::TMorvaneSession& session, const TOpenDialo
         }
         throw;
     }
+    if (warnings.GetCount() > 0)
+        warnings.Show();
     return true;
 }
 

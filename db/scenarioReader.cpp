@@ -5,6 +5,7 @@
 #include "db/tsDatabase.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
+#include "model/network/messageDialog.h"
 #include "model/network/mvTSeries.h"
 #include "model/network/nodes.h"
 #include "model/network/pointComponents.h"
@@ -68,8 +69,10 @@ template <typename V> std::size_t Index(const TDBRow& row, const V& rows) {
 
 class TScenarioReader {
 public:
-    TScenarioReader(TDBConnection& connection, TMorvaneScenario& scenario, const tslib::TFlags& flags)
-        : db_(connection), scenario_(scenario), flags_(flags), id_(Number(scenario.id)) {}
+    TScenarioReader(TDBConnection& connection, TMorvaneScenario& scenario, const tslib::TFlags& flags,
+                    TMessageDialog& warnings)
+        : db_(connection), scenario_(scenario), flags_(flags), warnings_(warnings), id_(Number(scenario.id)) {
+    }
 
     void Read() {
         ReadScenarioRow();
@@ -212,13 +215,26 @@ private:
             return;
         auto* series = new TMvTSeries(scenario_, flags_, &owner);
         assign(series);
+        std::vector<TLeftOutRecord> leftOut;
         try {
-            ReadMultiTimeseriesFromDb(db_, row.AsInteger(column), *series);
+            ReadMultiTimeseriesFromDb(db_, row.AsInteger(column), *series, {}, &leftOut);
         } catch (...) {
             assign(nullptr);
             delete series;
             throw;
         }
+        if (leftOut.empty())
+            return;
+        std::string records;
+        for (const TLeftOutRecord& record : leftOut)
+            records += (records.empty() ? "" : ", ") +
+                       platform::formatText(platform::tr("section %d at %s"), record.Section,
+                                            tslib::FormatDateTime("yyyy-mm-dd hh:nn", record.Date));
+        warnings_.Add(
+            platform::formatText(platform::tr("%s '%s': the stored time series %d holds values that are "
+                                              "not finite numbers; their records were left out: %s"),
+                                 series->ObjectType(), owner.NAME(), series->ID(), records),
+            TMessageKind::Warning);
     }
 
     void ReadReservoir(const TDBRow& row, TReservoir& reservoir) {
@@ -632,16 +648,18 @@ private:
     TDBConnection& db_;
     TMorvaneScenario& scenario_;
     const tslib::TFlags& flags_;
+    TMessageDialog& warnings_;
     const std::string id_;
 };
 
 } // namespace
 
-void ReadScenarioFromDb(TDBConnection& connection, TMorvaneScenario& scenario, const tslib::TFlags& flags) {
+void ReadScenarioFromDb(TDBConnection& connection, TMorvaneScenario& scenario, const tslib::TFlags& flags,
+                        TMessageDialog& warnings) {
     // The component queries join up to nine tables on their ids; weighing every order of the joins took
     // the server longer than running them. The order they are written in is a good one.
     connection.Execute("SET LOCAL join_collapse_limit = 1");
-    TScenarioReader(connection, scenario, flags).Read();
+    TScenarioReader(connection, scenario, flags, warnings).Read();
 }
 
 } // namespace db

@@ -6,8 +6,9 @@ namespace tslib {
 class TFlags;
 }
 namespace model {
+class TMessageDialog;
 class TMorvaneScenario;
-}
+} // namespace model
 
 // Reading a stored version back into a scenario.
 namespace db {
@@ -16,8 +17,9 @@ namespace db {
 // ids, its references, structure pairs, spill nodes and series (with the given flag definitions).
 // Lists come back in the order they were saved in, targets too (the simulation shares water among
 // targets of equal priority in list order); targets of versions saved without their places come in
-// ascending priority, then id.
+// ascending priority, then id. Stored records whose values are not finite numbers are left out, with a
+// warning for each series that held them in `warnings`.
 void ReadScenarioFromDb(TDBConnection& connection, model::TMorvaneScenario& scenario,
-                        const tslib::TFlags& flags);
+                        const tslib::TFlags& flags, model::TMessageDialog& warnings);
 
 } // namespace db

@@ -7,6 +7,7 @@
 #include "platform/exception.h"
 #include "platform/numberText.h"
 #include "platform/userPorts.h"
+#include "tslib/compression.h"
 
 #include <map>
 #include <sstream>
@@ -48,10 +49,9 @@ std::string RecordLines(const TTimeseries& series, int first, int last) {
     return std::move(lines).str();
 }
 
+// The block the record lines compress to, deflated from the text where it is.
 std::string CompressedRecords(const TTimeseries& series, int first, int last) {
-    std::ostringstream block;
-    series.WriteCompressedRecords(block, first, last);
-    return std::move(block).str();
+    return tslib::CompressBytes(RecordLines(series, first, last));
 }
 
 // The three blocks of one section, as parameters.
@@ -114,18 +114,18 @@ TSectionRows SectionRows(const TDBResult& rows) {
 
 // The section in row `r` of the rows, or an empty series for no row (-1).
 void ReadTsRecordsSection(const TDBResult& rows, int r, TTimeseries& series, const TTsProgress& progress,
-                          const tslib::TDateBounds& bounds) {
+                          const tslib::TDateBounds& bounds,
+                          std::vector<tslib::TDateTime>* leftOut = nullptr) {
     series.Clear();
     if (r < 0)
         return;
     const TDBRow row = rows.Row(r);
     const tslib::TRecordFormat format;
-    series.LoadRecordsFromText(row.AsString("top"), 0, format, progress, bounds);
-    if (!row.IsNull("middle")) {
-        std::istringstream block(row.AsBytes("middle"));
-        series.LoadFromCompressedStream(block, 0, format, progress, bounds);
-    }
-    series.LoadRecordsFromText(row.AsString("bottom"), 0, format, progress, bounds);
+    series.LoadRecordsFromText(row.AsString("top"), 0, format, progress, bounds, leftOut);
+    if (!row.IsNull("middle"))
+        series.LoadRecordsFromText(tslib::DecompressBytes(row.AsBytes("middle")), 0, format, progress, bounds,
+                                   leftOut);
+    series.LoadRecordsFromText(row.AsString("bottom"), 0, format, progress, bounds, leftOut);
 }
 
 TDBResult SelectRecords(TDBConnection& connection, std::int32_t id, const std::string& condition) {
@@ -299,7 +299,7 @@ void WriteTimeseriesToDb(TDBConnection& connection, std::int32_t id, std::int32_
 }
 
 void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
-                               const TTsProgress& progress) {
+                               const TTsProgress& progress, std::vector<TLeftOutRecord>* leftOut) {
     series.SetID(id);
     const TDBResult header = HeaderRow(connection, id);
     ApplyHeader(header.Row(0), id, series.Sections(1), true);
@@ -313,8 +313,11 @@ void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib
             progress(i - 1, count);
         series.SetSectionCount(i);
         const auto section = sections.find(synthetic ? i : 0);
+        std::vector<tslib::TDateTime> dates;
         ReadTsRecordsSection(rows, section == sections.end() ? -1 : section->second, series.Sections(i), {},
-                             {});
+                             {}, leftOut ? &dates : nullptr);
+        for (const tslib::TDateTime date : dates)
+            leftOut->push_back({.Section = i, .Date = date});
         series.Sections(i).SetModified(false);
     }
     series.SetName(series.Sections(1).Name());

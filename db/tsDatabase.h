@@ -39,9 +39,18 @@ void ReadOrdinaryTimeseriesFromDb(TDBConnection& connection, std::int32_t id, ts
 void WriteTimeseriesToDb(TDBConnection& connection, std::int32_t id, std::int32_t num,
                          tslib::TTimeseries& series, int flags);
 
-// Every section, synthetic or not.
+// A stored record left out on reading because its value is not a finite number (an earlier version
+// saved such values, which no reader takes).
+struct TLeftOutRecord {
+    int Section = 0;
+    tslib::TDateTime Date = 0;
+};
+
+// Every section, synthetic or not. A record whose value is not a finite number fails the read, or,
+// with `leftOut`, is left out and named there.
 void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
-                               const TTsProgress& progress = {});
+                               const TTsProgress& progress = {},
+                               std::vector<TLeftOutRecord>* leftOut = nullptr);
 // Replaces every section. Any failure rolls the connection's transaction back.
 void WriteMultiTimeseriesToDb(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
                               int flags, const TTsProgress& progress = {});

@@ -28,12 +28,11 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <istream>
 #include <limits>
 #include <memory>
 #include <set>
 #include <sstream>
-#include <streambuf>
+#include <string_view>
 #include <vector>
 
 namespace scenariofile {
@@ -163,15 +162,6 @@ void CheckEntrySize(const archive::TAKArchiveItem& item, std::uint64_t limit) {
             name, platform::formatInteger(static_cast<std::int64_t>(tslib::kMaxCompressionRatio))));
 }
 
-// Reads the bytes of a memory stream in place, without a copy.
-class MemoryReader : public std::streambuf {
-public:
-    explicit MemoryReader(const std::vector<char>& bytes) {
-        char* begin = const_cast<char*>(bytes.data());
-        setg(begin, begin, begin + bytes.size());
-    }
-};
-
 [[noreturn]] void NoDocument(const std::string& fileName) {
     throw EScenarioFileError(platform::formatText(
         platform::tr("The file '%s' is not a scenario file: it holds no scenario document (scenario.xml)"),
@@ -214,14 +204,14 @@ private:
         attach(series);
         try {
             CheckEntrySize(item, kMaxSeriesEntryBytes);
-            // The text is held once, as extracted; the reader takes it a section at a time.
-            archive::TMemoryStream stream;
-            archiver_.ExtractEntryToStream(name, stream);
-            MemoryReader bytes(stream.Memory());
-            std::istream text(&bytes);
+            // The text is held once, as extracted, and read where it is; the memory of the largest
+            // entry so far serves the next.
+            text_.Clear();
+            archiver_.ExtractEntryToStream(name, text_);
             // Read at the default precision, a later save (to the database too) would round the values
             // to it; a series written with fewer decimals keeps the default, which loses nothing.
-            const int decimals = series->LoadFromStream(text);
+            const int decimals =
+                series->LoadFromText(std::string_view(text_.Memory().data(), text_.Memory().size()));
             if (decimals > series->Sections(1).Precision())
                 series->SetPrecision(decimals);
         } catch (const std::exception& error) {
@@ -287,6 +277,7 @@ private:
     archive::TArkivo& archiver_;
     TMorvaneScenario& scenario_;
     const TSeriesReferences& references_;
+    archive::TMemoryStream text_;
     // The series copy the definitions, so the component may go before them.
     tslib::TBuiltInFlags flags_;
     TMessageDialog warnings_;

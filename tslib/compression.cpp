@@ -5,9 +5,9 @@
 #include "platform/textFormat.h"
 #include "tslib/errors.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
-#include <sstream>
 #include <vector>
 #include <zlib.h>
 
@@ -73,19 +73,19 @@ private:
 using Deflater = ZlibState<InitDeflate, deflateReset, deflateEnd>;
 using Inflater = ZlibState<InitInflate, inflateReset, inflateEnd>;
 
-} // namespace
-
-void CompressStream(std::istream& source, std::ostream& dest) {
+// The loops of both directions, fed by `read` (fills a block, returns the bytes read) and emptied by
+// `write` (data, size), so that streams and texts in memory go through the same calls of zlib.
+template <typename Read, typename Write> void Deflate(Read read, Write write) {
     Deflater& deflater = Deflater::Fresh();
     z_stream& z = deflater.stream;
     std::vector<unsigned char>& in = deflater.in;
     std::vector<unsigned char>& out = deflater.out;
     bool finished = false;
     while (!finished) {
-        const std::size_t read = ReadBlock(source, in);
-        const bool last = read < kBlockSize;
+        const std::size_t bytes = read(in);
+        const bool last = bytes < kBlockSize;
         z.next_in = in.data();
-        z.avail_in = static_cast<uInt>(read);
+        z.avail_in = static_cast<uInt>(bytes);
         int code = Z_OK;
         do {
             z.next_out = out.data();
@@ -93,13 +93,15 @@ void CompressStream(std::istream& source, std::ostream& dest) {
             code = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
             if (code == Z_STREAM_ERROR)
                 ZlibFailure(z, code);
-            WriteOut(dest, out.data(), out.size() - z.avail_out);
+            write(out.data(), out.size() - z.avail_out);
         } while (z.avail_out == 0 || z.avail_in > 0);
         finished = last && code == Z_STREAM_END;
     }
 }
 
-void DecompressStream(std::istream& source, std::ostream& dest, std::uint64_t outputLimit) {
+// Returns the bytes read beyond the end of the zlib stream.
+template <typename Read, typename Write>
+std::size_t Inflate(Read read, Write write, std::uint64_t outputLimit) {
     Inflater& inflater = Inflater::Fresh();
     z_stream& z = inflater.stream;
     std::vector<unsigned char>& in = inflater.in;
@@ -107,12 +109,12 @@ void DecompressStream(std::istream& source, std::ostream& dest, std::uint64_t ou
     int code = Z_OK;
     while (code != Z_STREAM_END) {
         if (z.avail_in == 0) {
-            const std::size_t read = ReadBlock(source, in);
-            if (read == 0)
+            const std::size_t bytes = read(in);
+            if (bytes == 0)
                 throw EZlibError(platform::tr("Compressed data error") + ": " +
                                  platform::tr("unexpected end of compressed data"));
             z.next_in = in.data();
-            z.avail_in = static_cast<uInt>(read);
+            z.avail_in = static_cast<uInt>(bytes);
         }
         z.next_out = out.data();
         z.avail_out = static_cast<uInt>(out.size());
@@ -128,27 +130,61 @@ void DecompressStream(std::istream& source, std::ostream& dest, std::uint64_t ou
             throw EZlibError(platform::tr("Compressed data error") + ": " +
                              platform::formatText(platform::tr("the data inflates more than %s times"),
                                                   platform::formatInteger(kMaxCompressionRatio)));
-        WriteOut(dest, out.data(), out.size() - z.avail_out);
+        write(out.data(), out.size() - z.avail_out);
     }
+    return z.avail_in;
+}
+
+// Blocks of a text in memory, as a stream would give them.
+class BlockReader {
+public:
+    explicit BlockReader(std::string_view data) : data_(data) {}
+    std::size_t operator()(std::vector<unsigned char>& block) {
+        const std::size_t bytes = std::min(block.size(), data_.size());
+        std::copy_n(data_.begin(), bytes, block.begin());
+        data_.remove_prefix(bytes);
+        return bytes;
+    }
+
+private:
+    std::string_view data_;
+};
+
+} // namespace
+
+void CompressStream(std::istream& source, std::ostream& dest) {
+    Deflate([&source](std::vector<unsigned char>& block) { return ReadBlock(source, block); },
+            [&dest](const unsigned char* data, std::size_t size) { WriteOut(dest, data, size); });
+}
+
+void DecompressStream(std::istream& source, std::ostream& dest, std::uint64_t outputLimit) {
+    const std::size_t unread = Inflate(
+        [&source](std::vector<unsigned char>& block) { return ReadBlock(source, block); },
+        [&dest](const unsigned char* data, std::size_t size) { WriteOut(dest, data, size); }, outputLimit);
     // Hand back what was read beyond the end of the zlib stream.
-    if (z.avail_in > 0) {
+    if (unread > 0) {
         source.clear();
-        source.seekg(-static_cast<std::streamoff>(z.avail_in), std::ios::cur);
+        source.seekg(-static_cast<std::streamoff>(unread), std::ios::cur);
     }
 }
 
 std::string CompressBytes(std::string_view data) {
-    std::istringstream source{std::string(data)};
-    std::ostringstream dest;
-    CompressStream(source, dest);
-    return std::move(dest).str();
+    std::string compressed;
+    Deflate(BlockReader(data), [&compressed](const unsigned char* bytes, std::size_t size) {
+        compressed.append(reinterpret_cast<const char*>(bytes), size);
+    });
+    return compressed;
 }
 
 std::string DecompressBytes(std::string_view data, std::uint64_t outputLimit) {
-    std::istringstream source{std::string(data)};
-    std::ostringstream dest;
-    DecompressStream(source, dest, outputLimit);
-    return std::move(dest).str();
+    std::string text;
+    Inflate(
+        BlockReader(data),
+        [&text](const unsigned char* bytes, std::size_t size) {
+            text.append(reinterpret_cast<const char*>(bytes), size);
+        },
+        outputLimit);
+    return text;
 }
 
 } // namespace tslib

@@ -234,9 +234,40 @@ private:
     std::optional<int> year_, month_, day_, hour_, minute_, second_, millisecond_;
 };
 
+// The digits of text[first, first + count) as a number; -1 when one of them is not a digit.
+int DigitsValue(std::string_view text, std::size_t first, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = first; i < first + count; ++i) {
+        if (!IsDigit(text[i]))
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// The dates of record lines, "yyyy-mm-dd hh:nn" with every digit written, read straight from their
+// fixed places: a file holds one per record. Nothing when the text has another shape or names no date,
+// which the general parser then reads or refuses with its message.
+std::optional<TDateTime> RecordLineDate(std::string_view text) {
+    if (text.size() != 16 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':')
+        return std::nullopt;
+    const int year = DigitsValue(text, 0, 4);
+    const int month = DigitsValue(text, 5, 2);
+    const int day = DigitsValue(text, 8, 2);
+    const int hour = DigitsValue(text, 11, 2);
+    const int minute = DigitsValue(text, 14, 2);
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0 ||
+        hour > 23 || minute < 0 || minute > 59)
+        return std::nullopt;
+    return EncodeDateTime(year, month, day, hour, minute, 0);
+}
+
 } // namespace
 
 TDateTime StrToDateTimeByFormat(std::string_view format, std::string_view text) {
+    if (format == "yyyy-mm-dd hh:nn")
+        if (const auto date = RecordLineDate(text))
+            return *date;
     return DateTextParser(format.empty() ? std::string_view("c") : format, text).Parse();
 }
 

@@ -9,17 +9,22 @@
 
 namespace tslib {
 
+const std::shared_ptr<const TFlagDefinitions::TSlots>& TFlagDefinitions::NoFlags() {
+    static const auto none = std::make_shared<const TSlots>();
+    return none;
+}
+
 void TFlagDefinitions::SetText(std::string_view text) {
     const std::string items = CollapseBlanks(text);
     const int count = DelimitedItemCount(items, ' ');
     if (count > kSlots)
         throw platform::Exception(platform::tr("A time series cannot have more than 32 flags."));
-    std::array<TFlag, kSlots> slots;
+    auto slots = std::make_shared<TSlots>();
     int totalWidth = 0;
     for (int i = count - 1; i >= 0; --i) {
         const std::string_view item = GetDelimitedItem(items, i + 1, ' ');
         const std::string_view widthText = GetDelimitedItem(item, 2, '=');
-        auto& slot = slots[static_cast<std::size_t>(i)];
+        auto& slot = (*slots)[static_cast<std::size_t>(i)];
         slot.Name = UpperCase(GetDelimitedItem(item, 1, '='));
         slot.Width = platform::toInteger(widthText);
         // Wider definitions would wrap the shifts of the 32-bit flag word.
@@ -33,7 +38,7 @@ void TFlagDefinitions::SetText(std::string_view text) {
 
 std::string TFlagDefinitions::Text() const {
     std::string text;
-    for (const TFlag& flag : slots_) {
+    for (const TFlag& flag : *slots_) {
         if (flag.Width <= 0)
             continue;
         if (!text.empty())
@@ -45,7 +50,7 @@ std::string TFlagDefinitions::Text() const {
 
 int TFlagDefinitions::Find(std::string_view name) const {
     for (int slot = 0; slot < kSlots; ++slot)
-        if (slots_[static_cast<std::size_t>(slot)].Name == name)
+        if ((*slots_)[static_cast<std::size_t>(slot)].Name == name)
             return slot;
     return -1;
 }
@@ -53,12 +58,12 @@ int TFlagDefinitions::Find(std::string_view name) const {
 int TFlagDefinitions::Offset(int slot) const {
     int offset = 0;
     for (int i = 0; i < slot; ++i)
-        offset += slots_[static_cast<std::size_t>(i)].Width;
+        offset += (*slots_)[static_cast<std::size_t>(i)].Width;
     return offset;
 }
 
 std::uint32_t TFlagDefinitions::Mask(int slot) const {
-    const int width = slots_[static_cast<std::size_t>(slot)].Width;
+    const int width = (*slots_)[static_cast<std::size_t>(slot)].Width;
     return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1u;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,7 @@ class TFlagDefinitions {
 public:
     static constexpr int kSlots = 32;
 
-    const TFlag& operator[](int slot) const { return slots_[static_cast<std::size_t>(slot)]; }
+    const TFlag& operator[](int slot) const { return (*slots_)[static_cast<std::size_t>(slot)]; }
     // Blank-separated items NAME=width; at most 32 items, widths adding up to at most 32 bits.
     // Nothing changes when the text is refused.
     void SetText(std::string_view text);
@@ -34,7 +35,12 @@ public:
     std::uint32_t ValueIn(std::uint32_t word, int slot) const;
 
 private:
-    std::array<TFlag, kSlots> slots_;
+    using TSlots = std::array<TFlag, kSlots>;
+    static const std::shared_ptr<const TSlots>& NoFlags();
+
+    // Set seldom and copied to every section of a series, which may have thousands: copies share the
+    // slots, and setting them makes new ones.
+    std::shared_ptr<const TSlots> slots_ = NoFlags();
 };
 
 // A reusable set of flag definitions: Items has one row per flag with the columns name, width in

@@ -104,6 +104,8 @@ public:
     // header failed).
     // Returns the most decimals a value was written with: the text has no place for the precision.
     int LoadFromStream(std::istream& stream, const TProgressEvent& progress = {});
+    // The same from a text in memory, read where it is.
+    int LoadFromText(std::string_view text, const TProgressEvent& progress = {});
     void LoadFromFile(const std::string& fileName, const TProgressEvent& progress = {});
 
 private:

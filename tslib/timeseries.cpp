@@ -83,19 +83,26 @@ bool TTimeseries::DateMatchesConstraints(TDateTime date) const {
     }
 }
 
+void TTimeseries::CheckDateMatchesConstraints(TDateTime date, bool withDateInMessage) const {
+    if (DateMatchesConstraints(date))
+        return;
+    std::string message = platform::tr("Record date does not match constraints");
+    if (withDateInMessage)
+        message += " (" + FormatDateTime("yyyy-mm-dd hh:nn", date) + ").";
+    throw platform::Exception(message);
+}
+
 int TTimeseries::InsertRecord(int index, const TNewRecord& record, bool withDateInMessage) {
-    const TDateTime date = RoundToSeconds(record.Date);
-    if (!DateMatchesConstraints(date)) {
-        std::string message = platform::tr("Record date does not match constraints");
-        if (withDateInMessage)
-            message += " (" + FormatDateTime("yyyy-mm-dd hh:nn", date) + ").";
-        throw platform::Exception(message);
-    }
+    CheckDateMatchesConstraints(RoundToSeconds(record.Date), withDateInMessage);
     if (index < 0 || index > Count())
         ListIndexError(index);
-    auto created =
-        std::make_unique<TTsRecord>(this, record.Status, record.Flags, record.Value, record.IsNull, date);
-    records_.insert(records_.begin() + index, std::move(created));
+    TTsRecord* created = pool_.Create(this, record);
+    try {
+        records_.insert(records_.begin() + index, created);
+    } catch (...) {
+        pool_.Release(created);
+        throw;
+    }
     SetModified(true);
     if (records_.size() == 1)
         UpdateDateOffset();
@@ -121,6 +128,7 @@ int TTimeseries::Insert(const TNewRecord& record) {
 void TTimeseries::Delete(int index) {
     if (index < 0 || index >= Count())
         ListIndexError(index);
+    pool_.Release(records_[static_cast<std::size_t>(index)]);
     records_.erase(records_.begin() + index);
     SetModified(true);
     if (records_.empty())
@@ -130,6 +138,7 @@ void TTimeseries::Delete(int index) {
 
 void TTimeseries::Clear() {
     records_.clear();
+    pool_.Clear();
     SetModified(true);
     UpdateDateOffset();
     NotifyStructureChange();
@@ -212,10 +221,12 @@ void TTimeseries::AssignProperties(const TTimeseries& source) {
 void TTimeseries::Assign(const TTimeseries& source) {
     if (&source == this)
         return;
-    TUpdateScope scope(*this);
+    // Every added record is heard, as every other Add is; callers that copy into a watched series open
+    // an update scope around the copy.
     AssignProperties(source);
     Clear();
     records_.reserve(source.records_.size());
+    pool_.Reserve(source.records_.size());
     for (const auto& r : source.records_)
         Add({.Date = r->Date(),
              .Value = r->Value(),
@@ -376,11 +387,10 @@ void TTimeseries::SetModified(bool value) {
         return;
     NotifyChange();
     modified_ = value;
-    if (!value) {
-        TUpdateScope scope(*this);
+    // Each record that changes its status is one more change heard; an update scope gathers them.
+    if (!value)
         for (auto& record : records_)
             record->SetStatus(TTsRecordStatus::Unmodified);
-    }
 }
 
 void TTimeseries::SetTitle(const std::string& title) {

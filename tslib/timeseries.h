@@ -3,6 +3,7 @@
 #include "tslib/dateTimeList.h"
 #include "tslib/dates.h"
 #include "tslib/flags.h"
+#include "tslib/recordPool.h"
 #include "tslib/tsRecord.h"
 #include "tslib/tsTypes.h"
 
@@ -158,11 +159,14 @@ public:
     void WriteCompressedRecords(std::ostream& stream, int first, int last,
                                 const TProgressEvent& progress = {}) const;
     void LoadFromCompressedStream(std::istream& stream, int lineNumber, const TRecordFormat& format = {},
-                                  const TProgressEvent& progress = {}, const TDateBounds& bounds = {});
+                                  const TProgressEvent& progress = {}, const TDateBounds& bounds = {},
+                                  std::vector<TDateTime>* leftOut = nullptr);
     // Appends the record lines held in `text`; used by the stream readers above. Returns the most
-    // decimals a value appended was written with.
+    // decimals a value appended was written with. A value that is not a finite number (which an earlier
+    // version could write) is refused; with `leftOut`, its record is left out and its date kept there.
     int LoadRecordsFromText(std::string_view text, int lineNumber, const TRecordFormat& format,
-                            const TProgressEvent& progress, const TDateBounds& bounds);
+                            const TProgressEvent& progress, const TDateBounds& bounds,
+                            std::vector<TDateTime>* leftOut = nullptr);
 
 private:
     friend class TTsRecord;
@@ -178,6 +182,8 @@ private:
     };
 
     TStepCheck CheckRecordsMatchStep(TTimeStep step) const;
+    // "Record date does not match constraints", with " (date)." when asked for.
+    void CheckDateMatchesConstraints(TDateTime date, bool withDateInMessage) const;
     int InsertRecord(int index, const TNewRecord& record, bool withDateInMessage);
     void NotifyChange();
     void NotifyStructureChange();
@@ -189,7 +195,9 @@ private:
 
     int id_ = 0;
     std::string name_;
-    std::vector<std::unique_ptr<TTsRecord>> records_;
+    // The records in date order; they live in the pool.
+    std::vector<TTsRecord*> records_;
+    TRecordPool pool_;
     TTimeStep timeStep_ = TTimeStep::Unspecified;
     int variable_ = 0;
     TVariableType variableType_ = TVariableType::Instantaneous;

@@ -14,8 +14,11 @@ namespace tslib {
 
 namespace {
 
-float ToSingle(double value) {
-    if (std::isfinite(value) && std::fabs(value) > FLT_MAX)
+// A saved value must read back: a NaN or an infinity would be written as a text no reader takes.
+float ToSingle(double value, const TTimeseries* owner, TDateTime date) {
+    if (!std::isfinite(value))
+        RaiseNonFiniteValue(owner, date, platform::formatGeneral(value));
+    if (std::fabs(value) > FLT_MAX)
         throw platform::EOverflow();
     return static_cast<float>(value);
 }
@@ -26,10 +29,27 @@ float ToSingle(double value) {
 
 } // namespace
 
+void RaiseNonFiniteValue(const TTimeseries* series, TDateTime date, std::string_view text) {
+    const std::string when = FormatDateTime("yyyy-mm-dd hh:nn", date);
+    const std::string& name = !series                   ? std::string()
+                              : !series->Name().empty() ? series->Name()
+                                                        : series->Title();
+    if (name.empty())
+        throw platform::EConvertError(
+            platform::formatText(platform::tr("The value at %s is not a finite number: %s"), when, text));
+    throw platform::EConvertError(platform::formatText(
+        platform::tr("The value of the time series '%s' at %s is not a finite number: %s"), name, when,
+        text));
+}
+
+bool IsNonFiniteText(std::string_view text) {
+    return SameText(text, "NAN") || SameText(text, "INF") || SameText(text, "-INF");
+}
+
 TTsRecord::TTsRecord(TTimeseries* owner, TTsRecordStatus status, std::uint32_t flags, double value,
                      bool isNull, TDateTime date)
-    : owner_(owner), date_(RoundToSeconds(date)), status_(status), flags_(flags), value_(ToSingle(value)),
-      isNull_(isNull) {}
+    : owner_(owner), date_(RoundToSeconds(date)), status_(status), flags_(flags),
+      value_(isNull && !std::isfinite(value) ? 0.0F : ToSingle(value, owner, date_)), isNull_(isNull) {}
 
 void TTsRecord::NotifyOwnerOfChange() {
     if (!owner_)
@@ -63,7 +83,7 @@ double TTsRecord::AsFloat() const {
 }
 
 void TTsRecord::SetAsFloat(double value) {
-    value_ = ToSingle(value);
+    value_ = ToSingle(value, owner_, date_);
     isNull_ = false;
     AfterValueChange();
 }
@@ -88,6 +108,8 @@ void TTsRecord::SetAsString(std::string_view text) {
     const std::string_view trimmed = TrimBlanks(text);
     if (trimmed.empty())
         SetNull();
+    else if (IsNonFiniteText(trimmed))
+        RaiseNonFiniteValue(owner_, date_, trimmed);
     else
         SetAsFloat(platform::toDouble(trimmed));
 }

@@ -11,15 +11,22 @@ namespace tslib {
 
 class TTimeseries;
 
+// Raises platform::EConvertError: the value `text` that the record of `series` (may be null) at `date`
+// would take is not a finite number. The message names the series, by its name or title when it has
+// one, and the date.
+[[noreturn]] void RaiseNonFiniteValue(const TTimeseries* series, TDateTime date, std::string_view text);
+// The texts the program once wrote for values that are not finite numbers ("NAN", "INF", "-INF").
+bool IsNonFiniteText(std::string_view text);
+
 // One record of a series: a date in whole seconds, a single-precision value or a null mark, a
 // 32-bit flag word and a status. Records of a series are created and owned by the series; changes
 // made through a record mark the series modified and notify its listeners.
 class TTsRecord {
 public:
+    // A value that is not a finite number is refused unless the record is null.
     TTsRecord(TTimeseries* owner, TTsRecordStatus status, std::uint32_t flags, double value, bool isNull,
               TDateTime date);
     TTsRecord(const TTsRecord&) = delete;
-    TTsRecord& operator=(const TTsRecord&) = delete;
 
     TTimeseries* Owner() const { return owner_; }
     TDateTime Date() const { return date_; }
@@ -34,6 +41,7 @@ public:
 
     // Raises EValueIsNull "<date>: Missing value" when null.
     double AsFloat() const;
+    // A value that is not a finite number is refused (RaiseNonFiniteValue) and nothing changes.
     void SetAsFloat(double value);
     void SetAsInteger(std::int32_t value);
     void SetNull();
@@ -65,6 +73,10 @@ public:
 
 private:
     friend class TTimeseries;
+    friend class TRecordPool;
+
+    // The pool puts a new record in the place a deleted one left.
+    TTsRecord& operator=(const TTsRecord&) = default;
 
     const TTimeseries& FlagOwner() const;
     void AfterValueChange();

@@ -11,13 +11,13 @@
 #include "tslib/textHelpers.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <istream>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -39,8 +39,11 @@ public:
     bool AtEnd() const { return pos_ >= text_.size(); }
     std::size_t Position() const { return pos_; }
     std::string_view ReadLine() {
-        const std::size_t end = text_.find_first_of("\r\n", pos_);
-        if (end == std::string_view::npos) {
+        // A plain loop: find_first_of looks each character up in the set of line ends.
+        std::size_t end = pos_;
+        while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r')
+            ++end;
+        if (end == text_.size()) {
             const std::string_view line = text_.substr(pos_);
             pos_ = text_.size();
             return line;
@@ -58,13 +61,53 @@ private:
 };
 
 std::string ReadRest(std::istream& stream) {
-    std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    std::string text;
+    std::array<char, 65536> block{};
+    for (std::streamsize read = 0; (read = stream.rdbuf()->sgetn(block.data(), block.size())) > 0;)
+        text.append(block.data(), static_cast<std::size_t>(read));
     return text;
 }
 
 void CheckWritten(const std::ostream& stream) {
     if (!stream)
         throw platform::Exception(platform::tr("Stream write error"));
+}
+
+// The record's date as FormatDateTime("yyyy-mm-dd hh:nn") writes it, appended to `out` without a text
+// of its own (sixteen characters are more than a short text holds): a file has one per record.
+void AppendRecordDate(std::string& out, TDateTime date) {
+    const TDateParts p = DecodeDateTime(date);
+    const auto twoDigits = [&out](int value) {
+        out += static_cast<char>('0' + value / 10);
+        out += static_cast<char>('0' + value % 10);
+    };
+    twoDigits(p.Year / 100);
+    twoDigits(p.Year % 100);
+    out += '-';
+    twoDigits(p.Month);
+    out += '-';
+    twoDigits(p.Day);
+    out += ' ';
+    twoDigits(p.Hour);
+    out += platform::formatSettings().timeSeparator;
+    twoDigits(p.Minute);
+}
+
+struct RecordFields {
+    std::string_view date;
+    std::string_view value;
+    std::string_view flags;
+};
+
+// Items 1, 2 and 3 of a record line, as views into it.
+RecordFields SplitRecordLine(std::string_view line, char delimiter) {
+    const std::size_t first = line.find(delimiter);
+    const std::size_t second = first == std::string_view::npos ? first : line.find(delimiter, first + 1);
+    if (second == std::string_view::npos)
+        GetDelimitedItem(line, 3, delimiter); // raises the item-count error
+    const std::string_view rest = line.substr(second + 1);
+    return {line.substr(0, first), line.substr(first + 1, second - first - 1),
+            rest.substr(0, rest.find(delimiter))};
 }
 
 std::string LinePrefix(int lineNumber) {
@@ -243,20 +286,16 @@ void WriteHeader(const TTimeseries& series, std::ostream& stream) {
     CheckWritten(stream);
 }
 
-THeaderReadResult ReadHeader(TTimeseries& series, std::istream& stream, int firstLineNumber) {
+namespace {
+
+// Reads the header from `lines` (the header's lines, without the empty line that ends it, which has
+// number `emptyLineNumber`) into the cleared series.
+THeaderReadResult ReadHeaderLines(TTimeseries& series, std::vector<std::string> lines, int emptyLineNumber) {
     platform::FormatSettingsGuard separator;
     THeaderReadResult result;
-    result.LineNumber = firstLineNumber - 1;
+    result.LineNumber = emptyLineNumber;
     try {
         series.Clear();
-        std::vector<std::string> lines;
-        for (;;) {
-            std::string line = ReadLine(stream);
-            ++result.LineNumber;
-            if (line.empty())
-                break;
-            lines.push_back(std::move(line));
-        }
         const HeaderLines header(std::move(lines));
         TRecordFormat& format = result.Format;
         format.Delimiter = header.Character("Delimiter");
@@ -293,6 +332,16 @@ THeaderReadResult ReadHeader(TTimeseries& series, std::istream& stream, int firs
     return result;
 }
 
+} // namespace
+
+THeaderReadResult ReadHeader(TTimeseries& series, std::istream& stream, int firstLineNumber) {
+    std::vector<std::string> lines;
+    int lineNumber = firstLineNumber;
+    for (std::string line = ReadLine(stream); !line.empty(); line = ReadLine(stream), ++lineNumber)
+        lines.push_back(std::move(line));
+    return ReadHeaderLines(series, std::move(lines), lineNumber);
+}
+
 // ---- records of one series
 
 void TTimeseries::WriteRecordRange(std::ostream& stream, int first, int last,
@@ -305,7 +354,7 @@ void TTimeseries::WriteRecordRange(std::ostream& stream, int first, int last,
         if (progress && i % kProgressEvery == 0)
             progress(i, Count());
         const TTsRecord& record = Items(i);
-        text += FormatDateTime("yyyy-mm-dd hh:nn", record.Date());
+        AppendRecordDate(text, record.Date());
         text += ',';
         text += record.GetAsString();
         text += ',';
@@ -323,7 +372,8 @@ void TTimeseries::WriteRecords(std::ostream& stream, const TProgressEvent& progr
 }
 
 int TTimeseries::LoadRecordsFromText(std::string_view text, int lineNumber, const TRecordFormat& format,
-                                     const TProgressEvent& progress, const TDateBounds& bounds) {
+                                     const TProgressEvent& progress, const TDateBounds& bounds,
+                                     std::vector<TDateTime>* leftOut) {
     // One structure change for the whole load, not one per record.
     TUpdateScope batch(*this);
     int decimals = 0;
@@ -333,32 +383,52 @@ int TTimeseries::LoadRecordsFromText(std::string_view text, int lineNumber, cons
         const int totalKiB = static_cast<int>(text.size() / 1024);
         LineCursor cursor(text);
         int linesRead = 0;
+        bool added = false;
         try {
+            // A record a line: room for all of them at once.
+            const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+            records_.reserve(records_.size() + lines);
+            pool_.Reserve(lines);
             while (!cursor.AtEnd()) {
                 const std::string_view line = cursor.ReadLine();
                 ++lineNumber;
                 if (progress && ++linesRead % kProgressEvery == 0)
                     progress(static_cast<int>(cursor.Position() / 1024), totalKiB);
-                const std::string_view flagsItem = GetDelimitedItem(line, 3, format.Delimiter);
-                const std::string_view valueItem = GetDelimitedItem(line, 2, format.Delimiter);
-                const TDateTime date =
-                    StrToDateTimeByFormat(format.DateFormat, GetDelimitedItem(line, 1, format.Delimiter));
+                const RecordFields fields = SplitRecordLine(line, format.Delimiter);
+                const TDateTime date = RoundToSeconds(StrToDateTimeByFormat(format.DateFormat, fields.date));
                 if ((bounds.StartDate != kNoDateBound && DateTimeDiffSeconds(date, bounds.StartDate) < 0) ||
                     (bounds.EndDate != kNoDateBound && DateTimeDiffSeconds(date, bounds.EndDate) > 0))
                     continue;
                 if (!records_.empty() && DateTimeDiffSeconds(date, records_.back()->Date()) < 1)
                     throw platform::Exception(platform::tr("Records in file are incorrectly ordered."));
-                TTsRecord& record = Items(Add({.Date = date,
-                                               .Value = 0,
-                                               .IsNull = true,
-                                               .Flags = 0,
-                                               .Status = TTsRecordStatus::Unmodified}));
-                record.SetAsString(valueItem);
-                if (const std::size_t point = valueItem.find(format.DecimalSeparator);
+                CheckDateMatchesConstraints(date, true);
+                const std::string_view value = TrimBlanks(fields.value);
+                if (IsNonFiniteText(value)) {
+                    if (!leftOut)
+                        RaiseNonFiniteValue(this, date, value);
+                    leftOut->push_back(date);
+                    continue;
+                }
+                TTsRecord* record =
+                    pool_.Create(this, {.Date = date,
+                                        .Value = value.empty() ? 0.0 : platform::toDouble(value),
+                                        .IsNull = value.empty(),
+                                        .Status = TTsRecordStatus::Unmodified});
+                records_.push_back(record);
+                added = true;
+                if (records_.size() == 1)
+                    UpdateDateOffset();
+                if (const std::size_t point = fields.value.find(format.DecimalSeparator);
                     point != std::string_view::npos)
-                    decimals = std::max(decimals, static_cast<int>(valueItem.size() - point - 1));
-                record.SetFlagsText(flagsItem, format.FlagDelimiter);
-                record.SetStatus(TTsRecordStatus::Unmodified);
+                    decimals = std::max(decimals, static_cast<int>(fields.value.size() - point - 1));
+                if (!TrimBlanks(fields.flags).empty()) {
+                    record->SetFlagsText(fields.flags, format.FlagDelimiter);
+                    record->SetStatus(TTsRecordStatus::Unmodified);
+                }
+            }
+            if (added) {
+                SetModified(true);
+                NotifyStructureChange();
             }
             if (progress)
                 progress(totalKiB, totalKiB);
@@ -392,10 +462,11 @@ void TTimeseries::WriteCompressedRecords(std::ostream& stream, int first, int la
 }
 
 void TTimeseries::LoadFromCompressedStream(std::istream& stream, int lineNumber, const TRecordFormat& format,
-                                           const TProgressEvent& progress, const TDateBounds& bounds) {
+                                           const TProgressEvent& progress, const TDateBounds& bounds,
+                                           std::vector<TDateTime>* leftOut) {
     std::ostringstream lines;
     DecompressStream(stream, lines);
-    LoadRecordsFromText(std::move(lines).str(), lineNumber, format, progress, bounds);
+    LoadRecordsFromText(std::move(lines).str(), lineNumber, format, progress, bounds, leftOut);
 }
 
 // ---- multi-section series
@@ -418,34 +489,39 @@ void TMultiTimeseries::WriteToFile(const std::string& fileName, const TProgressE
 }
 
 int TMultiTimeseries::LoadFromStream(std::istream& stream, const TProgressEvent& progress) {
+    return LoadFromText(ReadRest(stream), progress);
+}
+
+int TMultiTimeseries::LoadFromText(std::string_view text, const TProgressEvent& progress) {
     RemoveAllSections();
     int decimals = 0;
     auto section = std::make_unique<TTimeseries>();
-    const THeaderReadResult header = ReadHeader(*section, stream, 1);
-    int linesBefore = header.LineNumber;
-    // One section at a time in memory: a series of many sections is never held whole as text.
-    std::string text;
-    while (!AtEnd(stream)) {
-        // A section runs up to an empty line or the end of the stream.
-        text.clear();
+    LineCursor cursor(text);
+    std::vector<std::string> headerLines;
+    int linesBefore = 1;
+    for (std::string_view line = cursor.ReadLine(); !line.empty(); line = cursor.ReadLine(), ++linesBefore)
+        headerLines.emplace_back(line);
+    const THeaderReadResult header = ReadHeaderLines(*section, std::move(headerLines), linesBefore);
+    while (!cursor.AtEnd()) {
+        // A section runs up to an empty line or the end of the text; its lines are read where they are.
+        const std::size_t start = cursor.Position();
+        std::size_t end = start;
         int lines = 0;
         bool endedByEmptyLine = false;
-        while (!AtEnd(stream)) {
-            const std::string line = ReadLine(stream);
-            if (line.empty()) {
+        while (!cursor.AtEnd()) {
+            if (cursor.ReadLine().empty()) {
                 endedByEmptyLine = true;
                 break;
             }
-            text += line;
-            text += '\n';
+            end = cursor.Position();
             ++lines;
         }
         if (!section) {
             section = std::make_unique<TTimeseries>();
             section->AssignProperties(Sections(1));
         }
-        decimals =
-            std::max(decimals, section->LoadRecordsFromText(text, linesBefore, header.Format, progress, {}));
+        decimals = std::max(decimals, section->LoadRecordsFromText(text.substr(start, end - start),
+                                                                   linesBefore, header.Format, progress, {}));
         linesBefore += lines + (endedByEmptyLine ? 1 : 0);
         AddSection(std::move(section));
     }
@@ -458,7 +534,6 @@ int TMultiTimeseries::LoadFromStream(std::istream& stream, const TProgressEvent&
 }
 
 void TMultiTimeseries::LoadFromFile(const std::string& fileName, const TProgressEvent& progress) {
-    // Read from the file as it goes, a section at a time.
     std::ifstream file(fileName, std::ios::binary);
     if (!file)
         throw platform::Exception(platform::formatText(platform::tr("Cannot open file \"%s\". %s"), fileName,

@@ -2,7 +2,9 @@
 // into a PostgreSQL server and opens it again, at H = 25, 100 and 400 hydrologic scenarios of ten years
 // of months (or the H values given), and prints the times with the number of series records. Beside the
 // wall-clock times it prints the processor time of this program and of its server process, which a
-// busy machine changes much less.
+// busy machine changes much less, and the floor of the series records: the server copying the rows of
+// ts_records out (COPY TO) and the same rows in again (COPY FROM), with the save's and the open's
+// multiples of it.
 //     db_bench [H...]
 // The server is the one MORVANE_TEST_DB_HOST, _PORT and _USER name, as scripts/test-database starts it;
 // each size gets a fresh database that is dropped afterwards.
@@ -87,6 +89,39 @@ bool Run(PGconn* connection, const std::string& sql) {
     return false;
 }
 
+// The floor of the series records' rows: the server copying them out of ts_records (COPY TO) and
+// copying the same rows into a table like it (COPY FROM), over a connection of its own.
+struct TCopyFloor {
+    TTimes out;
+    TTimes in;
+    double mebibytes = 0;
+};
+
+TCopyFloor MeasureCopyFloor(const testing_support::TestServer& server, const std::string& database) {
+    Connection connection(PQconnectdb(server.connectionString(database).c_str()), &PQfinish);
+    std::unique_ptr<PGresult, decltype(&PQclear)> pid(PQexec(connection.get(), "SELECT pg_backend_pid()"),
+                                                      &PQclear);
+    const int serverPid = std::atoi(PQgetvalue(pid.get(), 0, 0));
+    TCopyFloor floor;
+    std::string rows;
+    floor.out = Measured(serverPid, [&] {
+        PQclear(PQexec(connection.get(), "COPY hydro.ts_records (id, num, top, middle, bottom) TO STDOUT"));
+        char* line = nullptr;
+        for (int size = 0; (size = PQgetCopyData(connection.get(), &line, 0)) > 0; PQfreemem(line))
+            rows.append(line, static_cast<std::size_t>(size));
+        PQclear(PQgetResult(connection.get()));
+    });
+    floor.mebibytes = static_cast<double>(rows.size()) / (1 << 20);
+    Run(connection.get(), "CREATE TEMP TABLE copied (LIKE hydro.ts_records)");
+    floor.in = Measured(serverPid, [&] {
+        PQclear(PQexec(connection.get(), "COPY copied (id, num, top, middle, bottom) FROM STDIN"));
+        PQputCopyData(connection.get(), rows.data(), static_cast<int>(rows.size()));
+        PQputCopyEnd(connection.get(), nullptr);
+        PQclear(PQgetResult(connection.get()));
+    });
+    return floor;
+}
+
 void Measure(const testing_support::TestServer& server, int hydroScenarios) {
     const std::string database =
         "morvane_bench_" + std::to_string(::getpid()) + "_" + std::to_string(hydroScenarios);
@@ -140,10 +175,15 @@ void Measure(const testing_support::TestServer& server, int hydroScenarios) {
                 return true;
             });
         });
+        const TCopyFloor floor = MeasureCopyFloor(server, database);
         std::printf("H = %4d  %9ld records  save %7.3f s (cpu %.3f + server %.3f)  open %7.3f s (cpu %.3f + "
                     "server %.3f)\n",
                     hydroScenarios, records, saved.wall, saved.client, saved.server, opened.wall,
                     opened.client, opened.server);
+        std::printf("          COPY floor of ts_records (%.1f MiB): in %7.3f s (server %.3f), out %7.3f s "
+                    "(server %.3f); save %.1fx, open %.1fx the floor\n",
+                    floor.mebibytes, floor.in.wall, floor.in.server, floor.out.wall, floor.out.server,
+                    saved.wall / floor.in.wall, opened.wall / floor.out.wall);
         std::fflush(stdout);
         module.ZConnectionMv.Disconnect();
         while (session.Count() > 0)

@@ -1,10 +1,13 @@
 // The time-series grid's building and pasting at the sizes users meet: a long daily series, many
-// monthly series side by side, and dated pastes of growing size into a long series.
+// monthly series side by side, and dated pastes of growing size into a long series; and what a grid
+// that shows a long series costs when the series is marked saved.
 #include "tslib/timeseries.h"
 #include "ui/common/tsGridLayout.h"
 #include "ui/common/tsGridPaste.h"
 #include "ui/common/tsGridUndo.h"
+#include "ui/common/tsgrid.h"
 
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -70,6 +73,39 @@ void BM_DatedPaste(benchmark::State& state) {
     state.SetComplexityN(lines);
 }
 BENCHMARK(BM_DatedPaste)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// A grid that shows a 100,000-day series whose records were all edited, when the series is marked
+// saved: SetModified(false) calls the grid's change listener once and once more for every record it
+// resets, and the same inside an update scope, which gathers them into one call.
+void BM_GridHearsSetModified(benchmark::State& state) {
+    static int argc = 1;
+    static char name[] = "ui_common_bench";
+    static char* argv[] = {name, nullptr};
+    static const QApplication application(argc, argv);
+    const auto series = MakeSeries(TTimeStep::Daily, 100000);
+    ui::TTimeseriesGrid grid;
+    grid.AddTimeseries(series.get());
+    grid.show();
+    QApplication::processEvents();
+    const bool gathered = state.range(0) == 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < series->Count(); ++i)
+            series->Items(i).SetStatus(tslib::TTsRecordStatus::Modified);
+        series->SetModified(true);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        if (gathered) {
+            TTimeseries::TUpdateScope scope(*series);
+            series->SetModified(false);
+        } else {
+            series->SetModified(false);
+        }
+        QApplication::processEvents();
+    }
+    state.SetLabel(gathered ? "in an update scope" : "each record heard");
+}
+BENCHMARK(BM_GridHearsSetModified)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

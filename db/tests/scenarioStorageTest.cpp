@@ -21,6 +21,7 @@
 #include "model/testing/modelFixture.h"
 #include "model/testing/realisticNetwork.h"
 #include "model/testing/recordingWindows.h"
+#include "platform/exception.h"
 #include "scenariofile/scenarioFile.h"
 #include "scenariofile/scenarioWriter.h"
 #include "tests/support/recordingPorts.h"
@@ -716,6 +717,45 @@ TEST_F(ScenarioStorageTest, ATextTheDatabaseCannotStoreRefusesTheSaveNamingTheEl
             EXPECT_EQ(scenario.id, -1);
             delete &scenario;
         }
+}
+
+// An earlier version saved values that were not finite numbers, as texts that no reader takes: the value
+// is now refused where the series takes it, and a version stored with one opens without that record.
+TEST_F(ScenarioStorageTest, AValueThatIsNotAFiniteNumberIsRefusedAndAStoredOneLeftOutWithAWarning) {
+    TMorvaneScenario& scenario = Realistic("not finite", 29);
+    TReservoir& reservoir = *scenario.Reservoirs().Get(0);
+    TMvTSeries& series = *reservoir.runoff();
+    tslib::TTsRecord& record = series.Sections(2).Items(1);
+    const float value = record.Value();
+    const std::string date = tslib::FormatDateTime("yyyy-mm-dd hh:nn", record.Date());
+    try {
+        record.SetAsFloat(std::nan(""));
+        ADD_FAILURE() << "taken";
+    } catch (const platform::EConvertError& error) {
+        EXPECT_EQ(std::string(error.what()), "The value at " + date + " is not a finite number: NAN");
+    }
+    EXPECT_EQ(record.Value(), value);
+    ASSERT_TRUE(module.ExportScenario(scenario));
+
+    // What an earlier version stored for that record.
+    module.ZConnectionMv.Execute(
+        "UPDATE ts_records SET bottom = regexp_replace(bottom, '\\n([0-9: -]{16}),[^,]*,', E'\\n\\\\1,NAN,') "
+        "WHERE id = " +
+        std::to_string(series.ID()) + " AND num = 2");
+    module.ZConnectionMv.Commit();
+    TMorvaneScenario& opened = Open(scenario.id);
+    ASSERT_NE(&opened, &scenario);
+    const tslib::TTimeseries& back = SameItem(opened.Reservoirs(), reservoir).runoff()->Sections(2);
+    EXPECT_EQ(back.Count(), series.Sections(2).Count() - 1);
+    EXPECT_EQ(back.IndexOf(record.Date()), -1);
+    EXPECT_EQ(back.Items(1).Date(), series.Sections(2).Items(2).Date());
+    ASSERT_EQ(messageWindow.shown.size(), 1u);
+    EXPECT_EQ(messageWindow.shown[0],
+              std::vector<std::string>{"[Warning]     Reservoir '" + reservoir.NAME() +
+                                       "': the stored time series " + std::to_string(series.ID()) +
+                                       " holds values that are not finite numbers; "
+                                       "their records were left out: section 2 at " +
+                                       date});
 }
 
 // The server's own id of a session of this database other than the test's that waits in pg_sleep; 0

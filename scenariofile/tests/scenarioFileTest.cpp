@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -303,6 +305,23 @@ TEST_F(ScenarioFileSaveOpenTest, TheExampleScenarioOpensAndPassesTheValidation) 
     EXPECT_TRUE(messageWindow.shown.empty());
 }
 
+// The example was saved by an earlier build: opened and saved again under its own name, it is the same
+// file, byte for byte (document, every series entry and the archive around them).
+TEST_F(ScenarioFileSaveOpenTest, TheExampleSavedAgainIsTheSameFileByteForByte) {
+    const std::filesystem::path example =
+        std::filesystem::path(MORVANE_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "examples" /
+        "benchmark.mvs";
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, example.string()));
+    const std::filesystem::path saved = Saved(*session.GetCurrentScenario(), "benchmark.mvs");
+    const auto bytes = [](const std::filesystem::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    const std::string original = bytes(example);
+    ASSERT_GT(original.size(), 1000000u);
+    EXPECT_TRUE(bytes(saved) == original);
+}
+
 TEST_F(ScenarioFileSaveOpenTest, BrokenFilesFailAndLeaveTheSessionAsItWas) {
     TMorvaneScenario* current = open();
     open();
@@ -338,6 +357,11 @@ TEST_F(ScenarioFileSaveOpenTest, SeriesEntriesThatCannotBeUsedAreLeftOutWithAWar
     };
     const Case cases[] = {
         {"garbage_series.mvs", {"'runoff_5.hts' of the scenario file could not be read and was left out: "}},
+        // A value that is not a finite number, as an earlier version wrote it, damages its series.
+        {"not_finite_series.mvs",
+         {"'runoff_5.hts' of the scenario file could not be read and was left out: (19): The value of the "
+          "time "
+          "series 'Runoff' at 1990-02-01 00:00 is not a finite number: NAN"}},
         {"wrong_kind_series.mvs",
          {"The entry 'inflow_5.hts' of the scenario file belongs to no reservoir or inflow of the scenario",
           "The entry 'runoff_7.hts' of the scenario file belongs to no reservoir or inflow of the scenario"}},

@@ -56,6 +56,24 @@ TEST(CompressionTest, RecordBlockMatchesPythonZlibCompress) {
     EXPECT_EQ(copy.Items(1).Flags(), 2u);
 }
 
+// Texts in memory and streams go through zlib alike: the same bytes whatever the size, around the block
+// size of 64 KiB too, so that stored blocks stay as they were.
+TEST(CompressionTest, TextsInMemoryAndStreamsGiveTheSameBytes) {
+    std::mt19937 generator(5);
+    for (const std::size_t size : {std::size_t{0}, std::size_t{65535}, std::size_t{65536}, std::size_t{65537},
+                                   std::size_t{3 * 65536}, std::size_t{250001}}) {
+        std::string data(size, ' ');
+        for (char& c : data)
+            c = static_cast<char>('0' + generator() % 12);
+        std::istringstream source(data);
+        std::ostringstream streamed;
+        CompressStream(source, streamed);
+        const std::string block = CompressBytes(data);
+        EXPECT_TRUE(block == streamed.str()) << size;
+        EXPECT_TRUE(DecompressBytes(block) == data) << size;
+    }
+}
+
 TEST(CompressionTest, LargeDataSpansManyBlocks) {
     std::mt19937 generator(3);
     std::string data(300000, ' ');

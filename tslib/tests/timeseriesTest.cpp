@@ -188,6 +188,33 @@ TEST(TimeseriesTest, ListenersHearTheirKindOfChange) {
     EXPECT_EQ(structure, 4);
 }
 
+// Each record whose status goes back to Unmodified is one more change; each record Assign adds is one
+// more structure change, after the one of clearing.
+TEST(TimeseriesTest, SetModifiedAndAssignCallTheListenersForEveryRecord) {
+    TTimeseries series;
+    for (int day = 1; day <= 5; ++day)
+        series.Add({.Date = At(2000, 1, day), .Status = TTsRecordStatus::New});
+    int changes = 0;
+    int structure = 0;
+    series.AddChangeListener([&] { ++changes; });
+    series.AddStructureChangeListener([&] { ++structure; });
+    series.SetModified(false);
+    EXPECT_EQ(changes, 1 + 5);
+    EXPECT_EQ(structure, 0);
+    changes = 0;
+    series.SetModified(false);
+    EXPECT_EQ(changes, 0);
+
+    TTimeseries source;
+    for (int day = 1; day <= 3; ++day)
+        source.Add({.Date = At(2001, 1, day)});
+    series.Assign(source);
+    EXPECT_EQ(structure, 1 + 3);
+    // The header copy takes the source's modified mark, so clearing and adding find it set already.
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(series.Count(), 3);
+}
+
 TEST(TimeseriesTest, SetModifiedFalseMarksEveryRecordUnmodified) {
     TTimeseries series;
     series.Add({.Date = At(2000, 1, 1), .Status = TTsRecordStatus::New});

@@ -6,6 +6,7 @@
 #include "tslib/errors.h"
 #include "tslib/timeseries.h"
 
+#include <cmath>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -53,6 +54,38 @@ TEST_F(TsRecordTest, ValuesAreSinglePrecisionAndNullable) {
     EXPECT_EQ(MessageOf([&] { record.AsFloat(); }), "2000/01/01: Missing value");
     EXPECT_THROW(record.AsFloat(), EValueIsNull);
     EXPECT_THROW(record.SetAsString("2,5"), platform::EConvertError);
+}
+
+// A value that is not a finite number would be saved as a text no reader takes: it is refused where
+// a series takes values, naming the series and the date, and nothing changes.
+TEST_F(TsRecordTest, ValuesThatAreNotFiniteNumbersAreRefused) {
+    const double kNotFinite[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+    const char* const kTexts[] = {"NAN", "INF", "-INF"};
+    TTsRecord& record = AddRecord();
+    record.SetAsFloat(2.5);
+    series.SetModified(false);
+    for (int i = 0; i < 3; ++i) {
+        const std::string expected =
+            std::string("The value at 2000-01-01 00:00 is not a finite number: ") + kTexts[i];
+        EXPECT_EQ(MessageOf([&] { record.SetAsFloat(kNotFinite[i]); }), expected);
+        EXPECT_EQ(MessageOf([&] { record.SetAsString(kTexts[i]); }), expected);
+        EXPECT_EQ(record.AsFloat(), 2.5);
+        EXPECT_EQ(record.Status(), TTsRecordStatus::Unmodified);
+        EXPECT_FALSE(series.Modified());
+    }
+    series.SetTitle("Runoff");
+    EXPECT_EQ(MessageOf([&] { series.Add({.Date = EncodeDate(2000, 1, 2), .Value = kNotFinite[0]}); }),
+              "The value of the time series 'Runoff' at 2000-01-02 00:00 is not a finite number: NAN");
+    series.SetName("Runoff of Lake Kremasta");
+    EXPECT_EQ(MessageOf([&] { series.Insert({.Date = EncodeDate(1999, 1, 1), .Value = kNotFinite[1]}); }),
+              "The value of the time series 'Runoff of Lake Kremasta' at 1999-01-01 00:00 is not a finite "
+              "number: INF");
+    EXPECT_THROW(series.Add({.Date = EncodeDate(2000, 1, 2), .Value = kNotFinite[2]}),
+                 platform::EConvertError);
+    EXPECT_EQ(series.Count(), 1);
+    // A null record's value means nothing, whatever it is.
+    series.Add({.Date = EncodeDate(2000, 1, 2), .Value = kNotFinite[0], .IsNull = true});
+    EXPECT_TRUE(series.Last().IsNull());
 }
 
 TEST_F(TsRecordTest, TextUsesThePrecisionAndTheCurrentSeparator) {

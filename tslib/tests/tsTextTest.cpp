@@ -214,6 +214,11 @@ TEST(TsTextTest, RecordErrorsNameTheLineCountedFromTheStartOfTheFile) {
         {"2000-01-01 12:00,1,\r\n\r\n2000-01-01 12:00,1,\r\n2000-01-01 13:00,x,\r\n",
          "(19): 'x' is not a valid floating point value"},
         {"2000-01-01 12:00,1,BOGUS\r\n", "(16): BOGUS: No such flag."},
+        // What an earlier version wrote for values that were not finite numbers.
+        {"2000-01-01 12:00,1,\r\n2000-01-01 13:00,NAN,\r\n",
+         "(17): The value of the time series 'Inflow' at 2000-01-01 13:00 is not a finite number: NAN"},
+        {"2000-01-01 12:00, -INF ,\r\n",
+         "(16): The value of the time series 'Inflow' at 2000-01-01 12:00 is not a finite number: -INF"},
     };
     for (const auto& c : cases) {
         platform::FormatSettingsGuard guard;

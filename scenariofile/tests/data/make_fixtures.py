@@ -96,6 +96,10 @@ write("no_document.mvs", [("runoff_5.hts", GOOD_SERIES)])
 write("garbage_series.mvs", [("scenario.xml", document()),
                              ("runoff_5.hts", "this is not a time series\r\n\r\n1990-01-01,x,\r\n"),
                              ("inflow_7.hts", INFLOW_SERIES)])
+# What an earlier version wrote for a value that was not a finite number, in the second section.
+write("not_finite_series.mvs", [("scenario.xml", document()),
+                                ("runoff_5.hts", GOOD_SERIES.replace("\r\n1990-02-01 00:00,20.25,", "\r\n1990-02-01 00:00,NAN,")),
+                                ("inflow_7.hts", INFLOW_SERIES)])
 write("wrong_kind_series.mvs", [("scenario.xml", document()), ("inflow_5.hts", GOOD_SERIES),
                                 ("runoff_7.hts", GOOD_SERIES), ("rain_hist_5.hts", GOOD_SERIES)])
 write("bad_required.mvs", [("scenario.xml", document(junction_id="12x")), ("runoff_5.hts", GOOD_SERIES)])
