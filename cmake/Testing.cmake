@@ -24,3 +24,17 @@ function(morvane_add_test name)
         PROPERTIES LABELS ${T_LABEL}
         DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# morvane_add_road(<name> <script> [ARGS <arguments...>] [ENVIRONMENT <var=value...>])
+# An end-to-end road, E2E.<name>: a script of app/tests/e2e driving the real program under an X server
+# of its own. Its steps wait on what the screen shows, so its limit is only for a hang. The roads run
+# one at a time, each counted as two processors (the program and its X server), so that a busy
+# machine slows them without starving them.
+function(morvane_add_road name script)
+    cmake_parse_arguments(R "" "" "ARGS;ENVIRONMENT" ${ARGN})
+    add_test(NAME E2E.${name} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script} ${R_ARGS})
+    set_tests_properties(E2E.${name} PROPERTIES LABELS e2e TIMEOUT 900 RESOURCE_LOCK e2e PROCESSORS 2)
+    if(R_ENVIRONMENT)
+        set_tests_properties(E2E.${name} PROPERTIES ENVIRONMENT "${R_ENVIRONMENT}")
+    endif()
+endfunction()
