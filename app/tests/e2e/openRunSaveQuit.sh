@@ -9,11 +9,7 @@ example="$3"
 saved="$e2e_work/saved.mvs"
 e2e_start "$1"
 
-menu 0 o
-answer_file_dialog Open "$example"
-timeout "$e2e_limit" xdotool search --sync --onlyvisible --name '^Morvane - benchmark$' >/dev/null ||
-  e2e_fail "the example did not open: $(xdotool getwindowname "$e2e_window")"
-wait_idle
+open_file "$example"
 echo "$SECONDS s: opened"
 e2e_shot opened >/dev/null
 

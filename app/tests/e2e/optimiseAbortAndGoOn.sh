@@ -10,11 +10,7 @@ copy="$e2e_work/optimise.mvs"
 "$2" "$3" "$copy" || e2e_fail "the example could not be made ready to optimise"
 e2e_start "$1"
 
-menu 0 o
-answer_file_dialog Open "$copy"
-timeout "$e2e_limit" xdotool search --sync --onlyvisible --name '^Morvane - optimise$' >/dev/null ||
-  e2e_fail "the copy did not open: $(xdotool getwindowname "$e2e_window")"
-wait_idle
+open_file "$copy"
 
 # Run > (Options, Simulation,) Optimisation; the first row of each table, then Run.
 menu 3 Down Down Return

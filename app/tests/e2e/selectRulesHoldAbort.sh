@@ -9,11 +9,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 e2e_start "$1"
 
-menu 0 o
-answer_file_dialog Open "$2"
-timeout "$e2e_limit" xdotool search --sync --onlyvisible --name '^Morvane - benchmark$' >/dev/null ||
-  e2e_fail "the example did not open: $(xdotool getwindowname "$e2e_window")"
-wait_idle
+open_file "$2"
 
 # Tools > Make rules: a set of the current parameters, kept when its form is confirmed.
 menu 5 m

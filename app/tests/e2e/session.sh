@@ -13,6 +13,7 @@ e2e_limit=120
 e2e_xvfb_pid=""
 e2e_program_pid=""
 e2e_window=""
+e2e_found=""
 # The status bar's state as the pixels show it: the last one read, and Idle as read at the start.
 e2e_state=""
 e2e_idle=""
@@ -63,8 +64,8 @@ e2e_start() {
   # A home of its own: no stored options of the machine's user reach the test.
   HOME="$e2e_work" XDG_RUNTIME_DIR="$e2e_work" "$program" "$@" >"$e2e_work/program.out" 2>"$e2e_work/program.log" &
   e2e_program_pid=$!
-  e2e_window="$(timeout "$e2e_limit" xdotool search --sync --onlyvisible --name '^Morvane' | head -n 1)" ||
-    e2e_fail "the main window did not appear: $(cat "$e2e_work/program.log")"
+  e2e_until find_window '^Morvane' || e2e_fail "the main window did not appear: $(cat "$e2e_work/program.log")"
+  e2e_window="$e2e_found"
   # The program starts idle: what its status bar shows then is what Idle looks like.
   e2e_until read_state || e2e_fail "the main window did not draw its status bar (see state.png)"
   e2e_idle="$e2e_state"
@@ -152,14 +153,28 @@ answer_file_dialog() {
   xdotool key Return
 }
 
+# The id of the first visible window whose title matches, in e2e_found; false while there is none.
+find_window() {
+  e2e_found="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)" && [ -n "$e2e_found" ]
+}
+
 # The id of the visible window whose title matches, waited for; on failure the whole screen is kept.
 wait_window() {
-  local id
-  id="$(timeout "$e2e_limit" xdotool search --sync --onlyvisible --name "$1" | head -n 1)" || {
+  e2e_until find_window "$1" || {
     import -window root "$e2e_work/missing.png"
     e2e_fail "no window titled '$1' appeared (the screen is in missing.png)"
   }
-  echo "$id"
+  echo "$e2e_found"
+}
+
+# Opens a scenario file through File > Open and waits until the program has loaded it: its name is in
+# the main window's title and the program is idle.
+open_file() {
+  menu 0 o
+  answer_file_dialog Open "$1"
+  e2e_until find_window "^Morvane - $(basename "$1" .mvs)\$" ||
+    e2e_fail "$1 did not open: $(xdotool getwindowname "$e2e_window")"
+  wait_idle
 }
 
 shown() {
