@@ -89,7 +89,7 @@ TEST_F(MainFormTest, TheExampleNetworkIsDrawnWithNothingOnTopOfAnything) {
     if (const QByteArray folder = qgetenv("MORVANE_SCREENSHOTS"); !folder.isEmpty()) {
         window().showNormal();
         window().resize(1400, 1000);
-        QTest::qWaitForWindowExposed(&window());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window()));
         QApplication::processEvents();
         window().grab().save(QString::fromLocal8Bit(folder) + "/benchmarkNetwork.png");
     }
