@@ -82,8 +82,9 @@ TEST_F(MainFormTest, TheExampleNetworkIsDrawnWithNothingOnTopOfAnything) {
                     << line->Caption() << " over " << symbol.name;
         }
         for (const auto* other : lines)
-            if (other != line)
+            if (other != line) {
                 EXPECT_NE(pathOf(*other), path) << line->Caption() << " along " << other->Caption();
+            }
     }
 
     if (const QByteArray folder = qgetenv("MORVANE_SCREENSHOTS"); !folder.isEmpty()) {
