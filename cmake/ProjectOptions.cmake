@@ -5,6 +5,13 @@ target_compile_options(project_options INTERFACE
     # Results are compared against exact formulas: no fused multiply-add behind our back.
     -ffp-contract=off)
 
+# CI turns warnings into errors so that none comes back (scripts/build passes MORVANE_WERROR from the
+# environment); a developer's own build keeps them as warnings.
+option(MORVANE_WERROR "Treat compiler warnings as errors" OFF)
+if(MORVANE_WERROR)
+    target_compile_options(project_options INTERFACE -Werror)
+endif()
+
 # Core layers must never see Qt: this function is the one way a core target is made.
 function(morvane_core_library name)
     add_library(${name} ${ARGN})

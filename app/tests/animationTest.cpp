@@ -74,8 +74,9 @@ TEST_F(AnimationTest, AReplayedStepShowsTheStoredResultsOfThatStep) {
             << structure->NAME();
     for (const model::TTarget* target : opened().Targets()) {
         const auto* component = dynamic_cast<const model::TNetGentity*>(target->REF);
-        if (target->FailedStepResults[16])
+        if (target->FailedStepResults[16]) {
             EXPECT_TRUE(component->Failed) << target->NAME();
+        }
     }
 
     // In m3/s the values are the stored ones as they stand.
@@ -267,8 +268,9 @@ TEST_F(AnimationTest, BuildingTheDrawingClearsStaleTargetAndConsumptionMarks) {
     EXPECT_FALSE(stale->ConsumptionFlag);
     EXPECT_EQ(stale->TargetValue, 0);
     for (const model::TNetGentity* component : withTarget)
-        if (component)
+        if (component) {
             EXPECT_TRUE(component->HasTarget) << component->NAME();
+        }
 }
 
 // The plants' aggregated target was never cleared between steps and grew with every step shown.

@@ -82,14 +82,15 @@ TEST_F(MainFormTest, TheExampleNetworkIsDrawnWithNothingOnTopOfAnything) {
                     << line->Caption() << " over " << symbol.name;
         }
         for (const auto* other : lines)
-            if (other != line)
+            if (other != line) {
                 EXPECT_NE(pathOf(*other), path) << line->Caption() << " along " << other->Caption();
+            }
     }
 
     if (const QByteArray folder = qgetenv("MORVANE_SCREENSHOTS"); !folder.isEmpty()) {
         window().showNormal();
         window().resize(1400, 1000);
-        QTest::qWaitForWindowExposed(&window());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window()));
         QApplication::processEvents();
         window().grab().save(QString::fromLocal8Bit(folder) + "/benchmarkNetwork.png");
     }

@@ -1,15 +1,10 @@
 #!/usr/bin/env bash
 # The program takes no command-line arguments: a file named there is reported once on standard error
-# as not supported, and the program starts as usual.
+# as not supported, and the program starts as usual (its main window shows and stays).
 #     commandLine.sh <morvane>
-set -euo pipefail
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-status=0
-HOME="$work" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=offscreen \
-  timeout 5 "$1" "$work/network.mvs" 2>"$work/stderr" >/dev/null || status=$?
-# The program was still running when the time was up: it did not stop at the argument.
-[ "$status" -eq 124 ] || { echo "the program ended with $status" >&2; cat "$work/stderr" >&2; exit 1; }
-reports="$(grep -c "not supported.*network.mvs" "$work/stderr" || true)"
-[ "$reports" -eq 1 ] || { echo "reported $reports times:" >&2; cat "$work/stderr" >&2; exit 1; }
-echo "reported once: $(grep "not supported" "$work/stderr")"
+source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
+e2e_start "$1" "$e2e_work/network.mvs"
+kill -0 "$e2e_program_pid" 2>/dev/null || e2e_fail "the program ended: $(cat "$e2e_work/program.log")"
+reports="$(grep -c "not supported.*network.mvs" "$e2e_work/program.log" || true)"
+[ "$reports" -eq 1 ] || e2e_fail "reported $reports times: $(cat "$e2e_work/program.log")"
+echo "reported once: $(grep "not supported" "$e2e_work/program.log")"

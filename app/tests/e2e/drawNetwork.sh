@@ -28,11 +28,20 @@ e2e_click "${reservoir[@]}"
 e2e_click "${riverNode[@]}"
 button 0
 
-after="$(e2e_shot drawn)"
-# The junction is an outlined circle, the reservoir and the river node are filled in colour.
-[ "$(e2e_pixels marked "$after" "${junction[@]}" 12)" -gt 30 ] || e2e_fail "no junction drawn at ${junction[*]}"
-for point in "${reservoir[*]}" "${riverNode[*]}"; do
-  [ "$(e2e_pixels coloured "$after" $point 8)" -gt 40 ] || e2e_fail "no symbol drawn at $point"
-done
-[ "$(e2e_pixels coloured "$after" "${river[@]}" 4)" -gt 3 ] || e2e_fail "no river drawn at ${river[*]}"
+# The junction is an outlined circle, the reservoir and the river node are filled in colour; the
+# screenshot is taken again until the clicks have drawn them, and what is missing is said.
+missing=""
+everything_drawn() {
+  local after point
+  after="$(e2e_shot drawn)"
+  missing="no junction drawn at ${junction[*]}"
+  [ "$(e2e_pixels marked "$after" "${junction[@]}" 12)" -gt 30 ] || return 1
+  for point in "${reservoir[*]}" "${riverNode[*]}"; do
+    missing="no symbol drawn at $point"
+    [ "$(e2e_pixels coloured "$after" $point 8)" -gt 40 ] || return 1
+  done
+  missing="no river drawn at ${river[*]}"
+  [ "$(e2e_pixels coloured "$after" "${river[@]}" 4)" -gt 3 ]
+}
+e2e_until everything_drawn || e2e_fail "$missing"
 echo "drawn: junction, reservoir, river"

@@ -1,4 +1,4 @@
-"""Pixel checks of the end-to-end tests' screenshots, read through ImageMagick's raw RGB output.
+"""Pixel checks of the end-to-end tests' screenshots, read through ImageMagick's PPM output.
 
     pixels.py buttons <shot.png>          the centres of the design toolbar's twelve buttons, one "x y" a line
     pixels.py coloured <shot.png> x y r   how many pixels of the square of half side r at (x, y) are not
@@ -6,17 +6,20 @@
     pixels.py marked <shot.png> x y r     how many pixels of that square are not white
     pixels.py drawn <shot.png>            the percentage of the picture that differs from its commonest
                                           colour (a window that drew nothing is near 0)
+    pixels.py state <shot.png>            a fingerprint of the main window's status bar state ("Idle",
+                                          "Simulating...") or "none" before the window has drawn it
 """
 import collections
+import hashlib
 import subprocess
 import sys
 
 
 def read(path):
-    size = subprocess.run(["identify", "-format", "%w %h", path], check=True, capture_output=True, text=True)
-    width, height = map(int, size.stdout.split())
-    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
-    return width, height, raw
+    # One converter run: the PPM header gives the size, its last 3 * width * height bytes the pixels.
+    ppm = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
+    width, height = map(int, ppm.split(maxsplit=3)[1:3])
+    return width, height, ppm[len(ppm) - 3 * width * height:]
 
 
 def pixel(image, x, y):
@@ -39,15 +42,36 @@ def text_lines(image, left, right):
     return lines
 
 
+# The main window's left edge, where the design toolbar's captions and the status bar's state stand.
+LEFT_EDGE = (4, 70)
+
+
+def left_edge_lines(image):
+    """The text lines at the main window's left edge: the menu bar and the standard toolbar, the design
+    toolbar's captions and the status bar's state below them."""
+    return [line for line in text_lines(image, *LEFT_EDGE) if line[1] - line[0] >= 4]  # not the frames
+
+
 def buttons(path):
     image = read(path)
-    # The design toolbar's captions are the text lines at the window's left edge between the menu bar
-    # and the standard toolbar above them and the status bar's state below them.
-    lines = [line for line in text_lines(image, 4, 70) if line[1] - line[0] >= 4]  # not the frames
+    lines = left_edge_lines(image)
     if len(lines) != 15:
         sys.exit(f"expected 15 text lines at the left edge (menu, toolbar, 12 buttons, status), found {lines}")
     for top, bottom in lines[2:14]:
         print(37, (top + bottom) // 2)
+
+
+def state(path):
+    image = read(path)
+    lines = left_edge_lines(image)
+    if not lines:
+        print("none")
+        return
+    width, _, raw = image
+    top, bottom = lines[-1]
+    left, right = LEFT_EDGE
+    print(hashlib.sha1(b"".join(raw[3 * (y * width + left):3 * (y * width + right)]
+                                for y in range(top, bottom + 1))).hexdigest())
 
 
 def count(path, x, y, r, test):
@@ -70,6 +94,8 @@ if __name__ == "__main__":
         count(sys.argv[2], *map(int, sys.argv[3:6]), lambda rgb: max(rgb) - min(rgb) > 60)
     elif command == "drawn":
         drawn(sys.argv[2])
+    elif command == "state":
+        state(sys.argv[2])
     elif command == "marked":
         count(sys.argv[2], *map(int, sys.argv[3:6]), lambda rgb: min(rgb) < 200)
     else:

@@ -18,33 +18,34 @@ expect_on_screen() {
   echo "$2: ${WIDTH}x${HEIGHT} at $X,$Y"
 }
 
-gone() {
-  for _ in $(seq 20); do xdotool search --onlyvisible --name "$1" >/dev/null || return 0; sleep 0.25; done
-  return 1
-}
-
 expect_on_screen "$e2e_window" "the main window"
 e2e_shot main-window >/dev/null
 
 menu 3 Return
 options="$(wait_window '^Scenario Options$')"
-sleep 1
+wait_drawn "$options" options-window
 import -window root "$e2e_work/options.png"
 expect_on_screen "$options" "Options"
 xdotool windowfocus --sync "$options"
 xdotool key Return
-gone '^Scenario Options$' || e2e_fail "Options did not close on OK"
+wait_gone '^Scenario Options$' "Options did not close on OK"
 
+# The table is the one titled window besides the main window.
+table=""
+table_shown() {
+  local candidate
+  for candidate in $(xdotool search --onlyvisible --name '.'); do
+    [ "$candidate" != "$e2e_window" ] && table="$candidate" && return 0
+  done
+  return 1
+}
 menu 2 Return
-table="$(wait_window '.')"
-for candidate in $(xdotool search --onlyvisible --name '.'); do
-  [ "$candidate" != "$e2e_window" ] && [ "$(xdotool getwindowname "$candidate")" != "" ] && table="$candidate"
-done
-sleep 1
+e2e_until table_shown || e2e_fail "no properties table appeared"
+wait_drawn "$table" properties-table-window
 import -window root "$e2e_work/properties-table.png"
 expect_on_screen "$table" "the properties table"
 xdotool windowfocus --sync "$table"
 xdotool key Escape
-sleep 0.5
+wait_gone --id "$table" "the properties table did not close on Esc"
 e2e_shot after >/dev/null
 echo "every window on the screen"

@@ -9,66 +9,68 @@
 source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 e2e_start "$1"
 
-menu 0 o
-answer_file_dialog Open "$2"
-timeout 60 xdotool search --sync --onlyvisible --name '^Morvane - benchmark$' >/dev/null ||
-  e2e_fail "the example did not open: $(xdotool getwindowname "$e2e_window")"
-sleep 1
+open_file "$2"
 
 # Tools > Make rules: a set of the current parameters, kept when its form is confirmed.
 menu 5 m
 set_form="$(wait_window '^RulesForm$')"
-sleep 0.5
 xdotool windowfocus --sync "$set_form"
 xdotool key Return
-for _ in $(seq 20); do xdotool search --onlyvisible --name '^RulesForm$' >/dev/null || break; sleep 0.25; done
+wait_gone '^RulesForm$' "the rules form did not close on Return"
 
 # Run > (Options,) Simulation > (Current Rules,) Select Rules; the set's row, then Simulate.
 menu 3 Down Right Down Return
 rules="$(wait_window '^Operating rules$')"
-sleep 1
-import -window "$rules" "$e2e_work/rules.png"
+wait_drawn "$rules" rules
 click_in "$rules" 150 38
 click_in "$rules" 428 21
 
 # The example's run lasts about half a second: the program is stopped while GoHold is clicked, so the
 # click waits in its queue and the run takes it at its next look at its events, whatever the machine.
+# A held run's window grows to show its step buttons.
 state="$(wait_window 'Simulation|Elapsed time')"
 kill -STOP "$e2e_program_pid"
+eval "$(xdotool getwindowgeometry --shell "$state")"
+running="$HEIGHT"
 click_in "$state" 36 42
 kill -CONT "$e2e_program_pid"
-sleep 1
+held() {
+  shown '^Morvane$' && e2e_fail "the run ended before it was held"
+  eval "$(xdotool getwindowgeometry --shell "$state")"
+  [ "$HEIGHT" -gt "$running" ]
+}
+e2e_until held || e2e_fail "the run did not hold"
+# Once the held window has drawn itself at its new size, nothing in it moves for some seconds.
+steady() {
+  cp "$e2e_work/held.png" "$e2e_work/held-before.png"
+  ! window_changed "$state" held
+}
 import -window "$state" "$e2e_work/held.png"
+e2e_until steady || e2e_fail "the held window kept changing"
 sleep 3
 import -window "$state" "$e2e_work/still-held.png"
-xdotool search --onlyvisible --name 'Simulation|Elapsed time' >/dev/null || e2e_fail "the run did not hold"
-xdotool search --onlyvisible --name '^Morvane$' >/dev/null && e2e_fail "the run ended before it was held"
+shown 'Simulation|Elapsed time' || e2e_fail "the run did not hold"
+shown '^Morvane$' && e2e_fail "the run ended before it was held"
 cmp -s "$e2e_work/held.png" "$e2e_work/still-held.png" || e2e_fail "the run went on while held"
 
 # Abort ends the held run, which says so in a message box; once that is answered the window goes.
 click_in "$state" 145 42
 ended="$(wait_window '^Morvane$')"
-sleep 0.5
-import -window root "$e2e_work/aborted.png"
+wait_drawn "$ended" aborted
 xdotool windowfocus --sync "$ended"
 xdotool key Return
-gone=""
-for _ in $(seq 60); do
-  xdotool search --onlyvisible --name 'Simulation|Elapsed time' >/dev/null || { gone=yes; break; }
-  sleep 0.5
-done
-[ -n "$gone" ] || { import -window root "$e2e_work/missing.png"; e2e_fail "the simulation window is still there after Abort (the screen is in missing.png)"; }
+wait_gone 'Simulation|Elapsed time' "the simulation window is still there after Abort"
 
 xdotool windowfocus --sync "$rules"
 xdotool key Escape
-for _ in $(seq 20); do xdotool search --onlyvisible --name '^Operating rules$' >/dev/null || break; sleep 0.25; done
-xdotool search --onlyvisible --name '^Operating rules$' >/dev/null && e2e_fail "the rules list did not close on Esc"
+wait_gone '^Operating rules$' "the rules list did not close on Esc"
 
 # Run > (Options, Simulation, Optimisation, Animation,) History > Simulations.
+wait_idle
 menu 3 Down Down Down Down Right Return
 history="$(wait_window '^Simulations$')"
-sleep 0.5
-import -window "$history" "$e2e_work/history.png"
+wait_drawn "$history" history
 xdotool windowfocus --sync "$history"
 xdotool key Escape
+wait_gone '^Simulations$' "the history did not close on Esc"
 e2e_shot after-rules-run >/dev/null

@@ -143,8 +143,9 @@ TEST_F(PropertiesDialogTest, PrecisionOutsideZeroToEighteenIsRefused) {
         EXPECT_EQ(dialog.Execute(), test.accepted) << test.text;
         EXPECT_EQ(stayedOpen, !test.accepted) << test.text;
         EXPECT_EQ(ports.messageBox.messages().size(), test.accepted ? 0u : 1u) << test.text;
-        if (test.accepted)
+        if (test.accepted) {
             EXPECT_EQ(dialog.Precision, std::stoi(test.text));
+        }
     }
     EXPECT_THROW(PrecisionOfText("19"), platform::Exception);
 }

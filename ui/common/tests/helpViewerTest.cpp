@@ -101,7 +101,7 @@ TEST_F(HelpViewerTest, ContextsContentsAndIndexOpenTheirPages) {
 }
 
 TEST_F(HelpViewerTest, OpensInsideTheScreenAndClosesWithEscapeOrCtrlW) {
-    for (const QKeySequence keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
         SCOPED_TRACE(keys.toString().toStdString());
         ASSERT_TRUE(ui::HelpContext(120));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));

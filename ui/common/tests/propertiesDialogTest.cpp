@@ -123,8 +123,9 @@ TEST_F(PropertiesDialogTest, NoCellTakesTypingAndTheObjectOpensThroughItsCallbac
 
     for (int c = 0; c < grid().ColCount(); ++c)
         for (int row = 0; row < grid().RowCount(); ++row)
-            if (const QTableWidgetItem* item = grid().item(row, c))
+            if (const QTableWidgetItem* item = grid().item(row, c)) {
                 EXPECT_FALSE(item->flags().testFlag(Qt::ItemIsEditable)) << c << "," << row;
+            }
     QTableWidgetItem* subcarea = grid().item(1, columnOf("SUBCAREA"));
     ASSERT_NE(subcarea, nullptr);
     grid().setCurrentItem(subcarea);
