@@ -112,9 +112,11 @@ TEST(FrmStatistics, OpensWithItsCurveTableWholeAndRoomForThePlot) {
     form.LoadTimeseries(*series);
     form.show();
     QApplication::processEvents();
-    for (const QWidget* title : form.findChild<QWidget*>("grpCurves")->findChildren<QWidget*>())
-        if (qobject_cast<const QLabel*>(title) || qobject_cast<const QCheckBox*>(title))
+    for (const QWidget* title : form.findChild<QWidget*>("grpCurves")->findChildren<QWidget*>()) {
+        if (qobject_cast<const QLabel*>(title) || qobject_cast<const QCheckBox*>(title)) {
             EXPECT_GE(title->width(), title->sizeHint().width()) << title->objectName().toStdString();
+        }
+    }
     // The 23 probability labels of the top axis stand apart.
     EXPECT_GE(form.Chart().plotArea().width(), 500);
     Shoot(form, "statisticsOpened.png");
