@@ -40,9 +40,12 @@ held() {
   [ "$HEIGHT" -gt "$running" ]
 }
 e2e_until held || e2e_fail "the run did not hold"
-# Once the held window has drawn itself at its new size, nothing in it moves for some seconds.
+# Once the held window has drawn itself at its new size, nothing in it moves for some seconds. The form
+# shows the run's position at its timer's ticks, a second apart: two shots within one tick could show a
+# position from before the hold, which the next tick corrects, so the shots stand two ticks apart.
 steady() {
   cp "$e2e_work/held.png" "$e2e_work/held-before.png"
+  sleep 2
   ! window_changed "$state" held
 }
 import -window "$state" "$e2e_work/held.png"
