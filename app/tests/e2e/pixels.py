@@ -1,4 +1,4 @@
-"""Pixel checks of the end-to-end tests' screenshots, read through ImageMagick's PPM output.
+"""Pixel checks of the end-to-end tests' screenshots, read through ImageMagick.
 
     pixels.py buttons <shot.png>          the centres of the design toolbar's twelve buttons, one "x y" a line
     pixels.py coloured <shot.png> x y r   how many pixels of the square of half side r at (x, y) are not
@@ -9,15 +9,16 @@
     pixels.py state <shot.png>            a fingerprint of the main window's status bar state ("Idle",
                                           "Simulating...") or "none" before the window has drawn it
 """
-import collections
 import hashlib
 import subprocess
 import sys
 
 
-def read(path):
-    # One converter run: the PPM header gives the size, its last 3 * width * height bytes the pixels.
-    ppm = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
+def read(path, *crop):
+    # One converter run, of the part of the picture that crop names (ImageMagick options) or all of it:
+    # the PPM header gives the size, its last 3 * width * height bytes the pixels.
+    ppm = subprocess.run(["convert", path, *crop, "+repage", "-depth", "8", "ppm:-"], check=True,
+                         capture_output=True).stdout
     width, height = map(int, ppm.split(maxsplit=3)[1:3])
     return width, height, ppm[len(ppm) - 3 * width * height:]
 
@@ -62,7 +63,8 @@ def buttons(path):
 
 
 def state(path):
-    image = read(path)
+    # The status bar is the window's lowest part: its bottom quarter is enough, and quick to read.
+    image = read(path, "-gravity", "SouthWest", "-crop", "%dx25%%+0+0" % LEFT_EDGE[1])
     lines = left_edge_lines(image)
     if not lines:
         print("none")
@@ -81,9 +83,11 @@ def count(path, x, y, r, test):
 
 
 def drawn(path):
-    width, height, raw = read(path)
-    colours = collections.Counter(raw[k:k + 3] for k in range(0, len(raw), 3))
-    print(100 * (width * height - colours.most_common(1)[0][1]) // (width * height))
+    # ImageMagick counts the colours ("  <count>: (r,g,b) ..." a line), far quicker than Python would.
+    histogram = subprocess.run(["convert", path, "-format", "%c", "histogram:info:-"], check=True,
+                               capture_output=True, text=True).stdout
+    counts = [int(line.split(":", 1)[0]) for line in histogram.splitlines() if line.strip()]
+    print(100 * (sum(counts) - max(counts)) // sum(counts))
 
 
 if __name__ == "__main__":
