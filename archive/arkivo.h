@@ -373,6 +373,9 @@ private:
     // The password handler gave the entry being extracted up.
     bool passwordSkipped_ = false;
     bool progressEnabled_ = true;
+    // Reading and inflating an entry's data.
+    std::vector<char> readBuffer_;
+    std::vector<char> inflateBuffer_;
 };
 
 // The archiver the program creates: Deflate for new entries whenever the compression mode is above 0,

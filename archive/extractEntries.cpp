@@ -427,35 +427,44 @@ bool TAKBaseArchiver::InflateEntry(const TDirItem& entry, std::uint64_t compress
     std::unique_ptr<TRawInflater> inflater;
     if (deflated)
         inflater = std::make_unique<TRawInflater>();
-    std::vector<char> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(compressedSize, kReadChunk)));
+    // The buffers stay with the archiver: an archive of many entries allocates (and the system zeroes)
+    // them once, not once per entry.
+    const auto chunkSize = static_cast<std::size_t>(std::min<std::uint64_t>(compressedSize, kReadChunk));
+    if (readBuffer_.size() < chunkSize)
+        readBuffer_.resize(chunkSize);
+    char* const chunk = readBuffer_.data();
     // More than the declared size is refused anyway: a small entry needs no mebibyte of buffer.
-    std::vector<char> output(deflated ? std::min<std::uint64_t>(declared, kInflateBuffer) + 1 : 0);
+    const std::size_t outputSize = deflated ? std::min<std::uint64_t>(declared, kInflateBuffer) + 1 : 0;
+    if (inflateBuffer_.size() < outputSize)
+        inflateBuffer_.resize(outputSize);
+    char* const output = inflateBuffer_.data();
     std::uint64_t read = 0;
     bool streamEnd = false;
     while (read < compressedSize && !streamEnd) {
         const auto n = static_cast<std::int64_t>(std::min<std::uint64_t>(compressedSize - read, kReadChunk));
-        if (stream_->Read(chunk.data(), n) != n)
+        if (stream_->Read(chunk, n) != n)
             return false;
         read += static_cast<std::uint64_t>(n);
         if (decryption)
-            decryption->Decrypt(chunk.data(), static_cast<std::size_t>(n));
+            decryption->Decrypt(chunk, static_cast<std::size_t>(n));
         if (!deflated) {
             for (std::int64_t p = 0; p < n; p += kStoredPiece)
-                if (!emit(chunk.data() + p, static_cast<std::uint64_t>(std::min(kStoredPiece, n - p))))
+                if (!emit(chunk + p, static_cast<std::uint64_t>(std::min(kStoredPiece, n - p))))
                     return false;
             continue;
         }
-        inflater->SetInput(chunk.data(), static_cast<std::size_t>(n));
+        inflater->SetInput(chunk, static_cast<std::size_t>(n));
         std::size_t produced = 0;
         do {
             try {
-                streamEnd = inflater->Inflate(output, produced) == TRawInflater::Result::StreamEnd;
+                streamEnd =
+                    inflater->Inflate(output, outputSize, produced) == TRawInflater::Result::StreamEnd;
             } catch (const EDecompressionError&) {
                 return false;
             }
-            if (produced > 0 && !emit(output.data(), produced))
+            if (produced > 0 && !emit(output, produced))
                 return false;
-        } while (!streamEnd && produced == output.size());
+        } while (!streamEnd && produced == outputSize);
     }
     return true;
 }

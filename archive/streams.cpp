@@ -67,9 +67,16 @@ std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count) {
 std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
     if (count <= 0 || position_ < 0)
         return 0;
+    const char* bytes = static_cast<const char*>(buffer);
+    // Appending copies once; growing first would zero the new bytes before they are overwritten.
+    if (position_ == static_cast<std::int64_t>(data_.size())) {
+        data_.insert(data_.end(), bytes, bytes + count);
+        position_ += count;
+        return count;
+    }
     if (position_ + count > static_cast<std::int64_t>(data_.size()))
         data_.resize(static_cast<std::size_t>(position_ + count));
-    std::memcpy(data_.data() + position_, buffer, static_cast<std::size_t>(count));
+    std::memcpy(data_.data() + position_, bytes, static_cast<std::size_t>(count));
     position_ += count;
     return count;
 }

@@ -56,11 +56,11 @@ void TRawInflater::SetInput(const char* input, std::size_t count) {
     stream_.avail_in = static_cast<uInt>(count);
 }
 
-TRawInflater::Result TRawInflater::Inflate(std::vector<char>& output, std::size_t& produced) {
-    stream_.next_out = reinterpret_cast<Bytef*>(output.data());
-    stream_.avail_out = static_cast<uInt>(output.size());
+TRawInflater::Result TRawInflater::Inflate(char* output, std::size_t capacity, std::size_t& produced) {
+    stream_.next_out = reinterpret_cast<Bytef*>(output);
+    stream_.avail_out = static_cast<uInt>(capacity);
     const int result = ::inflate(&stream_, Z_NO_FLUSH);
-    produced = output.size() - stream_.avail_out;
+    produced = capacity - stream_.avail_out;
     if (result == Z_STREAM_END)
         return Result::StreamEnd;
     if (result == Z_OK || result == Z_BUF_ERROR)

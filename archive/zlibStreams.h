@@ -47,9 +47,9 @@ public:
     TRawInflater& operator=(const TRawInflater&) = delete;
 
     void SetInput(const char* input, std::size_t count);
-    // Inflates into `output` and sets `produced`; NeedInput once the input is used up. Corrupt data
-    // raises EDecompressionError.
-    Result Inflate(std::vector<char>& output, std::size_t& produced);
+    // Inflates into the `capacity` bytes at `output` and sets `produced`; NeedInput once the input is
+    // used up. Corrupt data raises EDecompressionError.
+    Result Inflate(char* output, std::size_t capacity, std::size_t& produced);
 
 private:
     z_stream stream_{};

@@ -3,9 +3,11 @@
 #include "platform/exception.h"
 #include "platform/formatSettings.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace platform {
@@ -33,6 +35,43 @@ std::string nonFiniteText(double value) {
     if (std::isnan(value))
         return "NAN";
     return value < 0 ? "-INF" : "INF";
+}
+
+// A text of the usual shape of stored values, -ddd.dd with at most 15 digits, read without a copy: its
+// digits are an exact integer and the power of ten an exact double, so their quotient is the correctly
+// rounded value from_chars gives. Nothing for any other text.
+std::optional<double> plainDecimal(std::string_view text, char decimalSeparator) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr int kMaxDigits = 15;
+    if (decimalSeparator != '.' && decimalSeparator != ',')
+        return std::nullopt;
+    std::size_t i = 0;
+    const bool negative = text[0] == '-';
+    if (negative)
+        ++i;
+    std::int64_t digits = 0;
+    int count = 0;
+    int fraction = -1;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == decimalSeparator && fraction < 0) {
+            fraction = 0;
+        } else if (c >= '0' && c <= '9') {
+            if (++count > kMaxDigits)
+                return std::nullopt;
+            digits = digits * 10 + (c - '0');
+            if (fraction >= 0)
+                ++fraction;
+        } else {
+            return std::nullopt;
+        }
+    }
+    // Digits on both sides of a separator, or no separator at all.
+    if (count == 0 || fraction == 0 || (fraction > 0 && count == fraction))
+        return std::nullopt;
+    const double value = static_cast<double>(digits) / kPowersOfTen[std::max(fraction, 0)];
+    return negative ? -value : value;
 }
 
 } // namespace
@@ -119,6 +158,8 @@ std::optional<double> parseDouble(std::string_view text, char decimalSeparator) 
         text.remove_prefix(1);
     if (text.empty())
         return std::nullopt;
+    if (const auto value = plainDecimal(text, decimalSeparator))
+        return value;
     std::string canonical;
     canonical.reserve(text.size());
     for (char c : text) {

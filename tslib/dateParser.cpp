@@ -245,29 +245,27 @@ int DigitsValue(std::string_view text, std::size_t first, std::size_t count) {
     return value;
 }
 
-// The dates of record lines, "yyyy-mm-dd hh:nn" with every digit written, read straight from their
-// fixed places: a file holds one per record. Nothing when the text has another shape or names no date,
-// which the general parser then reads or refuses with its message.
-std::optional<TDateTime> RecordLineDate(std::string_view text) {
+} // namespace
+
+std::optional<TDateParts> RecordLineDateParts(std::string_view text) {
     if (text.size() != 16 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':')
         return std::nullopt;
-    const int year = DigitsValue(text, 0, 4);
-    const int month = DigitsValue(text, 5, 2);
-    const int day = DigitsValue(text, 8, 2);
-    const int hour = DigitsValue(text, 11, 2);
-    const int minute = DigitsValue(text, 14, 2);
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0 ||
-        hour > 23 || minute < 0 || minute > 59)
+    TDateParts p;
+    p.Year = DigitsValue(text, 0, 4);
+    p.Month = DigitsValue(text, 5, 2);
+    p.Day = DigitsValue(text, 8, 2);
+    p.Hour = DigitsValue(text, 11, 2);
+    p.Minute = DigitsValue(text, 14, 2);
+    if (p.Year < 1 || p.Month < 1 || p.Month > 12 || p.Day < 1 || p.Day > DaysInMonth(p.Year, p.Month) ||
+        p.Hour < 0 || p.Hour > 23 || p.Minute < 0 || p.Minute > 59)
         return std::nullopt;
-    return EncodeDateTime(year, month, day, hour, minute, 0);
+    return p;
 }
-
-} // namespace
 
 TDateTime StrToDateTimeByFormat(std::string_view format, std::string_view text) {
     if (format == "yyyy-mm-dd hh:nn")
-        if (const auto date = RecordLineDate(text))
-            return *date;
+        if (const auto p = RecordLineDateParts(text))
+            return EncodeDateTime(p->Year, p->Month, p->Day, p->Hour, p->Minute, 0);
     return DateTextParser(format.empty() ? std::string_view("c") : format, text).Parse();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,10 @@ TDateTime RoundToSeconds(TDateTime date);
 // AM/PM; an empty format stands for "c"). Unset parts default to January 1, 00:00.
 // Raises platform::EConvertError.
 TDateTime StrToDateTimeByFormat(std::string_view format, std::string_view text);
+// The parts of a record line's date, "yyyy-mm-dd hh:nn" with every digit written, read straight from
+// their fixed places (a file holds one per record); nothing when the text has another shape or names
+// no date, which StrToDateTimeByFormat then reads or refuses with its message.
+std::optional<TDateParts> RecordLineDateParts(std::string_view text);
 
 // Options of GuessDateFormat, combined with |.
 enum TGuessDateOptions : unsigned {

@@ -1,5 +1,7 @@
 #include "tslib/recordPool.h"
 
+#include "tslib/recordArena.h"
+
 #include <algorithm>
 #include <memory>
 #include <type_traits>
@@ -17,12 +19,11 @@ TRecordPool::~TRecordPool() {
 }
 
 void TRecordPool::AddBlock(std::size_t capacity) {
-    std::allocator<TTsRecord> allocator;
-    TBlock block{allocator.allocate(capacity), capacity};
+    TBlock block{static_cast<TTsRecord*>(recordArena::Allocate(capacity * sizeof(TTsRecord))), capacity};
     try {
         blocks_.push_back(block);
     } catch (...) {
-        allocator.deallocate(block.records, block.capacity);
+        recordArena::Release(block.records, block.capacity * sizeof(TTsRecord));
         throw;
     }
     used_ = 0;
@@ -55,9 +56,8 @@ void TRecordPool::Release(TTsRecord* record) {
 }
 
 void TRecordPool::Clear() {
-    std::allocator<TTsRecord> allocator;
     for (const TBlock& block : blocks_)
-        allocator.deallocate(block.records, block.capacity);
+        recordArena::Release(block.records, block.capacity * sizeof(TTsRecord));
     blocks_.clear();
     released_.clear();
     used_ = 0;

@@ -63,17 +63,17 @@ const TTsRecord& TTimeseries::Items(int index) const {
 
 // ---- adding and removing records
 
-bool TTimeseries::DateMatchesConstraints(TDateTime date) const {
+bool TTimeseries::DateMatchesConstraints(TDateTime date, const TDateParts* parts) const {
     switch (timeStep_) {
     case TTimeStep::Unspecified:
     case TTimeStep::Variable:
         return true;
     case TTimeStep::Annual: {
-        const TDateParts p = DecodeDateTime(date);
+        const TDateParts p = parts ? *parts : DecodeDateTime(date);
         return AtMidnightOfFirstDay(p) && p.Month == (hydrologicalYear_ ? 10 : 1);
     }
     case TTimeStep::Monthly:
-        return AtMidnightOfFirstDay(DecodeDateTime(date));
+        return AtMidnightOfFirstDay(parts ? *parts : DecodeDateTime(date));
     default:
         if (!timeStepStrict_ || records_.empty())
             return true;
@@ -83,8 +83,9 @@ bool TTimeseries::DateMatchesConstraints(TDateTime date) const {
     }
 }
 
-void TTimeseries::CheckDateMatchesConstraints(TDateTime date, bool withDateInMessage) const {
-    if (DateMatchesConstraints(date))
+void TTimeseries::CheckDateMatchesConstraints(TDateTime date, bool withDateInMessage,
+                                              const TDateParts* parts) const {
+    if (DateMatchesConstraints(date, parts))
         return;
     std::string message = platform::tr("Record date does not match constraints");
     if (withDateInMessage)

@@ -58,7 +58,8 @@ public:
     virtual int Insert(const TNewRecord& record);
     void Delete(int index);
     void Clear();
-    bool DateMatchesConstraints(TDateTime date) const;
+    // `parts`, when given, are the date's own (a reader that has them saves decoding the date).
+    bool DateMatchesConstraints(TDateTime date, const TDateParts* parts = nullptr) const;
 
     // Searches in whole seconds; -1 when nothing fits.
     int IndexOf(TDateTime date) const;
@@ -183,7 +184,8 @@ private:
 
     TStepCheck CheckRecordsMatchStep(TTimeStep step) const;
     // "Record date does not match constraints", with " (date)." when asked for.
-    void CheckDateMatchesConstraints(TDateTime date, bool withDateInMessage) const;
+    void CheckDateMatchesConstraints(TDateTime date, bool withDateInMessage,
+                                     const TDateParts* parts = nullptr) const;
     int InsertRecord(int index, const TNewRecord& record, bool withDateInMessage);
     void NotifyChange();
     void NotifyStructureChange();

@@ -43,6 +43,9 @@ void RaiseNonFiniteValue(const TTimeseries* series, TDateTime date, std::string_
 }
 
 bool IsNonFiniteText(std::string_view text) {
+    // Every value of a file is asked: numbers are told apart by their length or first character.
+    if (text.size() < 3 || text.size() > 4 || (text[0] >= '0' && text[0] <= '9'))
+        return false;
     return SameText(text, "NAN") || SameText(text, "INF") || SameText(text, "-INF");
 }
 

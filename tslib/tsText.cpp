@@ -39,26 +39,43 @@ public:
     bool AtEnd() const { return pos_ >= text_.size(); }
     std::size_t Position() const { return pos_; }
     std::string_view ReadLine() {
-        // A plain loop: find_first_of looks each character up in the set of line ends.
-        std::size_t end = pos_;
-        while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r')
-            ++end;
-        if (end == text_.size()) {
-            const std::string_view line = text_.substr(pos_);
-            pos_ = text_.size();
-            return line;
+        const char* begin = text_.data() + pos_;
+        const std::size_t rest = text_.size() - pos_;
+        // The line feed is looked for only so far ahead that a text of lines ended by CR alone is still
+        // read in linear time; a line longer than that is read a character at a time.
+        std::size_t length = rest;
+        if (const void* feed = std::memchr(begin, '\n', std::min(rest, kLineFeedWindow)))
+            length = static_cast<std::size_t>(static_cast<const char*>(feed) - begin);
+        else if (rest > kLineFeedWindow)
+            length = std::find_if(begin, begin + rest, [](char c) { return c == '\n' || c == '\r'; }) - begin;
+        // A carriage return ends a line too, alone or before the line feed.
+        if (const void* ret = std::memchr(begin, '\r', length))
+            length = static_cast<std::size_t>(static_cast<const char*>(ret) - begin);
+        const std::string_view line(begin, length);
+        pos_ += length;
+        if (pos_ < text_.size()) {
+            const char end = text_[pos_++];
+            if (end == '\r' && pos_ < text_.size() && text_[pos_] == '\n')
+                ++pos_;
         }
-        const std::string_view line = text_.substr(pos_, end - pos_);
-        pos_ = end + 1;
-        if (text_[end] == '\r' && pos_ < text_.size() && text_[pos_] == '\n')
-            ++pos_;
         return line;
     }
 
 private:
+    static constexpr std::size_t kLineFeedWindow = 4096;
+
     std::string_view text_;
     std::size_t pos_ = 0;
 };
+
+// The line feeds in `text`: as many lines as it holds, give or take the last.
+std::size_t CountLineFeeds(std::string_view text) {
+    std::size_t count = 0;
+    const char* end = text.data() + text.size();
+    for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
+        ++count;
+    return count;
+}
 
 std::string ReadRest(std::istream& stream) {
     std::string text;
@@ -384,9 +401,10 @@ int TTimeseries::LoadRecordsFromText(std::string_view text, int lineNumber, cons
         LineCursor cursor(text);
         int linesRead = 0;
         bool added = false;
+        const bool usualDates = format.DateFormat == "yyyy-mm-dd hh:nn";
         try {
             // A record a line: room for all of them at once.
-            const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+            const std::size_t lines = CountLineFeeds(text);
             records_.reserve(records_.size() + lines);
             pool_.Reserve(lines);
             while (!cursor.AtEnd()) {
@@ -395,13 +413,19 @@ int TTimeseries::LoadRecordsFromText(std::string_view text, int lineNumber, cons
                 if (progress && ++linesRead % kProgressEvery == 0)
                     progress(static_cast<int>(cursor.Position() / 1024), totalKiB);
                 const RecordFields fields = SplitRecordLine(line, format.Delimiter);
-                const TDateTime date = RoundToSeconds(StrToDateTimeByFormat(format.DateFormat, fields.date));
+                // A date in the usual shape is read from its places, and its parts serve the checks.
+                const std::optional<TDateParts> parts =
+                    usualDates ? RecordLineDateParts(fields.date) : std::nullopt;
+                const TDateTime date =
+                    RoundToSeconds(parts ? EncodeDateTime(parts->Year, parts->Month, parts->Day, parts->Hour,
+                                                          parts->Minute, 0)
+                                         : StrToDateTimeByFormat(format.DateFormat, fields.date));
                 if ((bounds.StartDate != kNoDateBound && DateTimeDiffSeconds(date, bounds.StartDate) < 0) ||
                     (bounds.EndDate != kNoDateBound && DateTimeDiffSeconds(date, bounds.EndDate) > 0))
                     continue;
                 if (!records_.empty() && DateTimeDiffSeconds(date, records_.back()->Date()) < 1)
                     throw platform::Exception(platform::tr("Records in file are incorrectly ordered."));
-                CheckDateMatchesConstraints(date, true);
+                CheckDateMatchesConstraints(date, true, parts ? &*parts : nullptr);
                 const std::string_view value = TrimBlanks(fields.value);
                 if (IsNonFiniteText(value)) {
                     if (!leftOut)

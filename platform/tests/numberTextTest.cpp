@@ -3,9 +3,16 @@
 #include "platform/exception.h"
 #include "platform/formatSettings.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -86,6 +93,48 @@ TEST(NumberTextTest, ParseAcceptsOnlyPlainNumbers) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseDouble(c.text, '.'), c.value) << '"' << c.text << '"';
+}
+
+// Stored values are read by a shortcut for plain decimals; glibc's strtod (correctly rounded) is the
+// oracle, bit for bit, across the shortcut's digit limit and its edges.
+TEST(NumberTextTest, PlainDecimalsReadBitForBitAsTheCLibraryReadsThem) {
+    std::mt19937_64 random(62);
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "-0.00",
+                                      "5.",
+                                      ".5",
+                                      "007.50",
+                                      "999999999999999",
+                                      "1000000000000000",
+                                      "0.000000000000001",
+                                      "-123456789.012345",
+                                      "9007199254740993",
+                                      "0.1",
+                                      "2.675",
+                                      "1.005"};
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = random() % 4 == 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>(random() % 18);
+        const int point = static_cast<int>(random() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0)
+                text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const double expected = std::strtod(text.c_str(), nullptr);
+        const auto read = parseDouble(text, '.');
+        ASSERT_TRUE(read.has_value()) << text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(expected)) << text;
+        std::string comma = text;
+        std::replace(comma.begin(), comma.end(), '.', ',');
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(parseDouble(comma, ',').value()),
+                  std::bit_cast<std::uint64_t>(expected))
+            << comma;
+    }
 }
 
 TEST(NumberTextTest, ConversionErrorsCarryTheOffendingText) {

@@ -112,6 +112,17 @@ TEST(TsTextTest, AllLineEndsReadTheSame) {
     const std::string expected = WrittenText(*Read(crlf));
     EXPECT_EQ(WrittenText(*Read(Replace(crlf, "\r\n", "\n"))), expected);
     EXPECT_EQ(WrittenText(*Read(Replace(crlf, "\r\n", "\r"))), expected);
+    // All three in one text, and a line feed far behind a run of lines ended by CR alone.
+    std::string mixed;
+    int line = 0;
+    for (std::size_t start = 0, end; (end = crlf.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        // In this order a lone CR is never followed by a lone LF, which would make the two one end.
+        static constexpr const char* kEnds[] = {"\r\n", "\n", "\r"};
+        mixed += crlf.substr(start, end - start) + kEnds[line++ % 3];
+    }
+    EXPECT_EQ(WrittenText(*Read(mixed)), expected);
+    const std::string longRun = Replace(crlf, "\r\n", "\r");
+    EXPECT_EQ(WrittenText(*Read(longRun.substr(0, longRun.size() - 1) + "\n")), expected);
 }
 
 TEST(TsTextTest, ReadLineSplitsAtEveryKindOfLineEnd) {
