@@ -69,10 +69,15 @@ std::mutex& Lock() {
 // The slab new blocks are cut from; nothing before the first block.
 TSlab* current = nullptr;
 
+// Even an empty block takes room: its address must lie inside its slab.
+std::size_t BlockBytes(std::size_t bytes) {
+    return RoundUp(bytes == 0 ? 1 : bytes, kAlignment);
+}
+
 } // namespace
 
 void* Allocate(std::size_t bytes) {
-    bytes = RoundUp(bytes, kAlignment);
+    bytes = BlockBytes(bytes);
     if (!kOwnMemory)
         return ::operator new (bytes, std::align_val_t{kAlignment});
     if (bytes > kLargestShared) {
@@ -97,7 +102,7 @@ void* Allocate(std::size_t bytes) {
 void Release(void* block, std::size_t bytes) noexcept {
     if (!block)
         return;
-    bytes = RoundUp(bytes, kAlignment);
+    bytes = BlockBytes(bytes);
     if (!kOwnMemory) {
         ::operator delete (block, std::align_val_t{kAlignment});
         return;

@@ -13,4 +13,14 @@ void* Allocate(std::size_t bytes);
 // Gives back a block with the size it was allocated with.
 void Release(void* block, std::size_t bytes) noexcept;
 
+// For containers whose elements stand beside the records, as a series' list of them.
+template <typename T> struct TAllocator {
+    using value_type = T;
+    TAllocator() = default;
+    template <typename U> TAllocator(const TAllocator<U>&) noexcept {}
+    T* allocate(std::size_t count) { return static_cast<T*>(Allocate(count * sizeof(T))); }
+    void deallocate(T* block, std::size_t count) noexcept { Release(block, count * sizeof(T)); }
+    template <typename U> bool operator==(const TAllocator<U>&) const noexcept { return true; }
+};
+
 } // namespace tslib::recordArena

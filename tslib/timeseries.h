@@ -3,6 +3,7 @@
 #include "tslib/dateTimeList.h"
 #include "tslib/dates.h"
 #include "tslib/flags.h"
+#include "tslib/recordArena.h"
 #include "tslib/recordPool.h"
 #include "tslib/tsRecord.h"
 #include "tslib/tsTypes.h"
@@ -198,7 +199,7 @@ private:
     int id_ = 0;
     std::string name_;
     // The records in date order; they live in the pool.
-    std::vector<TTsRecord*> records_;
+    std::vector<TTsRecord*, recordArena::TAllocator<TTsRecord*>> records_;
     TRecordPool pool_;
     TTimeStep timeStep_ = TTimeStep::Unspecified;
     int variable_ = 0;
