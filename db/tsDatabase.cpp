@@ -3,6 +3,7 @@
 #include "db/dbErrors.h"
 #include "db/rowValues.h"
 #include "db/sqlOperations.h"
+#include "db/tsRecordRows.h"
 #include "platform/catalogue.h"
 #include "platform/exception.h"
 #include "platform/numberText.h"
@@ -10,7 +11,6 @@
 #include "tslib/compression.h"
 
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,9 +21,6 @@ namespace {
 
 using tslib::TTimeseries;
 
-// Records from here on are split into top, compressed middle and bottom.
-constexpr int kSplitRecordCount = 40;
-constexpr int kEdgeRecords = 5;
 constexpr const char* kUnitsSequence = "units_id";
 
 std::string Id(std::int64_t value) {
@@ -41,65 +38,6 @@ bool BooleanFromText(const std::string& text) {
 void AddInfoLine(std::string& info, const std::string& text) {
     if (!text.empty())
         info += text + "\n";
-}
-
-std::string RecordLines(const TTimeseries& series, int first, int last) {
-    std::ostringstream lines;
-    series.WriteRecordRange(lines, first, last);
-    return std::move(lines).str();
-}
-
-// The block the record lines compress to, deflated from the text where it is.
-std::string CompressedRecords(const TTimeseries& series, int first, int last) {
-    return tslib::CompressBytes(RecordLines(series, first, last));
-}
-
-// The three blocks of one section, as parameters.
-void AddSectionBlocks(const TTimeseries& series, std::vector<TDBParam>& params) {
-    const int n = series.Count();
-    TDBParam top;
-    TDBParam middle{.value = std::nullopt, .binary = true};
-    TDBParam bottom;
-    if (n >= kSplitRecordCount) {
-        top.value = RecordLines(series, 0, kEdgeRecords - 1);
-        middle.value = CompressedRecords(series, kEdgeRecords, n - kEdgeRecords - 1);
-        bottom.value = RecordLines(series, n - kEdgeRecords, n - 1);
-    } else {
-        bottom.value = RecordLines(series, 0, n - 1);
-    }
-    params.push_back(std::move(top));
-    params.push_back(std::move(middle));
-    params.push_back(std::move(bottom));
-}
-
-// Sections per statement: one round trip for many rows, well below the server's parameter limit.
-constexpr std::size_t kSectionsPerStatement = 500;
-
-// The rows of the given sections (number, series), several to a statement; empty sections get no row.
-void InsertTsRecordsSections(TDBConnection& connection, std::int32_t id,
-                             const std::vector<std::pair<std::int32_t, const TTimeseries*>>& sections) {
-    std::string values;
-    std::vector<TDBParam> params;
-    const auto flush = [&] {
-        if (params.empty())
-            return;
-        connection.Execute("INSERT into ts_records (id, num, top, middle, bottom)\nVALUES" + values, params);
-        values.clear();
-        params.clear();
-    };
-    for (const auto& [num, series] : sections) {
-        if (series->Count() == 0)
-            continue;
-        const auto next = [&params](std::size_t k) {
-            return "$" + Id(static_cast<std::int64_t>(params.size() + k));
-        };
-        values += std::string(params.empty() ? "" : ", ") + "(" + Id(id) + ", " + Id(num) + ", " + next(1) +
-                  ", " + next(2) + ", " + next(3) + ")";
-        AddSectionBlocks(*series, params);
-        if (params.size() >= 3 * kSectionsPerStatement)
-            flush();
-    }
-    flush();
 }
 
 // The row of each section number (the first row when a number comes twice).
@@ -338,7 +276,7 @@ void WriteMultiTimeseriesToDb(TDBConnection& connection, std::int32_t id, tslib:
             throw EInvalidTSDBOperation(platform::tr("Cannot write a TMultiTimeseries with more than one "
                                                      "sections to a non synthetic time series."));
         connection.Execute("DELETE FROM ts_records WHERE id=" + Id(id));
-        std::vector<std::pair<std::int32_t, const TTimeseries*>> sections;
+        std::vector<TNumberedSection> sections;
         for (int i = 1; i <= series.SectionCount(); ++i) {
             if (progress)
                 progress(i - 1, series.SectionCount());

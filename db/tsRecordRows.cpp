@@ -1,0 +1,136 @@
+#include "db/tsRecordRows.h"
+
+#include "db/dbCopyIn.h"
+#include "db/rowValues.h"
+#include "platform/numberText.h"
+#include "tslib/compression.h"
+#include "tslib/workerPool.h"
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+namespace db {
+
+namespace {
+
+// Records from here on are split into top, compressed middle and bottom.
+constexpr int kSplitRecordCount = 40;
+constexpr int kEdgeRecords = 5;
+// Sections made ready at a time: their rows go to the server, which stores them while the next ones are
+// made, and the compression of their middle blocks is shared out over the cores.
+constexpr std::size_t kSectionsPerRound = 64;
+
+// Appends what a stream writes to a string of the caller's, without the copies of a string stream.
+class TAppendBuffer : public std::streambuf {
+public:
+    void Target(std::string& text) { text_ = &text; }
+
+protected:
+    std::streamsize xsputn(const char* data, std::streamsize count) override {
+        text_->append(data, static_cast<std::size_t>(count));
+        return count;
+    }
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            text_->push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+
+private:
+    std::string* text_ = nullptr;
+};
+
+// The blocks of one section's row; the strings keep their room from one round to the next.
+struct TSectionRow {
+    std::int32_t num = 0;
+    bool split = false;
+    std::string top;
+    std::string lines; // the middle records as text lines
+    std::string middle;
+    std::string bottom;
+};
+
+class TRowMaker {
+public:
+    explicit TRowMaker(std::int32_t id) : id_(id) {}
+
+    // The text blocks of the section; the middle one is still to be compressed.
+    void Make(std::int32_t num, const tslib::TTimeseries& series, TSectionRow& row) {
+        const int n = series.Count();
+        row.num = num;
+        row.split = n >= kSplitRecordCount;
+        if (row.split) {
+            write(series, 0, kEdgeRecords - 1, row.top);
+            write(series, kEdgeRecords, n - kEdgeRecords - 1, row.lines);
+            write(series, n - kEdgeRecords, n - 1, row.bottom);
+            check(row, "top", row.top);
+        } else {
+            write(series, 0, n - 1, row.bottom);
+        }
+        check(row, "bottom", row.bottom);
+    }
+
+private:
+    void write(const tslib::TTimeseries& series, int first, int last, std::string& text) {
+        text.clear();
+        buffer_.Target(text);
+        series.WriteRecordRange(stream_, first, last);
+    }
+
+    // The client library would cut a text at a NUL, and the server names neither row nor column when it
+    // refuses bytes that are not UTF-8.
+    void check(const TSectionRow& row, std::string_view column, const std::string& text) const {
+        if (!IsStorableText(text))
+            RaiseUnstorableText("ts_records",
+                                " (id " + platform::formatInteger(id_) + ", num " +
+                                    platform::formatInteger(row.num) + ")",
+                                column, text);
+    }
+
+    std::int32_t id_;
+    TAppendBuffer buffer_;
+    std::ostream stream_{&buffer_};
+};
+
+} // namespace
+
+void InsertTsRecordsSections(TDBConnection& connection, std::int32_t id,
+                             const std::vector<TNumberedSection>& sections) {
+    // Without records only the deletion runs, as ever.
+    if (std::ranges::none_of(sections,
+                             [](const TNumberedSection& section) { return section.second->Count() > 0; }))
+        return;
+    TDBCopyIn copy(connection, "ts_records", "id, num, top, middle, bottom");
+    // The record lines are written on this thread only: they change the process-wide number format
+    // for a moment. Compression touches nothing shared.
+    tslib::TWorkerPool pool(sections.size() > 1 ? 0 : 1);
+    std::vector<TSectionRow> rows(std::min(sections.size(), kSectionsPerRound));
+    TRowMaker maker(id);
+    for (std::size_t first = 0; first < sections.size(); first += rows.size()) {
+        const std::size_t last = std::min(sections.size(), first + rows.size());
+        std::size_t made = 0;
+        for (std::size_t k = first; k < last; ++k)
+            if (sections[k].second->Count() > 0)
+                maker.Make(sections[k].first, *sections[k].second, rows[made++]);
+        pool.Run(static_cast<int>(made), [&rows](int index, int) {
+            TSectionRow& row = rows[static_cast<std::size_t>(index)];
+            if (row.split)
+                row.middle = tslib::CompressBytes(row.lines);
+        });
+        for (std::size_t k = 0; k < made; ++k) {
+            const TSectionRow& row = rows[k];
+            copy.StartRow(5);
+            copy.AddInteger(id);
+            copy.AddInteger(row.num);
+            copy.AddBytes(row.split ? std::optional<std::string_view>(row.top) : std::nullopt);
+            copy.AddBytes(row.split ? std::optional<std::string_view>(row.middle) : std::nullopt);
+            copy.AddBytes(row.bottom);
+        }
+    }
+    copy.Finish();
+}
+
+} // namespace db
