@@ -227,7 +227,7 @@ void WriteTimeseriesToDb(TDBConnection& connection, std::int32_t id, std::int32_
         series.SetID(id);
         ReadTimeseriesHeader(connection, id, series, true);
         connection.Execute("DELETE FROM ts_records WHERE id=" + Id(id) + " AND num=" + Id(num));
-        InsertTsRecordsSections(connection, id, {{num, &series}});
+        InsertTsRecordsSections(connection, {{.Id = id, .Num = num, .Records = &series}});
     } catch (...) {
         connection.Rollback();
         throw;
@@ -263,34 +263,56 @@ void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib
         progress(count, count);
 }
 
-void WriteMultiTimeseriesToDb(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
-                              int flags, const TTsProgress& progress) {
-    series.SetID(id);
+namespace {
+
+// WriteMultiTimeseriesToDb up to the records: the checks, the deletion of the stored rows and the
+// header of the row in every section, which is read once. The sections to write are added to
+// `sections`.
+void PrepareMultiTimeseries(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
+                            const TTsProgress& progress, std::vector<TSeriesSection>& sections) {
+    const TDBResult header = HeaderRow(connection, id);
+    const bool synthetic = header.Row(0).AsBoolean("synth");
+    if (!synthetic && series.SectionCount() > 1)
+        throw EInvalidTSDBOperation(platform::tr("Cannot write a TMultiTimeseries with more than one "
+                                                 "sections to a non synthetic time series."));
+    connection.Execute("DELETE FROM ts_records WHERE id=" + Id(id));
+    for (int i = 1; i <= series.SectionCount(); ++i) {
+        if (progress)
+            progress(i - 1, series.SectionCount());
+        series.Sections(i).SetID(id);
+        ApplyHeader(header.Row(0), id, series.Sections(i), true);
+        sections.push_back({.Id = id, .Num = synthetic ? i : 0, .Records = &series.Sections(i)});
+    }
+}
+
+// The series of the list, their records in one copy.
+void WriteMultiTimeseriesList(TDBConnection& connection, const TTimeseriesList& list, int flags,
+                              const TTsProgress& progress) {
+    for (const auto& [id, series] : list)
+        series->SetID(id);
     const TAutoCommitOff autoCommit(connection);
     try {
-        // Every section takes the header of the row, which is read once; the sections then go in a few
-        // statements, not one per section.
-        const TDBResult header = HeaderRow(connection, id);
-        const bool synthetic = header.Row(0).AsBoolean("synth");
-        if (!synthetic && series.SectionCount() > 1)
-            throw EInvalidTSDBOperation(platform::tr("Cannot write a TMultiTimeseries with more than one "
-                                                     "sections to a non synthetic time series."));
-        connection.Execute("DELETE FROM ts_records WHERE id=" + Id(id));
-        std::vector<TNumberedSection> sections;
-        for (int i = 1; i <= series.SectionCount(); ++i) {
-            if (progress)
-                progress(i - 1, series.SectionCount());
-            series.Sections(i).SetID(id);
-            ApplyHeader(header.Row(0), id, series.Sections(i), true);
-            sections.emplace_back(synthetic ? i : 0, &series.Sections(i));
-        }
-        InsertTsRecordsSections(connection, id, sections);
+        std::vector<TSeriesSection> sections;
+        for (const auto& [id, series] : list)
+            PrepareMultiTimeseries(connection, id, *series, progress, sections);
+        InsertTsRecordsSections(connection, sections);
     } catch (...) {
         connection.Rollback();
         throw;
     }
     if (!(flags & kTsNoCommit))
         connection.Commit();
+}
+
+} // namespace
+
+void WriteMultiTimeseriesToDb(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
+                              int flags, const TTsProgress& progress) {
+    WriteMultiTimeseriesList(connection, {{id, &series}}, flags, progress);
+}
+
+void WriteMultiTimeseriesListToDb(TDBConnection& connection, const TTimeseriesList& list) {
+    WriteMultiTimeseriesList(connection, list, kTsNoCommit, {});
 }
 
 std::int32_t InsertTimeseriesRow(TDBConnection& connection, std::int32_t gentity,

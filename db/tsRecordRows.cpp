@@ -19,8 +19,7 @@ namespace {
 // Records from here on are split into top, compressed middle and bottom.
 constexpr int kSplitRecordCount = 40;
 constexpr int kEdgeRecords = 5;
-// Sections made ready at a time: their rows go to the server, which stores them while the next ones are
-// made, and the compression of their middle blocks is shared out over the cores.
+// Sections in a round.
 constexpr std::size_t kSectionsPerRound = 64;
 
 // Appends what a stream writes to a string of the caller's, without the copies of a string stream.
@@ -45,6 +44,7 @@ private:
 
 // The blocks of one section's row; the strings keep their room from one round to the next.
 struct TSectionRow {
+    std::int32_t id = 0;
     std::int32_t num = 0;
     bool split = false;
     std::string top;
@@ -55,12 +55,12 @@ struct TSectionRow {
 
 class TRowMaker {
 public:
-    explicit TRowMaker(std::int32_t id) : id_(id) {}
-
     // The text blocks of the section; the middle one is still to be compressed.
-    void Make(std::int32_t num, const tslib::TTimeseries& series, TSectionRow& row) {
+    void Make(const TSeriesSection& section, TSectionRow& row) {
+        const tslib::TTimeseries& series = *section.Records;
         const int n = series.Count();
-        row.num = num;
+        row.id = section.Id;
+        row.num = section.Num;
         row.split = n >= kSplitRecordCount;
         if (row.split) {
             write(series, 0, kEdgeRecords - 1, row.top);
@@ -85,50 +85,70 @@ private:
     void check(const TSectionRow& row, std::string_view column, const std::string& text) const {
         if (!IsStorableText(text))
             RaiseUnstorableText("ts_records",
-                                " (id " + platform::formatInteger(id_) + ", num " +
+                                " (id " + platform::formatInteger(row.id) + ", num " +
                                     platform::formatInteger(row.num) + ")",
                                 column, text);
     }
 
-    std::int32_t id_;
     TAppendBuffer buffer_;
     std::ostream stream_{&buffer_};
 };
 
+// The sections made ready at a time: their rows go to the server, which stores them while the next
+// ones are made.
+struct TRound {
+    std::vector<TSectionRow> rows;
+    std::size_t made = 0;
+};
+
 } // namespace
 
-void InsertTsRecordsSections(TDBConnection& connection, std::int32_t id,
-                             const std::vector<TNumberedSection>& sections) {
+void InsertTsRecordsSections(TDBConnection& connection, const std::vector<TSeriesSection>& sections) {
     // Without records only the deletion runs, as ever.
     if (std::ranges::none_of(sections,
-                             [](const TNumberedSection& section) { return section.second->Count() > 0; }))
+                             [](const TSeriesSection& section) { return section.Records->Count() > 0; }))
         return;
     TDBCopyIn copy(connection, "ts_records", "id, num, top, middle, bottom");
-    // The record lines are written on this thread only: they change the process-wide number format
-    // for a moment. Compression touches nothing shared.
     tslib::TWorkerPool pool(sections.size() > 1 ? 0 : 1);
-    std::vector<TSectionRow> rows(std::min(sections.size(), kSectionsPerRound));
-    TRowMaker maker(id);
-    for (std::size_t first = 0; first < sections.size(); first += rows.size()) {
-        const std::size_t last = std::min(sections.size(), first + rows.size());
-        std::size_t made = 0;
-        for (std::size_t k = first; k < last; ++k)
-            if (sections[k].second->Count() > 0)
-                maker.Make(sections[k].first, *sections[k].second, rows[made++]);
-        pool.Run(static_cast<int>(made), [&rows](int index, int) {
-            TSectionRow& row = rows[static_cast<std::size_t>(index)];
+    TRowMaker maker;
+    const std::size_t perRound = std::min(sections.size(), kSectionsPerRound);
+    TRound rounds[2] = {{std::vector<TSectionRow>(perRound)}, {std::vector<TSectionRow>(perRound)}};
+    std::size_t next = 0; // the first section of the round to be made
+    const auto make = [&](TRound& round) {
+        round.made = 0;
+        for (const std::size_t last = std::min(sections.size(), next + perRound); next < last; ++next)
+            if (sections[next].Records->Count() > 0)
+                maker.Make(sections[next], round.rows[round.made++]);
+    };
+    make(rounds[0]);
+    for (std::size_t current = 0;; current = 1 - current) {
+        TRound& ready = rounds[current];
+        TRound& following = rounds[1 - current];
+        const bool more = next < sections.size();
+        // While the middle blocks of one round are compressed, the record lines of the next one are
+        // written, in one piece: writing them changes the process-wide number format for a moment, and
+        // compression touches nothing shared.
+        pool.Run(static_cast<int>(ready.made) + 1, [&](int index, int) {
+            if (index == 0) {
+                if (more)
+                    make(following);
+                return;
+            }
+            TSectionRow& row = ready.rows[static_cast<std::size_t>(index - 1)];
             if (row.split)
                 row.middle = tslib::CompressBytes(row.lines);
         });
-        for (std::size_t k = 0; k < made; ++k) {
-            const TSectionRow& row = rows[k];
+        for (std::size_t k = 0; k < ready.made; ++k) {
+            const TSectionRow& row = ready.rows[k];
             copy.StartRow(5);
-            copy.AddInteger(id);
+            copy.AddInteger(row.id);
             copy.AddInteger(row.num);
             copy.AddBytes(row.split ? std::optional<std::string_view>(row.top) : std::nullopt);
             copy.AddBytes(row.split ? std::optional<std::string_view>(row.middle) : std::nullopt);
             copy.AddBytes(row.bottom);
         }
+        if (!more)
+            break;
     }
     copy.Finish();
 }
