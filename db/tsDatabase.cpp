@@ -11,6 +11,7 @@
 #include "tslib/compression.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,61 +144,97 @@ TDBResult HeaderRow(TDBConnection& connection, std::int32_t id) {
     return rows;
 }
 
-void ApplyHeader(const TDBRow& row, std::int32_t id, TTimeseries& series, bool withTexts) {
-    // Records may carry flags of the series' own, which only its definitions can read.
+// The values of a header row as a series takes them, read from the row once: a multi-section series
+// gives them to every section.
+struct THeader {
+    std::optional<std::string> FlagDefinitions;
+    std::int32_t Variable = 0;
+    std::string Unit;
+    std::int32_t Step = 0;
+    std::string Strict;
+    std::optional<std::int32_t> Precision;
+    bool HydrologicalYear = false;
+    std::optional<double> Offset;
+    std::optional<std::int32_t> VariableType;
+    std::string Title, Name;
+    tslib::TSeriesDescription Texts;
+};
+
+THeader ReadHeader(const TDBRow& row, std::int32_t id) {
+    THeader header;
     if (!row.IsNull("flag_definitions"))
-        series.SetFlagDefinitions(row.AsString("flag_definitions"));
-    series.SetVariable(row.AsInteger("var"));
-    series.SetMUnit(row.AsString("munit"));
-    const std::int32_t step = row.AsInteger("tstep");
-    if (step < 0 || step > 7)
-        throw platform::ERangeError("Range check error");
-    series.SetTimeStep(tslib::TimeStepFromCode(step));
-    series.SetStrictTimeStep(BooleanFromText(row.AsString("tstep_strict")));
-    series.SetPrecision(row.IsNull("precision") ? 2 : row.AsInteger("precision"));
-    const auto timeStep = series.TimeStep();
-    if (timeStep == tslib::TTimeStep::Annual)
-        series.SetHydrologicalYear(row.AsBoolean("hydrological_year"));
-    if (timeStep == tslib::TTimeStep::Monthly || timeStep == tslib::TTimeStep::Annual) {
-        if (row.IsNull("toffset"))
-            series.SetDateOffsetUnspecified(true);
-        else
-            series.SetDateOffset(row.AsFloat("toffset"));
-    }
-    const std::int32_t variableType = row.IsNull("var_type") ? 1 : row.AsInteger("var_type");
-    if (variableType < 0 || variableType > 6)
-        throw platform::ERangeError("Range check error");
-    series.SetVariableType(static_cast<tslib::TVariableType>(variableType));
-    if (!withTexts)
-        return;
-    tslib::TSeriesDescription& texts = series.Description();
-    series.SetTitle(Id(id) + " (" + series.MUnit() + ")");
+        header.FlagDefinitions = row.AsString("flag_definitions");
+    header.Variable = row.AsInteger("var");
+    header.Unit = row.AsString("munit");
+    header.Step = row.AsInteger("tstep");
+    header.Strict = row.AsString("tstep_strict");
+    if (!row.IsNull("precision"))
+        header.Precision = row.AsInteger("precision");
+    header.HydrologicalYear = row.AsBoolean("hydrological_year");
+    if (!row.IsNull("toffset"))
+        header.Offset = row.AsFloat("toffset");
+    if (!row.IsNull("var_type"))
+        header.VariableType = row.AsInteger("var_type");
+    tslib::TSeriesDescription& texts = header.Texts;
+    header.Title = Id(id) + " (" + header.Unit + ")";
     texts.EntityTypeName = row.AsString("gtypename");
     texts.EntityText = row.AsString("gentityname") + " (" + row.AsString("gentityid") + ")";
-    series.SetName(row.AsString("timeseriesname"));
+    header.Name = row.AsString("timeseriesname");
     texts.SeriesTypeName = row.AsString("ttypename");
     texts.VariableName = row.AsString("varname");
     texts.TimeStepName = row.AsString("tstepname");
     std::string info;
     if (!texts.EntityTypeName.empty())
         info += texts.EntityTypeName + ": " + texts.EntityText + "\n";
-    AddInfoLine(info, series.Name());
+    AddInfoLine(info, header.Name);
     if (!texts.VariableName.empty())
         info += platform::tr("Variable") + ": " + texts.VariableName + "\n";
-    if (!series.MUnit().empty())
-        info += platform::tr("Measurement unit") + ": " + series.MUnit() + "\n";
+    if (!header.Unit.empty())
+        info += platform::tr("Measurement unit") + ": " + header.Unit + "\n";
     if (!texts.TimeStepName.empty())
         info += platform::tr("Step") + ": " + texts.TimeStepName + "\n";
     AddInfoLine(info, texts.SeriesTypeName);
     if (!info.empty())
         info.pop_back();
     texts.InfoText = info;
+    return header;
+}
+
+void ApplyHeader(const THeader& header, TTimeseries& series, bool withTexts) {
+    // Records may carry flags of the series' own, which only its definitions can read.
+    if (header.FlagDefinitions)
+        series.SetFlagDefinitions(*header.FlagDefinitions);
+    series.SetVariable(header.Variable);
+    series.SetMUnit(header.Unit);
+    if (header.Step < 0 || header.Step > 7)
+        throw platform::ERangeError("Range check error");
+    series.SetTimeStep(tslib::TimeStepFromCode(header.Step));
+    series.SetStrictTimeStep(BooleanFromText(header.Strict));
+    series.SetPrecision(header.Precision.value_or(2));
+    const auto timeStep = series.TimeStep();
+    if (timeStep == tslib::TTimeStep::Annual)
+        series.SetHydrologicalYear(header.HydrologicalYear);
+    if (timeStep == tslib::TTimeStep::Monthly || timeStep == tslib::TTimeStep::Annual) {
+        if (header.Offset)
+            series.SetDateOffset(*header.Offset);
+        else
+            series.SetDateOffsetUnspecified(true);
+    }
+    const std::int32_t variableType = header.VariableType.value_or(1);
+    if (variableType < 0 || variableType > 6)
+        throw platform::ERangeError("Range check error");
+    series.SetVariableType(static_cast<tslib::TVariableType>(variableType));
+    if (!withTexts)
+        return;
+    series.SetTitle(header.Title);
+    series.Description() = header.Texts;
+    series.SetName(header.Name);
 }
 
 } // namespace
 
 void ReadTimeseriesHeader(TDBConnection& connection, std::int32_t id, TTimeseries& series, bool withTexts) {
-    ApplyHeader(HeaderRow(connection, id).Row(0), id, series, withTexts);
+    ApplyHeader(ReadHeader(HeaderRow(connection, id).Row(0), id), series, withTexts);
 }
 
 void ReadTimeseriesFromDb(TDBConnection& connection, std::int32_t id, std::int32_t num, TTimeseries& series,
@@ -240,7 +277,7 @@ void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib
                                const TTsProgress& progress, std::vector<TLeftOutRecord>* leftOut) {
     series.SetID(id);
     const TDBResult header = HeaderRow(connection, id);
-    ApplyHeader(header.Row(0), id, series.Sections(1), true);
+    ApplyHeader(ReadHeader(header.Row(0), id), series.Sections(1), true);
     const bool synthetic = header.Row(0).AsBoolean("synth");
     series.Clear();
     const TDBResult rows = SelectRecords(connection, id, "");
@@ -270,8 +307,9 @@ namespace {
 // `sections`.
 void PrepareMultiTimeseries(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
                             const TTsProgress& progress, std::vector<TSeriesSection>& sections) {
-    const TDBResult header = HeaderRow(connection, id);
-    const bool synthetic = header.Row(0).AsBoolean("synth");
+    const TDBResult row = HeaderRow(connection, id);
+    const THeader header = ReadHeader(row.Row(0), id);
+    const bool synthetic = row.Row(0).AsBoolean("synth");
     if (!synthetic && series.SectionCount() > 1)
         throw EInvalidTSDBOperation(platform::tr("Cannot write a TMultiTimeseries with more than one "
                                                  "sections to a non synthetic time series."));
@@ -280,7 +318,7 @@ void PrepareMultiTimeseries(TDBConnection& connection, std::int32_t id, tslib::T
         if (progress)
             progress(i - 1, series.SectionCount());
         series.Sections(i).SetID(id);
-        ApplyHeader(header.Row(0), id, series.Sections(i), true);
+        ApplyHeader(header, series.Sections(i), true);
         sections.push_back({.Id = id, .Num = synthetic ? i : 0, .Records = &series.Sections(i)});
     }
 }
