@@ -109,6 +109,7 @@ void InsertTsRecordsSections(TDBConnection& connection, const std::vector<TSerie
                              [](const TSeriesSection& section) { return section.Records->Count() > 0; }))
         return;
     TDBCopyIn copy(connection, "ts_records", "id, num, top, middle, bottom");
+    // Every core compresses, when there is more than one section.
     tslib::TWorkerPool pool(sections.size() > 1 ? 0 : 1);
     TRowMaker maker;
     const std::size_t perRound = std::min(sections.size(), kSectionsPerRound);
