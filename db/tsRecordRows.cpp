@@ -11,6 +11,7 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <thread>
 
 namespace db {
 
@@ -21,6 +22,9 @@ constexpr int kSplitRecordCount = 40;
 constexpr int kEdgeRecords = 5;
 // Sections in a round.
 constexpr std::size_t kSectionsPerRound = 64;
+// Threads for many sections: one writes record lines and three compress, which takes them about three
+// times as long; more would only take cores from the server, which stores the rows meanwhile.
+constexpr unsigned kThreads = 4;
 
 // Appends what a stream writes to a string of the caller's, without the copies of a string stream.
 class TAppendBuffer : public std::streambuf {
@@ -109,8 +113,9 @@ void InsertTsRecordsSections(TDBConnection& connection, const std::vector<TSerie
                              [](const TSeriesSection& section) { return section.Records->Count() > 0; }))
         return;
     TDBCopyIn copy(connection, "ts_records", "id, num, top, middle, bottom");
-    // Every core compresses, when there is more than one section.
-    tslib::TWorkerPool pool(sections.size() > 1 ? 0 : 1);
+    tslib::TWorkerPool pool(
+        sections.size() > 1 ? static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kThreads))
+                            : 1);
     TRowMaker maker;
     const std::size_t perRound = std::min(sections.size(), kSectionsPerRound);
     TRound rounds[2] = {{std::vector<TSectionRow>(perRound)}, {std::vector<TSectionRow>(perRound)}};
