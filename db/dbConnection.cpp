@@ -93,6 +93,10 @@ void TDBConnection::fail(const std::string& message) {
     throw EDatabaseError(message);
 }
 
+void TDBConnection::fail(const PGresult* result) {
+    fail(trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(connection_.get())));
+}
+
 TDBResult TDBConnection::run(std::string_view sql, const std::vector<TDBParam>& params) {
     const std::string text(sql);
     std::vector<const char*> values;
@@ -107,7 +111,7 @@ TDBResult TDBConnection::run(std::string_view sql, const std::vector<TDBParam>& 
                                   values.data(), lengths.data(), formats.data(), 0));
     const auto status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        fail(trimmed(result.get() ? PQresultErrorMessage(result.get()) : PQerrorMessage(connection_.get())));
+        fail(result.get());
     return result;
 }
 

@@ -61,9 +61,13 @@ public:
     bool InTransaction() const;
 
 private:
+    friend class TDBCopyIn;
+
     void ensureOpen() const;
     void beginIfNeeded();
     [[noreturn]] void fail(const std::string& message);
+    // Fails with the message of the result, or of the connection when there is no result.
+    [[noreturn]] void fail(const PGresult* result);
     TDBResult run(std::string_view sql, const std::vector<TDBParam>& params);
 
     std::unique_ptr<PGconn, decltype(&PQfinish)> connection_;

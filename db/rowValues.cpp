@@ -73,30 +73,37 @@ std::string InsertStatement(std::string_view table, const std::vector<std::strin
     return sql;
 }
 
+bool IsStorableText(std::string_view text) {
+    return StorableLength(text) == text.size();
+}
+
+void RaiseUnstorableText(std::string_view table, std::string_view row, std::string_view column,
+                         std::string_view text) {
+    const std::size_t storable = StorableLength(text);
+    const char* message =
+        text[storable] == '\0'
+            ? platform::N_("The value of %s in %s%s holds a NUL character, which the database cannot "
+                           "store; it begins \"%s\".")
+            : platform::N_("The value of %s in %s%s is not valid UTF-8 text, which the database cannot "
+                           "store; the invalid bytes follow \"%s\".");
+    throw EDatabaseError(platform::formatText(platform::tr(message), std::string(column), std::string(table),
+                                              std::string(row), std::string(text.substr(0, storable))));
+}
+
 void TRowValues::CheckStorable(std::string_view table, std::string_view condition) const {
     const auto storablePart = [](const std::optional<std::string>& text) {
         return text ? text->substr(0, StorableLength(*text)) : std::string("NULL");
     };
     for (std::size_t i = 0; i < values_.size(); ++i) {
         const std::optional<std::string>& text = values_[i].value;
-        if (values_[i].binary || !text)
-            continue;
-        const std::size_t storable = StorableLength(*text);
-        if (storable == text->size())
+        if (values_[i].binary || !text || IsStorableText(*text))
             continue;
         // The row by its condition, or else by its first column, which is its key in every table.
         const std::string row = !condition.empty() ? " " + std::string(condition)
                                 : columns_.empty()
                                     ? std::string()
                                     : " (" + columns_[0] + " " + storablePart(values_[0].value) + ")";
-        const char* message =
-            (*text)[storable] == '\0'
-                ? platform::N_("The value of %s in %s%s holds a NUL character, which the database cannot "
-                               "store; it begins \"%s\".")
-                : platform::N_("The value of %s in %s%s is not valid UTF-8 text, which the database cannot "
-                               "store; the invalid bytes follow \"%s\".");
-        throw EDatabaseError(platform::formatText(platform::tr(message), columns_[i], std::string(table), row,
-                                                  text->substr(0, storable)));
+        RaiseUnstorableText(table, row, columns_[i], *text);
     }
 }
 

@@ -45,6 +45,12 @@ private:
     std::vector<TDBParam> values_;
 };
 
+// Whether the server takes the text as it is: well-formed UTF-8 without a NUL.
+bool IsStorableText(std::string_view text);
+// The error of CheckStorable for such a text of `column` in `table`; `row` names the row, as " (id 7)".
+[[noreturn]] void RaiseUnstorableText(std::string_view table, std::string_view row, std::string_view column,
+                                      std::string_view text);
+
 // "INSERT INTO table (columns) VALUES ($1 ...), ($n ...)" for `rows` rows of these columns.
 std::string InsertStatement(std::string_view table, const std::vector<std::string>& columns,
                             std::size_t rows);

@@ -88,6 +88,7 @@ public:
         WriteSimulations();
         WriteRuleSets();
         rows_.Flush();
+        WriteMultiTimeseriesListToDb(db_, series_);
         WritePairedStructures();
     }
 
@@ -200,7 +201,7 @@ private:
         if (!series)
             return std::nullopt;
         const std::int32_t id = InsertTimeseriesRow(db_, owner, *series);
-        WriteMultiTimeseriesToDb(db_, id, *series, kTsNoCommit);
+        series_.emplace_back(id, series);
         return id;
     }
 
@@ -480,6 +481,8 @@ private:
 
     TDBConnection& db_;
     TRowBatch rows_;
+    // The series whose header rows are in; their records go in together at the end.
+    TTimeseriesList series_;
     TMorvaneScenario& scenario_;
     bool newIds_;
 };

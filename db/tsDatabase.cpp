@@ -3,6 +3,7 @@
 #include "db/dbErrors.h"
 #include "db/rowValues.h"
 #include "db/sqlOperations.h"
+#include "db/tsRecordRows.h"
 #include "platform/catalogue.h"
 #include "platform/exception.h"
 #include "platform/numberText.h"
@@ -10,7 +11,7 @@
 #include "tslib/compression.h"
 
 #include <map>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,9 +22,6 @@ namespace {
 
 using tslib::TTimeseries;
 
-// Records from here on are split into top, compressed middle and bottom.
-constexpr int kSplitRecordCount = 40;
-constexpr int kEdgeRecords = 5;
 constexpr const char* kUnitsSequence = "units_id";
 
 std::string Id(std::int64_t value) {
@@ -41,65 +39,6 @@ bool BooleanFromText(const std::string& text) {
 void AddInfoLine(std::string& info, const std::string& text) {
     if (!text.empty())
         info += text + "\n";
-}
-
-std::string RecordLines(const TTimeseries& series, int first, int last) {
-    std::ostringstream lines;
-    series.WriteRecordRange(lines, first, last);
-    return std::move(lines).str();
-}
-
-// The block the record lines compress to, deflated from the text where it is.
-std::string CompressedRecords(const TTimeseries& series, int first, int last) {
-    return tslib::CompressBytes(RecordLines(series, first, last));
-}
-
-// The three blocks of one section, as parameters.
-void AddSectionBlocks(const TTimeseries& series, std::vector<TDBParam>& params) {
-    const int n = series.Count();
-    TDBParam top;
-    TDBParam middle{.value = std::nullopt, .binary = true};
-    TDBParam bottom;
-    if (n >= kSplitRecordCount) {
-        top.value = RecordLines(series, 0, kEdgeRecords - 1);
-        middle.value = CompressedRecords(series, kEdgeRecords, n - kEdgeRecords - 1);
-        bottom.value = RecordLines(series, n - kEdgeRecords, n - 1);
-    } else {
-        bottom.value = RecordLines(series, 0, n - 1);
-    }
-    params.push_back(std::move(top));
-    params.push_back(std::move(middle));
-    params.push_back(std::move(bottom));
-}
-
-// Sections per statement: one round trip for many rows, well below the server's parameter limit.
-constexpr std::size_t kSectionsPerStatement = 500;
-
-// The rows of the given sections (number, series), several to a statement; empty sections get no row.
-void InsertTsRecordsSections(TDBConnection& connection, std::int32_t id,
-                             const std::vector<std::pair<std::int32_t, const TTimeseries*>>& sections) {
-    std::string values;
-    std::vector<TDBParam> params;
-    const auto flush = [&] {
-        if (params.empty())
-            return;
-        connection.Execute("INSERT into ts_records (id, num, top, middle, bottom)\nVALUES" + values, params);
-        values.clear();
-        params.clear();
-    };
-    for (const auto& [num, series] : sections) {
-        if (series->Count() == 0)
-            continue;
-        const auto next = [&params](std::size_t k) {
-            return "$" + Id(static_cast<std::int64_t>(params.size() + k));
-        };
-        values += std::string(params.empty() ? "" : ", ") + "(" + Id(id) + ", " + Id(num) + ", " + next(1) +
-                  ", " + next(2) + ", " + next(3) + ")";
-        AddSectionBlocks(*series, params);
-        if (params.size() >= 3 * kSectionsPerStatement)
-            flush();
-    }
-    flush();
 }
 
 // The row of each section number (the first row when a number comes twice).
@@ -205,61 +144,97 @@ TDBResult HeaderRow(TDBConnection& connection, std::int32_t id) {
     return rows;
 }
 
-void ApplyHeader(const TDBRow& row, std::int32_t id, TTimeseries& series, bool withTexts) {
-    // Records may carry flags of the series' own, which only its definitions can read.
+// The values of a header row as a series takes them, read from the row once: a multi-section series
+// gives them to every section.
+struct THeader {
+    std::optional<std::string> FlagDefinitions;
+    std::int32_t Variable = 0;
+    std::string Unit;
+    std::int32_t Step = 0;
+    std::string Strict;
+    std::optional<std::int32_t> Precision;
+    bool HydrologicalYear = false;
+    std::optional<double> Offset;
+    std::optional<std::int32_t> VariableType;
+    std::string Title, Name;
+    tslib::TSeriesDescription Texts;
+};
+
+THeader ReadHeader(const TDBRow& row, std::int32_t id) {
+    THeader header;
     if (!row.IsNull("flag_definitions"))
-        series.SetFlagDefinitions(row.AsString("flag_definitions"));
-    series.SetVariable(row.AsInteger("var"));
-    series.SetMUnit(row.AsString("munit"));
-    const std::int32_t step = row.AsInteger("tstep");
-    if (step < 0 || step > 7)
-        throw platform::ERangeError("Range check error");
-    series.SetTimeStep(tslib::TimeStepFromCode(step));
-    series.SetStrictTimeStep(BooleanFromText(row.AsString("tstep_strict")));
-    series.SetPrecision(row.IsNull("precision") ? 2 : row.AsInteger("precision"));
-    const auto timeStep = series.TimeStep();
-    if (timeStep == tslib::TTimeStep::Annual)
-        series.SetHydrologicalYear(row.AsBoolean("hydrological_year"));
-    if (timeStep == tslib::TTimeStep::Monthly || timeStep == tslib::TTimeStep::Annual) {
-        if (row.IsNull("toffset"))
-            series.SetDateOffsetUnspecified(true);
-        else
-            series.SetDateOffset(row.AsFloat("toffset"));
-    }
-    const std::int32_t variableType = row.IsNull("var_type") ? 1 : row.AsInteger("var_type");
-    if (variableType < 0 || variableType > 6)
-        throw platform::ERangeError("Range check error");
-    series.SetVariableType(static_cast<tslib::TVariableType>(variableType));
-    if (!withTexts)
-        return;
-    tslib::TSeriesDescription& texts = series.Description();
-    series.SetTitle(Id(id) + " (" + series.MUnit() + ")");
+        header.FlagDefinitions = row.AsString("flag_definitions");
+    header.Variable = row.AsInteger("var");
+    header.Unit = row.AsString("munit");
+    header.Step = row.AsInteger("tstep");
+    header.Strict = row.AsString("tstep_strict");
+    if (!row.IsNull("precision"))
+        header.Precision = row.AsInteger("precision");
+    header.HydrologicalYear = row.AsBoolean("hydrological_year");
+    if (!row.IsNull("toffset"))
+        header.Offset = row.AsFloat("toffset");
+    if (!row.IsNull("var_type"))
+        header.VariableType = row.AsInteger("var_type");
+    tslib::TSeriesDescription& texts = header.Texts;
+    header.Title = Id(id) + " (" + header.Unit + ")";
     texts.EntityTypeName = row.AsString("gtypename");
     texts.EntityText = row.AsString("gentityname") + " (" + row.AsString("gentityid") + ")";
-    series.SetName(row.AsString("timeseriesname"));
+    header.Name = row.AsString("timeseriesname");
     texts.SeriesTypeName = row.AsString("ttypename");
     texts.VariableName = row.AsString("varname");
     texts.TimeStepName = row.AsString("tstepname");
     std::string info;
     if (!texts.EntityTypeName.empty())
         info += texts.EntityTypeName + ": " + texts.EntityText + "\n";
-    AddInfoLine(info, series.Name());
+    AddInfoLine(info, header.Name);
     if (!texts.VariableName.empty())
         info += platform::tr("Variable") + ": " + texts.VariableName + "\n";
-    if (!series.MUnit().empty())
-        info += platform::tr("Measurement unit") + ": " + series.MUnit() + "\n";
+    if (!header.Unit.empty())
+        info += platform::tr("Measurement unit") + ": " + header.Unit + "\n";
     if (!texts.TimeStepName.empty())
         info += platform::tr("Step") + ": " + texts.TimeStepName + "\n";
     AddInfoLine(info, texts.SeriesTypeName);
     if (!info.empty())
         info.pop_back();
     texts.InfoText = info;
+    return header;
+}
+
+void ApplyHeader(const THeader& header, TTimeseries& series, bool withTexts) {
+    // Records may carry flags of the series' own, which only its definitions can read.
+    if (header.FlagDefinitions)
+        series.SetFlagDefinitions(*header.FlagDefinitions);
+    series.SetVariable(header.Variable);
+    series.SetMUnit(header.Unit);
+    if (header.Step < 0 || header.Step > 7)
+        throw platform::ERangeError("Range check error");
+    series.SetTimeStep(tslib::TimeStepFromCode(header.Step));
+    series.SetStrictTimeStep(BooleanFromText(header.Strict));
+    series.SetPrecision(header.Precision.value_or(2));
+    const auto timeStep = series.TimeStep();
+    if (timeStep == tslib::TTimeStep::Annual)
+        series.SetHydrologicalYear(header.HydrologicalYear);
+    if (timeStep == tslib::TTimeStep::Monthly || timeStep == tslib::TTimeStep::Annual) {
+        if (header.Offset)
+            series.SetDateOffset(*header.Offset);
+        else
+            series.SetDateOffsetUnspecified(true);
+    }
+    const std::int32_t variableType = header.VariableType.value_or(1);
+    if (variableType < 0 || variableType > 6)
+        throw platform::ERangeError("Range check error");
+    series.SetVariableType(static_cast<tslib::TVariableType>(variableType));
+    if (!withTexts)
+        return;
+    series.SetTitle(header.Title);
+    series.Description() = header.Texts;
+    series.SetName(header.Name);
 }
 
 } // namespace
 
 void ReadTimeseriesHeader(TDBConnection& connection, std::int32_t id, TTimeseries& series, bool withTexts) {
-    ApplyHeader(HeaderRow(connection, id).Row(0), id, series, withTexts);
+    ApplyHeader(ReadHeader(HeaderRow(connection, id).Row(0), id), series, withTexts);
 }
 
 void ReadTimeseriesFromDb(TDBConnection& connection, std::int32_t id, std::int32_t num, TTimeseries& series,
@@ -289,7 +264,7 @@ void WriteTimeseriesToDb(TDBConnection& connection, std::int32_t id, std::int32_
         series.SetID(id);
         ReadTimeseriesHeader(connection, id, series, true);
         connection.Execute("DELETE FROM ts_records WHERE id=" + Id(id) + " AND num=" + Id(num));
-        InsertTsRecordsSections(connection, id, {{num, &series}});
+        InsertTsRecordsSections(connection, {{.Id = id, .Num = num, .Records = &series}});
     } catch (...) {
         connection.Rollback();
         throw;
@@ -302,7 +277,7 @@ void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib
                                const TTsProgress& progress, std::vector<TLeftOutRecord>* leftOut) {
     series.SetID(id);
     const TDBResult header = HeaderRow(connection, id);
-    ApplyHeader(header.Row(0), id, series.Sections(1), true);
+    ApplyHeader(ReadHeader(header.Row(0), id), series.Sections(1), true);
     const bool synthetic = header.Row(0).AsBoolean("synth");
     series.Clear();
     const TDBResult rows = SelectRecords(connection, id, "");
@@ -325,34 +300,57 @@ void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib
         progress(count, count);
 }
 
-void WriteMultiTimeseriesToDb(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
-                              int flags, const TTsProgress& progress) {
-    series.SetID(id);
+namespace {
+
+// WriteMultiTimeseriesToDb up to the records: the checks, the deletion of the stored rows and the
+// header of the row in every section, which is read once. The sections to write are added to
+// `sections`.
+void PrepareMultiTimeseries(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
+                            const TTsProgress& progress, std::vector<TSeriesSection>& sections) {
+    const TDBResult row = HeaderRow(connection, id);
+    const THeader header = ReadHeader(row.Row(0), id);
+    const bool synthetic = row.Row(0).AsBoolean("synth");
+    if (!synthetic && series.SectionCount() > 1)
+        throw EInvalidTSDBOperation(platform::tr("Cannot write a TMultiTimeseries with more than one "
+                                                 "sections to a non synthetic time series."));
+    connection.Execute("DELETE FROM ts_records WHERE id=" + Id(id));
+    for (int i = 1; i <= series.SectionCount(); ++i) {
+        if (progress)
+            progress(i - 1, series.SectionCount());
+        series.Sections(i).SetID(id);
+        ApplyHeader(header, series.Sections(i), true);
+        sections.push_back({.Id = id, .Num = synthetic ? i : 0, .Records = &series.Sections(i)});
+    }
+}
+
+// The series of the list, their records in one copy.
+void WriteMultiTimeseriesList(TDBConnection& connection, const TTimeseriesList& list, int flags,
+                              const TTsProgress& progress) {
+    for (const auto& [id, series] : list)
+        series->SetID(id);
     const TAutoCommitOff autoCommit(connection);
     try {
-        // Every section takes the header of the row, which is read once; the sections then go in a few
-        // statements, not one per section.
-        const TDBResult header = HeaderRow(connection, id);
-        const bool synthetic = header.Row(0).AsBoolean("synth");
-        if (!synthetic && series.SectionCount() > 1)
-            throw EInvalidTSDBOperation(platform::tr("Cannot write a TMultiTimeseries with more than one "
-                                                     "sections to a non synthetic time series."));
-        connection.Execute("DELETE FROM ts_records WHERE id=" + Id(id));
-        std::vector<std::pair<std::int32_t, const TTimeseries*>> sections;
-        for (int i = 1; i <= series.SectionCount(); ++i) {
-            if (progress)
-                progress(i - 1, series.SectionCount());
-            series.Sections(i).SetID(id);
-            ApplyHeader(header.Row(0), id, series.Sections(i), true);
-            sections.emplace_back(synthetic ? i : 0, &series.Sections(i));
-        }
-        InsertTsRecordsSections(connection, id, sections);
+        std::vector<TSeriesSection> sections;
+        for (const auto& [id, series] : list)
+            PrepareMultiTimeseries(connection, id, *series, progress, sections);
+        InsertTsRecordsSections(connection, sections);
     } catch (...) {
         connection.Rollback();
         throw;
     }
     if (!(flags & kTsNoCommit))
         connection.Commit();
+}
+
+} // namespace
+
+void WriteMultiTimeseriesToDb(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
+                              int flags, const TTsProgress& progress) {
+    WriteMultiTimeseriesList(connection, {{id, &series}}, flags, progress);
+}
+
+void WriteMultiTimeseriesListToDb(TDBConnection& connection, const TTimeseriesList& list) {
+    WriteMultiTimeseriesList(connection, list, kTsNoCommit, {});
 }
 
 std::int32_t InsertTimeseriesRow(TDBConnection& connection, std::int32_t gentity,

@@ -54,6 +54,12 @@ void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib
 // Replaces every section. Any failure rolls the connection's transaction back.
 void WriteMultiTimeseriesToDb(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
                               int flags, const TTsProgress& progress = {});
+// Series under their ids.
+using TTimeseriesList = std::vector<std::pair<std::int32_t, tslib::TMultiTimeseries*>>;
+// Several series at once, each as WriteMultiTimeseriesToDb without commit, but the records of all of
+// them in one copy after the last header: the scenario save's many series, which would otherwise each
+// wait for the server to store its records. Any failure rolls the connection's transaction back.
+void WriteMultiTimeseriesListToDb(TDBConnection& connection, const TTimeseriesList& list);
 
 // A new synthetic header row for a scenario series owned by `gentity`, with everything the records
 // need to come back as they were written: step, strictness, variable, unit, precision, offset,

@@ -5,6 +5,7 @@
 #include "db/tests/storageTest.h"
 #include "tests/support/recordingPorts.h"
 #include "tests/support/tempFolder.h"
+#include "tslib/compression.h"
 #include "tslib/dates.h"
 
 #include <cstdio>
@@ -127,6 +128,138 @@ TEST_F(TsDatabaseTest, ManySectionsWithEmptyOnesComeBackInTheirPlaces) {
             ASSERT_EQ(back.Sections(s).Items(40).Value(), 100.0 * s + 40 + 0.125) << s;
         }
     }
+}
+
+// Several series in one copy, sections of every size between them, values and flags whose texts hold a
+// backslash and a tab: the rows are those that statements with parameters store for blocks made here by
+// hand (only the middle block's compression is the library's).
+TEST_F(TsDatabaseTest, SeriesWrittenTogetherAreTheRowsOfHandMadeBlocks) {
+    db.Execute("INSERT INTO gentities (id, name) VALUES (0, 'owner')");
+    ASSERT_EQ(tryExecute("CREATE TABLE hydro.expected_records (LIKE hydro.ts_records)"), "");
+    const auto quarters = [](int s, int i) { return 0.25 * (s * 1000 + i) - 20000; };
+    std::vector<std::unique_ptr<TMultiTimeseries>> series;
+    for (const int sections : {150, 2}) {
+        auto one = std::make_unique<TMultiTimeseries>();
+        one->SetTimeStep(tslib::TTimeStep::Monthly);
+        one->SetSectionCount(sections);
+        one->Sections(1).SetFlagDefinitions("A\\B=1 T\tAB=1");
+        for (int s = 1; s <= sections; ++s) {
+            const int count = s == 7 ? 0 : s % 3 == 0 ? 39 : s % 5 == 0 ? 40 : 120;
+            for (int i = 0; i < count; ++i)
+                one->AddToSection(
+                    s, {.Date = tslib::IncMonth(tslib::EncodeDate(2001, 1, 1), i), .Value = quarters(s, i)});
+        }
+        series.push_back(std::move(one));
+    }
+    db::TTimeseriesList list;
+    for (const auto& one : series)
+        list.emplace_back(db::InsertTimeseriesRow(db, 0, *one), one.get());
+    // The flags are set once every section has the definitions of the header row.
+    db::WriteMultiTimeseriesListToDb(db, list);
+    for (const auto& [id, one] : list) {
+        for (int s = 1; s <= one->SectionCount(); ++s)
+            for (int i = 0; i < one->Sections(s).Count(); i += 4) {
+                one->Sections(s).Items(i).SetFlagValue("A\\B", 1);
+                if (i % 8 == 0)
+                    one->Sections(s).Items(i).SetFlagValue("T\tAB", 1);
+            }
+    }
+    db::WriteMultiTimeseriesListToDb(db, list);
+    db.Commit();
+
+    for (const auto& [id, one] : list)
+        for (int s = 1; s <= one->SectionCount(); ++s) {
+            const int n = one->Sections(s).Count();
+            if (n == 0)
+                continue;
+            std::vector<std::string> lines;
+            for (int i = 0; i < n; ++i) {
+                std::string line = RecordLine(i, quarters(s, i));
+                line.insert(line.size() - 2, i % 8 == 0 ? "A\\B T\tAB" : i % 4 == 0 ? "A\\B" : "");
+                lines.push_back(line);
+            }
+            const auto block = [&lines](int first, int last) {
+                std::string text;
+                for (int i = first; i <= last; ++i)
+                    text += lines[static_cast<std::size_t>(i)];
+                return text;
+            };
+            const bool split = n >= 40;
+            db.Execute("INSERT INTO expected_records VALUES ($1, $2, $3, $4, $5)",
+                       {{std::to_string(id)},
+                        {std::to_string(s)},
+                        {split ? std::optional(block(0, 4)) : std::nullopt},
+                        {split ? std::optional(tslib::CompressBytes(block(5, n - 6))) : std::nullopt, true},
+                        {split ? block(n - 5, n - 1) : block(0, n - 1)}});
+        }
+    db.Commit();
+    EXPECT_EQ(countRows("SELECT 1 FROM hydro.ts_records"), 149 + 2);
+    EXPECT_EQ(countRows("SELECT 1 FROM hydro.ts_records r FULL JOIN hydro.expected_records e USING (id, num) "
+                        "WHERE r.top IS DISTINCT FROM e.top OR r.middle IS DISTINCT FROM e.middle OR "
+                        "r.bottom IS DISTINCT FROM e.bottom"),
+              0);
+    TMultiTimeseries back;
+    db::ReadMultiTimeseriesFromDb(db, list[0].first, back);
+    ASSERT_EQ(back.SectionCount(), 150);
+    EXPECT_EQ(back.Sections(149).Items(119).Value(), quarters(149, 119));
+    EXPECT_EQ(back.Sections(149).Items(8).GetFlagValue("T\tAB"), 1u);
+}
+
+// The client library would cut a text at a NUL, and the rest of the records would be lost without a
+// word; bytes that are not UTF-8 the server refuses without naming where they are. A flag named so can
+// reach the records only from a series of its own over a header without flag definitions.
+TEST_F(TsDatabaseTest, RecordsTheDatabaseCannotStoreAreRefusedNamingTheRowAndTheStoredOnesStay) {
+    db.Execute("INSERT INTO timeseries (id, synth, tstep, tstep_strict) VALUES (7, false, 4, true)");
+    db::WriteMultiTimeseriesToDb(db, 7, *MonthlySeries(1, 3), 0);
+    const std::string stored =
+        db.Execute("SELECT bottom FROM ts_records WHERE id = 7").Row(0).AsString("bottom");
+    struct Case {
+        std::string flag;
+        std::string message;
+    };
+    const Case cases[] = {
+        {std::string("N\0L", 3), "holds a NUL character, which the database cannot store; it begins"},
+        {"N\xffL", "is not valid UTF-8 text, which the database cannot store; the invalid bytes follow"},
+    };
+    // The text up to the flag: the first record and the second one's date, value and first letter of
+    // the flag.
+    const std::string second = RecordLine(1, 101.125);
+    const std::string storable = RecordLine(0, 100.125) + second.substr(0, second.size() - 2) + "N";
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.message);
+        auto series = MonthlySeries(1, 3);
+        series->Sections(1).SetFlagDefinitions("OK=1 " + each.flag + "=1");
+        series->Sections(1).Items(1).SetFlagValue(each.flag, 1);
+        try {
+            db::WriteMultiTimeseriesToDb(db, 7, *series, 0);
+            ADD_FAILURE() << "no error";
+        } catch (const db::EDatabaseError& error) {
+            EXPECT_EQ(std::string(error.what()), "The value of bottom in ts_records (id 7, num 0) " +
+                                                     each.message + " \"" + storable + "\".");
+        }
+        EXPECT_FALSE(db.InTransaction());
+        EXPECT_EQ(db.Execute("SELECT bottom FROM ts_records WHERE id = 7").Row(0).AsString("bottom"), stored);
+    }
+}
+
+// The server's refusal of a row ends the copy with its message; nothing of the write is kept.
+TEST_F(TsDatabaseTest, ARowTheServerRefusesRaisesItsMessageAndKeepsNothing) {
+    db.Execute("INSERT INTO timeseries (id, synth, tstep, tstep_strict) VALUES (7, false, 4, true)");
+    db::WriteMultiTimeseriesToDb(db, 7, *MonthlySeries(1, 45), 0);
+    auto series = MonthlySeries(1, 45);
+    try {
+        db::WriteTimeseriesToDb(db, 7, -1, series->Sections(1), 0);
+        FAIL() << "no error";
+    } catch (const db::EDatabaseError& error) {
+        EXPECT_NE(std::string(error.what()).find("violates check constraint \"ts_records_num_check\""),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(countRows("SELECT 1 FROM hydro.ts_records WHERE id = 7 AND num = 0"), 1);
+    EXPECT_EQ(countRows("SELECT 1 FROM hydro.ts_records"), 1);
+    db::WriteTimeseriesToDb(db, 7, 0, series->Sections(1), 0);
+    EXPECT_EQ(countRows("SELECT 1 FROM hydro.ts_records WHERE id = 7 AND num = 0"), 1);
 }
 
 // The browser's edits: every value a parameter, absent ones NULL; a delete takes the records along.
