@@ -132,8 +132,7 @@ void InsertTsRecordsSections(TDBConnection& connection, const std::vector<TSerie
         TRound& following = rounds[1 - current];
         const bool more = next < sections.size();
         // While the middle blocks of one round are compressed, the record lines of the next one are
-        // written, in one piece: writing them changes the process-wide number format for a moment, and
-        // compression touches nothing shared.
+        // written by one worker, which keeps one line buffer; the two take about as long.
         pool.Run(static_cast<int>(ready.made) + 1, [&](int index, int) {
             if (index == 0) {
                 if (more)

@@ -23,14 +23,6 @@ std::string_view trimBlanks(std::string_view text) {
     return text;
 }
 
-void replaceDecimalPoint(std::string& text, char decimalSeparator) {
-    if (decimalSeparator == '.')
-        return;
-    for (char& c : text)
-        if (c == '.')
-            c = decimalSeparator;
-}
-
 std::string nonFiniteText(double value) {
     if (std::isnan(value))
         return "NAN";
@@ -85,17 +77,27 @@ char currentDecimalSeparator() {
 }
 
 std::string formatFixed(double value, int decimals, char decimalSeparator) {
-    if (!std::isfinite(value))
-        return nonFiniteText(value);
-    std::array<char, 400> buffer{};
+    std::string text;
+    appendFixed(text, value, decimals, decimalSeparator);
+    return text;
+}
+
+void appendFixed(std::string& out, double value, int decimals, char decimalSeparator) {
+    if (!std::isfinite(value)) {
+        out += nonFiniteText(value);
+        return;
+    }
+    std::array<char, 400> buffer;
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                       std::chars_format::fixed, decimals < 0 ? 0 : decimals);
-    std::string text(buffer.data(), result.ptr);
+    std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
     // A negative zero, or a negative value that rounds to zero, shows as zero: "-0.00" is no result.
-    if (text.front() == '-' && text.find_first_of("123456789") == std::string::npos)
-        text.erase(0, 1);
-    replaceDecimalPoint(text, decimalSeparator);
-    return text;
+    if (text.front() == '-' && text.find_first_of("123456789") == std::string_view::npos)
+        text.remove_prefix(1);
+    const std::size_t start = out.size();
+    out += text;
+    if (decimalSeparator != '.')
+        std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '.', decimalSeparator);
 }
 
 std::string formatGeneral(double value, char decimalSeparator) {

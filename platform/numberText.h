@@ -18,6 +18,8 @@ char currentDecimalSeparator();
 // Fixed notation with exactly `decimals` digits after the separator ("-0.50"); a value that shows as zero
 // has no sign ("0.00" for -0.0 and -0.001).
 std::string formatFixed(double value, int decimals, char decimalSeparator = currentDecimalSeparator());
+// formatFixed's text appended to `out`, without a text of its own: a file writes one per record.
+void appendFixed(std::string& out, double value, int decimals, char decimalSeparator);
 
 // The shortest text of at most 15 significant digits: fixed notation while the exponent is below 15
 // and the magnitude at least 1e-5, else scientific as in "1.5E-7" or "1E20". NaN and infinities

@@ -92,7 +92,7 @@ void CheckWritten(const std::ostream& stream) {
 
 // The record's date as FormatDateTime("yyyy-mm-dd hh:nn") writes it, appended to `out` without a text
 // of its own (sixteen characters are more than a short text holds): a file has one per record.
-void AppendRecordDate(std::string& out, TDateTime date) {
+void AppendRecordDate(std::string& out, TDateTime date, char timeSeparator) {
     const TDateParts p = DecodeDateTime(date);
     const auto twoDigits = [&out](int value) {
         out += static_cast<char>('0' + value / 10);
@@ -106,7 +106,7 @@ void AppendRecordDate(std::string& out, TDateTime date) {
     twoDigits(p.Day);
     out += ' ';
     twoDigits(p.Hour);
-    out += platform::formatSettings().timeSeparator;
+    out += timeSeparator;
     twoDigits(p.Minute);
 }
 
@@ -363,19 +363,22 @@ THeaderReadResult ReadHeader(TTimeseries& series, std::istream& stream, int firs
 
 void TTimeseries::WriteRecordRange(std::ostream& stream, int first, int last,
                                    const TProgressEvent& progress) const {
-    platform::FormatSettingsGuard separator;
-    separator.setDecimalSeparator('.');
+    // Values always with a point, whatever the process's separator: the settings are read, not changed.
+    const char timeSeparator = platform::formatSettings().timeSeparator;
+    const int decimals = std::max(Precision(), 0);
     std::string text;
     text.reserve(static_cast<std::size_t>(last >= first ? last - first + 1 : 0) * 32);
     for (int i = first; i <= last; ++i) {
         if (progress && i % kProgressEvery == 0)
             progress(i, Count());
         const TTsRecord& record = Items(i);
-        AppendRecordDate(text, record.Date());
+        AppendRecordDate(text, record.Date(), timeSeparator);
         text += ',';
-        text += record.GetAsString();
+        if (!record.IsNull())
+            platform::appendFixed(text, record.Value(), decimals, '.');
         text += ',';
-        text += record.GetFlagsText(' ');
+        if (record.Flags() != 0)
+            text += record.GetFlagsText(' ');
         text += kLineEnd;
     }
     stream << text;
