@@ -35,19 +35,16 @@ constexpr int kProgressEvery = 1000;
 // Lines of a text held in memory, with the same line ends as ReadLine.
 class LineCursor {
 public:
-    explicit LineCursor(std::string_view text) : text_(text) {}
+    explicit LineCursor(std::string_view text) : text_(text) { FindFeed(); }
     bool AtEnd() const { return pos_ >= text_.size(); }
     std::size_t Position() const { return pos_; }
     std::string_view ReadLine() {
+        // The next line feed is looked for once and kept: in a text of lines ended by CR alone, searching
+        // for it at every line would read the rest of the text each time.
+        if (feed_ < pos_)
+            FindFeed();
         const char* begin = text_.data() + pos_;
-        const std::size_t rest = text_.size() - pos_;
-        // The line feed is looked for only so far ahead that a text of lines ended by CR alone is still
-        // read in linear time; a line longer than that is read a character at a time.
-        std::size_t length = rest;
-        if (const void* feed = std::memchr(begin, '\n', std::min(rest, kLineFeedWindow)))
-            length = static_cast<std::size_t>(static_cast<const char*>(feed) - begin);
-        else if (rest > kLineFeedWindow)
-            length = std::find_if(begin, begin + rest, [](char c) { return c == '\n' || c == '\r'; }) - begin;
+        std::size_t length = feed_ - pos_;
         // A carriage return ends a line too, alone or before the line feed.
         if (const void* ret = std::memchr(begin, '\r', length))
             length = static_cast<std::size_t>(static_cast<const char*>(ret) - begin);
@@ -62,10 +59,19 @@ public:
     }
 
 private:
-    static constexpr std::size_t kLineFeedWindow = 4096;
+    void FindFeed() {
+        // An empty view may have no memory at all to search.
+        const void* found =
+            pos_ < text_.size() ? std::memchr(text_.data() + pos_, '\n', text_.size() - pos_) : nullptr;
+        feed_ =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data()) : text_.size();
+    }
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    // The position of the first line feed at or after pos_, or the text's size when none is left;
+    // looked for again once pos_ has passed it.
+    std::size_t feed_ = 0;
 };
 
 // The line feeds in `text`: as many lines as it holds, give or take the last.
