@@ -23,23 +23,34 @@ menu 3 Down Right Down Return
 rules="$(wait_window '^Operating rules$')"
 wait_drawn "$rules" rules
 click_in "$rules" 150 38
-click_in "$rules" 428 21
 
 # The example's run lasts about half a second: the program is stopped while GoHold is clicked, so the
 # click waits in its queue and the run takes it at its next look at its events, whatever the machine.
-# A held run's window grows to show its step buttons.
-state="$(wait_window 'Simulation|Elapsed time')"
-kill -STOP "$e2e_program_pid"
-eval "$(xdotool getwindowgeometry --shell "$state")"
-running="$HEIGHT"
-click_in "$state" 36 42
-kill -CONT "$e2e_program_pid"
-held() {
-  shown '^Morvane$' && e2e_fail "the run ended before it was held"
+# A held run's window grows to show its step buttons. On a busy machine the run can still end before
+# its window is even seen; then its end is answered and the run started again.
+held_or_ended() {
+  shown '^Morvane$' && return 0
   eval "$(xdotool getwindowgeometry --shell "$state")"
   [ "$HEIGHT" -gt "$running" ]
 }
-e2e_until held || e2e_fail "the run did not hold"
+hold_a_run() {
+  click_in "$rules" 428 21
+  state="$(wait_window 'Simulation|Elapsed time')"
+  kill -STOP "$e2e_program_pid"
+  eval "$(xdotool getwindowgeometry --shell "$state")"
+  running="$HEIGHT"
+  click_in "$state" 36 42
+  kill -CONT "$e2e_program_pid"
+  e2e_until held_or_ended || e2e_fail "the run did not hold"
+  shown '^Morvane$' || return 0
+  local ended
+  ended="$(wait_window '^Morvane$')"
+  xdotool windowfocus --sync "$ended"
+  xdotool key Return
+  wait_gone 'Simulation|Elapsed time' "the simulation window is still there after its run ended"
+  return 1
+}
+hold_a_run || hold_a_run || hold_a_run || e2e_fail "the run ended before it was held, three times"
 # Once the held window has drawn itself at its new size, nothing in it moves for some seconds. The form
 # shows the run's position at its timer's ticks, a second apart: two shots within one tick could show a
 # position from before the hold, which the next tick corrects, so the shots stand two ticks apart.
