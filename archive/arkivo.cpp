@@ -21,6 +21,9 @@ TAKBaseArchiver::TAKBaseArchiver() {
     SetCompressionLevel(TAKCompressionLevel::clFastest);
 }
 
+// Only CloseArchiveFile writes what is pending and publishes a new archive; an archiver that goes
+// without it, as when a save failed half-way, drops its work and leaves the target as it was, instead
+// of putting an incomplete archive in its place.
 TAKBaseArchiver::~TAKBaseArchiver() {
     Discard();
 }

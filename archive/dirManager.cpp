@@ -401,8 +401,10 @@ void TAKDirManager::RefuseOverlappingEntries(std::int64_t dirStart, std::int64_t
     for (int i = 0; i < Directory.Count(); ++i)
         starts.emplace_back(Directory.ItemPtr(i).HeaderOffset(), i);
     std::sort(starts.begin(), starts.end());
-    // The end of the bytes of the entries kept so far; an entry that starts before it lies inside one.
+    // The end of the bytes of the entries kept so far, and the entry that reaches it; an entry that
+    // starts before it lies inside that one, unless it stands on its own and the claim is wrong.
     std::uint64_t reached = 0;
+    int last = -1;
     for (std::size_t k = 0; k < starts.size(); ++k) {
         const auto [start, index] = starts[k];
         TDirItem& item = Directory.ItemPtr(index);
@@ -410,14 +412,28 @@ void TAKDirManager::RefuseOverlappingEntries(std::int64_t dirStart, std::int64_t
                                  (k + 1 < starts.size() && starts[k + 1].first == start);
         const bool inDirectory =
             start >= static_cast<std::uint64_t>(dirStart) && start < static_cast<std::uint64_t>(dirEnd);
-        if (sharedStart || start < reached || inDirectory) {
+        if (sharedStart || inDirectory || (start < reached && !StandsOnItsOwn(item, reached))) {
             item.Damaged = true;
             continue;
         }
+        if (start < reached)
+            Directory.ItemPtr(last).Damaged = true;
         // At least its local header and its data; saturated, since both come from the file.
         const std::uint64_t headerEnd = start + std::min<std::uint64_t>(TLocalFileHeader::kSize, ~start);
         reached = headerEnd + std::min(item.CompressedSize(), ~headerEnd);
+        last = index;
     }
+}
+
+bool TAKDirManager::StandsOnItsOwn(const TDirItem& entry, std::uint64_t claimEnd) {
+    const std::uint64_t start = entry.HeaderOffset();
+    if (start >= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        return false;
+    if (!Rebuilt)
+        return LocalHeaderMatches(static_cast<std::int64_t>(start), entry);
+    const std::uint64_t fields =
+        TLocalFileHeader::kSize + std::uint64_t{entry.Header.NameLength} + entry.Header.ExtraLength;
+    return start + fields + entry.CompressedSize() > claimEnd;
 }
 
 void TAKDirManager::DetectStubSize(std::int64_t endPosition) {

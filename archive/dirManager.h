@@ -80,8 +80,13 @@ private:
     // left with nothing but placeholders is damaged.
     void ReadDataDescriptors(TStreamedEntries streamed);
     // Marks damaged every entry that starts inside another's local header and data, shares its start
-    // with another, or starts inside the directory.
+    // with another, or starts inside the directory; where an entry's claimed size runs into the intact
+    // local header of the next, the claim is what is damaged, and the entry that makes it is marked.
     void RefuseOverlappingEntries(std::int64_t dirStart, std::int64_t dirEnd);
+    // Whether `entry` is an entry of its own, not bytes inside the data of one whose claim ends at
+    // `claimEnd`: its local header agrees with the directory, or, in a rebuilt directory (which holds
+    // nothing to compare with), it reaches beyond that claim.
+    bool StandsOnItsOwn(const TDirItem& entry, std::uint64_t claimEnd);
     bool LocalHeaderMatches(std::int64_t position, const TDirItem& entry);
     bool MultiVolume() const { return VolumeStarts.size() > 1; }
     // The stream position of an offset within a volume; -1 when there is no such volume.

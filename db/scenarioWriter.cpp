@@ -331,6 +331,9 @@ private:
         Renew(scenario_.Targets(), kGentitiesSequence);
         for (TTarget* target : scenario_.Targets()) {
             TRowValues row = Row("ID", target->ID());
+            // The target's place in the list, which the open orders by: targets of equal priority share
+            // water in list order, so an order by priority alone would change the results after a trip
+            // through the database.
             row.SetInteger("NUM", ++num);
             row.SetInteger("X_CANVAS", target->X_CANVAS);
             row.SetInteger("Y_CANVAS", target->Y_CANVAS);

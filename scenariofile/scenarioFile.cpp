@@ -1,5 +1,6 @@
 #include "scenariofile/scenarioFile.h"
 
+#include "archive/akException.h"
 #include "archive/arkivo.h"
 #include "archive/streams.h"
 #include "archive/wideText.h"
@@ -168,6 +169,19 @@ void CheckEntrySize(const archive::TAKArchiveItem& item, std::uint64_t limit) {
         fileName));
 }
 
+// The archive's own message names neither the entry nor the file, and without its document no scenario
+// opens: the user hears which of the two is damaged.
+void ExtractDocument(archive::TArkivo& archiver, const std::string& fileName) {
+    try {
+        archiver.ExtractMatchingEntries(kDocumentEntry, kAnyEntry, u"");
+    } catch (const archive::EAKException& error) {
+        throw EScenarioFileError(platform::formatText(
+            platform::tr("The scenario document (scenario.xml) of the file '%s' is damaged and cannot be "
+                         "read: %s"),
+            fileName, std::string(error.what())));
+    }
+}
+
 // Reads the series entries of an opened scenario; what cannot be read becomes a warning.
 class SeriesReader {
 public:
@@ -323,7 +337,7 @@ bool LoadScenarioFile(TMorvaneSession& session, const std::string& fileName) {
         // A folder of its own, so that no document of an earlier open can be taken for this one's.
         const PrivateFolder folder;
         archiver.SetBaseDir(archive::Utf8Decode(folder.path().string()));
-        archiver.ExtractMatchingEntries(kDocumentEntry, kAnyEntry, u"");
+        ExtractDocument(archiver, fileName);
         const std::filesystem::path document = folder.path() / "scenario.xml";
         if (!std::filesystem::is_regular_file(document))
             NoDocument(fileName);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <climits>
+#include <limits>
 
 // The integer and real parameter tables, in the order in which their defaults are applied.
 namespace lindral {
@@ -56,13 +57,9 @@ struct RealParameterInfo {
     double defaultValue;
     double minimum;
     double maximum;
-    // The range excludes its ends: the engines that read the parameter cannot work with either.
-    bool openRange = false;
 
     // Written so that a NaN is out of range too.
-    bool admits(double value) const {
-        return openRange ? value > minimum && value < maximum : value >= minimum && value <= maximum;
-    }
+    bool admits(double value) const { return value >= minimum && value <= maximum; }
 };
 
 // The first three integer parameters are process-wide; all others belong to one problem.
@@ -102,8 +99,9 @@ inline constexpr std::array<RealParameterInfo, 11> RealParameters = {{
     {param::MaximiseCutoff, -2e30, -2e30, 2e30},
     {param::MinimiseCutoff, 2e30, -2e30, 2e30},
     {param::NonlinearTolerance, 1e-6, 1e-9, 1e-4},
-    // The NLP engine needs it strictly between 0 and 1; the population search divides by it at 0.
-    {param::FractionalChange, 1e-4, 0.0, 1.0, true},
+    // The NLP engine needs it strictly between 0 and 1 and the population search divides by it, so its
+    // range, as kept and as reported, runs from the least normal double to the last one below 1.
+    {param::FractionalChange, 1e-4, std::numeric_limits<double>::min(), 0x1.fffffffffffffp-1},
     {param::MutationProbability, 0.075, 0.0, 1.0},
 }};
 

@@ -78,7 +78,8 @@ private:
         field = value;
     }
 
-    // Exactly `count` digits; with a count of 2 a single digit before a non-digit will do.
+    // Exactly `count` digits; with a count of 2 a single digit before a non-digit will do, and the end
+    // of the text counts as a non-digit, so that 2004-2-5 reads as a date with the format yyyy-mm-dd.
     int ReadNumber(std::size_t count) {
         int value = 0;
         std::size_t read = 0;

@@ -29,7 +29,9 @@ bool IsProbability(double p) {
 }
 
 // ln Gamma(k); the shape above 25 is brought down by Gamma(k) = (k - 1) Gamma(k - 1) so that Gamma
-// stays finite.
+// stays finite. It is the library's own Gamma function, as the density's is, and it carries that
+// function's error: about 8e-9 at k = 1e-4, which 1 - P of such a shape shows as a relative error of
+// about 1e-5 just above 0. The density and the distribution function keep agreeing with each other.
 double LogGammaOf(double k) {
     double logGamma = 0;
     double shape = k;

@@ -137,8 +137,10 @@ TTwoParameters NormalParamsFromLMoments(double l1, double l2, double) {
     return {l1, l2 * kSqrtPi};
 }
 
+// ln(1 + x) as log1p throughout: a narrow sample's coefficient of variation (or L2 / L1) is far below
+// the precision of 1 + x, which would lose its digits or all of it (1e6 +- 1e-3 gave sigma 0).
 TTwoParameters LogNormalParamsFromMoments(double mean, double stdDev) {
-    const double sigma = std::sqrt(std::log(1 + (stdDev / mean) * (stdDev / mean)));
+    const double sigma = std::sqrt(std::log1p((stdDev / mean) * (stdDev / mean)));
     return Checked(std::log(mean) - sigma * sigma / 2, sigma);
 }
 
@@ -149,7 +151,7 @@ TThreeParameters GaltonParamsFromMoments(double mean, double stdDev, double skew
         throw platform::EZeroDivide();
     const double w = (std::sqrt(skewness * skewness + 4) - skewness) / 2;
     const double eta = (1 - std::pow(w, 2.0 / 3)) / std::cbrt(w);
-    const double sigma = std::sqrt(std::log(eta * eta + 1));
+    const double sigma = std::sqrt(std::log1p(eta * eta));
     return Checked(mean - stdDev / eta, std::log(stdDev / eta) - sigma * sigma / 2, sigma);
 }
 
@@ -205,19 +207,27 @@ TTwoParameters EV2MaxParamsFromMoments(double mean, double variance) {
 }
 
 TTwoParameters EV2MaxParamsFromMomentsApprox(double mean, double variance) {
-    const double k = 0.5 - 1 / (std::exp(2.59 * std::pow(std::log(1 + variance / (mean * mean)), 0.475)) + 1);
+    const double k = 0.5 - 1 / (std::exp(2.59 * std::pow(std::log1p(variance / (mean * mean)), 0.475)) + 1);
     return Checked(k, mean * k / GammaFunction(1 - k));
 }
 
 // The shape's logarithm leaves the reals when L1 is small against L2: it raises there rather than
-// hand NaN to the Gamma function, whose message would not tell the fit that failed.
+// hand NaN to the Gamma function, whose message would not tell the fit that failed. For the same
+// reason L2 / L1 of 1 (every value 0 but one), 3, 7, ..., which put 1 - k on a pole of the Gamma
+// function, raise as a fit out of range: no EV2-Max has such L-moments.
 TTwoParameters EV2MaxParamsFromLMoments(double l1, double l2, double) {
-    const double k = FiniteOrRaise(std::log(1 + l2 / l1) / kLn2);
-    return Checked(k, l1 * k / GammaFunction(1 - k));
+    const double k = FiniteOrRaise(std::log1p(l2 / l1) / kLn2);
+    double g = 0;
+    try {
+        g = GammaFunction(1 - k);
+    } catch (const EInvalidArgument&) {
+        throw platform::EInvalidOp();
+    }
+    return Checked(k, l1 * k / g);
 }
 
 TTwoParameters WeibullParamsFromMomentsApprox(double mean, double variance) {
-    const double k = 2.56 * (std::exp(0.41 * std::pow(std::log(1 + variance / (mean * mean)), 0.58)) - 1);
+    const double k = 2.56 * std::expm1(0.41 * std::pow(std::log1p(variance / (mean * mean)), 0.58));
     return Checked(k, mean * k / GammaFunction(k + 1));
 }
 
@@ -246,7 +256,7 @@ TTwoParameters WeibullParamsFromMoments(double mean, double variance) {
 
 // A shape outside the reals raises here, as for EV2-Max.
 TTwoParameters WeibullParamsFromLMoments(double l1, double l2, double) {
-    const double k = FiniteOrRaise(-std::log(1 - l2 / l1) / kLn2);
+    const double k = FiniteOrRaise(-std::log1p(-l2 / l1) / kLn2);
     return Checked(k, l1 * k / GammaFunction(k + 1));
 }
 

@@ -72,6 +72,7 @@ double Erfc(double x) {
 double KSSignificance(int n, double d) {
     const double b = n < 50 ? (50.0 - n) / 500.0 : 0.0;
     const double c = std::sqrt(static_cast<double>(n)) * d + b;
+    // A NaN passes both tests below and would keep the series from ever reaching its stopping term.
     if (std::isnan(c))
         throw platform::EInvalidOp();
     if (c < 0.3)

@@ -12,9 +12,9 @@
 #include "tslib/multiTimeseries.h"
 #include "ui/common/bgrColor.h"
 #include "ui/common/formTranslation.h"
-#include "ui/common/frmTSeriesGraph.h"
 #include "ui/common/gridRoutines.h"
 #include "ui/common/kvStringGrid.h"
+#include "ui/common/tsDialogs.h"
 #include "ui_balanceForm.h"
 
 #include <QCheckBox>
@@ -251,6 +251,8 @@ void TBalanceForm::SetStatCell(ui::TKvStringGrid& grid, int col, int row, bool s
         grid.SetCells(col, row,
                       PaddedNumber(mean, 12) + QStringLiteral(" (") +
                           QString::fromStdString(platform::formatFixed(stDev, 3)) + QLatin1Char(')'));
+    // Negative means are written too: a storage that falls over the period, or a net loss, would
+    // otherwise look like a quantity that never occurred.
     else if (mean != 0)
         grid.SetCells(col, row, PaddedNumber(mean, 12));
 }
@@ -286,18 +288,18 @@ void TBalanceForm::ShowSeries(std::span<const double> values, bool convert) {
     default:
         throw platform::Exception(platform::tr("Unknown Time Step"));
     }
+    // The multi-series dialog shows one section per hydrologic scenario, with the table of values and
+    // the statistics of each section.
+    ui::TMultiTimeseriesDialog dialog(this);
+    dialog.TargetTimestep = static_cast<int>(step);
     tslib::TMultiTimeseries series(*flags_);
     series.BuildFromArray(copy, {scenario_->sim_start_date(), scenario_->sim_end_date()}, 0, step,
                           flags_.get());
-    // The series window shows every hydrologic scenario of the quantity as a line of its own.
-    ui::TFrmTSeriesGraph graph(this);
-    // The graph window starts empty whenever it shows, so the lines go in once it is shown.
-    graph.setWindowModality(Qt::ApplicationModal);
-    graph.resize(800, 500);
-    graph.show();
+    // Results, not edits: the sections show unmarked.
     for (int section = 1; section <= series.SectionCount(); ++section)
-        graph.AddSeries(&series.Sections(section));
-    graph.exec();
+        series.Sections(section).SetModified(false);
+    dialog.MultiTimeseries = &series;
+    dialog.Execute();
 }
 
 void TBalanceForm::PrintClick() {

@@ -9,7 +9,8 @@
 #include "model/network/reservoir.h"
 #include "model/network/stepCalendar.h"
 #include "model/run/simulation.h"
-#include "ui/common/frmTSeriesGraph.h"
+#include "tslib/multiTimeseries.h"
+#include "ui/common/frmMultiTimeseries.h"
 #include "ui/common/kvStringGrid.h"
 
 #include <QApplication>
@@ -289,29 +290,42 @@ TEST_F(BalanceFormTest, WhileBusyCalculateDoesNothing) {
     EXPECT_FALSE(form.Grid(TBalanceForm::Reservoirs).Cells(1, 20).contains('('));
 }
 
-TEST_F(BalanceFormTest, ADoubleClickShowsTheCellsSeriesOneLinePerHydrologicScenario) {
+// The cell's own array, in the multi-series dialog: one section per hydrologic scenario, each the
+// scenario's slice of the array.
+TEST_F(BalanceFormTest, ADoubleClickShowsTheCellsSeriesOneSectionPerHydrologicScenario) {
     calculate(TBalanceForm::Reservoirs);
     ui::TKvStringGrid& grid = form.Grid(TBalanceForm::Reservoirs);
     form.show();
-    int lines = -1;
+    int sections = -1;
+    std::vector<double> shownValues;
     QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&lines] {
-        auto* graph = qobject_cast<ui::TFrmTSeriesGraph*>(QApplication::activeModalWidget());
-        if (!graph)
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<ui::TFrmMultiTimeseries*>(QApplication::activeModalWidget());
+        if (!window)
             return;
-        lines = graph->Count();
+        sections = window->SectionColumns();
+        const tslib::TMultiTimeseries& shown = *window->MultiTimeseries;
+        shownValues.clear();
+        for (int section = 1; section <= shown.SectionCount(); ++section)
+            for (int i = 0; i < shown.Sections(section).Count(); ++i)
+                shownValues.push_back(shown.Sections(section).Items(i).AsFloat());
         QEventLoop settle;
         QTimer::singleShot(300, &settle, &QEventLoop::quit);
         settle.exec();
-        keepScreenshot(*graph, "balance-series");
-        graph->reject();
+        keepScreenshot(*window, "balance-series");
+        window->reject();
     });
     timer.start(10);
     emit grid.cellDoubleClicked(1, 1);
-    EXPECT_EQ(lines, scenario->nr_hydr_scenarios());
-    lines = -1;
+    EXPECT_EQ(sections, scenario->nr_hydr_scenarios());
+    // Subcatchment runoff, not converted; records hold single-precision values.
+    std::vector<double> runoff;
+    for (double value : grid.Objects<const model::TReservoir>(1, 0)->RunoffResults)
+        runoff.push_back(static_cast<float>(value));
+    EXPECT_EQ(shownValues, runoff);
+    sections = -1;
     emit grid.cellDoubleClicked(17, 1);
-    EXPECT_EQ(lines, -1) << "the verification has no series";
+    EXPECT_EQ(sections, -1) << "the verification has no series";
 }
 
 // The hand network: 10 and 4 m3/s flow into RN1 and by river to the sink RN2, whose water-supply

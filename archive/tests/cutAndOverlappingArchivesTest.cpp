@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <tuple>
 
 // Archives damaged the ways files get damaged (cut short, stripped of their directory) or made to
 // share bytes between entries, each built here byte by byte. What survives reads as before; an entry
@@ -280,6 +281,26 @@ TEST_F(CutAndOverlappingArchives, EntriesThatShareBytesAreRefused) {
             const bool refused = std::find(c.refused.begin(), c.refused.end(), i) != c.refused.end();
             EXPECT_EQ(testOf(archiver, i), refused ? native::DataCheckFailed : 0) << i;
         }
+    }
+}
+
+// Entry 1 claims 10 bytes of entry 2's local header, which is intact: the claim is the damage, so entry 1
+// is refused and entry 2 reads, with its directory and with one rebuilt from the local headers.
+TEST_F(CutAndOverlappingArchives, AClaimIntoTheNextIntactHeaderIsTheDamagedEntry) {
+    const Built whole = archiveOf(4, Layout::Plain);
+    const std::size_t data1 = whole.starts[1] + TLocalFileHeader::kSize + nameOf(1).size();
+    const std::string claim = little(static_cast<std::uint32_t>(whole.starts[2] + 10 - data1), 4);
+    std::string withDirectory = whole.bytes;
+    withDirectory.replace(whole.directory + TCentralHeader::kSize + nameOf(0).size() + 20, 4, claim);
+    std::string rebuilt = whole.bytes.substr(0, whole.directory);
+    rebuilt.replace(whole.starts[1] + 18, 4, claim);
+    for (const auto& [what, bytes, rebuild] :
+         {std::tuple{"directory", withDirectory, false}, std::tuple{"rebuilt", rebuilt, true}}) {
+        SCOPED_TRACE(what);
+        TArkivo& archiver = open(bytes);
+        EXPECT_EQ(archiver.DirectoryRebuilt(), rebuild);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(extractionOf(archiver, i), i == 1 ? native::DataCheckFailed : 0) << i;
     }
 }
 

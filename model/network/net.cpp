@@ -22,6 +22,9 @@ TNet::~TNet() {
 std::int32_t TNet::NewID(TNetScenario& scenario, std::string_view idSequence) {
     if (databaseConnectionPort().Connected())
         return idSequence.empty() ? -1 : idSource().NextSequenceValue(idSequence);
+    // Offline, the item's own scenario counts: the current scenario's counter knows nothing of the ids
+    // loaded into another scenario, and would hand out one of them again (a scenario with ids up to 50
+    // would get a second 4 from a current scenario that had reached 3).
     return scenario.NextOfflineID();
 }
 

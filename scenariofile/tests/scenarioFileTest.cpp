@@ -441,6 +441,31 @@ TEST_F(ScenarioFileSaveOpenTest, ACutFileSaysItIsDamagedAndNamesEverySeriesItLos
     }
 }
 
+// A document whose check sum does not hold: the open fails naming the document and the file, and the
+// session stays as it was.
+TEST_F(ScenarioFileSaveOpenTest, ADamagedDocumentIsNamedWithItsFile) {
+    TMorvaneScenario& original = Current();
+    std::string bytes = ReadFile(Saved(original, "plan.mvs"));
+    // The CRC-32 of scenario.xml's central header, 16 bytes into it.
+    const std::size_t central = bytes.find(std::string("PK\x01\x02", 4));
+    ASSERT_NE(central, std::string::npos);
+    ASSERT_EQ(bytes.substr(central + 46, 12), "scenario.xml");
+    bytes[central + 16] = static_cast<char>(bytes[central + 16] ^ 0x5A);
+    const std::filesystem::path damaged = WriteFile("damaged.mvs", bytes);
+    const int count = session.Count();
+    try {
+        scenariofile::LoadScenarioFile(session, damaged.string());
+        ADD_FAILURE();
+    } catch (const scenariofile::EScenarioFileError& error) {
+        EXPECT_EQ(std::string(error.message()),
+                  "The scenario document (scenario.xml) of the file '" + damaged.string() +
+                      "' is damaged and cannot be read: Invalid size or check sum of file or unsupported "
+                      "compression format - Native error: 00008");
+    }
+    EXPECT_EQ(session.Count(), count);
+    EXPECT_EQ(session.GetCurrentScenario(), &original);
+}
+
 TEST_F(ScenarioFileSaveOpenTest, ASeriesTheDocumentNamesAndTheFileLacksIsNamed) {
     TMorvaneScenario& original = Current();
     const std::filesystem::path path = Saved(original, "plan.mvs");

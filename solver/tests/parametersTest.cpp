@@ -109,10 +109,23 @@ TEST_F(Parameters, RealBoundsRefuseNaN) {
 }
 
 // The NLP engine works with 5002 only strictly between 0 and 1, and the population search divides by it:
-// its ends are refused when set, though infodblparam names them as its range.
-TEST_F(Parameters, FractionalChangeExcludesTheEndsOfItsRange) {
-    const std::pair<double, int> cases[] = {{0.0, 2},    {1.0, 2},   {-1e-300, 2},
-                                            {1e-300, 0}, {0.999, 0}, {0.5, 0}};
+// the range infodblparam reports is the one setdblparam keeps, its ends included and 0 and 1 outside.
+TEST_F(Parameters, FractionalChangeKeepsTheRangeItReports) {
+    double defaultValue = 0.0, minimum = -1.0, maximum = 0.0;
+    EXPECT_EQ(infodblparam(nullptr, 5002, &defaultValue, &minimum, &maximum), 0);
+    EXPECT_EQ(defaultValue, 1e-4);
+    EXPECT_GT(minimum, 0.0);
+    EXPECT_LT(maximum, 1.0);
+    const std::pair<double, int> cases[] = {{0.0, 2},
+                                            {1.0, 2},
+                                            {-1e-300, 2},
+                                            {std::nextafter(minimum, 0.0), 2},
+                                            {std::nextafter(maximum, 2.0), 2},
+                                            {minimum, 0},
+                                            {maximum, 0},
+                                            {1e-300, 0},
+                                            {0.999, 0},
+                                            {0.5, 0}};
     for (const auto& [value, code] : cases) {
         EXPECT_EQ(setdblparam(lp_, 5002, value), code) << value;
         if (code != 0) {
@@ -122,9 +135,6 @@ TEST_F(Parameters, FractionalChangeExcludesTheEndsOfItsRange) {
     double value = 0.0;
     EXPECT_EQ(getdblparam(lp_, 5002, &value), 0);
     EXPECT_EQ(value, 0.5);
-    double defaultValue = 0.0, minimum = -1.0, maximum = 0.0;
-    EXPECT_EQ(infodblparam(nullptr, 5002, &defaultValue, &minimum, &maximum), 0);
-    EXPECT_EQ((std::array{defaultValue, minimum, maximum}), (std::array{1e-4, 0.0, 1.0}));
 }
 
 TEST_F(Parameters, NewProblemsStartAtTheDefaultsAndSetdefaultsRestoresThem) {

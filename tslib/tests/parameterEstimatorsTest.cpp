@@ -292,4 +292,23 @@ TEST(ParameterEstimatorsTest, GEVScaleByMomentsKeepsItsPrecisionNearTheGumbelLim
     }
 }
 
+TEST(ParameterEstimatorsTest, NarrowSpreadsKeepTheirDigits) {
+    // ln(1 + x) of a coefficient of variation far below the precision of 1 + x. Before, LogNormal's
+    // sigma at 1000 +- 1e-3 was 2.4e-5 off, the Weibull shape of mean 1e6 and variance 1e-6 was 0, and
+    // the L-moment shapes at L2 / L1 = 1e-9 kept 7 digits. Oracle: mpmath at 40 digits of the same
+    // formulas; the scales pass through the Gamma function of the library, good to about 1e-8.
+    const TTwoParameters logNormal = LogNormalParamsFromMoments(1000, 1e-3);
+    EXPECT_NEAR(logNormal.First / 6.9077552789816370521, 1, 1e-15);
+    EXPECT_NEAR(logNormal.Second / 9.9999999999975002082e-7, 1, 1e-13);
+    const TTwoParameters weibull = WeibullParamsFromMomentsApprox(1e6, 1e-6);
+    EXPECT_NEAR(weibull.First / 3.8108672628953544211e-11, 1, 1e-12);
+    EXPECT_NEAR(weibull.Second / 3.8108672629791817742e-5, 1, 1e-7);
+    const TTwoParameters weibullL = WeibullParamsFromLMoments(1, 1e-9, 0);
+    EXPECT_NEAR(weibullL.First / 1.4426950416103110181e-9, 1, 1e-13);
+    EXPECT_NEAR(weibullL.Second / 1.4426950428117097976e-9, 1, 1e-7);
+    const TTwoParameters ev2L = EV2MaxParamsFromLMoments(1, 1e-9, 0);
+    EXPECT_NEAR(ev2L.First / 1.4426950401676159772e-9, 1, 1e-13);
+    EXPECT_NEAR(ev2L.Second / 1.4426950389662171962e-9, 1, 1e-7);
+}
+
 } // namespace

@@ -95,4 +95,10 @@ TEST(KSSignificanceTest, MatchesTheKolmogorovDistribution) {
     EXPECT_EQ(KSSignificance(100, 0.9), 0.0);
 }
 
+// A NaN distance (from a fit whose distribution function failed) is refused at once: the series would
+// never reach its stopping term.
+TEST(KSSignificanceTest, ANaNDistanceIsRefused) {
+    EXPECT_THROW(KSSignificance(20, std::nan("")), platform::EInvalidOp);
+}
+
 } // namespace

@@ -428,11 +428,10 @@ TEST(StatisticalDistributionTest, FitsWhoseParametersLeaveTheFamilysRangeAreRefu
     // Before, these fits were accepted and only their quantiles refused: EV2-Max with scale -2.32 on
     // the negative sample, EV3-Min (L) with shape -0.43; EV2-Max (L) with scale -0.20 on the mixed
     // sample, whose EV3-Min (L) fit ended in the bare "Invalid floating point operation" of the
-    // Gamma function of NaN; LogNormal with sigma 0 where the relative spread is below 1e-8.
+    // Gamma function of NaN.
     const auto negative = Sample({-12.5, -3.1, -7.7, -20.2, -9.9, -4.4, -15.0, -6.3});
     const auto negativeMean = Sample({-4.0, 1.5, -3.2, -0.7, 2.2, -0.9, -2.5, -5.1});
     const auto mixed = Sample({-4.0, 1.5, 3.2, -0.7, 2.2, 0.9, -2.5, 5.1});
-    const auto narrow = Sample({1000, 1000 + 1e-7, 1000 + 2e-7, 1000 + 3e-7});
     const std::string positiveOnly =
         " cannot be fitted to this sample: the distribution takes positive values only and the sample's "
         "mean is not positive";
@@ -449,7 +448,6 @@ TEST(StatisticalDistributionTest, FitsWhoseParametersLeaveTheFamilysRangeAreRefu
         {T::EV3MinL, *negativeMean, "EV3-Min (Weibull, L-Moments)" + positiveOnly},
         {T::EV2MaxL, *mixed, "EV2-Max (L-Momments)" + kOutsideRange},
         {T::EV3MinL, *mixed, "EV3-Min (Weibull, L-Moments)" + kOutsideRange},
-        {T::LogNormal, *narrow, "LogNormal" + kOutsideRange},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FitMessage(c.type, c.sample), c.message);
@@ -461,6 +459,24 @@ TEST(StatisticalDistributionTest, FitsWhoseParametersLeaveTheFamilysRangeAreRefu
     EXPECT_THROW(d.OffsetStatistics(-1000, 0, 0), EInvalidArgument);
     EXPECT_EQ(d.Param1, shape);
     EXPECT_EQ(d.Param2, scale);
+}
+
+TEST(StatisticalDistributionTest, ASampleOfTinyRelativeSpreadIsFitted) {
+    // 1e6 +- 1e-3, a coefficient of variation of 1.4e-9: before, LogNormal and EV3-Min were refused
+    // with sigma and shape 0. Oracle: mpmath at 40 digits, sigma = sqrt(ln(1 + (s / m)^2)) with the
+    // sample's mean and unbiased deviation of the two doubles; the deviation of values so near each
+    // other keeps about 7 digits.
+    const auto narrow = Sample({1e6 - 1e-3, 1e6 + 1e-3});
+    const TStatisticalDistribution logNormal(T::LogNormal, 0.15, *narrow);
+    EXPECT_NEAR(logNormal.Param2 / 1.4142136295446348623e-9, 1, 1e-6);
+    EXPECT_NEAR(logNormal.Param1, 13.815510557964274103, 1e-14);
+    EXPECT_EQ(FitMessage(T::EV3Min, *narrow), "");
+}
+
+// Zeros and one positive value: L2 / L1 = 1 puts the EV2-Max shape on the pole of Gamma(1 - k). Before,
+// the fit ended in "Invalid argument (Gamma function)".
+TEST(StatisticalDistributionTest, EV2MaxLOnTheGammaPoleIsRefusedByName) {
+    EXPECT_EQ(FitMessage(T::EV2MaxL, *Sample({0, 0, 0, 0, 5})), "EV2-Max (L-Momments)" + kOutsideRange);
 }
 
 TEST(StatisticalDistributionTest, LogPearsonIIIOfASampleWithoutPositiveValuesSaysSo) {

@@ -175,9 +175,19 @@ bool TFrmTSeriesGraph::AddSeries(const tslib::TTimeseries* series) {
 }
 
 void TFrmTSeriesGraph::AddPoints(const tslib::TTimeseries& series, TTimeseriesGraphSeries& graph) {
+    // A null is a gap: an invisible point at the mean of the values, so that it widens the date axis
+    // to the series' whole period without stretching the value axis.
+    double sum = 0;
+    int count = 0;
+    for (int i = 0; i < series.Count(); ++i)
+        if (!series.Items(i).IsNull()) {
+            sum += series.Items(i).Value();
+            ++count;
+        }
+    const double gap = count > 0 ? sum / count : 0;
     for (int i = 0; i < series.Count(); ++i) {
         const tslib::TTsRecord& record = series.Items(i);
-        graph.AddXY(record.Date(), record.IsNull() ? 0 : record.Value(), !record.IsNull());
+        graph.AddXY(record.Date(), record.IsNull() ? gap : record.Value(), !record.IsNull());
     }
     graph.Redraw();
 }
@@ -251,7 +261,7 @@ void TFrmTSeriesGraph::FitDateAxis() {
     double first = 0, last = 0;
     bool any = false;
     for (const auto& graph : graphSeries_)
-        for (const QPointF& point : graph->Points()) {
+        for (const QPointF& point : graph->AllPoints()) {
             first = any ? std::min(first, point.x()) : point.x();
             last = any ? std::max(last, point.x()) : point.x();
             any = true;
@@ -278,7 +288,7 @@ void TFrmTSeriesGraph::FitValueAxis() {
     double low = 0, high = 0;
     bool any = false;
     for (const auto& graph : graphSeries_)
-        for (const QPointF& point : graph->Points()) {
+        for (const QPointF& point : graph->AllPoints()) {
             low = any ? std::min(low, point.y()) : point.y();
             high = any ? std::max(high, point.y()) : point.y();
             any = true;

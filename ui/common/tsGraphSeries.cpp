@@ -84,6 +84,13 @@ QList<QPointF> TTimeseriesGraphSeries::Points() const {
     return points;
 }
 
+QList<QPointF> TTimeseriesGraphSeries::AllPoints() const {
+    QList<QPointF> points;
+    for (const TPoint& point : points_)
+        points.append({point.x, point.y});
+    return points;
+}
+
 double TTimeseriesGraphSeries::BarSpacing() const {
     double spacing = 0;
     for (std::size_t i = 1; i < points_.size(); ++i)

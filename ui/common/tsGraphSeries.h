@@ -42,6 +42,8 @@ public:
     int Width() const { return width_; }
     // The visible points as plotted (x in chart milliseconds).
     QList<QPointF> Points() const;
+    // Every point, the gaps included: the axes span them as they span the visible ones.
+    QList<QPointF> AllPoints() const;
     const std::vector<QLineSeries*>& Lines() const { return lines_; }
     QAreaSeries* Bars() const { return bars_; }
     // How far the drawing reaches beyond the first and the last date: half a bar's span for bars, none for

@@ -219,17 +219,26 @@ void TFrmScenarioDlg::ComboBox2Change() {
     ui_->Button1->setEnabled(!ui_->ComboBox2->currentText().isEmpty());
 }
 
-// A version opened before: show its project, then the version.
+// A version opened before: its project when that is listed, then the version. The projects are not
+// read again, so the project shown stays when the version's is not among them.
 void TFrmScenarioDlg::ComboBox2CloseUp(int index) {
     const QVariant id = ui_->ComboBox2->itemData(index);
     if (!id.isValid())
         return;
-    model::TKvScenario version;
-    version.id = id.toInt();
-    LoadProjects(ProjectIdOf(*connection_, version));
+    auto version = std::make_unique<model::TKvScenario>();
+    version->id = id.toInt();
+    const std::int32_t projectId = ProjectIdOf(*connection_, *version);
+    for (const auto& project : projects_.Items)
+        if (project->id == projectId)
+            ShowProject(project.get());
     for (std::size_t i = 0; i < scenarios_.Items.size(); ++i)
-        if (scenarios_.Items[i]->id == version.id)
+        if (scenarios_.Items[i]->id == version->id) {
             SelectRow(static_cast<int>(i) + 1);
+            return;
+        }
+    db::Load(*connection_, *version);
+    ShowScenario(version.get());
+    unlisted_ = std::move(version);
 }
 
 void TFrmScenarioDlg::NewProject() {

@@ -85,6 +85,8 @@ private:
     model::TKvProject* project_ = nullptr;
     model::TKvScenario* scenario_ = nullptr;
     int selectedRow_ = -1;
+    // The version chosen by name whose project is not listed, read for the occasion.
+    std::unique_ptr<model::TKvScenario> unlisted_;
 };
 
 // Picks a stored version to open.

@@ -3,15 +3,15 @@
 #include "db/dbErrors.h"
 #include "db/kvRows.h"
 #include "platform/catalogue.h"
-
-#include <cassert>
+#include "tslib/errors.h"
 
 namespace db {
 
 TOpenScenarioDialog::TOpenScenarioDialog() : TScenarioDialog(platform::tr("Open Scenario")) {}
 
 bool TOpenScenarioDialog::ExecuteForId(std::int32_t& scenarioId) {
-    assert(Session);
+    // Checked in every build: without a connection there is nothing to list.
+    tslib::Assert(Session != nullptr);
     if (!Form.Execute(*Session, Model, ProjectId))
         return false;
     ProjectId = Form.Project() ? Form.Project()->id : -1;

@@ -90,6 +90,37 @@ TEST_F(FrmTSeriesGraphTest, PlottedPointsAreTheSeriesWithGapsAtNulls) {
     EXPECT_EQ(form.DateAxis()->labelsAngle(), 90);
 }
 
+// Nulls are invisible points at the mean of the values (4 here): the date axis spans the nulls at
+// both ends, and the value axis is the one the values alone give.
+TEST_F(FrmTSeriesGraphTest, NullsAreGapsAtTheMeanThatTheDateAxisSpans) {
+    const auto series = Monthly({NAN, 3, 5, NAN, 4, NAN}, "hm3");
+    ASSERT_TRUE(form.AddSeries(series.get()));
+    QList<QPointF> all;
+    for (int i = 0; i < series->Count(); ++i)
+        all.append({ChartMsecs(series->Items(i).Date()),
+                    series->Items(i).IsNull() ? 4.0 : series->Items(i).Value()});
+    EXPECT_EQ(form.GraphSeries(0).AllPoints(), all);
+    EXPECT_EQ(form.GraphSeries(0).Points().size(), 3);
+    EXPECT_EQ(form.DateAxis()->min().toMSecsSinceEpoch(),
+              static_cast<qint64>(ChartMsecs(EncodeDate(2001, 1, 1))));
+    EXPECT_EQ(form.DateAxis()->max().toMSecsSinceEpoch(),
+              static_cast<qint64>(ChartMsecs(EncodeDate(2001, 6, 1))));
+    EXPECT_LE(form.ValueAxis()->min(), 3);
+    EXPECT_GE(form.ValueAxis()->max(), 5);
+    EXPECT_GT(form.ValueAxis()->min(), 0) << "the gaps do not pull the axis to 0";
+
+    // A series of nulls only has its gaps at 0, over its own period.
+    form.ClearGraph();
+    const auto empty = Monthly({NAN, NAN, NAN}, "hm3");
+    ASSERT_TRUE(form.AddSeries(empty.get()));
+    EXPECT_EQ(form.GraphSeries(0).Points().size(), 0);
+    EXPECT_EQ(form.GraphSeries(0).AllPoints()[1].y(), 0.0);
+    EXPECT_EQ(form.DateAxis()->min().toMSecsSinceEpoch(),
+              static_cast<qint64>(ChartMsecs(EncodeDate(2001, 1, 1))));
+    EXPECT_EQ(form.DateAxis()->max().toMSecsSinceEpoch(),
+              static_cast<qint64>(ChartMsecs(EncodeDate(2001, 3, 1))));
+}
+
 TEST_F(FrmTSeriesGraphTest, UnitsColoursAndWidths) {
     const auto first = Monthly({1, 2}, "hm3");
     const auto other = Monthly({1, 2}, "m3/s");

@@ -3,8 +3,10 @@
 #include "db/kvRows.h"
 #include "db/tests/storageTest.h"
 #include "tests/support/recordingPorts.h"
+#include "tslib/errors.h"
 #include "ui/dbdialogs/frmProjectDlg.h"
 #include "ui/dbdialogs/frmScenarioDlg.h"
+#include "ui/dbdialogs/scenarioDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -316,6 +318,57 @@ TEST_F(ScenarioDlgTest, DeletingAsksAndRemovesTheVersionThenTheProject) {
     ASSERT_EQ(form.ComboBox1()->count(), 1);
     EXPECT_EQ(form.ComboBox1()->currentText(), "Other");
     saveScreenshot(form, "after-deleting");
+}
+
+// A name from the drop-down shows its version's project when that is listed, and the version. The
+// projects are not read again: a version whose project came after the list shows without it, under the
+// project shown, and opens as chosen.
+TEST_F(ScenarioDlgTest, ANameFromTheDropDownShowsItsListedProjectThenTheVersion) {
+    db::TFrmOpenScenarioDlg form;
+    form.Prepare(db, TKvModel::KvMorvane, basin);
+    form.show();
+    form.SelectRow(2);
+    form.Button1()->click();
+    const std::int32_t dry = form.Scenario()->id;
+    form.Prepare(db, TKvModel::KvMorvane, other);
+    form.show();
+    ASSERT_EQ(form.Project()->id, other);
+
+    form.ComboBox2()->activated(form.ComboBox2()->findText("dry years"));
+    EXPECT_EQ(form.Project()->id, basin);
+    EXPECT_EQ(form.ComboBox1()->currentText(), "Basin");
+    ASSERT_NE(form.Scenario(), nullptr);
+    EXPECT_EQ(form.Scenario()->id, dry);
+    EXPECT_EQ(form.SelectedRow(), 2);
+    EXPECT_EQ(form.Memo1()->toPlainText(), "the nineties");
+
+    // Another user moves the version to a project made after the list was read.
+    const std::int32_t late = Project("Late");
+    db.Execute("UPDATE scenarios SET project = " + std::to_string(late) +
+               " WHERE id = " + std::to_string(dry));
+    db.Commit();
+    form.ComboBox1()->setCurrentIndex(form.ComboBox1()->findText("Other"));
+    form.ComboBox1()->activated(form.ComboBox1()->currentIndex());
+    ASSERT_EQ(form.Project()->id, other);
+    form.ComboBox2()->activated(form.ComboBox2()->findText("dry years"));
+    EXPECT_EQ(form.ComboBox1()->count(), 2);
+    EXPECT_EQ(form.Project()->id, other);
+    ASSERT_NE(form.Scenario(), nullptr);
+    EXPECT_EQ(form.Scenario()->id, dry);
+    EXPECT_EQ(form.ComboBox2()->currentText(), "dry years");
+    EXPECT_EQ(form.Memo1()->toPlainText(), "the nineties");
+    EXPECT_TRUE(form.Button1()->isEnabled());
+    form.Button1()->click();
+    ASSERT_TRUE(form.Chosen());
+    EXPECT_EQ(form.Scenario()->id, dry);
+}
+
+// Without a connection the open refuses at once, in every build.
+TEST(ScenarioDialogs, OpeningWithoutAConnectionFailsItsAssertion) {
+    db::TOpenScenarioDialog dialog;
+    std::int32_t id = -1;
+    EXPECT_THROW(dialog.ExecuteForId(id), tslib::EAssertionFailed);
+    EXPECT_EQ(id, -1);
 }
 
 } // namespace
