@@ -17,7 +17,9 @@ struct ScaledCase {
     std::uint64_t seed;
     int objsen;
     int status;
-    // Columns of unit size around a vertex with as many tight rows as basic columns, where named.
+    // Columns of unit size around a vertex with as many tight rows as basic columns, where named
+    // "UnitColumns"; with "WideCoefficients", rows and columns scaled by up to 1e4 either way and
+    // coefficients spread over 1e-2 to 1e2 before that.
     const char* variant = "";
 };
 
@@ -38,9 +40,12 @@ class ScaledLp : public LindralTest, public ::testing::WithParamInterface<Scaled
 TEST_P(ScaledLp, KeepsItsStatusAndItsOptimum) {
     const ScaledCase& c = GetParam();
     KnownOptimumShape shape{c.columns, c.rows, c.seed, 3.0, c.objsen};
-    if (*c.variant != '\0') {
+    if (std::string(c.variant) == "UnitColumns") {
         shape.columnDecades = 0.0;
         shape.tightRatio = 1.0;
+    } else if (std::string(c.variant) == "WideCoefficients") {
+        shape.decades = 4.0;
+        shape.coefficientDecades = 2.0;
     }
     KnownOptimumLp lp = c.status == LINDRAL_OPTIMAL      ? optimalLp(shape)
                         : c.status == LINDRAL_INFEASIBLE ? infeasibleLp(shape)
@@ -63,7 +68,10 @@ TEST_P(ScaledLp, KeepsItsStatusAndItsOptimum) {
 // optimal ones ended infeasible (2) in phase 1, or not linear (200) in the final check: 150 x 200 seeds 4
 // and 5 in both senses, 200 x 400 seed 2 maximised and 300 x 600 seed 3. Before phase 2 went on with finer
 // pricing while its objective fell, the unit-column one ended 3.6e-7 of its value above the optimum,
-// where the absolute pricing tolerance stopped it.
+// where the absolute pricing tolerance stopped it. Before a solution that fails the final check was solved
+// again from its basis entered afresh, the wide-coefficient ones came back optimal with the right
+// objective at points that left a bound or a row by 8e-7 (seed 1) up to 5e-2 (seed 27) of its scale,
+// where the ratio test's pivot tolerance had let basic columns drift past their bounds.
 const ScaledCase scaledCases[] = {
     {150, 200, 1, 1, LINDRAL_OPTIMAL},
     {150, 200, 4, 1, LINDRAL_OPTIMAL},
@@ -74,6 +82,12 @@ const ScaledCase scaledCases[] = {
     {200, 400, 2, -1, LINDRAL_OPTIMAL},
     {300, 600, 3, 1, LINDRAL_OPTIMAL},
     {150, 300, 3, 1, LINDRAL_OPTIMAL, "UnitColumns"},
+    {600, 45, 1, 1, LINDRAL_OPTIMAL, "WideCoefficients"},
+    {600, 48, 4, -1, LINDRAL_OPTIMAL, "WideCoefficients"},
+    {600, 71, 27, 1, LINDRAL_OPTIMAL, "WideCoefficients"},
+    {600, 72, 28, -1, LINDRAL_OPTIMAL, "WideCoefficients"},
+    {600, 51, 37, 1, LINDRAL_OPTIMAL, "WideCoefficients"},
+    {600, 57, 13, 1, LINDRAL_OPTIMAL, "WideCoefficients"},
     {150, 200, 1, 1, LINDRAL_INFEASIBLE},
     {150, 200, 2, -1, LINDRAL_INFEASIBLE},
     {200, 400, 3, 1, LINDRAL_INFEASIBLE},
