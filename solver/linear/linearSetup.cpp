@@ -495,6 +495,24 @@ int setUp(EngineRun& run) {
     return w.kind == 1 ? -1 : ResultNotLinear;
 }
 
+// The result of solving the final basis again (lpresolvebasis), or ResultFailure when that could not be
+// done.
+int solvedAgainResult(EngineRun& run) {
+    try {
+        return lpresolvebasis(run) ? run.result : ResultFailure;
+    } catch (const std::bad_alloc&) {
+        return ResultOutOfMemory;
+    }
+}
+
+// A solve whose end may be rounding's work rather than the problem's: phase 1 unbounded, which its sum
+// cannot be, or infeasible by a shortfall within the reach of rounding.
+bool roundingSuspected(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    return (run.result == ResultUnbounded && w.phaseOneUnbounded) ||
+           (run.result == ResultInfeasible && lpnearlyfeasible(run));
+}
+
 // The result of a solve that the phases called optimal, after the check of its solution. A solution that
 // fails it is solved again from its basis entered afresh into the tableau as set up, which sheds the
 // rounding that many pivots gather; only what still fails then is reported: as not linear when a second
@@ -502,17 +520,11 @@ int setUp(EngineRun& run) {
 int verifiedResult(EngineRun& run) {
     CheckOutcome outcome = lpcheck(run);
     if (outcome == CheckOutcome::Mismatch || outcome == CheckOutcome::Violation) {
-        bool solvedAgain = false;
-        try {
-            solvedAgain = lpresolvebasis(run);
-        } catch (const std::bad_alloc&) {
-            return ResultOutOfMemory;
-        }
-        if (solvedAgain && run.result != ResultSolved) {
-            return run.result;
-        }
-        if (solvedAgain) {
+        // A basis that could not be solved again leaves the first outcome to be judged.
+        if (const int result = solvedAgainResult(run); result == ResultSolved) {
             outcome = lpcheck(run);
+        } else if (result != ResultFailure) {
+            return result;
         }
     }
     switch (outcome) {
@@ -696,6 +708,12 @@ int linearsolve(EngineRun& run) {
     }
     scaleColumns(w, -1);
     lpsolvephases(run);
+    if (roundingSuspected(run)) {
+        run.result = solvedAgainResult(run);
+        if (w.phaseOneUnbounded) {
+            run.result = ResultFailure;
+        }
+    }
     if (run.result == ResultSolved && !w.verified) {
         run.result = verifiedResult(run);
     }

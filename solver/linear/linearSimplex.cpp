@@ -944,6 +944,8 @@ void lprunphases(EngineRun& run, bool solvingAgain = false) {
     if (result < 0 && !(phaseOneFeasible(w) && absorbResiduals(run))) {
         result = ResultInfeasible;
     }
+    // The phase-1 sum is bounded below by 0: a column that no row stops there is rounding's work.
+    w.phaseOneUnbounded = result == ResultUnbounded;
     assert(nonzeroSetsCover(w, w.m + 1));
     if (result < 0) {
         lpdriveout(run);
@@ -974,6 +976,21 @@ void lpsolvephases(EngineRun& run) {
     }
     lpsetup(w);
     lprunphases(run);
+}
+
+bool lpnearlyfeasible(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    if (!termMagnitudes(run, currentPoint(w))) {
+        return false;
+    }
+    for (int r = 1; r <= w.m; ++r) {
+        const int i = w.rowVar[r] - w.n;
+        if (i > 0 && w.pendingArtificial[i] && w.senses[i].sense != '<' &&
+            w.t(r, 0) > RoundingReach * (1.0 + std::fabs(w.b[i]) + w.termMagnitudes[i - 1])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool lpresolvebasis(EngineRun& run) {

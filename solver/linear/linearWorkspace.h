@@ -75,6 +75,8 @@ struct LinearWorkspace : EngineState {
     bool verified = false;
     // The tableau was scaled at set-up (integer parameter 1033 not -1).
     bool scaling = false;
+    // The last solve's phase 1 found a column that no row stops, which only rounding can do.
+    bool phaseOneUnbounded = false;
     double feasibilityTolerance = 1e-8;
     double pricingTolerance = 1e-5;
     double pivotTolerance = 1e-6;
@@ -298,6 +300,14 @@ int linearend(EngineRun& run);
 
 // The solve's phases on the scaled tableau; they leave the run result in `run`.
 void lpsolvephases(EngineRun& run);
+
+// How far short of a row, relative to its terms, an infeasible phase-1 point may be for the shortfall to be
+// put down to rounding and the basis solved again: 1e-4, the square root of the default tolerance, far
+// above the tolerance and far below the gap of a row that cannot be met.
+inline constexpr double RoundingReach = 1e-4;
+
+// The phase-1 point that ended infeasible is short of no row by more than RoundingReach.
+bool lpnearlyfeasible(EngineRun& run);
 
 // Solves again from the tableau as the set-up left it: the final basis is entered into it afresh and the
 // phases go on from there. False when the set-up or that basis could not be had again.

@@ -99,6 +99,21 @@ const ScaledCase scaledCases[] = {
 INSTANTIATE_TEST_SUITE_P(PowersOfTen, ScaledLp, ::testing::ValuesIn(scaledCases),
                          [](const auto& info) { return caseName(info.param); });
 
+// An infeasible problem with coefficients spread over 1e-3 to 1e3, its rows and columns scaled by up to
+// 1e4 either way: phase 1 met a column that no row stopped (entries below the pivot tolerance), which its
+// sum, bounded below by 0, cannot have, and the problem was called unbounded (3). Solved again from its
+// basis it meets the same: a numerical failure (201), not a claim about the problem.
+TEST_F(LindralTest, PhaseOneThatNoRowStopsIsNoUnboundedProblem) {
+    KnownOptimumShape shape{60, 30, 78, 4.0, 1};
+    shape.coefficientDecades = 3.0;
+    KnownOptimumLp lp = infeasibleLp(shape);
+    LoadedProblem problem(lp.arrays.load());
+    ASSERT_EQ(optimize(problem.get()), 0);
+    int status = 0;
+    ASSERT_EQ(solution(problem.get(), &status, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_TRUE(status == LINDRAL_INFEASIBLE || status == 201) << status;
+}
+
 // A solve stopped by its iteration limit in phase 1 is feasible (5) or not (6) as its point meets the rows,
 // each to its own scale. 150 x 200 seed 4 ends phase 1 after 1820 iterations with a phase-1 sum of 1.03e-8
 // (scaled units) and a point that meets every row to 1.1e-12 of its scale; one iteration earlier rows are
