@@ -510,7 +510,7 @@ int solvedAgainResult(EngineRun& run) {
 bool roundingSuspected(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     return (run.result == ResultUnbounded && w.phaseOneUnbounded) ||
-           (run.result == ResultInfeasible && lpnearlyfeasible(run));
+           (run.result == ResultInfeasible && w.nearlyFeasible);
 }
 
 // The result of a solve that the phases called optimal, after the check of its solution. A solution that

@@ -834,11 +834,12 @@ void lpfinish(LinearWorkspace& w) {
     }
 }
 
-// A phase 1 that ends with a positive sum within its rows' tolerances leaves artificials basic at small
-// values. Each is judged against its row's terms at the point, as the final check judges the row; within
-// that, the residue is taken into the row's right-hand side, so that driving the artificial out is a
-// degenerate pivot that moves no variable past its bound. False when some artificial is beyond it.
-bool absorbResiduals(EngineRun& run) {
+// The end of phase 1: feasible when its sum is within the tolerance, or else when each artificial still
+// basic is within the tolerance relative to its row's terms at the point, as the final check judges the
+// row. The residues of a feasible end are taken into their rows' right-hand sides, so that driving an
+// artificial out is a degenerate pivot that moves no variable past its bound. An infeasible end notes
+// whether every artificial is within RoundingReach of its row.
+bool lpphaseoneend(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     if (w.t(w.m + 1, 0) <= w.feasibilityTolerance) {
         return true;
@@ -850,12 +851,18 @@ bool absorbResiduals(EngineRun& run) {
         const int i = w.rowVar[r] - w.n;
         return i > 0 && w.pendingArtificial[i] && w.senses[i].sense != '<' ? i : 0;
     };
+    bool within = true;
+    bool near = true;
     for (int r = 1; r <= w.m; ++r) {
-        if (const int i = artificialRow(r);
-            i != 0 &&
-            w.t(r, 0) > w.feasibilityTolerance * (1.0 + std::fabs(w.b[i]) + w.termMagnitudes[i - 1])) {
-            return false;
+        if (const int i = artificialRow(r); i != 0) {
+            const double scale = 1.0 + std::fabs(w.b[i]) + w.termMagnitudes[i - 1];
+            within = within && w.t(r, 0) <= w.feasibilityTolerance * scale;
+            near = near && w.t(r, 0) <= RoundingReach * scale;
         }
+    }
+    w.nearlyFeasible = !within && near;
+    if (!within) {
+        return false;
     }
     for (int r = 1; r <= w.m; ++r) {
         if (artificialRow(r) != 0) {
@@ -941,7 +948,8 @@ void lprunphases(EngineRun& run, bool solvingAgain = false) {
     if (result < 0 && !phaseOneFeasible(w)) {
         result = lpcontinue(run, phaseRow, phaseRow, true);
     }
-    if (result < 0 && !(phaseOneFeasible(w) && absorbResiduals(run))) {
+    w.nearlyFeasible = false;
+    if (result < 0 && !lpphaseoneend(run)) {
         result = ResultInfeasible;
     }
     // The phase-1 sum is bounded below by 0: a column that no row stops there is rounding's work.
@@ -976,21 +984,6 @@ void lpsolvephases(EngineRun& run) {
     }
     lpsetup(w);
     lprunphases(run);
-}
-
-bool lpnearlyfeasible(EngineRun& run) {
-    LinearWorkspace& w = workspaceOf(run);
-    if (!termMagnitudes(run, currentPoint(w))) {
-        return false;
-    }
-    for (int r = 1; r <= w.m; ++r) {
-        const int i = w.rowVar[r] - w.n;
-        if (i > 0 && w.pendingArtificial[i] && w.senses[i].sense != '<' &&
-            w.t(r, 0) > RoundingReach * (1.0 + std::fabs(w.b[i]) + w.termMagnitudes[i - 1])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool lpresolvebasis(EngineRun& run) {

@@ -77,6 +77,8 @@ struct LinearWorkspace : EngineState {
     bool scaling = false;
     // The last solve's phase 1 found a column that no row stops, which only rounding can do.
     bool phaseOneUnbounded = false;
+    // The last solve's phase 1 ended infeasible, short of no row by more than RoundingReach.
+    bool nearlyFeasible = false;
     double feasibilityTolerance = 1e-8;
     double pricingTolerance = 1e-5;
     double pivotTolerance = 1e-6;
@@ -305,9 +307,6 @@ void lpsolvephases(EngineRun& run);
 // put down to rounding and the basis solved again: 1e-4, the square root of the default tolerance, far
 // above the tolerance and far below the gap of a row that cannot be met.
 inline constexpr double RoundingReach = 1e-4;
-
-// The phase-1 point that ended infeasible is short of no row by more than RoundingReach.
-bool lpnearlyfeasible(EngineRun& run);
 
 // Solves again from the tableau as the set-up left it: the final basis is entered into it afresh and the
 // phases go on from there. False when the set-up or that basis could not be had again.
