@@ -999,6 +999,8 @@ bool lpresolvebasis(EngineRun& run) {
             basicColumns.push_back(w.rowVar[r]);
         }
     }
+    // The set-up's build evaluates the problem elsewhere: the values are no longer the checked point's.
+    w.valuesAtSolution = false;
     if (!restoreSetUpTableau(run)) {
         return false;
     }

@@ -56,11 +56,26 @@ TEST_P(ScaledLp, KeepsItsStatusAndItsOptimum) {
     int status = 0;
     double objective = 0.0;
     std::vector<double> x(lp.arrays.numcols);
-    ASSERT_EQ(solution(problem.get(), &status, &objective, x.data(), nullptr, nullptr, nullptr), 0);
+    std::vector<double> slack(lp.arrays.numrows);
+    ASSERT_EQ(solution(problem.get(), &status, &objective, x.data(), nullptr, slack.data(), nullptr), 0);
     ASSERT_EQ(status, c.status);
     if (c.status == LINDRAL_OPTIMAL) {
         EXPECT_NEAR(objective, lp.objective, 1e-7 * std::fabs(lp.objective));
         EXPECT_LE(relativeViolation(lp, x), 1e-9);
+        // The slacks are those of the point handed back, also where it was solved a second time.
+        const LpArrays& a = lp.arrays;
+        std::vector<long double> activity(a.numrows, 0.0L);
+        std::vector<long double> terms(a.numrows, 0.0L);
+        for (int j = 0; j < a.numcols; ++j) {
+            for (int k = a.matbeg[j]; k < a.matbeg[j] + a.matcnt[j]; ++k) {
+                activity[a.matind[k]] += static_cast<long double>(a.matval[k]) * x[j];
+                terms[a.matind[k]] += std::fabs(static_cast<long double>(a.matval[k]) * x[j]);
+            }
+        }
+        for (int i = 0; i < a.numrows; ++i) {
+            const long double expected = a.rhs[i] - activity[i];
+            EXPECT_LE(std::fabs(slack[i] - expected), 1e-12L * (terms[i] + std::fabs(a.rhs[i]) + 1.0L)) << i;
+        }
     }
 }
 
