@@ -553,6 +553,8 @@ void LinearWorkspace::reset() {
     pivotTolerance = 1e-6;
     finePricingTolerance = 1e-8;
     scaling = false;
+    phaseOneUnbounded = false;
+    nearlyFeasible = false;
     // The tableau keeps its size as well: allocate clears it in one pass.
     for (auto* v : {&lower,          &upper,          &start,        &x,
                     &cost,           &rowLower,       &rowUpper,     &b,
