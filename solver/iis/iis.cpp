@@ -3,6 +3,7 @@
 #include "solver/api.h"
 #include "solver/arrayMode.h"
 #include "solver/handles.h"
+#include "solver/linear/linearEngine.h"
 #include "solver/messages.h"
 #include "solver/problemAccess.h"
 #include "solver/problemTypes.h"
@@ -212,6 +213,12 @@ bool wanted(const int* array) {
     return array != nullptr && !(arrayModeOn() && array[0] == -1);
 }
 
+// The elastic columns that an IIS search adds: two per equality row, one per other row.
+int elasticColumnsOf(const ProblemRecord& problem) {
+    const auto equalities = std::count(problem.sense, problem.sense + problem.numrows, 'E');
+    return problem.numrows + static_cast<int>(equalities);
+}
+
 } // namespace
 
 int iisfilter(EngineOperation solve, EngineRun& run) {
@@ -238,6 +245,9 @@ int findiis(HPROBLEM lp, int* iisnumrows_p, int* iisnumcols_p) {
     }
     if (iisnumcols_p == nullptr) {
         return fail(caption, 3, "iisnumcols_p is NULL");
+    }
+    if (isLinearType(problem->type) && elasticColumnsOf(*problem) + problem->numcols > MaxColumns) {
+        return fail(caption, 4, "problem is too large for findiis");
     }
     SolverControl& control = problem->control;
     // The results of an earlier optimize stay as they were: work out the deferred ones now, and keep the

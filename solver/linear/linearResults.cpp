@@ -22,26 +22,6 @@ bool matches(double evaluated, double expected, double tolerance, double magnitu
     return std::fabs(evaluated - expected) <= tolerance * (std::fabs(evaluated) + magnitude + 1.0);
 }
 
-// Per row (0-based, the objective at m) the sum of the magnitudes of its terms at a 1-based point of the
-// caller's units, brought into the tableau's units; false when the problem's nonzeros could not be read.
-bool termMagnitudes(EngineRun& run, const std::vector<double>& point) {
-    LinearWorkspace& w = workspaceOf(run);
-    std::vector<double>& magnitudes = w.termMagnitudes;
-    magnitudes.assign(w.m + 1, 0.0);
-    const auto add = [&](int row, int column, double value) {
-        magnitudes[row] += std::fabs(value * point[column + 1]);
-        return 1;
-    };
-    if (enumnonzeros(*run.control, add) == 0) {
-        return false;
-    }
-    for (int i = 1; i <= w.m; ++i) {
-        magnitudes[i - 1] = timesPowerOfTwo(magnitudes[i - 1], -w.rowExponent(i));
-    }
-    magnitudes[w.m] = timesPowerOfTwo(magnitudes[w.m], -w.objectiveExponent());
-    return true;
-}
-
 void swapIfNegated(bool negated, double& increase, double& decrease) {
     if (negated) {
         std::swap(increase, decrease);
@@ -318,11 +298,29 @@ void Readback::clear() {
     tightColumns.clear();
 }
 
-int lpcheck(EngineRun& run, int result) {
+bool termMagnitudes(EngineRun& run, const std::vector<double>& point) {
+    LinearWorkspace& w = workspaceOf(run);
+    std::vector<double>& magnitudes = w.termMagnitudes;
+    magnitudes.assign(w.m + 1, 0.0);
+    const auto add = [&](int row, int column, double value) {
+        magnitudes[row] += std::fabs(value * point[column + 1]);
+        return 1;
+    };
+    if (enumnonzeros(*run.control, add) == 0) {
+        return false;
+    }
+    for (int i = 1; i <= w.m; ++i) {
+        magnitudes[i - 1] = timesPowerOfTwo(magnitudes[i - 1], -w.rowExponent(i));
+    }
+    magnitudes[w.m] = timesPowerOfTwo(magnitudes[w.m], -w.objectiveExponent());
+    return true;
+}
+
+CheckOutcome lpcheck(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     const std::vector<double>& point = unscaledPoint(w, w.x);
     if (!evaluateAt(run, point)) {
-        return ResultEvaluationFailed;
+        return CheckOutcome::EvaluationFailed;
     }
     w.verified = true;
     w.valuesAtSolution = true;
@@ -350,7 +348,7 @@ int lpcheck(EngineRun& run, int result) {
         const int variable = w.colVar[j];
         if (w.isRowVariable(variable) &&
             !rowMatches(variable - w.n, rowValue(variable - w.n), w.b[variable - w.n])) {
-            return ResultNotLinear;
+            return CheckOutcome::Mismatch;
         }
     }
     for (int r = 1; r <= w.m; ++r) {
@@ -360,14 +358,71 @@ int lpcheck(EngineRun& run, int result) {
         }
         const int i = variable - w.n;
         if (!rowMatches(i, std::fabs(rowValue(i) - w.b[i]), w.t(r, 0))) {
-            return ResultNotLinear;
+            return CheckOutcome::Mismatch;
         }
     }
     const double objective = timesPowerOfTwo(w.values[w.m], -w.objectiveExponent());
     if (!valueMatches(w.m, objective, w.maximise ? -w.t(0, 0) : w.t(0, 0), 0.0)) {
-        return ResultNotLinear;
+        return CheckOutcome::Mismatch;
     }
-    return result;
+    // Nonbasic columns sit on their bounds; a basic one may lie past a bound by the tolerance relative to
+    // the bound's size.
+    for (int r = 1; r <= w.m; ++r) {
+        const int k = w.rowVar[r];
+        if (w.isRowVariable(k)) {
+            continue;
+        }
+        const double lo = w.lower[k];
+        const double up = w.upper[k];
+        if (w.x[k] < lo - tolerance * (std::fabs(lo) + 1.0) ||
+            w.x[k] > up + tolerance * (std::fabs(up) + 1.0)) {
+            return CheckOutcome::Violation;
+        }
+    }
+    // Every row meets its bounds to the tolerance relative to its own terms.
+    for (int i = 1; i <= w.m; ++i) {
+        const double value = rowValue(i);
+        if (!rowMatches(i, value, std::clamp(value, w.rowLower[i], w.rowUpper[i]))) {
+            return CheckOutcome::Violation;
+        }
+    }
+    return CheckOutcome::Passed;
+}
+
+bool evaluatesLinearly(EngineRun& run) {
+    SolverControl& control = *run.control;
+    if (getprobkind(control) == 1) {
+        // Linear by its declaration.
+        return true;
+    }
+    LinearWorkspace& w = workspaceOf(run);
+    const std::vector<double> point = unscaledPoint(w, w.x);
+    const std::vector<double> atPoint = w.values;
+    if (!evaluateAt(run, std::vector<double>(w.n + 1, 0.0))) {
+        return false;
+    }
+    // The values at 0 plus the products of the nonzeros with the point, and the magnitudes of those.
+    std::vector<double> predicted = w.values;
+    std::vector<double> magnitudes(w.m + 1, 0.0);
+    const auto add = [&](int row, int column, double value) {
+        predicted[row] += value * point[column + 1];
+        magnitudes[row] += std::fabs(value * point[column + 1]);
+        return 1;
+    };
+    const bool read = enumnonzeros(control, add) != 0;
+    // Evaluated once more at the point, which leaves the problem's values there and must give them again.
+    if (!read || !evaluateAt(run, point)) {
+        return false;
+    }
+    // The objective of IIS mode is evaluated as the elastic sum alone: only the rows are compared there.
+    const int last = elasticCount(control) != 0 ? w.m - 1 : w.m;
+    for (int i = 0; i <= last; ++i) {
+        if (w.values[i] != atPoint[i] ||
+            !matches(atPoint[i], predicted[i], w.feasibilityTolerance, magnitudes[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 namespace {

@@ -265,8 +265,23 @@ void setColumnFactors(LinearWorkspace& w) {
     }
 }
 
-// Power-of-two scaling of rows and columns toward unit magnitudes.
-void lpscale(LinearWorkspace& w) {
+// Each pattern entry's exponent, or NoExponent for one too small to count, into patternExponents.
+void entryExponents(LinearWorkspace& w) {
+    std::vector<int>& exponents = w.patternExponents;
+    if (exponents.size() < w.patternColumns.size()) {
+        exponents.resize(w.patternColumns.size());
+    }
+    const int* columns = w.patternColumns.data();
+    for (int i = 1; i <= w.m; ++i) {
+        const double* row = w.row(i);
+        for (int p = w.patternStart[i]; p < w.patternStart[i + 1]; ++p) {
+            exponents[p] = significantExponent(row[columns[p]]);
+        }
+    }
+}
+
+// The exponents of power-of-two scaling of rows and columns toward unit magnitudes.
+void chooseScale(LinearWorkspace& w) {
     const int n = w.n;
     const int m = w.m;
     std::vector<int>& rowScale = w.rowScale;
@@ -278,21 +293,16 @@ void lpscale(LinearWorkspace& w) {
     columnLow.assign(n + 1, NoLowExponent);
     columnHigh.assign(n + 1, NoHighExponent);
     // Each entry's exponent is read once, for the row's range and then the column ranges.
+    entryExponents(w);
     const int* columns = w.patternColumns.data();
-    std::vector<int>& exponents = w.patternExponents;
-    if (exponents.size() < w.patternColumns.size()) {
-        exponents.resize(w.patternColumns.size());
-    }
+    const std::vector<int>& exponents = w.patternExponents;
     for (int i = 1; i <= m; ++i) {
-        const double* row = w.row(i);
         const int begin = w.patternStart[i];
         const int end = w.patternStart[i + 1];
         int low = NoLowExponent;
         int high = NoHighExponent;
         for (int p = begin; p < end; ++p) {
-            const int e = significantExponent(row[columns[p]]);
-            exponents[p] = e;
-            if (e != NoExponent) {
+            if (const int e = exponents[p]; e != NoExponent) {
                 low = std::min(low, e);
                 high = std::max(high, e);
             }
@@ -321,26 +331,32 @@ void lpscale(LinearWorkspace& w) {
         }
     }
     rowScale[0] = rowScale[m + 1] = middle(objectiveLow, objectiveHigh);
+}
 
+// Scales rows 0..m of the tableau by the chosen exponents, with patternExponents current.
+void scaleTableau(LinearWorkspace& w) {
     // Entries too small to scale become zero. Outside row 0, column 0 and the pattern every entry is
     // zero already.
     const auto scaleEntry = [](double& entry, int exponent) {
         entry = std::fabs(entry) >= 1e-20 ? timesPowerOfTwo(entry, exponent) : 0.0;
     };
+    const int* columns = w.patternColumns.data();
+    const std::vector<int>& exponents = w.patternExponents;
     double* objective = w.row(0);
-    scaleEntry(objective[0], -rowScale[0]);
-    for (int j = 1; j <= n; ++j) {
-        scaleEntry(objective[j], columnScale[j] - rowScale[0]);
+    const int os = w.objectiveExponent();
+    scaleEntry(objective[0], -os);
+    for (int j = 1; j <= w.n; ++j) {
+        scaleEntry(objective[j], w.columnExponent(j) - os);
     }
     // An entry with an exponent is normal and so is its scaled value (within 2^±550, see setColumnFactors):
     // the product with the power of two is the entry with that much added to its exponent field.
-    for (int i = 1; i <= m; ++i) {
+    for (int i = 1; i <= w.m; ++i) {
         double* row = w.row(i);
-        scaleEntry(row[0], -rowScale[i]);
-        const int shift = -rowScale[i];
+        const int shift = -w.rowExponent(i);
+        scaleEntry(row[0], shift);
         for (int p = w.patternStart[i]; p < w.patternStart[i + 1]; ++p) {
             double& entry = row[columns[p]];
-            const int exponent = columnScale[columns[p]] + shift;
+            const int exponent = w.columnExponent(columns[p]) + shift;
             if (exponents[p] != NoExponent) {
                 const std::uint64_t bits = std::bit_cast<std::uint64_t>(entry);
                 // The scaled value stays a normal double: its exponent field within 1..2046.
@@ -351,17 +367,24 @@ void lpscale(LinearWorkspace& w) {
             }
         }
     }
-    dropIfAllZero(columnScale);
-    dropIfAllZero(rowScale);
+}
+
+// Power-of-two scaling of rows and columns toward unit magnitudes: the tableau, and the start point, costs
+// and row bounds with it.
+void lpscale(LinearWorkspace& w) {
+    chooseScale(w);
+    scaleTableau(w);
+    dropIfAllZero(w.columnScale);
+    dropIfAllZero(w.rowScale);
     setColumnFactors(w);
     for (const int j : w.scaledColumns) {
         multiplyFinite(w.start[j], w.columnShrink[j]);
     }
     const int os = w.objectiveExponent();
-    for (int j = 1; j <= n; ++j) {
+    for (int j = 1; j <= w.n; ++j) {
         w.cost[j] = scaled(w.cost[j], w.columnExponent(j) - os);
     }
-    for (int i = 1; i <= m; ++i) {
+    for (int i = 1; i <= w.m; ++i) {
         const int e = -w.rowExponent(i);
         w.rowLower[i] = scaled(w.rowLower[i], e);
         w.rowUpper[i] = scaled(w.rowUpper[i], e);
@@ -463,12 +486,58 @@ int setUp(EngineRun& run) {
     if (const int failure = lpbuildtableau(run); failure >= 0) {
         return failure;
     }
-    if (getprobinfo(control, probinfo::Scaling) != 0) {
+    w.scaling = getprobinfo(control, probinfo::Scaling) != 0;
+    if (w.scaling) {
         lpscale(w);
     }
     // The rows are checked as the solves see them, scaled.
     w.rowBoundsCross = rowBoundsCross(w);
     return w.kind == 1 ? -1 : ResultNotLinear;
+}
+
+// The result of solving the final basis again (lpresolvebasis), or ResultFailure when that could not be
+// done.
+int solvedAgainResult(EngineRun& run) {
+    try {
+        return lpresolvebasis(run) ? run.result : ResultFailure;
+    } catch (const std::bad_alloc&) {
+        return ResultOutOfMemory;
+    }
+}
+
+// A solve whose end may be rounding's work rather than the problem's: phase 1 unbounded, which its sum
+// cannot be, or infeasible by a shortfall within the reach of rounding.
+bool roundingSuspected(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    return (run.result == ResultUnbounded && w.phaseOneUnbounded) ||
+           (run.result == ResultInfeasible && w.nearlyFeasible);
+}
+
+// The result of a solve that the phases called optimal, after the check of its solution. A solution that
+// fails it is solved again from its basis entered afresh into the tableau as set up, which sheds the
+// rounding that many pivots gather; only what still fails then is reported: as not linear when a second
+// look at the problem's values finds it so, else as the engine's failure.
+int verifiedResult(EngineRun& run) {
+    CheckOutcome outcome = lpcheck(run);
+    if (outcome == CheckOutcome::Mismatch || outcome == CheckOutcome::Violation) {
+        // A basis that could not be solved again leaves the first outcome to be judged.
+        if (const int result = solvedAgainResult(run); result == ResultSolved) {
+            outcome = lpcheck(run);
+        } else if (result != ResultFailure) {
+            return result;
+        }
+    }
+    switch (outcome) {
+    case CheckOutcome::Passed:
+        return ResultSolved;
+    case CheckOutcome::EvaluationFailed:
+        return ResultEvaluationFailed;
+    case CheckOutcome::Mismatch:
+        return evaluatesLinearly(run) ? ResultFailure : ResultNotLinear;
+    case CheckOutcome::Violation:
+        break;
+    }
+    return ResultFailure;
 }
 
 } // namespace
@@ -482,6 +551,10 @@ void LinearWorkspace::reset() {
     feasibilityTolerance = 1e-8;
     pricingTolerance = 1e-5;
     pivotTolerance = 1e-6;
+    finePricingTolerance = 1e-8;
+    scaling = false;
+    phaseOneUnbounded = false;
+    nearlyFeasible = false;
     // The tableau keeps its size as well: allocate clears it in one pass.
     for (auto* v : {&lower,          &upper,          &start,        &x,
                     &cost,           &rowLower,       &rowUpper,     &b,
@@ -551,6 +624,34 @@ void scaleColumns(LinearWorkspace& w, int direction) {
     }
 }
 
+bool restoreSetUpTableau(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    if (!w.backupTableau.empty()) {
+        std::copy(w.backupTableau.begin(), w.backupTableau.end(), w.tableau.begin());
+        std::copy(w.backupSenses.begin(), w.backupSenses.end(), w.senses.begin());
+        return true;
+    }
+    // Built as linearinit built it: the right-hand sides in the caller's units for the build, the
+    // tableau scaled by the same exponents, which changes no significand bit; the vectors that the build
+    // or the solve changed are put back.
+    const std::vector<double> x = w.x;
+    const std::vector<double> cost = w.cost;
+    for (int i = 1; i <= w.m; ++i) {
+        w.b[i] = scaled(w.b[i], w.rowExponent(i));
+    }
+    std::fill(w.tableau.begin(), w.tableau.end(), 0.0);
+    const int failure = lpbuildtableau(run);
+    if (failure < 0 && w.scaling) {
+        entryExponents(w);
+        scaleTableau(w);
+    }
+    w.x = x;
+    w.cost = cost;
+    // The senses and right-hand sides from the scaled row bounds, as before the first solve's set-up.
+    lpsetsenses(w);
+    return failure < 0;
+}
+
 int linearinit(EngineRun& run) {
     SolverControl& control = *run.control;
     std::unique_ptr<LinearWorkspace> workspace = newWorkspace();
@@ -563,6 +664,7 @@ int linearinit(EngineRun& run) {
     gettolerance(control, w.feasibilityTolerance, tolerance::Feasibility);
     gettolerance(control, w.pricingTolerance, tolerance::Pricing);
     gettolerance(control, w.pivotTolerance, tolerance::Pivot);
+    w.finePricingTolerance = std::min(w.pricingTolerance, w.feasibilityTolerance);
     if (w.n <= 0 || w.m < 0) {
         run.result = ResultFailure;
         return 0;
@@ -608,10 +710,16 @@ int linearsolve(EngineRun& run) {
     }
     scaleColumns(w, -1);
     lpsolvephases(run);
-    run.objective = scaled(w.t(0, 0), w.objectiveExponent());
-    if (run.result == ResultSolved && !w.verified) {
-        run.result = lpcheck(run, run.result);
+    if (roundingSuspected(run)) {
+        run.result = solvedAgainResult(run);
+        if (w.phaseOneUnbounded) {
+            run.result = ResultFailure;
+        }
     }
+    if (run.result == ResultSolved && !w.verified) {
+        run.result = verifiedResult(run);
+    }
+    run.objective = scaled(w.t(0, 0), w.objectiveExponent());
     scaleColumns(w, +1);
     const int result = run.result;
     return result == ResultSolved || result == ResultUnbounded || result == ResultInfeasible ? 1 : 0;

@@ -740,6 +740,21 @@ int lpiterate(EngineRun& run, int p, int lastRow, bool phaseOne, int stallLimit 
     }
 }
 
+// Pricing lowered to a finer tolerance for as long as a scope lasts, and put back when it ends.
+class LoweredPricing {
+public:
+    LoweredPricing(LinearWorkspace& w, double tolerance) : w_(w), kept_(w.pricingTolerance) {
+        w.pricingTolerance = tolerance;
+    }
+    ~LoweredPricing() { w_.pricingTolerance = kept_; }
+    LoweredPricing(const LoweredPricing&) = delete;
+    LoweredPricing& operator=(const LoweredPricing&) = delete;
+
+private:
+    LinearWorkspace& w_;
+    double kept_;
+};
+
 // Phase 1: prices on the phase-1 row and keeps it updated; a row's artificial retires when it first
 // leaves the basis.
 int lpphase1(EngineRun& run) {
@@ -747,32 +762,25 @@ int lpphase1(EngineRun& run) {
     return lpiterate(run, phaseRow, phaseRow, true);
 }
 
-// Phase 1 again with pricing as fine as the feasibility tolerance, for as long as the sum keeps falling:
-// the pricing tolerance is absolute, and on a badly scaled problem columns whose phase-1 entries lie below
-// it can still carry the sum down a long way.
-int lpphase1refined(EngineRun& run) {
+// A phase again with the fine pricing tolerance, for as long as its value keeps falling: the pricing
+// tolerance is absolute, and on a badly scaled problem columns whose entries lie below it can still carry
+// the value down a long way. It ends when m + n iterations in a row have not lowered the value: as many as
+// there are variables, enough for a degenerate stretch to pass every one of them once.
+int lpcontinue(EngineRun& run, int p, int lastRow, bool phaseOne) {
     LinearWorkspace& w = workspaceOf(run);
-    const double pricingTolerance = w.pricingTolerance;
-    w.pricingTolerance = std::min(pricingTolerance, w.feasibilityTolerance);
-    const int phaseRow = w.m + 1;
-    const int result = lpiterate(run, phaseRow, phaseRow, true, w.m + w.n);
-    w.pricingTolerance = pricingTolerance;
-    return result;
+    const LoweredPricing fine(w, w.finePricingTolerance);
+    return lpiterate(run, p, lastRow, phaseOne, w.m + w.n);
 }
 
 // Phase 2: prices on the objective row; the phase-1 row is no longer updated. Once no column passes the
-// pricing tolerance, pricing as fine as the feasibility tolerance goes on while the objective falls.
+// pricing tolerance, the fine pricing goes on while the objective falls.
 int lpphase2(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     const int result = lpiterate(run, 0, w.m, false);
     if (result >= 0) {
         return result;
     }
-    const double pricingTolerance = w.pricingTolerance;
-    w.pricingTolerance = std::min(pricingTolerance, w.feasibilityTolerance);
-    const int refined = lpiterate(run, 0, w.m, false, w.m + w.n);
-    w.pricingTolerance = pricingTolerance;
-    return refined;
+    return lpcontinue(run, 0, w.m, false);
 }
 
 // Takes the artificials of the rows that phase 1 left basic out of the basis where it can.
@@ -826,6 +834,146 @@ void lpfinish(LinearWorkspace& w) {
     }
 }
 
+// The end of phase 1: feasible when its sum is within the tolerance, or else when each artificial still
+// basic is within the tolerance relative to its row's terms at the point, as the final check judges the
+// row. The residues of a feasible end are taken into their rows' right-hand sides, so that driving an
+// artificial out is a degenerate pivot that moves no variable past its bound. An infeasible end notes
+// whether every artificial is within RoundingReach of its row.
+bool lpphaseoneend(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    if (w.t(w.m + 1, 0) <= w.feasibilityTolerance) {
+        return true;
+    }
+    if (!termMagnitudes(run, currentPoint(w))) {
+        return false;
+    }
+    const auto artificialRow = [&](int r) {
+        const int i = w.rowVar[r] - w.n;
+        return i > 0 && w.pendingArtificial[i] && w.senses[i].sense != '<' ? i : 0;
+    };
+    bool within = true;
+    bool near = true;
+    for (int r = 1; r <= w.m; ++r) {
+        if (const int i = artificialRow(r); i != 0) {
+            const double scale = 1.0 + std::fabs(w.b[i]) + w.termMagnitudes[i - 1];
+            within = within && w.t(r, 0) <= w.feasibilityTolerance * scale;
+            near = near && w.t(r, 0) <= RoundingReach * scale;
+        }
+    }
+    w.nearlyFeasible = !within && near;
+    if (!within) {
+        return false;
+    }
+    for (int r = 1; r <= w.m; ++r) {
+        if (artificialRow(r) != 0) {
+            w.t(w.m + 1, 0) -= w.t(r, 0);
+            w.t(r, 0) = 0.0;
+        }
+    }
+    return true;
+}
+
+// The basic column furthest outside a bound beyond the feasibility tolerance, relative to the bound's
+// size: its tableau row and the bound ('L' or 'U'), or row 0 when every basic column is within.
+std::pair<int, char> worstBasicColumn(const LinearWorkspace& w) {
+    int worstRow = 0;
+    char bound = 'L';
+    double worst = w.feasibilityTolerance;
+    for (int r = 1; r <= w.m; ++r) {
+        const int k = w.rowVar[r];
+        if (w.isRowVariable(k)) {
+            continue;
+        }
+        const double value = w.t(r, 0);
+        const double below = (w.lower[k] - value) / (std::fabs(w.lower[k]) + 1.0);
+        const double above = (value - w.upper[k]) / (std::fabs(w.upper[k]) + 1.0);
+        if (below > worst || above > worst) {
+            worstRow = r;
+            bound = below > above ? 'L' : 'U';
+            worst = std::max(below, above);
+        }
+    }
+    return {worstRow, bound};
+}
+
+// Dual simplex steps that take basic columns which lie outside their bounds back onto them: the column
+// leaves at the bound it passed, and the column that enters is the one that moves it there at the least
+// cost to the objective row, so that phase 2 starts again from a point inside the bounds. The ratio test
+// passes over entries below the pivot tolerance, and on a badly scaled problem the basic variables of
+// those rows can drift past their bounds over many steps.
+void lprepairbounds(LinearWorkspace& w) {
+    for (int step = 0; step < w.m + w.n; ++step) {
+        const auto [r, bound] = worstBasicColumn(w);
+        if (r == 0) {
+            return;
+        }
+        const double* row = w.row(r);
+        const double* objective = w.row(0);
+        int q = 0;
+        double best = Infinity;
+        for (int j = 1; j <= w.activeColumns; ++j) {
+            const double e = row[j];
+            const char status = w.colStatus[j];
+            if (std::fabs(e) <= w.pivotTolerance || status == 'F') {
+                continue;
+            }
+            // The basic value moves by -e for each unit that the column rises.
+            const bool rising = bound == 'L' ? e < 0.0 : e > 0.0;
+            const bool allowed = status == 'X' || (status == 'L') == rising;
+            const double ratio = std::fabs(objective[j] / e);
+            if (allowed && ratio < best) {
+                best = ratio;
+                q = j;
+            }
+        }
+        if (q == 0) {
+            return;
+        }
+        gatherColumn(w, q, w.m);
+        w.leavingBound = bound;
+        lppivot(w, r, q);
+    }
+}
+
+// The rounds of bound repair and phase 2 of a basis solved again.
+constexpr int RepairRounds = 8;
+
+// The phases from the basis that the tableau holds: phase 1 (continued with fine pricing while its sum
+// falls), the drive-out, phase 2 and the finish; when solving a basis again, basic columns that phase 2
+// leaves outside their bounds are taken back onto them and phase 2 goes on, for some rounds.
+void lprunphases(EngineRun& run, bool solvingAgain = false) {
+    LinearWorkspace& w = workspaceOf(run);
+    const int phaseRow = w.m + 1;
+    int result = lpphase1(run);
+    if (result < 0 && !phaseOneFeasible(w)) {
+        result = lpcontinue(run, phaseRow, phaseRow, true);
+    }
+    w.nearlyFeasible = false;
+    if (result < 0 && !lpphaseoneend(run)) {
+        result = ResultInfeasible;
+    }
+    // The phase-1 sum is bounded below by 0: a column that no row stops there is rounding's work.
+    w.phaseOneUnbounded = result == ResultUnbounded;
+    assert(nonzeroSetsCover(w, w.m + 1));
+    if (result < 0) {
+        lpdriveout(run);
+        result = lpphase2(run);
+        // Phase 2 may drift past a bound again where it passed over small entries: some rounds, the last
+        // of which ends with the bounds repaired.
+        int round = 0;
+        while (solvingAgain && result < 0 && worstBasicColumn(w).first != 0) {
+            lprepairbounds(w);
+            if (++round == RepairRounds) {
+                break;
+            }
+            result = lpphase2(run);
+        }
+    }
+    assert(nonzeroSetsCover(w, w.m));
+    lpfinish(w);
+    run.result = result < 0 ? ResultSolved : result;
+}
+
 } // namespace
 
 void lpsolvephases(EngineRun& run) {
@@ -835,21 +983,51 @@ void lpsolvephases(EngineRun& run) {
         return;
     }
     lpsetup(w);
-    int result = lpphase1(run);
-    if (result < 0 && !phaseOneFeasible(w)) {
-        result = lpphase1refined(run);
+    lprunphases(run);
+}
+
+bool lpresolvebasis(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    const int n = w.n;
+    const int m = w.m;
+    // The final basis: its basic variables and, through x, the bounds of its nonbasic columns.
+    std::vector<char> basic(n + m + 1, 0);
+    std::vector<int> basicColumns;
+    for (int r = 1; r <= m; ++r) {
+        basic[w.rowVar[r]] = 1;
+        if (!w.isRowVariable(w.rowVar[r])) {
+            basicColumns.push_back(w.rowVar[r]);
+        }
     }
-    if (result < 0 && !phaseOneFeasible(w)) {
-        result = ResultInfeasible;
+    // The set-up's build evaluates the problem elsewhere: the values are no longer the checked point's.
+    w.valuesAtSolution = false;
+    if (!restoreSetUpTableau(run)) {
+        return false;
     }
-    assert(nonzeroSetsCover(w, w.m + 1));
-    if (result < 0) {
-        lpdriveout(run);
-        result = lpphase2(run);
+    lpsetup(w);
+    // Each basic column enters in the row, among those whose row variable leaves, where its entry is
+    // largest: a dense elimination with partial pivoting, on the columns as the set-up scaled them.
+    for (const int k : basicColumns) {
+        const int q = w.columnOf[k];
+        gatherColumn(w, q, m + 1);
+        int r = 0;
+        double largest = w.pivotTolerance;
+        for (int i = 1; i <= m; ++i) {
+            const double entry = std::fabs(w.t(i, q));
+            if (w.isRowVariable(w.rowVar[i]) && !basic[w.rowVar[i]] && entry > largest) {
+                r = i;
+                largest = entry;
+            }
+        }
+        if (r == 0) {
+            return false;
+        }
+        w.leavingBound = 'L';
+        lppivot(w, r, q);
+        retireArtificial(w, q);
     }
-    assert(nonzeroSetsCover(w, w.m));
-    lpfinish(w);
-    run.result = result < 0 ? ResultSolved : result;
+    lprunphases(run, true);
+    return true;
 }
 
 } // namespace lindral

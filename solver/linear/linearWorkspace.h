@@ -1,6 +1,7 @@
 #pragma once
 
 #include "solver/engineRun.h"
+#include "solver/linear/linearEngine.h"
 #include "solver/linear/nonzeroSets.h"
 #include "solver/problemTypes.h"
 
@@ -19,9 +20,6 @@ namespace lindral {
 
 // Entries of this magnitude or less are skipped by the pivot, as if they were zero.
 inline constexpr double NegligibleEntry = 1e-15;
-
-// The most columns the dense tableau takes; a larger problem is refused.
-inline constexpr int MaxColumns = 2000;
 
 // Pricing finds the first column of the largest gain through the largest gains of chunks of this many:
 // a pivot changes few columns of the pricing row, so most chunks keep their largest gain, and 16 columns
@@ -75,9 +73,19 @@ struct LinearWorkspace : EngineState {
     // 1 when the probe found every row and the objective linear.
     int kind = 0;
     bool verified = false;
+    // The tableau was scaled at set-up (integer parameter 1033 not -1).
+    bool scaling = false;
+    // The last solve's phase 1 found a column that no row stops, which only rounding can do.
+    bool phaseOneUnbounded = false;
+    // The last solve's phase 1 ended infeasible, short of no row by more than RoundingReach.
+    bool nearlyFeasible = false;
     double feasibilityTolerance = 1e-8;
     double pricingTolerance = 1e-5;
     double pivotTolerance = 1e-6;
+    // The pricing of a phase's continuation, once no column passes the pricing tolerance: as fine as the
+    // feasibility tolerance, or the pricing tolerance where that is finer. A gain below the feasibility
+    // tolerance changes no value that the phases judge by it.
+    double finePricingTolerance = 1e-8;
 
     // Columns (n + 1).
     std::vector<double> lower;
@@ -295,7 +303,38 @@ int linearend(EngineRun& run);
 // The solve's phases on the scaled tableau; they leave the run result in `run`.
 void lpsolvephases(EngineRun& run);
 
-// Checks a solution that the phases called optimal against the problem's own values.
-int lpcheck(EngineRun& run, int result);
+// How far short of a row, relative to its terms, an infeasible phase-1 point may be for the shortfall to be
+// put down to rounding and the basis solved again: 1e-4, the square root of the default tolerance, far
+// above the tolerance and far below the gap of a row that cannot be met.
+inline constexpr double RoundingReach = 1e-4;
+
+// Solves again from the tableau as the set-up left it: the final basis is entered into it afresh and the
+// phases go on from there. False when the set-up or that basis could not be had again.
+bool lpresolvebasis(EngineRun& run);
+
+// The tableau, row senses and right-hand sides as the set-up left them, from the repeated solves' backup
+// or built again from the problem; x and the scaled vectors stay as they are. False when that failed.
+bool restoreSetUpTableau(EngineRun& run);
+
+// Per row (0-based, the objective at m) the sum of the magnitudes of its terms at a 1-based point of the
+// caller's units, into termMagnitudes in the tableau's units; false when the nonzeros could not be read.
+bool termMagnitudes(EngineRun& run, const std::vector<double>& point);
+
+// What the check of a solution that the phases called optimal found.
+enum class CheckOutcome {
+    Passed,
+    EvaluationFailed,
+    // The problem's values at the point differ from the tableau's.
+    Mismatch,
+    // A basic column lies outside its bounds or a row outside its own, beyond the tolerance.
+    Violation,
+};
+
+// Checks the solution against the problem's own values, its bounds and its rows.
+CheckOutcome lpcheck(EngineRun& run);
+
+// The problem's values at the point of the last evaluation are those of its nonzeros, each row to the
+// feasibility tolerance of its terms: a second look before a problem is called not linear.
+bool evaluatesLinearly(EngineRun& run);
 
 } // namespace lindral

@@ -63,6 +63,12 @@ int PopulationSearch::setup(EngineRun& run) {
     run.x = x_.data();
     run.lower = lower_.data();
     run.upper = upper_.data();
+    // Refused before the population exists. A member holds its point and, for the statistics, its row values;
+    // two pick counts go with it.
+    const double memberBytes = sizeof(Member) + (n_ + m_ + 1.0) * sizeof(double) + 2.0 * sizeof(int);
+    if (size_ * memberBytes > PopulationMemoryLimit) {
+        return ResultOutOfMemory;
+    }
     if (requireBounds_) {
         for (int j = 0; j < n_; ++j) {
             if (lower_[j] == -Infinity || upper_[j] >= Infinity) {

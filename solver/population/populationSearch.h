@@ -21,6 +21,9 @@ inline constexpr double UniformMutation = 0.5;
 inline constexpr double BlendThreshold = 0.67;
 inline constexpr int SizeColumns = 400;
 inline constexpr int SizeRows = 200;
+// The most memory that a population may take, members and their pick counts: the population size is the
+// caller's up to 2^31 - 1, and a larger population is refused as more memory than there is to have.
+inline constexpr double PopulationMemoryLimit = 1024.0 * 1024.0 * 1024.0;
 // How far an unbounded side reaches when points are drawn, relative to the start's magnitude.
 inline constexpr double OpenRange = 1000.0;
 // Codes of the search that are not run results.

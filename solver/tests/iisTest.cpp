@@ -301,6 +301,35 @@ TEST_F(IisTest, Checks) {
     EXPECT_EQ(lastMessage(), (Message{"iiswrite", "iiswrite not supported for NLPs"}));
 }
 
+// One column in 1000 equality rows: the search's elastic problem has 2001 columns, more than the tableau
+// takes. Refused with its message, and no set is recorded.
+TEST_F(IisTest, AProblemTooLargeForTheSearchIsRefused) {
+    LpArrays p;
+    p.numcols = 1;
+    p.numrows = 1000;
+    p.obj = {1.0};
+    p.lb = {0.0};
+    p.ub = {1e30};
+    p.matbeg = {0};
+    p.matcnt = {1000};
+    for (int i = 0; i < 1000; ++i) {
+        p.rhs.push_back(i < 999 ? 1.0 : 2.0);
+        p.sense.push_back('E');
+        p.matind.push_back(i);
+        p.matval.push_back(1.0);
+    }
+    LoadedProblem lp(p.load());
+    ASSERT_NE(lp.get(), nullptr);
+    int rows = -1, columns = -1;
+    EXPECT_EQ(findiis(lp.get(), &rows, &columns), 4);
+    EXPECT_EQ(lastMessage(), (Message{"findiis", "problem is too large for findiis"}));
+    EXPECT_EQ(rows, -1);
+    EXPECT_EQ(columns, -1);
+    int status = 0;
+    EXPECT_EQ(getiis(lp.get(), &status, nullptr, nullptr, &rows, nullptr, nullptr, &columns), 1);
+    EXPECT_EQ(lastMessage(), (Message{"getiis", "findiis or iiswrite not called"}));
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream content;

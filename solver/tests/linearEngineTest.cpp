@@ -221,8 +221,10 @@ TEST_F(LindralTest, TooManyColumnsAreRefusedBeforeTheTableauIsAllocated) {
     const std::size_t before = bytesAllocated();
     int iisRows = -1;
     int iisColumns = -1;
-    EXPECT_EQ(findiis(lp.get(), &iisRows, &iisColumns), 0);
+    // Refused before the search starts, with its message: the elastic columns alone pass the limit.
+    EXPECT_EQ(findiis(lp.get(), &iisRows, &iisColumns), 4);
     EXPECT_LT(bytesAllocated() - before, std::size_t{1} << 20);
+    EXPECT_EQ(lastMessage(), (Message{"findiis", "problem is too large for findiis"}));
 }
 
 // A boxed column whose range is shorter than any ratio flips to its upper bound.

@@ -229,6 +229,17 @@ TEST_F(PopulationSearch, TheNodeCallbackStopsTheRunAtTheFirstChild) {
     EXPECT_TRUE(std::isfinite(outcome.objective));
 }
 
+// The largest population size that the parameter takes would ask for some 17 GB of pick counts alone:
+// refused before anything is allocated, as out of memory (68), with no point to read.
+TEST_F(PopulationSearch, APopulationBeyondMemoryIsRefusedBeforeItIsAllocated) {
+    NonsmoothProblem problem = maximumOfLinearFunctions();
+    ASSERT_NE(problem.get(), nullptr);
+    ASSERT_EQ(lindral::setintparam(problem.get(), 6001, 2147483647), 0);
+    EXPECT_EQ(solve(problem, 2, 3).status, 68);
+    ASSERT_EQ(lindral::setintparam(problem.get(), 6001, 50), 0);
+    EXPECT_EQ(solve(problem, 2, 3).status, 65);
+}
+
 TEST_F(PopulationSearch, RowsThatCannotBeMetEndInfeasibleWithStatisticsOfTheWholePopulation) {
     NonsmoothProblem problem(
         [](const double* x, double* rows, double& f) {
