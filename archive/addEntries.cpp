@@ -111,6 +111,8 @@ void TAKBaseArchiver::AddDirectoryItem(WideStringView fileName, TStream& stream,
     TDirItem& item = Directory().ItemPtr(index);
     InitDirectoryItem(item, dateTime);
     item.Operation = operation;
+    // A stream entry has no file behind it; its name stands in as the source's name, which only the
+    // Zip64 refusal below shows: without it the message would name no file at all.
     item.SourceFileName = WideString(fileName);
     item.Header.ExternalAttributes = static_cast<std::uint32_t>(attributes);
     item.EntryComment = comment;

@@ -499,8 +499,11 @@ void UpdateTimeseriesHeader(TDBConnection& connection, std::int32_t id,
             row.SetNull(column);
     };
     row.SetString("name", values.Name);
+    // An English name that was never given stays NULL.
+    setText("name_en", values.NameEn.empty() ? std::nullopt : std::optional(values.NameEn));
     row.SetInteger("ttype", values.Type);
     row.SetBoolean("synth", values.Synthetic);
+    row.SetBoolean("public", values.Public);
     row.SetInteger("tstep", values.TimeStep);
     row.SetBoolean("tstep_strict", values.StrictTimeStep);
     row.SetInteger("var", values.Variable);

@@ -108,8 +108,10 @@ std::vector<TLookupEntry> ReadTimeseriesLookup(TDBConnection& connection, TTimes
 // The header values the series browser edits; absent values are stored as NULL.
 struct TTimeseriesHeaderValues {
     std::string Name;
+    std::string NameEn;
     std::optional<std::int32_t> Type;
     bool Synthetic = false;
+    bool Public = false;
     std::int32_t TimeStep = 0;
     bool StrictTimeStep = false;
     std::optional<std::int32_t> Variable;

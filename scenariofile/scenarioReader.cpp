@@ -393,7 +393,9 @@ std::unique_ptr<TScenarioDocument> LoadScenarioDocument(const std::string& fileN
     const pugi::xml_node root = document->Document.document_element();
     if (std::string_view(root.name()) != kScenarioElement)
         DocumentError("The document is not a scenario document: its document element is '%s'", root.name());
-    // Reals are read with the separator they were written with, whatever the system's is now.
+    // Reals are read with the separator they were written with, whatever the system's is now. Refusing
+    // a document whose separator differs from the system's would leave the scenario empty, and an empty
+    // scenario would then be reported as loaded.
     const std::string declared = root.child(kDecimalSeparatorElement).child_value();
     document->DecimalSeparator = declared.empty() ? platform::currentDecimalSeparator() : declared.front();
     if (!IsUsableDecimalSeparator(document->DecimalSeparator))

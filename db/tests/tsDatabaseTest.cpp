@@ -271,8 +271,10 @@ TEST_F(TsDatabaseTest, TheBrowsersHeaderEditAndDeleteChangeOnlyTheirSeries) {
     const std::string name = "x'); DELETE FROM timeseries; --\\ \"Ω\"";
     db::UpdateTimeseriesHeader(db, id,
                                {.Name = name,
+                                .NameEn = "Dam 'A'",
                                 .Type = 1,
                                 .Synthetic = false,
+                                .Public = true,
                                 .TimeStep = 5,
                                 .StrictTimeStep = true,
                                 .Variable = std::nullopt,
@@ -287,6 +289,8 @@ TEST_F(TsDatabaseTest, TheBrowsersHeaderEditAndDeleteChangeOnlyTheirSeries) {
     const auto row = db.Execute("SELECT * FROM timeseries WHERE id=" + std::to_string(id));
     ASSERT_EQ(row.RecordCount(), 1);
     EXPECT_EQ(row.Row(0).AsString("name"), name);
+    EXPECT_EQ(row.Row(0).AsString("name_en"), "Dam 'A'");
+    EXPECT_TRUE(row.Row(0).AsBoolean("public"));
     EXPECT_EQ(row.Row(0).AsInteger("ttype"), 1);
     EXPECT_FALSE(row.Row(0).AsBoolean("synth"));
     EXPECT_EQ(row.Row(0).AsInteger("tstep"), 5);

@@ -297,7 +297,8 @@ bool TTarget::Validate(TMessageDialog& messages) const {
         }
     }
     const int startYear = yearOf(Scenario().sim_start_date());
-    // An empty row holds no value for the run, so it does not count as complete.
+    // An empty row does not count as complete: the run skips it when it builds the step values, so a
+    // target whose only row at the start is empty would run with the missing value -31111 as its target.
     const bool validAtStart =
         USE_CONST_VAL
             ? HoldsValue(CONST_DATA_VAL)

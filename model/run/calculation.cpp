@@ -35,12 +35,14 @@ std::string runTimeText(TDateTime time) {
 }
 
 // The noise of each reservoir's leakage, in 10000 noise years of one value per step of the year,
-// drawn from the process-wide generator; a reservoir without leakage gets none.
+// drawn from the process-wide generator; a reservoir without leakage rows gets none. A reservoir whose
+// rows are all 0 draws its (zero) noise too: every draw moves the shared generator, so the reservoirs
+// after it get the same noise whatever the coefficients of those before them.
 void drawLeakageNoise(TNetScenario& scenario) {
     const auto steps = static_cast<std::size_t>(scenario.StepsPerYear());
     for (TReservoir* reservoir : scenario.Reservoirs()) {
         auto& noise = reservoir->LeakageNoise;
-        if (!reservoir->hasLeakage()) {
+        if (reservoir->reservoir_leakage.empty()) {
             noise.clear();
             continue;
         }

@@ -47,8 +47,15 @@ bool validateRuleParameterCounts(const TControlVariablesSet& variables, TMessage
     return ok;
 }
 
+// The minimiser's lower bound of a variable: a negative minimum searches from 0.
+double lowerBound(const TControlVariable& variable) {
+    return std::max(0.0, variable.Minimum);
+}
+
 // Variables read from a file or the database never passed the control-variable form's checks, and a
-// box the minimiser cannot draw from would propose impossible candidates: refuse what the form refuses.
+// box the minimiser cannot draw from would propose impossible candidates: refuse bounds that are no
+// numbers and a maximum not above the lower bound the search uses. A negative minimum is not refused,
+// since the search starts at 0 anyway.
 bool validateBounds(const TControlVariablesSet& variables, TMessageDialog& messages) {
     bool ok = true;
     for (int index = 0; index < variables.Count(); ++index) {
@@ -60,11 +67,11 @@ bool validateBounds(const TControlVariablesSet& variables, TMessageDialog& messa
                          TMessageKind::Error);
             ok = false;
         };
-        if (!(variable.Minimum >= -0.000001))
+        if (std::isnan(variable.Minimum))
             refuse("The minimum value of the control variable should be a positive real number");
         if (!std::isfinite(variable.Maximum))
             refuse("The maximum value of the control variable should be a positive real number");
-        else if (!(variable.Minimum < variable.Maximum))
+        else if (!(lowerBound(variable) < variable.Maximum))
             refuse("The maximum value of the control variable should be greater than the minimum value");
     }
     return ok;
@@ -126,14 +133,10 @@ void TOptimisation::BeginCalculation() {
 
 void TOptimisation::FinishCalculation() {
     TCalculation::FinishCalculation();
-    std::string text = platform::formatText(platform::tr("Optimisation terminated on %s"),
-                                            tslib::DateTimeToStr(tslib::Now()));
-    if (MorvaneScenario().Optimiser.BudgetEnded)
-        text +=
-            "\n" + platform::formatText(platform::tr("The maximum number of simulations (%d) ended the run."),
-                                        MorvaneScenario().opt_maxn);
-    platform::messageBoxPort().show(platform::MessageKind::Information, text, {},
-                                    platform::MessageButton::Ok);
+    platform::messageBoxPort().show(platform::MessageKind::Information,
+                                    platform::formatText(platform::tr("Optimisation terminated on %s"),
+                                                         tslib::DateTimeToStr(tslib::Now())),
+                                    {}, platform::MessageButton::Ok);
 }
 
 bool TOptimisation::Execute() {
@@ -157,7 +160,6 @@ bool TOptimisation::Execute() {
             [this](std::span<const double> x) { return EvaluateCandidate(x); }, options, optimiser.Stop);
         optimiser.X = result.x;
         optimiser.BestValue = result.bestValue;
-        optimiser.BudgetEnded = result.budgetEnded;
         FinishCalculation();
         return true;
     });
@@ -170,14 +172,13 @@ void TOptimisation::PrepareOptimiser() const {
     for (int index = 0; index < ControlVariablesSet->Count(); ++index) {
         const TControlVariable& variable = *ControlVariablesSet->GetItem(index);
         for (int num = 0; num < variable.ValueCount(); ++num) {
-            optimiser.Lower.push_back(std::max(0.0, variable.Minimum));
+            optimiser.Lower.push_back(lowerBound(variable));
             optimiser.Upper.push_back(variable.Maximum);
         }
     }
     optimiser.X.assign(optimiser.Lower.size(), 0.0);
     optimiser.Stop = false;
     optimiser.Evaluations = 0;
-    optimiser.BudgetEnded = false;
 }
 
 TSimulation* TOptimisation::LastSimulation() const {

@@ -28,8 +28,6 @@ struct TOptimiserState {
     // returned point.
     double BestValue = 0;
     std::int32_t Evaluations = 0;
-    // The run ended because it had made the maximum number of candidate simulations.
-    bool BudgetEnded = false;
 };
 
 // The scenario as its runs see it: the network with the options the runs read, the linear program of

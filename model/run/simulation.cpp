@@ -125,6 +125,9 @@ bool TSimulation::RunAllHydroScenarios() {
 }
 
 void TSimulation::ComputeRunStatistics() {
+    // The run's own abort, not that of the scenario's last calculation: a candidate of an aborted
+    // optimisation runs to its end, and the best point's final re-evaluation would otherwise lose the
+    // turbine figures its objective value is made of.
     ComputeStatistics(MorvaneScenario(), ABORT());
     if (ParentOptimisation)
         ParentOptimisation->RecordCandidate(*this);

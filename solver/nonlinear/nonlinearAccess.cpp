@@ -1,6 +1,7 @@
 #include "solver/nonlinear/nonlinearAccess.h"
 
 #include "solver/messages.h"
+#include "solver/problemAccess.h"
 #include "solver/problemTypes.h"
 
 #include <cmath>
@@ -98,7 +99,26 @@ int evaljacobian(SolverControl& control, void* context, JacobianStore store, con
             }
         }
     }
-    if (flags & JacobianWithObjective) {
+    // In IIS mode each elastic column adds its value to its row or subtracts it, and the objective is
+    // the sum of the elastic values; these entries are fixed, so a refused one fails without a message.
+    const int elastic = elasticCount(control);
+    const auto elasticEntry = [&](int row, int k, double value) {
+        double expected = 0.0;
+        return store(control, context, row, numcols + k, value, expected) != 0;
+    };
+    for (int k = 0; k < elastic; ++k) {
+        const int index = control.elasticIndex[static_cast<std::size_t>(k)];
+        if (!elasticEntry(std::abs(index) - 1, k, index > 0 ? 1.0 : -1.0)) {
+            return 0;
+        }
+    }
+    if ((flags & JacobianWithObjective) && elastic != 0) {
+        for (int k = 0; k < elastic; ++k) {
+            if (!elasticEntry(numrows, k, 1.0)) {
+                return 0;
+            }
+        }
+    } else if (flags & JacobianWithObjective) {
         for (int j = 0; j < numcols; ++j) {
             const double value = sign * problem.obj[j];
             if (value != 0.0 && !storeEntry(control, context, store, numrows, j, value,
@@ -107,6 +127,8 @@ int evaljacobian(SolverControl& control, void* context, JacobianStore store, con
             }
         }
     }
+    // Every entry was stored or accepted with OK: an accepted disagreement does not fail the
+    // evaluation, even when it was the last entry handed to the store.
     return 1;
 }
 

@@ -15,9 +15,10 @@ using JacobianStore = int (*)(SolverControl& control, void* context, int row, in
                               double& expected);
 
 // Calls the problem's jacobian callback at x and hands every nonzero entry to the store; with the
-// objective flag also the nonzero objective gradient. A disagreeing entry is shown, under parameter 5011
-// = 3 with message boxes on, for the user to accept (OK) or refuse (Cancel). Returns 0 when there is no
-// callback, the callback failed or an entry was refused, else 1.
+// objective flag also the nonzero objective gradient. In IIS mode the elastic columns' entries follow
+// (+1 or -1 in their rows, and 1 in the objective in place of its gradient). A disagreeing entry is
+// shown, under parameter 5011 = 3 with message boxes on, for the user to accept (OK) or refuse
+// (Cancel). Returns 0 when there is no callback, the callback failed or an entry was refused, else 1.
 int evaljacobian(SolverControl& control, void* context, JacobianStore store, const double* x, int flags);
 
 // The nonlinear counterpart of enumnonzeros: the structure is not enumerated, the engines measure it.

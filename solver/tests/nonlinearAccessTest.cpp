@@ -136,6 +136,34 @@ TEST_F(NonlinearAccess, ARefusedEntryFailsSilentlyOutsideTheCheckingModeOrWithou
     EXPECT_TRUE(shown.empty());
 }
 
+// In IIS mode the elastic columns follow the caller's entries: an equality row has one of each sign,
+// and the objective is their sum, not the problem's gradient. Their entries are fixed: a refusal fails
+// at once, without a message.
+TEST_F(NonlinearAccess, InIisModeTheElasticColumnsFollowTheCallersEntries) {
+    problem_->control.iisMode = 1;
+    problem_->control.elasticIndex = {1, -1};
+    problem_->control.elasticValue = {0.0, 0.0};
+    Recorder rows;
+    ASSERT_EQ(evaljacobian(problem_->control, &rows, &record, point_.data(), 0), 1);
+    EXPECT_EQ(rows.entries, (std::vector<Entry>{{0, 0, 2.0}, {0, 1, 3.0}, {0, 2, 1.0}, {0, 3, -1.0}}));
+
+    Recorder all;
+    ASSERT_EQ(evaljacobian(problem_->control, &all, &record, point_.data(),
+                           JacobianWithObjective | JacobianMinimisingForm),
+              1);
+    EXPECT_EQ(
+        all.entries,
+        (std::vector<Entry>{{0, 0, 2.0}, {0, 1, 3.0}, {0, 2, 1.0}, {0, 3, -1.0}, {1, 2, 1.0}, {1, 3, 1.0}}));
+
+    lindral::setintparam(LINDRAL_ALL_PROBLEMS, 990, 1);
+    lindral::setintparam(lp_, 5011, 3);
+    Recorder refusing;
+    refusing.refusedColumn = 3;
+    EXPECT_EQ(evaljacobian(problem_->control, &refusing, &record, point_.data(), JacobianWithObjective), 0);
+    EXPECT_EQ(refusing.entries.size(), 4u);
+    EXPECT_TRUE(shown.empty());
+}
+
 TEST_F(NonlinearAccess, NoCallbackNoDerivatives) {
     problem_->jacobian = nullptr;
     Recorder recorder;

@@ -32,6 +32,7 @@ void TTsGridSingleUndoBuffer::BeginUndoEntry(const TTimeseries& series, const st
                                              int group, tslib::TDateTime firstDate,
                                              tslib::TDateTime lastDate) {
     pending_ = true;
+    entries_.resize(position_);
     TTsGridBufferEntry entry{description, series.Modified(), group, firstDate, lastDate, EmptyCopyOf(series)};
     const auto [first, last] = RangeOf(series, firstDate, lastDate);
     if (first >= 0)

@@ -23,7 +23,7 @@ struct TTsGridBufferEntry {
 class TTsGridSingleUndoBuffer {
 public:
     // Saves the records of `series` dated from `firstDate` to `lastDate` in a pending entry. The redo
-    // history goes only when the entry is committed, so that a refused edit leaves it in place.
+    // history goes at once: a change begun after an undo is a new branch, even when it is cancelled.
     void BeginUndoEntry(const tslib::TTimeseries& series, const std::string& description, int group,
                         tslib::TDateTime firstDate, tslib::TDateTime lastDate);
     void CommitUndoEntry();
@@ -33,9 +33,7 @@ public:
     void Redo(tslib::TTimeseries& series);
 
     bool CanUndo() const { return !entries_.empty() && position_ >= 1; }
-    bool CanRedo() const {
-        return !entries_.empty() && position_ < static_cast<int>(entries_.size()) && !pending_;
-    }
+    bool CanRedo() const { return !entries_.empty() && position_ < static_cast<int>(entries_.size()); }
     std::string UndoDescription() const;
     std::string RedoDescription() const;
     // The group of the step to undo or redo, -1 when there is none.

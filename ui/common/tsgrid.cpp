@@ -813,7 +813,9 @@ bool TTimeseriesGrid::SetEditText(int column, int row, const QString& text) {
     const int index = SeriesOfColumn(column);
     bool edited = false;
     const bool written = guardSlot([&] {
-        BeginUndoEntry(index, platform::tr("Edit value"), NextUndoID(), record->Date(), record->Date());
+        // A text set through the model without the editor has begun no step.
+        if (editedSeries_ != index)
+            BeginEditStep(column, row);
         try {
             if (WriteCellText(*record, IsFlagColumn(column), text, false) && !leavingByNavigation_) {
                 CancelUndoEntry(index);
@@ -831,6 +833,34 @@ bool TTimeseriesGrid::SetEditText(int column, int row, const QString& text) {
     return written;
 }
 
+void TTimeseriesGrid::BeginEditStep(int column, int row) {
+    if (const TTsRecord* record = RecordAt(column, row))
+        BeginUndoEntry(SeriesOfColumn(column), platform::tr("Edit value"), NextUndoID(), record->Date(),
+                       record->Date());
+}
+
+bool TTimeseriesGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (trigger == AnyKeyPressed && event && event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<const QKeyEvent*>(event)->text();
+        const char16_t c = text.size() == 1 ? text.front().unicode() : u'\0';
+        const auto separator =
+            static_cast<char16_t>(static_cast<unsigned char>(platform::formatSettings().decimalSeparator));
+        const bool starts = c == u' ' || c == u'-' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
+                            (c >= u'a' && c <= u'z') || c == separator;
+        if (!starts)
+            return false;
+    }
+    const bool wasEditing = Editing();
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    // The step begins with the editor, so that it drops the redo history even when it is cancelled.
+    if (!wasEditing && Editing()) {
+        editedSeries_ = SeriesOfColumn(index.column() + 1);
+        BeginEditStep(index.column() + 1, index.row() + 1);
+    }
+    return true;
+}
+
 // Enter and a click drop an edit that changed nothing; leaving it with a navigation key keeps it as
 // an undo step of its own.
 void TTimeseriesGrid::keyPressEvent(QKeyEvent* event) {
@@ -844,6 +874,10 @@ void TTimeseriesGrid::keyPressEvent(QKeyEvent* event) {
 
 void TTimeseriesGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     QTableView::closeEditor(editor, hint);
+    // An editor closed without writing its text (Escape) leaves no step.
+    if (editedSeries_ >= 0 && editedSeries_ < Count())
+        CancelUndoEntry(editedSeries_);
+    editedSeries_ = -1;
     // Enter takes the typist to the next value down, as in a column of figures.
     if (hint == QAbstractItemDelegate::SubmitModelCache && Row() < RowCount() - 1)
         SetCell(Col(), Row() + 1);
@@ -997,7 +1031,6 @@ TGridRect TTimeseriesGrid::PasteWithDates(const TGridRect& rect, const TClipboar
         throw platform::Exception(platform::tr("When pasting dates, one cell only must be selected."));
     const int index = SeriesOfColumn(rect.Left);
     TTimeseries& series = Timeseries(index);
-    const int group = undoIDPointer_ + 1;
     std::unique_ptr<TTimeseries> copy;
     if (dryRun) {
         copy = std::make_unique<TTimeseries>();
@@ -1009,8 +1042,10 @@ TGridRect TTimeseriesGrid::PasteWithDates(const TGridRect& rect, const TClipboar
     for (const auto& line : table.Lines)
         dates.push_back(ParsePastedDate(line[0], format));
     const auto [earliest, latest] = std::minmax_element(dates.begin(), dates.end());
+    // The paste takes its group as every step does: a number only read would be handed out again to
+    // the next step, and the owner's Undo would then take that step back together with the paste.
     if (!dryRun)
-        BeginUndoEntry(index, platform::tr("Paste"), group, *earliest, *latest);
+        BeginUndoEntry(index, platform::tr("Paste"), NextUndoID(), *earliest, *latest);
     try {
         CheckPastedDatesConsecutive(target, dates);
         overwrite = PasteDatedRecords(target, table, dates);

@@ -120,6 +120,9 @@ signals:
     void CellEdited();
 
 protected:
+    // An edit begins its undo step when the editor opens; typing starts one only with a character
+    // that can begin a value or a flag name.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -144,6 +147,8 @@ private:
     bool CellEditable(int column, int row) const;
     QString EditText(int column, int row) const;
     bool SetEditText(int column, int row, const QString& text);
+    // The "Edit value" step of the cell's series, begun when nothing is pending.
+    void BeginEditStep(int column, int row);
     // Writes `text` into a record as the editor does; true when it changed nothing.
     static bool WriteCellText(tslib::TTsRecord& record, bool flagColumn, const QString& text, bool dryRun);
 
@@ -190,6 +195,8 @@ private:
     bool movingSections_ = false;
     // The open edit is being left by a navigation key.
     bool leavingByNavigation_ = false;
+    // The series whose step the open editor began, -1 without one.
+    int editedSeries_ = -1;
     QLabel* corner_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/catalogue.h"
 #include "ui/common/slotGuard.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -40,6 +41,7 @@ void TDbTimeseriesForm::CreateForm() {
     connect(form_, &TFrmTimeseries::DataClicked, this, [this] { ui::guardSlot([this] { DataClick(); }); });
     connect(form_, &TFrmTimeseries::GridDoubleClicked, this,
             [this] { ui::guardSlot([this] { DataClick(); }); });
+    connect(form_->mnuPrint, &QAction::triggered, this, [this] { ui::guardSlot([this] { PrintClick(); }); });
     form_->Initialize();
 }
 
@@ -53,6 +55,9 @@ void TDbTimeseriesForm::Execute() {
 
 void TDbTimeseriesForm::ReleaseForm() {
     if (form_) {
+        // The edits of a window that goes are posted now: its deferred free may come when the
+        // connection is gone.
+        ui::guardSlot([this] { form_->PostIfEditing(); });
         form_->hide();
         form_->deleteLater();
     }
@@ -63,6 +68,11 @@ void TDbTimeseriesForm::DataClick() {
     if (!form_ || !OnDataClick)
         return;
     OnDataClick(*this, form_->CurrentID());
+}
+
+void TDbTimeseriesForm::PrintClick() {
+    if (OnPrintClick)
+        OnPrintClick(*this);
 }
 
 } // namespace db

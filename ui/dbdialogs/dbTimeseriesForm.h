@@ -29,6 +29,8 @@ public:
     bool ParentsButton = false;
     bool GraphButton = false;
     std::function<void(TDbTimeseriesForm& sender, std::int32_t id)> OnDataClick;
+    // "Print synoptic table": the window has no printing of its own.
+    std::function<void(TDbTimeseriesForm& sender)> OnPrintClick;
     std::int32_t InitialID = 0;
 
     bool ReadOnly() const;
@@ -40,6 +42,7 @@ public:
     void Execute();
     void ReleaseForm();
     void DataClick();
+    void PrintClick();
 
 private:
     QPointer<TFrmTimeseries> form_;

@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <algorithm>
@@ -48,8 +49,8 @@ constexpr TColumn kColumns[] = {
     {"id", "id", "id", 28, true},
     {"name", platform::N_("Name (Greek)"), "name", 205, true},
     {"name_en", platform::N_("Name (English)"), "name_en", 18, true},
-    {"start_date", platform::N_("Start date"), "start_date", 110, true},
-    {"end_date", platform::N_("End date"), "end_date", 110, true},
+    {"start_date", platform::N_("Start date"), "start_date", 63, true},
+    {"end_date", platform::N_("End date"), "end_date", 66, true},
     {"LkpType", platform::N_("Type"), "TTYPE", 65, true},
     {"LkpTStep", platform::N_("Step"), "TSTEP", 60, true},
     {"LkpVar", platform::N_("Variable"), "VAR", 100, true},
@@ -133,6 +134,7 @@ TFrmTimeseries::TFrmTimeseries(QWidget* owner)
     DBEdit1 = ui_->DBEdit1;
     DblcboType = ui_->DblcboType;
     DBEdit2 = ui_->DBEdit2;
+    DBEdit9 = ui_->DBEdit9;
     DBLookupComboBox3 = ui_->DBLookupComboBox3;
     DBLookupComboBox5 = ui_->DBLookupComboBox5;
     DblcboTimeStep = ui_->DblcboTimeStep;
@@ -142,9 +144,11 @@ TFrmTimeseries::TFrmTimeseries(QWidget* owner)
     DBLookupComboBox1 = ui_->DBLookupComboBox1;
     DBEdit7 = ui_->DBEdit7;
     chkSynthetic = ui_->chkSynthetic;
+    DbchkPublic = ui_->DbchkPublic;
     DBEdit3 = ui_->DBEdit3;
     DBEdit4 = ui_->DBEdit4;
     DBEdit5 = ui_->DBEdit5;
+    DBEdit6 = ui_->DBEdit6;
     BtnPost = ui_->BtnPost;
     BtnCancel = ui_->BtnCancel;
     BtnDelete = ui_->BtnDelete;
@@ -154,6 +158,7 @@ TFrmTimeseries::TFrmTimeseries(QWidget* owner)
     BtnParents = ui_->BtnParents;
     BtnGraph = ui_->BtnGraph;
     StatusBar = ui_->StatusBar1;
+    mnuPrint = ui_->mnuPrint;
 
     // The synoptic table's columns and their menu come from the column table.
     DBGrid1 = ui_->DBGrid1;
@@ -185,22 +190,28 @@ TFrmTimeseries::TFrmTimeseries(QWidget* owner)
 
     ui::translateForm(*this);
     connect(BtnData, &QPushButton::clicked, this, &TFrmTimeseries::DataClicked);
-    connect(BtnGraph, &QPushButton::clicked, this, guarded([this] { Plot(); }));
+    connect(BtnGraph, &QPushButton::clicked, this, guarded([this] { GraphClick(); }));
     connect(BtnRemarks, &QPushButton::clicked, this, guarded([this] { ShowRemarks(); }));
     connect(BtnEvents, &QPushButton::clicked, this, guarded([this] { NotSupported(); }));
     connect(BtnParents, &QPushButton::clicked, this, guarded([this] { NotSupported(); }));
     connect(BtnPost, &QPushButton::clicked, this, guarded([this] { Post(); }));
-    connect(BtnCancel, &QPushButton::clicked, this, guarded([this] { ShowCurrent(); }));
+    connect(BtnCancel, &QPushButton::clicked, this, guarded([this] {
+                editing_ = false;
+                ShowCurrent();
+            }));
     connect(BtnDelete, &QPushButton::clicked, this, guarded([this] { Delete(); }));
     connect(DblcboTimeStep, &QComboBox::activated, this, [this] { SetControlStatus(); });
     connect(DblcboType, &QComboBox::activated, this,
             [this] { chkSynthetic->setChecked(ComboKey(*DblcboType) == 3); });
-    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row) {
-        ui::guardSlot([this, row] {
-            current_ = row >= 1 && row - 1 < RecordCount() ? row - 1 : -1;
-            ShowCurrent();
-        });
-    });
+    for (QLineEdit* edit : {DBEdit2, DBEdit9, DbedtDateOffset, DBEdit7})
+        connect(edit, &QLineEdit::textChanged, this, &TFrmTimeseries::MarkEdited);
+    for (QComboBox* box :
+         {DblcboType, DBLookupComboBox3, DBLookupComboBox5, DblcboTimeStep, DBLookupComboBox1})
+        connect(box, &QComboBox::currentIndexChanged, this, &TFrmTimeseries::MarkEdited);
+    for (QCheckBox* box : {DbchkTimeStepStrict, DbchkHydrologicalYear, DbchkPublic})
+        connect(box, &QCheckBox::stateChanged, this, &TFrmTimeseries::MarkEdited);
+    connect(DBGrid1, &QTableWidget::currentCellChanged, this,
+            [this](int row) { ui::guardSlot([this, row] { MoveToRow(row); }); });
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         if (row >= 1) {
             PageControl->setCurrentIndex(0);
@@ -222,6 +233,44 @@ TFrmTimeseries::TFrmTimeseries(QWidget* owner)
 
 TFrmTimeseries::~TFrmTimeseries() {
     delete GraphForm;
+}
+
+void TFrmTimeseries::done(int result) {
+    if (ui::guardSlot([this] { PostIfEditing(); }))
+        ui::TLForm::done(result);
+}
+
+void TFrmTimeseries::PostIfEditing() {
+    if (editing_)
+        Post();
+}
+
+void TFrmTimeseries::MarkEdited() {
+    if (!showing_ && current_ >= 0 && Live)
+        editing_ = true;
+}
+
+void TFrmTimeseries::MoveToRow(int gridRow) {
+    const int target = gridRow >= 1 && gridRow - 1 < RecordCount() ? gridRow - 1 : -1;
+    if (target == current_)
+        return;
+    if (editing_) {
+        const std::int32_t targetId = target >= 0 ? rows_[target].Id : 0;
+        try {
+            Post();
+        } catch (...) {
+            // The row that did not post keeps the cursor and its edits.
+            const QSignalBlocker quiet(DBGrid1);
+            DBGrid1->setCurrentCell(current_ + 1, DBGrid1->currentColumn());
+            throw;
+        }
+        // The post read the rows again: the row moved to is found by its id.
+        if (targetId > 0)
+            Locate(targetId);
+        return;
+    }
+    current_ = target;
+    ShowCurrent();
 }
 
 void TFrmTimeseries::Initialize() {
@@ -261,7 +310,10 @@ void TFrmTimeseries::FillLookups() {
 void TFrmTimeseries::showEvent(QShowEvent* event) {
     ui::TLForm::showEvent(event);
     ui::guardSlot([this] {
-        FillLookups();
+        {
+            const QScopedValueRollback<bool> showing(showing_, true);
+            FillLookups();
+        }
         OpenQuery();
         if (InitialID > 0)
             Locate(InitialID);
@@ -281,8 +333,10 @@ void TFrmTimeseries::OpenQuery() {
     // Reading is done: the read transaction must not hold locks while the window waits for the user.
     Connection->Commit();
     ShowRows();
-    if (keep <= 0 || !Locate(keep))
+    if (keep <= 0 || !Locate(keep)) {
+        const QSignalBlocker quiet(DBGrid1);
         DBGrid1->setCurrentCell(RecordCount() > 0 ? 1 : -1, 0);
+    }
     current_ = RecordCount() > 0 ? DBGrid1->currentRow() - 1 : -1;
     ShowCurrent();
 }
@@ -320,6 +374,7 @@ void TFrmTimeseries::ShowRows() {
 bool TFrmTimeseries::Locate(std::int32_t id) {
     for (int index = 0; index < RecordCount(); ++index)
         if (rows_[index].Id == id) {
+            const QSignalBlocker quiet(DBGrid1);
             DBGrid1->setCurrentCell(index + 1, 0);
             current_ = index;
             ShowCurrent();
@@ -333,6 +388,8 @@ std::int32_t TFrmTimeseries::CurrentID() const {
 }
 
 void TFrmTimeseries::ShowCurrent() {
+    const QScopedValueRollback<bool> showing(showing_, true);
+    editing_ = false;
     const bool has = current_ >= 0 && current_ < RecordCount();
     const TRow row = has ? rows_[current_] : TRow{};
     auto choose = [](QComboBox& box, const std::optional<std::int32_t>& key) {
@@ -340,6 +397,7 @@ void TFrmTimeseries::ShowCurrent() {
     };
     DBEdit1->setText(has ? QString::number(row.Id) : QString());
     DBEdit2->setText(QString::fromStdString(row.Name));
+    DBEdit9->setText(QString::fromStdString(row.NameEn));
     choose(*DblcboType, row.Type);
     choose(*DblcboTimeStep, row.TimeStep);
     choose(*DBLookupComboBox3, row.Variable);
@@ -352,12 +410,15 @@ void TFrmTimeseries::ShowCurrent() {
     DbedtDateOffset->setText(row.DateOffset ? QString::number(*row.DateOffset) : QString());
     DBEdit7->setText(row.Precision ? QString::number(*row.Precision) : QString());
     chkSynthetic->setChecked(row.Synthetic);
+    DbchkPublic->setChecked(row.Public);
     DBEdit3->setText(QString::fromStdString(row.StartDate));
     DBEdit4->setText(QString::fromStdString(row.EndDate));
     DBEdit5->setText(QString::fromStdString(row.GentityName));
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             DblcboType, DBEdit2, DBLookupComboBox3, DBLookupComboBox5, DblcboTimeStep, DbedtDateOffset,
-             DBLookupComboBox1, DBEdit7, DbchkHydrologicalYear, BtnPost, BtnCancel, BtnDelete})
+    DBEdit6->setText(QString::fromStdString(row.GentityClass));
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{DblcboType, DBEdit2, DBEdit9, DBLookupComboBox3, DBLookupComboBox5,
+                                         DblcboTimeStep, DbedtDateOffset, DBLookupComboBox1, DBEdit7,
+                                         DbchkHydrologicalYear, DbchkPublic, BtnPost, BtnCancel, BtnDelete})
         control->setEnabled(has && Live);
     SetControlStatus();
     if (GraphForm->Visible())
@@ -379,6 +440,8 @@ void TFrmTimeseries::Post() {
     // A NUL would cut the name short where it is stored.
     if (DBEdit2->text().contains(QChar(0)))
         throw platform::Exception(platform::tr("The value for the property NAME is not valid"));
+    if (DBEdit9->text().contains(QChar(0)))
+        throw platform::Exception(platform::tr("The value for the property NAME_EN is not valid"));
     const TRow& row = rows_[current_];
     const int step = ComboKey(*DblcboTimeStep).value_or(0);
     bool strict = DbchkTimeStepStrict->isChecked();
@@ -408,8 +471,10 @@ void TFrmTimeseries::Post() {
         }
         UpdateTimeseriesHeader(*Connection, row.Id,
                                {.Name = DBEdit2->text().toStdString(),
+                                .NameEn = DBEdit9->text().toStdString(),
                                 .Type = ComboKey(*DblcboType),
                                 .Synthetic = chkSynthetic->isChecked(),
+                                .Public = DbchkPublic->isChecked(),
                                 .TimeStep = step,
                                 .StrictTimeStep = strict,
                                 .Variable = ComboKey(*DBLookupComboBox3),
@@ -425,6 +490,7 @@ void TFrmTimeseries::Post() {
     } catch (const std::exception& error) {
         RethrowEditError(error);
     }
+    editing_ = false;
     OpenQuery();
 }
 
@@ -453,6 +519,7 @@ void TFrmTimeseries::Delete() {
 void TFrmTimeseries::SortByColumn(int column) {
     if (column < 0 || column >= static_cast<int>(std::size(kColumns)))
         return;
+    PostIfEditing();
     const std::string key = kColumns[column].sortKey;
     if (key == sortKeys_[0].name) {
         sortKeys_[0].descending = !sortKeys_[0].descending;
@@ -470,6 +537,7 @@ void TFrmTimeseries::SortByColumn(int column) {
 }
 
 void TFrmTimeseries::SetFilter(int filter) {
+    PostIfEditing();
     sql_[sql_.size() - 2] = TimeseriesKindCondition(filter);
     if (isVisible())
         OpenQuery();
@@ -479,8 +547,20 @@ void TFrmTimeseries::GoTo() {
     const QString text = AskText(ui::translated("Go to record with id:"));
     if (text.isEmpty())
         return;
-    if (!Locate(ui::StrToInt(text)))
+    const std::int32_t id = ui::StrToInt(text);
+    PostIfEditing();
+    if (!Locate(id))
         throw platform::Exception(platform::tr("No such record exists."));
+}
+
+void TFrmTimeseries::GraphClick() {
+    if (!GraphForm->Visible()) {
+        Plot();
+        return;
+    }
+    if (GraphForm->WindowState() & Qt::WindowMinimized)
+        GraphForm->SetWindowState(GraphForm->WindowState() & ~Qt::WindowMinimized);
+    GraphForm->BringToFront();
 }
 
 void TFrmTimeseries::Plot() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -78,13 +79,21 @@ public:
     // The ORDER line's keys, the first one the last title clicked.
     const std::array<TSortField, 3>& SortKeys() const { return sortKeys_; }
 
+    // The current row's controls were changed since it was shown or posted. The edits are kept: they
+    // are posted when the row is left, when the window closes and when it is released.
+    bool Editing() const { return editing_; }
+    void PostIfEditing();
+
     // Commands.
+    // Stores the edited controls into the current row.
     void Post();
     void Delete();
     void SortByColumn(int column);
     // 0 all, 1 real, 2 synthetic.
     void SetFilter(int filter);
     void GoTo();
+    // Raises the graph window where it is open, else plots the current series.
+    void GraphClick();
     void Plot();
     void CopySynopticTable();
     // The current row's remarks in their own window; changed remarks are posted with the row.
@@ -110,6 +119,7 @@ public:
     QLineEdit* DBEdit1;
     QComboBox* DblcboType;
     QLineEdit* DBEdit2;
+    QLineEdit* DBEdit9;
     QComboBox* DBLookupComboBox3;
     QComboBox* DBLookupComboBox5;
     QComboBox* DblcboTimeStep;
@@ -119,10 +129,13 @@ public:
     QComboBox* DBLookupComboBox1;
     QLineEdit* DBEdit7;
     QCheckBox* chkSynthetic;
+    QCheckBox* DbchkPublic;
     QLineEdit* DBEdit3;
     QLineEdit* DBEdit4;
     QLineEdit* DBEdit5;
+    QLineEdit* DBEdit6;
     QStatusBar* StatusBar;
+    QAction* mnuPrint;
     // The synoptic table's column menu, one checkable item per column.
     QMenu* PopupMenu;
     ui::TTimeSeriesGraphForm* GraphForm;
@@ -130,6 +143,10 @@ public:
 signals:
     void DataClicked();
     void GridDoubleClicked();
+
+public slots:
+    // A row being edited is posted first; when that fails the window stays open with the edits.
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -144,6 +161,10 @@ private:
     void FillLookups();
     void ShowRows();
     void ShowCurrent();
+    // A change of the controls by the user, not by showing a row.
+    void MarkEdited();
+    // The grid moved to another row: the row being edited is posted first.
+    void MoveToRow(int gridRow);
     // Fills the combo box and returns the entries it shows.
     std::vector<TLookupEntry> AddLookup(QComboBox& box, TTimeseriesLookup table);
 
@@ -151,6 +172,8 @@ private:
     std::array<TSortField, 3> sortKeys_;
     std::vector<TRow> rows_;
     int current_ = -1;
+    bool editing_ = false;
+    bool showing_ = false;
     std::unique_ptr<tslib::TTimeseries> plotted_;
     std::map<std::int32_t, QString> unitDescriptions_;
 };

@@ -33,9 +33,9 @@ TAqueductForm::TAqueductForm(QWidget* owner)
       recordForm_(std::make_unique<TFormAqueductData>(this)) {
     SetupDesign(*ui_);
     dischargePages_ = std::make_unique<TCurvePages>(*ui_->PageControlDC, *ui_->StrGrdDCInit,
-                                                    platform::N_("Discharge [m3/s]"), shownValues_);
+                                                    platform::N_("Discharge [m3/s]"), 2, false, shownValues_);
     energyPages_ = std::make_unique<TCurvePages>(*ui_->PageControlPsi, *ui_->StrGrdPsiInit,
-                                                 platform::N_("Psi [GWh/hm4]"), shownValues_);
+                                                 platform::N_("Psi [GWh/hm4]"), 4, true, shownValues_);
     dischargePages_->OnCurveChanged = [this](TKvStringGrid& grid) { DrawDischargeCurve(grid); };
     dischargePages_->OnGridCreated = [this](TKvStringGrid& grid) { HookCurveGrid(*dischargePages_, grid); };
     energyPages_->OnGridCreated = [this](TKvStringGrid& grid) { HookCurveGrid(*energyPages_, grid); };

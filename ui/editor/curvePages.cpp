@@ -3,6 +3,7 @@
 #include "platform/catalogue.h"
 #include "platform/exception.h"
 #include "platform/formatSettings.h"
+#include "platform/numberText.h"
 #include "platform/userPorts.h"
 #include "tslib/dates.h"
 #include "ui/common/gridRoutines.h"
@@ -12,6 +13,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -28,9 +30,28 @@ bool CaptionDate(const QString& text, model::TDateTime& date) {
     }
 }
 
+namespace {
+
+constexpr int kHeadDecimals = 2;
+
+QString FixedText(double value, int decimals) {
+    return value == model::kMissingValue ? QString()
+                                         : QString::fromStdString(platform::formatFixed(value, decimals));
+}
+
+// A loaded number in its cell: the text in fixed notation, the number itself kept with the cell, whose
+// item moves with its row when the points are sorted.
+void ShowCell(TKvStringGrid& grid, int column, int row, double value, int decimals) {
+    grid.SetCells(column, row, FixedText(value, decimals));
+    grid.SetObjects(column, row, QVariant::fromValue(std::pair(value, decimals)));
+}
+
+} // namespace
+
 TCurvePages::TCurvePages(QTabWidget& pages, TKvStringGrid& initialGrid, const char* valueHeader,
-                         TShownValues& shown)
-    : pages_(pages), initialGrid_(initialGrid), valueHeader_(valueHeader), shown_(shown) {
+                         int valueDecimals, bool emptyTableWhenBare, TShownValues& shown)
+    : pages_(pages), initialGrid_(initialGrid), valueHeader_(valueHeader), valueDecimals_(valueDecimals),
+      emptyTableWhenBare_(emptyTableWhenBare), shown_(shown) {
     QObject::connect(&pages_, &QTabWidget::currentChanged, &pages_, [this](int index) {
         if (index >= 0 && OnCurveChanged)
             OnCurveChanged(GridOfTab(index));
@@ -127,14 +148,18 @@ void TCurvePages::SortDatedTabs() {
     pages_.setCurrentWidget(current);
 }
 
-bool TCurvePages::HeadExists(const TKvStringGrid& grid, const QString& head, int skippedRow) {
-    if (!IsReal(head))
-        return false;
-    const double wanted = TextValue(head);
+bool TCurvePages::HeadExists(const TKvStringGrid& grid, double value, int skippedRow) {
     for (int row = 1; row <= PointRows(grid); ++row)
-        if (row != skippedRow && IsReal(grid.Cells(0, row)) && TextValue(grid.Cells(0, row)) == wanted)
+        if (row != skippedRow && IsReal(grid.Cells(0, row)) && CellValue(grid, 0, row) == value)
             return true;
     return false;
+}
+
+double TCurvePages::CellValue(const TKvStringGrid& grid, int column, int row) {
+    const QString text = grid.Cells(column, row);
+    const auto [stored, decimals] = grid.Objects(column, row).value<std::pair<double, int>>();
+    const bool asLoaded = grid.Objects(column, row).isValid() && FixedText(stored, decimals) == text;
+    return asLoaded ? stored : TextValue(text);
 }
 
 static void refuseDuplicateHead() {
@@ -144,7 +169,7 @@ static void refuseDuplicateHead() {
 
 bool TCurvePages::NewPoint(bool initial, const QString& dateText, const QString& head, const QString& value) {
     TKvStringGrid* grid = initial ? &initialGrid_ : FindDatedTab(dateText);
-    if (grid && HeadExists(*grid, head)) {
+    if (grid && IsReal(head) && HeadExists(*grid, TextValue(head))) {
         refuseDuplicateHead();
         return false;
     }
@@ -154,13 +179,19 @@ bool TCurvePages::NewPoint(bool initial, const QString& dateText, const QString&
     const int row = grid->RowCount() - 1;
     grid->SetCells(0, row, head);
     grid->SetCells(1, row, value);
+    grid->SetObjects(0, row, QVariant());
+    grid->SetObjects(1, row, QVariant());
     grid->SetRowCount(row + 2);
     SortCurveGrid(*grid);
     return true;
 }
 
 bool TCurvePages::EditPoint(TKvStringGrid& grid, int row, const QString& head, const QString& value) {
-    if (HeadExists(grid, head, row)) {
+    // An edited point may not take the head of another point either: two values at one head leave a
+    // curve without a value there and a segment of no width, which the capacity's interpolation
+    // divides by.
+    const double wanted = head == grid.Cells(0, row) ? CellValue(grid, 0, row) : TextValue(head);
+    if (IsReal(head) && HeadExists(grid, wanted, row)) {
         refuseDuplicateHead();
         return false;
     }
@@ -203,9 +234,9 @@ model::TDateTime TCurvePages::TabDate(const QString& caption) const {
     return date;
 }
 
-void TCurvePages::ShowPoint(TKvStringGrid& grid, int row, double head, double value) {
-    grid.SetCells(0, row, shown_.Show(grid, head));
-    grid.SetCells(1, row, shown_.Show(grid, value));
+void TCurvePages::ShowPoint(TKvStringGrid& grid, int row, double head, double value) const {
+    ShowCell(grid, 0, row, head, kHeadDecimals);
+    ShowCell(grid, 1, row, value, valueDecimals_);
 }
 
 void TCurvePages::Load(const std::vector<model::TDatedCurve>& table) {
@@ -225,7 +256,7 @@ void TCurvePages::Load(const std::vector<model::TDatedCurve>& table) {
 
 std::vector<model::TDatedCurve> TCurvePages::Write() const {
     std::vector<model::TDatedCurve> table;
-    if (pages_.count() == 1 && PointRows(initialGrid_) == 0)
+    if (emptyTableWhenBare_ && pages_.count() == 1 && PointRows(initialGrid_) == 0)
         return table;
     for (int index = 0; index < pages_.count(); ++index) {
         const TKvStringGrid& grid = GridOfTab(index);
@@ -233,8 +264,8 @@ std::vector<model::TDatedCurve> TCurvePages::Write() const {
         if (index > 0)
             curve.Date = TabDate(pages_.tabText(index));
         for (int row = 1; row <= PointRows(grid); ++row) {
-            curve.HEAD.push_back(shown_.Read(grid, grid.Cells(0, row)));
-            curve.VAL.push_back(shown_.Read(grid, grid.Cells(1, row)));
+            curve.HEAD.push_back(CellValue(grid, 0, row));
+            curve.VAL.push_back(CellValue(grid, 1, row));
         }
         table.push_back(std::move(curve));
     }

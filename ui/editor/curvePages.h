@@ -18,10 +18,15 @@ QString DateCaption(model::TDateTime date);
 bool CaptionDate(const QString& text, model::TDateTime& date);
 
 // A table of dated head-value curves shown as pages: "Initial" with the designed grid, and one tab per
-// date, each with a grid of its own: one row per point by ascending head, and an empty last row.
+// date, each with a grid of its own: one row per point by ascending head, and an empty last row. Heads
+// show with 2 decimals, values with `valueDecimals`; a cell whose text is still as shown reads back as
+// the stored value itself.
 class TCurvePages {
 public:
-    TCurvePages(QTabWidget& pages, TKvStringGrid& initialGrid, const char* valueHeader, TShownValues& shown);
+    // `emptyTableWhenBare`: an "Initial" page alone without a point writes an empty table, not a table
+    // of one empty curve.
+    TCurvePages(QTabWidget& pages, TKvStringGrid& initialGrid, const char* valueHeader, int valueDecimals,
+                bool emptyTableWhenBare, TShownValues& shown);
 
     // Only the emptied "Initial" tab remains, its grid with headers and one empty row.
     void Reset();
@@ -44,7 +49,10 @@ public:
     // The selected points of the active tab go; a dated tab left without a point goes with them.
     void DeleteSelectedPoints();
 
-    static bool HeadExists(const TKvStringGrid& grid, const QString& head, int skippedRow = -1);
+    // Whether another point of the grid than `skippedRow` has the head `value`.
+    static bool HeadExists(const TKvStringGrid& grid, double value, int skippedRow = -1);
+    // The number of a point cell: the stored one while the cell shows it as loaded, else its text's.
+    static double CellValue(const TKvStringGrid& grid, int column, int row);
 
     // Runs on every grid after its points changed, and when a tab is shown.
     std::function<void(TKvStringGrid&)> OnCurveChanged;
@@ -57,7 +65,7 @@ private:
     TKvStringGrid& AddDatedTab(const QString& dateText);
     void SortDatedTabs();
     void SortCurveGrid(TKvStringGrid& grid);
-    void ShowPoint(TKvStringGrid& grid, int row, double head, double value);
+    void ShowPoint(TKvStringGrid& grid, int row, double head, double value) const;
     TKvStringGrid& GridOfTab(int index) const;
     // The date of a caption: the stored date while the caption is as loaded.
     model::TDateTime TabDate(const QString& caption) const;
@@ -65,6 +73,8 @@ private:
     QTabWidget& pages_;
     TKvStringGrid& initialGrid_;
     const char* valueHeader_;
+    int valueDecimals_;
+    bool emptyTableWhenBare_;
     TShownValues& shown_;
 };
 

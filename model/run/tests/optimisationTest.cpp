@@ -182,6 +182,9 @@ private:
 };
 
 TEST_F(OptimisationTest, FindsTheRuleParametersAtTheirBoundAndLeavesThemInTheModel) {
+    // The search draws its points from the generator after both reservoirs drew their leakage noise;
+    // from those points it reaches the bound within 80 simulations.
+    scenario->opt_maxn = 80;
     auto* optimisation = newOptimisation();
 
     ASSERT_TRUE(optimisation->Execute()) << testing::PrintToString(collector.shown);
@@ -210,7 +213,7 @@ TEST_F(OptimisationTest, FindsTheRuleParametersAtTheirBoundAndLeavesThemInTheMod
     // The window saw every candidate, each after its whole run; the first alone, later ones next to
     // the one they replace. The budget is checked only at the end of a generation, plus the last one.
     const auto& shown = optState.evaluations;
-    ASSERT_GT(shown.size(), 60u);
+    ASSERT_GT(shown.size(), 80u);
     EXPECT_EQ(optimisation->EvaluationCount(), static_cast<std::int32_t>(shown.size()));
     EXPECT_EQ(optimiser.Evaluations, optimisation->EvaluationCount());
     EXPECT_EQ(stepsAndEvaluations(), completedCandidates(optimisation->EvaluationCount()));
@@ -237,24 +240,37 @@ TEST_F(OptimisationTest, FindsTheRuleParametersAtTheirBoundAndLeavesThemInTheMod
 }
 
 // The user's maximum ends the run within one generation's fixed steps (here at most 6 candidates past it:
-// a line search and a mutation), and the end message says so; one more simulation is the returned point's.
-TEST_F(OptimisationTest, TheMaximumNumberOfSimulationsEndsTheRunAndTheEndMessageSaysSo) {
+// a line search and a mutation); one more simulation is the returned point's. The end message is the
+// usual one, a single line.
+TEST_F(OptimisationTest, TheMaximumNumberOfSimulationsEndsTheRunWithTheUsualEndMessage) {
     for (const int maximum : {13, 27, 60}) {
         SCOPED_TRACE(maximum);
         scenario->opt_maxn = maximum;
         auto* optimisation = newOptimisation();
         optState.evaluations.clear();
+        const std::size_t endsBefore = endMessages().size();
         ASSERT_TRUE(optimisation->Execute()) << testing::PrintToString(collector.shown);
         EXPECT_GE(optimisation->EvaluationCount(), maximum + 1);
         EXPECT_LE(optimisation->EvaluationCount(), maximum + 1 + 6);
-        EXPECT_TRUE(scenario->Optimiser.BudgetEnded);
-        ASSERT_FALSE(endMessages().empty());
-        EXPECT_NE(endMessages().back().find("The maximum number of simulations (" + std::to_string(maximum) +
-                                            ") ended the run."),
-                  std::string::npos)
-            << endMessages().back();
+        ASSERT_EQ(endMessages().size(), endsBefore + 1);
+        EXPECT_EQ(endMessages().back().find('\n'), std::string::npos) << endMessages().back();
         delete optimisation;
     }
+}
+
+// A stored variable with a negative minimum runs: the search starts at 0.
+TEST_F(OptimisationTest, ANegativeMinimumSearchesFromZero) {
+    net.ParameterA->Minimum = -5;
+    auto* optimisation = newOptimisation();
+
+    ASSERT_TRUE(optimisation->Execute()) << testing::PrintToString(collector.shown);
+
+    EXPECT_EQ(scenario->Optimiser.Lower, (std::vector<double>{0, 0}));
+    EXPECT_EQ(scenario->Optimiser.Upper, (std::vector<double>{1, 1}));
+    for (const Evaluation& e : optState.evaluations)
+        for (const double a : e.point)
+            EXPECT_GE(a, 0) << testing::PrintToString(e.point);
+    EXPECT_EQ(endMessages().size(), 1u);
 }
 
 TEST_F(OptimisationTest, TwoRunsOfTheSameScenarioEvaluateTheSamePoints) {
@@ -409,16 +425,16 @@ TEST_F(OptimisationTest, ValidationRefusesWhatCannotRunAndRunsNothing) {
         {"equal bounds",
          [](TwoReservoirs& net, TMorvaneScenario&, TOptimisation&) { net.ParameterA->Maximum = 0; },
          {"Control variable 1 (Parameter A of 'R1'): " + greater}},
+        // The search starts at 0: a maximum below it leaves nothing to search.
         {"negative bounds",
          [](TwoReservoirs& net, TMorvaneScenario&, TOptimisation&) {
-             net.ParameterA->Minimum = -1;
+             net.ParameterA->Minimum = -5;
              net.ParameterA->Maximum = -1;
          },
-         {"Control variable 1 (Parameter A of 'R1'): " + positiveMinimum,
-          "Control variable 1 (Parameter A of 'R1'): " + greater}},
+         {"Control variable 1 (Parameter A of 'R1'): " + greater}},
         {"a negative minimum",
          [](TwoReservoirs& net, TMorvaneScenario&, TOptimisation&) { net.ParameterA->Minimum = -5; },
-         {"Control variable 1 (Parameter A of 'R1'): " + positiveMinimum}},
+         {}},
         {"a minimum within the form's rounding of 0",
          [](TwoReservoirs& net, TMorvaneScenario&, TOptimisation&) { net.ParameterA->Minimum = -0.0000005; },
          {}},

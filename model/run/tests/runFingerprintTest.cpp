@@ -93,7 +93,9 @@ class RecordedRunTest : public SimulationTest, public ::testing::WithParamInterf
 
 // Every result of every component of a whole simulation, bit for bit as recorded: a faster step must
 // not change a single one. The network is the benchmark's (176 columns, 91 rows) over two hydrologic
-// scenarios of two years. The solver library hands back every zero as +0; recorded so since.
+// scenarios of two years. The solver library hands back every zero as +0; recorded so since. Recorded
+// again since every reservoir with leakage rows draws its noise, those without leakage included: the
+// two leaking reservoirs listed after reservoirs without leakage leak otherwise.
 TEST_P(RecordedRunTest, GivesEveryResultBitForBitAsRecorded) {
     model_testing::RealisticNetworkSize size;
     size.HydroScenarios = 2;
@@ -105,8 +107,8 @@ TEST_P(RecordedRunTest, GivesEveryResultBitForBitAsRecorded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Solvers, RecordedRunTest,
-                         ::testing::Values(RecordedRun{true, 0x2df98be4146b067b},
-                                           RecordedRun{false, 0x7fe0563c40bf93a8}),
+                         ::testing::Values(RecordedRun{true, 0xea0459afe4c91cac},
+                                           RecordedRun{false, 0x10291f686d492ebd}),
                          [](const auto& info) {
                              return std::string(info.param.solverLibrary ? "SolverLibrary" : "LpSolve");
                          });

@@ -10,6 +10,7 @@
 #include "model/testing/simulationFixture.h"
 #include "tests/support/messageOf.h"
 #include "tslib/dates.h"
+#include "tslib/random.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -301,6 +302,39 @@ TEST_F(SimulationTest, TwoRunsOfTheSameScenarioGiveTheSameResults) {
     EXPECT_EQ(results(), first);
     // The noise moves the leakage from step to step.
     EXPECT_NE(leaking->LeakageResults[0], leaking->LeakageResults[1]);
+}
+
+// Every reservoir with leakage rows draws its 10000 x 12 values from the one generator in list order,
+// those whose coefficients are all 0 included: the noise of a leaking reservoir listed after one without
+// leakage follows the draws of both reservoirs before it.
+TEST_F(SimulationTest, EveryReservoirWithLeakageRowsDrawsItsNoiseInListOrder) {
+    auto* first = new TReservoir(*scenario);
+    auto* dry = new TReservoir(*scenario);
+    auto* last = new TReservoir(*scenario);
+    ASSERT_EQ(dry->reservoir_leakage.size(), 12u);
+    ASSERT_FALSE(dry->hasLeakage());
+    for (std::size_t month = 0; month < 12; ++month) {
+        first->reservoir_leakage[month].sigma = 0.5;
+        last->reservoir_leakage[month] = {0, 0, 0.001, 0.2, 0.1 * static_cast<double>(month + 1)};
+    }
+
+    auto* run = new TSimulation(*scenario);
+    run->BeginCalculation();
+
+    // By hand: seed 5, then noise year by noise year, month by month, reservoir after reservoir.
+    constexpr std::size_t kValues = 10000 * 12;
+    tslib::SetRandomSeed(5);
+    for (std::size_t k = 0; k < kValues; ++k)
+        tslib::RandomNormal(0, 0.5); // the first reservoir's
+    for (std::size_t k = 0; k < kValues; ++k)
+        tslib::RandomNormal(0, 0); // the dry one's: zeros, yet drawn
+    std::vector<double> expected(kValues);
+    for (std::size_t k = 0; k < kValues; ++k)
+        expected[k] = tslib::RandomNormal(0, 0.1 * static_cast<double>(k % 12 + 1));
+    EXPECT_EQ(dry->LeakageNoise, std::vector<double>(kValues, 0.0));
+    ASSERT_EQ(last->LeakageNoise.size(), kValues);
+    EXPECT_EQ(last->LeakageNoise, expected);
+    scenario->SetSystemState(TSystemState::Idle);
 }
 
 // A turbine between two river nodes whose levels give it a head of 50 m: the target asks 2 GWh a month,

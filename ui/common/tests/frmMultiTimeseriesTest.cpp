@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -356,6 +357,39 @@ TEST_F(MultiSeriesTest, UndoAfterAddingRecordsRestoresEverySection) {
         EXPECT_EQ(window.TimeseriesGrid->Timeseries(index).Count(), 12);
         EXPECT_DOUBLE_EQ(window.TimeseriesGrid->Timeseries(index).First().Date(), EncodeDate(2010, 1, 1));
     }
+    window.hide();
+}
+
+// A dated paste in one section and the next edit in another are two steps: Undo takes back the edit
+// alone, the next Undo the paste.
+TEST_F(MultiSeriesTest, ADatedPasteAndTheNextEditInAnotherSectionAreUndoneOneByOne) {
+    TFrmMultiTimeseries window;
+    window.MultiTimeseries = multi.get();
+    window.show();
+    QApplication::processEvents();
+    TTimeseriesGrid& grid = *window.TimeseriesGrid;
+    const tslib::TTimeseries& first = grid.Timeseries(0);
+    const tslib::TTimeseries& second = grid.Timeseries(1);
+    QApplication::clipboard()->setText("2010/02\t55\r\n2010/03\t56\r\n");
+    ports.messageBox.queueAnswer(platform::MessageButton::Ok);
+    grid.SetCell(1, 2);
+    window.Paste();
+    ASSERT_FLOAT_EQ(first.Items(1).Value(), 55.0f);
+    ASSERT_FLOAT_EQ(first.Items(2).Value(), 56.0f);
+    ASSERT_TRUE(grid.model()->setData(grid.model()->index(2, 1), "77", Qt::EditRole)); // section 2, 2010/03
+    ASSERT_FLOAT_EQ(second.Items(2).Value(), 77.0f);
+
+    grid.SetCell(2, 3);
+    window.UndoGroup(false);
+    EXPECT_FLOAT_EQ(second.Items(2).Value(), 203.0f);
+    EXPECT_FLOAT_EQ(first.Items(1).Value(), 55.0f);
+    EXPECT_FLOAT_EQ(first.Items(2).Value(), 56.0f);
+
+    grid.SetCell(1, 3);
+    window.UndoGroup(false);
+    EXPECT_FLOAT_EQ(first.Items(1).Value(), 102.0f);
+    EXPECT_FLOAT_EQ(first.Items(2).Value(), 103.0f);
+    EXPECT_FLOAT_EQ(second.Items(2).Value(), 203.0f);
     window.hide();
 }
 

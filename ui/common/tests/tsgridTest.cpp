@@ -1,6 +1,7 @@
 #include "ui/common/tsgrid.h"
 
 #include "platform/exception.h"
+#include "platform/formatSettings.h"
 #include "tests/support/recordingPorts.h"
 #include "tests/support/screenshot.h"
 #include "tslib/builtInFlags.h"
@@ -176,12 +177,14 @@ TEST_F(TsGridTest, AnEditIsOneUndoStepAndAnUnchangedEditNone) {
     EXPECT_EQ(a->Items(2).Value(), 7.5f);
     EXPECT_TRUE(a->Modified());
 
-    // A value that is no number is refused with the conversion message and leaves no step.
+    // A value that is no number is refused with the conversion message and leaves no step; begun after
+    // an undo, it was a new change all the same, so the redo history is gone.
     grid.Undo(0);
     EXPECT_FALSE(grid.model()->setData(march, "abc", Qt::EditRole));
     EXPECT_EQ(LastMessage(), "'abc' is not a valid floating point value");
     EXPECT_EQ(a->Items(2).Value(), 3.25f);
-    EXPECT_TRUE(grid.CanRedo(0));
+    EXPECT_FALSE(grid.CanUndo(0));
+    EXPECT_FALSE(grid.CanRedo(0));
 }
 
 // Undo rebuilds the grid; the cursor stays on the series and date it was on, that cell alone selected
@@ -360,6 +363,62 @@ TEST_F(TsGridTest, TypingADigitStartsAnEditThatEnterCommitsAndMovesDown) {
     grid.SetReadOnly(true);
     QTest::keyClick(grid.viewport(), Qt::Key_5);
     EXPECT_FALSE(grid.Editing());
+}
+
+// An edit begun after an undo is a new change: it drops the redo history even when Escape cancels it.
+// Typing begins an edit only with a blank, "-", a digit, a letter or the decimal separator.
+TEST_F(TsGridTest, AnEditBegunAfterAnUndoDropsRedoAndOnlyStartingCharactersBeginOne) {
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setFocus();
+    grid.SetCell(1, 3); // Inflow, March 2005: 3.25
+    ASSERT_TRUE(grid.model()->setData(grid.model()->index(2, 0), "7", Qt::EditRole));
+    grid.Undo(0);
+    ASSERT_TRUE(grid.CanRedo(0));
+    for (const char* typed : {"+", "*", "/", "=", "#", "("}) {
+        QTest::keyClicks(grid.viewport(), typed);
+        EXPECT_FALSE(grid.Editing()) << typed;
+    }
+    EXPECT_TRUE(grid.CanRedo(0));
+    EXPECT_EQ(grid.Row(), 3);
+
+    QTest::keyClick(grid.viewport(), Qt::Key_4);
+    ASSERT_TRUE(grid.Editing());
+    auto* editor = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(grid.Editing());
+    EXPECT_EQ(a->Items(2).Value(), 3.25f);
+    EXPECT_FALSE(grid.CanUndo(0));
+    EXPECT_FALSE(grid.CanRedo(0));
+
+    const QString separator(QChar(platform::formatSettings().decimalSeparator));
+    for (const QString& typed :
+         {QString(" "), QString("-"), QString("9"), QString("K"), QString("z"), separator}) {
+        QTest::keyClicks(grid.viewport(), typed);
+        ASSERT_TRUE(grid.Editing()) << typed.toStdString();
+        editor = grid.viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), typed);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor goes
+    }
+    EXPECT_EQ(a->Items(2).Value(), 3.25f);
+    EXPECT_FALSE(grid.CanUndo(0));
+}
+
+// A dated paste takes a group number of its own, so the owner never undoes the next step together with it.
+TEST_F(TsGridTest, ADatedPasteAndTheNextEditHaveGroupsOfTheirOwn) {
+    SetClipboard("2005/07\t70\r\n");
+    grid.Paste({1, 1, 1, 1});
+    ASSERT_EQ(a->Count(), 7);
+    const int paste = grid.UndoID(0);
+    EXPECT_EQ(grid.UndoIDPointer(), paste);
+    ASSERT_TRUE(grid.model()->setData(grid.model()->index(4, 1), "33", Qt::EditRole)); // Demand, 2005/05
+    EXPECT_NE(grid.UndoID(1), paste);
+    EXPECT_EQ(grid.UndoID(1), grid.UndoIDPointer());
 }
 
 // An arrow key ends an edit where the typist goes: one row, not two. Leaving an edit this way is one

@@ -8,12 +8,16 @@
 #include "tests/support/screenshot.h"
 #include "tslib/builtInFlags.h"
 #include "ui/common/kvStringGrid.h"
+#include "ui/common/tsDialogs.h"
 #include "ui/dbdialogs/frmRemarks.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QImageWriter>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -144,6 +148,104 @@ TEST_F(DbTimeseriesFormTest, PostedEditsAndDeletesAreCommitted) {
     form->hide();
 }
 
+// The data entry page keeps what the user typed: leaving the row posts it, as closing or destroying the
+// window does; a row that cannot post keeps the cursor, its edits and the window.
+TEST_F(DbTimeseriesFormTest, EditsArePostedWhenTheRowIsLeftAndWhenTheWindowGoes) {
+    form->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->Locate(monthly));
+    EXPECT_FALSE(form->Editing());
+    EXPECT_EQ(form->DBEdit6->text(), "Geographic entity");
+    EXPECT_TRUE(form->DBEdit9->isEnabled());
+    EXPECT_TRUE(form->DbchkPublic->isEnabled());
+    const bool wasPublic = FieldOf(monthly, "public") == "t";
+    EXPECT_EQ(form->DbchkPublic->isChecked(), wasPublic);
+    form->DBEdit2->setText("Runoff typed");
+    form->DBEdit9->setText("Dam A runoff");
+    form->DbchkPublic->click();
+    EXPECT_TRUE(form->Editing());
+    form->PageControl->setCurrentIndex(0);
+    testing_support::keepScreenshot(*form, "database-series-browser-entry");
+    form->PageControl->setCurrentIndex(1);
+    EXPECT_EQ(NameOf(monthly), "Runoff Dam A"); // nothing stored yet
+
+    // The other row, by a click on its line of the synoptic table (sorted by name: annual first).
+    ASSERT_EQ(form->DBGrid1->Cells(0, 1).toInt(), annual);
+    QTest::mouseClick(form->DBGrid1->viewport(), Qt::LeftButton, {},
+                      form->DBGrid1->visualRect(form->DBGrid1->model()->index(1, 1)).center());
+    EXPECT_EQ(form->DBEdit1->text().toInt(), annual);
+    EXPECT_FALSE(form->Editing());
+    EXPECT_EQ(NameOf(monthly), "Runoff typed");
+    EXPECT_EQ(FieldOf(monthly, "name_en"), "Dam A runoff");
+    EXPECT_EQ(FieldOf(monthly, "public"), wasPublic ? "f" : "t");
+    EXPECT_EQ(FieldOf(annual, "name_en"), "<null>"); // the row moved to is not written
+    EXPECT_FALSE(db.InTransaction());
+
+    // A time step the records do not fit: the row stays, with what was typed, and so does the window.
+    ASSERT_TRUE(form->Locate(monthly));
+    form->DblcboTimeStep->setCurrentIndex(form->DblcboTimeStep->findData(3));
+    form->DBEdit2->setText("Daily now");
+    form->DBGrid1->setCurrentCell(1, 1);
+    EXPECT_EQ(form->DBEdit1->text().toInt(), monthly);
+    EXPECT_EQ(form->DBGrid1->currentRow(), 2);
+    EXPECT_EQ(form->DBEdit2->text(), "Daily now");
+    EXPECT_TRUE(form->Editing());
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(NameOf(monthly), "Runoff typed");
+    form->BtnCancel->click();
+    EXPECT_FALSE(form->Editing());
+    EXPECT_EQ(form->DBEdit2->text(), "Runoff typed");
+
+    // Closing posts.
+    form->DBEdit2->setText("Runoff closed");
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(NameOf(monthly), "Runoff closed");
+
+    // So does the component releasing the window.
+    ShowNewWindowOn(annual);
+    ASSERT_FALSE(HasFatalFailure());
+    form->DBEdit9->setText("Annual rainfall");
+    component.ReleaseForm();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FieldOf(annual, "name_en"), "Annual rainfall");
+    EXPECT_FALSE(db.InTransaction());
+}
+
+// The synoptic table's date columns at their design widths, the print item handed to the component's
+// owner, and the graph window raised, not read again, while it is open.
+TEST_F(DbTimeseriesFormTest, PrintGoesToTheOwnerAndAnOpenGraphIsRaised) {
+    EXPECT_EQ(form->DBGrid1->columnWidth(3), 63);
+    EXPECT_EQ(form->DBGrid1->columnWidth(4), 66);
+    int printed = 0;
+    component.OnPrintClick = [&](db::TDbTimeseriesForm& sender) {
+        EXPECT_EQ(&sender, &component);
+        ++printed;
+    };
+    EXPECT_EQ(form->mnuPrint->shortcut(), QKeySequence("Ctrl+P"));
+    form->mnuPrint->trigger();
+    EXPECT_EQ(printed, 1);
+
+    db.Execute("UPDATE timeseries SET synth = false WHERE id = " + std::to_string(monthly));
+    db.Execute("UPDATE ts_records SET num = 0 WHERE id = " + std::to_string(monthly));
+    db.Commit();
+    component.GraphButton = true;
+    ShowNewWindowOn(monthly);
+    ASSERT_FALSE(HasFatalFailure());
+    form->BtnGraph->click();
+    ASSERT_TRUE(form->GraphForm->Visible());
+    form->GraphForm->SetWindowState(Qt::WindowMinimized);
+    QStringList shown;
+    QObject::connect(form->StatusBar, &QStatusBar::messageChanged, form,
+                     [&](const QString& message) { shown << message; });
+    form->BtnGraph->click();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString(); // no second reading
+    EXPECT_FALSE(form->GraphForm->WindowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(form->GraphForm->Visible());
+    form->hide();
+}
+
 TEST_F(DbTimeseriesFormTest, RefusedEditsChangeNothing) {
     form->show();
     QApplication::processEvents();
@@ -172,6 +274,14 @@ TEST_F(DbTimeseriesFormTest, ANameOrRemarksHoldingANulAreRefusedAndNothingChange
     EXPECT_EQ(NameOf(monthly), "Runoff Dam A");
     ASSERT_EQ(ports.messageBox.messages().size(), 1u);
     EXPECT_EQ(ports.messageBox.messages()[0].text, "The value for the property NAME is not valid");
+    // The refused edit stays until the user gives it up, as the window cannot close before.
+    form->BtnCancel->click();
+    form->DBEdit9->setText(nul);
+    form->BtnPost->click();
+    EXPECT_EQ(FieldOf(monthly, "name_en"), "<null>");
+    ASSERT_EQ(ports.messageBox.messages().size(), 2u);
+    EXPECT_EQ(ports.messageBox.messages()[1].text, "The value for the property NAME_EN is not valid");
+    form->BtnCancel->click();
     form->hide();
 
     component.RemarksButton = true;

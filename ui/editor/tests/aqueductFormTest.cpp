@@ -117,7 +117,7 @@ TEST_F(AqueductFormTest, AnAqueductShowsItsValuesCurvesAndLeakage) {
     ASSERT_EQ(design.PageControlDC->count(), 2);
     EXPECT_EQ(design.PageControlDC->tabText(1), "01/01/2005");
     EXPECT_EQ(design.StrGrdDCInit->RowCount(), 5);
-    EXPECT_EQ(design.StrGrdDCInit->Cells(1, 1), "1.234567");
+    EXPECT_EQ(design.StrGrdDCInit->Cells(1, 1), "1.23"); // heads and discharges with 2 decimals
     EXPECT_EQ(design.StrGrdDCInit->Cells(0, 3), "20.25");
     EXPECT_EQ(design.StrGrdDCInit->Cells(0, 4), "");
     EXPECT_FALSE(design.CheckBoxFixLeak->isChecked());
@@ -253,8 +253,8 @@ TEST_F(CurvePagesTest, DatedPointsGetTabsInDateOrderAndDuplicateHeadsAreRefused)
     ASSERT_EQ(design.PageControlDC->count(), 3);
     EXPECT_EQ(design.PageControlDC->tabText(1), "01/01/2005");
     EXPECT_EQ(design.PageControlDC->tabText(2), "01/01/2010");
-    EXPECT_EQ(grid(*design.PageControlDC, 1).Cells(0, 1), "5");
-    EXPECT_EQ(grid(*design.PageControlDC, 1).Cells(0, 2), "10");
+    EXPECT_EQ(grid(*design.PageControlDC, 1).Cells(0, 1), "5.00");
+    EXPECT_EQ(grid(*design.PageControlDC, 1).Cells(0, 2), "10"); // as typed
 
     EXPECT_FALSE(pages.NewPoint(true, "", "10.5", "1"));
     EXPECT_FALSE(pages.NewPoint(true, "", "10.50", "1"));
@@ -265,17 +265,66 @@ TEST_F(CurvePagesTest, DatedPointsGetTabsInDateOrderAndDuplicateHeadsAreRefused)
 
     // Editing a point onto the head of another point of its curve is refused as adding is.
     EXPECT_FALSE(pages.EditPoint(*design.StrGrdDCInit, 1, "20.25", "2"));
-    EXPECT_EQ(design.StrGrdDCInit->Cells(0, 1), "0");
+    EXPECT_EQ(design.StrGrdDCInit->Cells(0, 1), "0.00");
     EXPECT_TRUE(pages.EditPoint(*design.StrGrdDCInit, 1, "30", "2"));
     EXPECT_EQ(design.StrGrdDCInit->Cells(0, 3), "30");
     EXPECT_EQ(ui_test::FormTest::scenario->Aqueducts()[0]->discharge_capacity[0].HEAD.size(), 3u);
+}
+
+// Heads and discharges show with 2 decimals, psi with 4; a point whose text is as shown keeps its
+// stored number, also when only its other cell was edited, and two heads that show alike stay two
+// points that each can be edited.
+TEST_F(CurvePagesTest, PointsShowFixedDecimalsAndKeepTheirStoredNumbers) {
+    aqueduct->discharge_capacity = {{0, {10.001, 10.004, 20.126}, {1.234567, 3.14159, 9}}};
+    form.ObjectToForm(*aqueduct);
+    const struct {
+        int column, row;
+        const char* text;
+    } shown[] = {{0, 1, "10.00"}, {0, 2, "10.00"}, {0, 3, "20.13"},
+                 {1, 1, "1.23"},  {1, 2, "3.14"},  {1, 3, "9.00"}};
+    for (const auto& cell : shown)
+        EXPECT_EQ(design.StrGrdDCInit->Cells(cell.column, cell.row), cell.text) << cell.row;
+    EXPECT_TRUE(pages.EditPoint(*design.StrGrdDCInit, 2, "10.00", "3.5"));
+    EXPECT_TRUE(messageBox.messages().empty());
+    // The check compares numbers: a head typed as 10.004 is that of the second point.
+    EXPECT_FALSE(pages.EditPoint(*design.StrGrdDCInit, 3, "10.004", "9"));
+    EXPECT_EQ(messageBox.messages().size(), 1u);
+    form.FormToObject(*aqueduct);
+    ASSERT_EQ(aqueduct->discharge_capacity.size(), 1u);
+    EXPECT_EQ(aqueduct->discharge_capacity[0].HEAD, (std::vector<double>{10.001, 10.004, 20.126}));
+    EXPECT_EQ(aqueduct->discharge_capacity[0].VAL, (std::vector<double>{1.234567, 3.5, 9}));
+
+    auto* pump = new model::TPump(*ui_test::FormTest::scenario);
+    pump->NODE_UP = upstream;
+    pump->NODE_DOWN = downstream;
+    pump->psi_curve = {{0, {0, 12.3456}, {0.3333333, 0.41}}};
+    form.ObjectToForm(*pump);
+    EXPECT_EQ(design.StrGrdPsiInit->Cells(0, 2), "12.35");
+    EXPECT_EQ(design.StrGrdPsiInit->Cells(1, 1), "0.3333");
+    EXPECT_EQ(design.StrGrdPsiInit->Cells(1, 2), "0.4100");
+    form.FormToObject(*pump);
+    EXPECT_EQ(pump->psi_curve[0].HEAD, (std::vector<double>{0, 12.3456}));
+    EXPECT_EQ(pump->psi_curve[0].VAL, (std::vector<double>{0.3333333, 0.41}));
+}
+
+// An "Initial" page alone without a point writes an empty energy table, but a discharge table of one
+// curve without points.
+TEST_F(CurvePagesTest, ABarePageSetWritesAnEmptyCurveOnlyForTheDischarge) {
+    aqueduct->discharge_capacity.clear();
+    form.ObjectToForm(*aqueduct);
+    const std::vector<model::TDatedCurve> discharge = pages.Write();
+    ASSERT_EQ(discharge.size(), 1u);
+    EXPECT_EQ(discharge[0].Date, 0);
+    EXPECT_TRUE(discharge[0].HEAD.empty());
+    EXPECT_TRUE(discharge[0].VAL.empty());
+    EXPECT_TRUE(form.EnergyPages().Write().empty());
 }
 
 TEST_F(CurvePagesTest, AStoredCurveWithMoreHeadsThanValuesShowsOnlyWholePoints) {
     aqueduct->discharge_capacity = {{0, {1, 2, 3}, {10, 20}}, {tslib::EncodeDate(2001, 1, 1), {4}, {}}};
     form.ObjectToForm(*aqueduct);
     EXPECT_EQ(design.StrGrdDCInit->RowCount(), 4);
-    EXPECT_EQ(design.StrGrdDCInit->Cells(0, 2), "2");
+    EXPECT_EQ(design.StrGrdDCInit->Cells(0, 2), "2.00");
     EXPECT_EQ(grid(*design.PageControlDC, 1).RowCount(), 2);
 }
 
@@ -306,11 +355,12 @@ TEST_F(CurvePagesTest, DeletingTheLastPointOfADatedCurveRemovesItsTab) {
 }
 
 TEST_F(CurvePagesTest, TheChartFollowsTheShownCurve) {
-    const std::vector<QPointF> initial{{1.234567, 0}, {12.5, 10.5}, {15, 20.25}};
+    // The points as the grid shows them, with 2 decimals (7.125 rounds half to even).
+    const std::vector<QPointF> initial{{1.23, 0}, {12.5, 10.5}, {15, 20.25}};
     design.PageControlDC->setCurrentIndex(0);
     EXPECT_EQ(design.HSVBChart->Points(), initial);
     design.PageControlDC->setCurrentIndex(1);
-    EXPECT_EQ(design.HSVBChart->Points(), (std::vector<QPointF>{{7.125, 5}}));
+    EXPECT_EQ(design.HSVBChart->Points(), (std::vector<QPointF>{{7.12, 5}}));
 }
 
 TEST_F(CurvePagesTest, TheNewButtonEntersAPointThroughTheRecordForm) {
@@ -351,7 +401,7 @@ TEST_F(CurvePagesTest, ADoubleClickOnAPointEditsItAndRefusesAnotherPointsHead) {
         EXPECT_FALSE(record.Design().GroupBox1->isEnabled());
         EXPECT_TRUE(record.Design().RadioButton2->isChecked());
         EXPECT_EQ(record.Design().EdtDate->text(), "01/01/2005");
-        EXPECT_EQ(record.Design().EdtHead->text(), "5");
+        EXPECT_EQ(record.Design().EdtHead->text(), "5.00");
         record.Design().EdtValue->setText("8");
         record.Design().Button1->click();
     });
@@ -366,7 +416,7 @@ TEST_F(CurvePagesTest, ADoubleClickOnAPointEditsItAndRefusesAnotherPointsHead) {
     doubleClickRow(*design.StrGrdDCInit, 1);
     ASSERT_EQ(messageBox.messages().size(), 1u);
     EXPECT_EQ(messageBox.messages()[0].text, "Head value already exists");
-    EXPECT_EQ(design.StrGrdDCInit->Cells(0, 1), "0");
+    EXPECT_EQ(design.StrGrdDCInit->Cells(0, 1), "0.00");
     form.hide();
 }
 
@@ -464,7 +514,7 @@ TEST_F(EnergyFormTest, APumpShowsItsEnergyCurvesAndPanels) {
     EXPECT_TRUE(design.PanelTurbine->isHidden());
     EXPECT_TRUE(design.CheckBoxBooster->isChecked());
     EXPECT_EQ(design.PageControlPsi->count(), 2);
-    EXPECT_EQ(design.StrGrdPsiInit->Cells(1, 2), "0.4");
+    EXPECT_EQ(design.StrGrdPsiInit->Cells(1, 2), "0.4000"); // psi with 4 decimals
     form.show();
     design.PageControl1->setCurrentIndex(3);
     ui_test::keepScreenshot(form, "aqueductFormPumpEnergy");
