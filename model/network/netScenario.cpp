@@ -207,6 +207,21 @@ void TNetScenario::SetEndDate(TDateTime date) {
     UpdatePeriodCounts();
 }
 
+bool TNetScenario::RunFits(std::int64_t hydroScenarios, TDateTime start, TDateTime end,
+                           std::int32_t stepsPerYear) {
+    return hydroScenarios * yearsBetween(start, LastDayOfMonth(end)) * stepsPerYear <= kLargestId;
+}
+
+void TNetScenario::SetPeriod(TDateTime start, TDateTime end, std::int32_t hydroScenarios) {
+    if (hydroScenarios < 1 || !RunFits(hydroScenarios, start, end, stepsPerYear_))
+        throw platform::ERangeError();
+    startDate_ = start;
+    startMonth_ = MonthAfter(0, start);
+    endDate_ = LastDayOfMonth(end);
+    UpdatePeriodCounts();
+    SetHydroScenarioCount(hydroScenarios);
+}
+
 void TNetScenario::UpdatePeriodCounts() {
     years_ = yearsBetween(startDate_, endDate_);
     steps_ = years_ * stepsPerYear_;
