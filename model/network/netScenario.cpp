@@ -42,8 +42,12 @@ std::int32_t stepsPerYearOf(TScenarioTimeStep step) {
 }
 
 // Every per-step result array holds H x Y x S entries, indexed by 32-bit counters.
+bool runSizeFits(std::int64_t hydroScenarios, std::int64_t years, std::int64_t stepsPerYear) {
+    return hydroScenarios * years * stepsPerYear <= kLargestId;
+}
+
 void checkRunSize(std::int64_t hydroScenarios, std::int64_t years, std::int64_t stepsPerYear) {
-    if (hydroScenarios * years * stepsPerYear > kLargestId)
+    if (!runSizeFits(hydroScenarios, years, stepsPerYear))
         throw platform::ERangeError();
 }
 
@@ -209,7 +213,7 @@ void TNetScenario::SetEndDate(TDateTime date) {
 
 bool TNetScenario::RunFits(std::int64_t hydroScenarios, TDateTime start, TDateTime end,
                            std::int32_t stepsPerYear) {
-    return hydroScenarios * yearsBetween(start, LastDayOfMonth(end)) * stepsPerYear <= kLargestId;
+    return runSizeFits(hydroScenarios, yearsBetween(start, LastDayOfMonth(end)), stepsPerYear);
 }
 
 void TNetScenario::SetPeriod(TDateTime start, TDateTime end, std::int32_t hydroScenarios) {
