@@ -342,8 +342,10 @@ bool TFormTS::CheckForm(model::TMessageDialog& messages) const {
                 message = Format(Format(message, std::to_string(column)), std::to_string(row));
                 messages.Add(message, model::TMessageKind::Error);
             }
+    // The last month of the period must still be a date, in a year up to 9999.
+    const int laterYears = std::max(0, ui_->gridTS->RowCount() - 3) / 12;
     const auto start = IntegerOf(ui_->edtStartYear->text());
-    if (!start || *start <= 0)
+    if (!start || *start <= 0 || *start > 9999 - laterYears)
         messages.Add(platform::tr("The year should be a positive integer number"),
                      model::TMessageKind::Error);
     return messages.GetCount() == 0;

@@ -3,6 +3,7 @@
 #include "app/animationValues.h"
 #include "app/mvMainForm.h"
 #include "app/results/resultText.h"
+#include "app/wrappingRow.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
 #include "model/network/nodes.h"
@@ -261,6 +262,9 @@ void TFrmNetworkSimulation::ConnectControls() {
     button(ui_->SpeedButtonNext, QStyle::SP_MediaSeekForward, &TFrmNetworkSimulation::SpeedButtonNextClick);
     button(ui_->SpeedButtonNextSection, QStyle::SP_MediaSkipForward,
            &TFrmNetworkSimulation::SpeedButtonNextSectionClick);
+    // The position and the unit choice stand beside each other where the page is wide enough, one
+    // below the other where not, so that the track bar keeps the width of the page.
+    new TWrappingRow(*ui_->PanelReadout);
     radioGroupUnit = new QButtonGroup(ui_->PanelControl);
     for (QRadioButton* radio : {ui_->radioGroupUnitItem0, ui_->radioGroupUnitItem1, ui_->radioGroupUnitItem2})
         radioGroupUnit->addButton(radio, radioGroupUnit->buttons().size());

@@ -148,6 +148,7 @@ void TfrmOptions::ResetForm() {
 
 void TfrmOptions::ObjectToForm(const model::TMorvaneScenario& scenario) {
     ResetForm();
+    stepsPerYear_ = scenario.StepsPerYear();
     ui_->StartSimDatePicker->setDate(
         toQDate(tslib::IncMonth(scenario.sim_start_date(), scenario.StartPeriod - 1)));
     ui_->EndSimDatePicker->setDate(toQDate(scenario.sim_end_date() - 3));
@@ -175,7 +176,7 @@ void TfrmOptions::ObjectToForm(const model::TMorvaneScenario& scenario) {
 
 void TfrmOptions::CollectErrors(model::TMessageDialog& messages) {
     using ui::AddError;
-    if (!isPositiveInteger(ui_->edtNrHydrScenarios->text()))
+    if (!isPositiveInteger(ui_->edtNrHydrScenarios->text()) || !RunFitsTheScenario())
         AddError(messages,
                  platform::N_("The number of hydrologic scenarios should have a positive integer value"));
     if (defaultThresholds_) {
@@ -205,12 +206,18 @@ void TfrmOptions::CollectErrors(model::TMessageDialog& messages) {
                      "The reliability value for the firm energy should have a real value between 0..100"));
 }
 
+bool TfrmOptions::RunFitsTheScenario() const {
+    const QDate start = ui_->StartSimDatePicker->date();
+    return model::TNetScenario::RunFits(integerOf(ui_->edtNrHydrScenarios->text()),
+                                        tslib::EncodeDate(start.year(), 1, 1),
+                                        fromQDate(ui_->EndSimDatePicker->date()), stepsPerYear_);
+}
+
 void TfrmOptions::FormToObject(model::TMorvaneScenario& scenario) const {
     const QDate start = ui_->StartSimDatePicker->date();
-    scenario.SetStartDate(tslib::EncodeDate(start.year(), 1, 1));
+    scenario.SetPeriod(tslib::EncodeDate(start.year(), 1, 1), fromQDate(ui_->EndSimDatePicker->date()),
+                       integerOf(ui_->edtNrHydrScenarios->text()));
     scenario.StartPeriod = start.month();
-    scenario.SetEndDate(fromQDate(ui_->EndSimDatePicker->date()));
-    scenario.SetHydroScenarioCount(integerOf(ui_->edtNrHydrScenarios->text()));
     scenario.seasons = seasons_;
     if (seasons_ == 2) {
         scenario.wet_season_start_date = fromQDate(ui_->StartWetSeasonDatePicker->date());

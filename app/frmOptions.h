@@ -47,10 +47,14 @@ protected:
 
 private:
     void ConnectPairs();
+    // The run the typed period and hydrologic scenarios make stays countable at the loaded scenario's
+    // time step.
+    bool RunFitsTheScenario() const;
 
     std::unique_ptr<Ui::TfrmOptions> ui_;
     // The animation's discharge units by their codes 0, 1 and 2.
     QButtonGroup* radioGroupUnit;
+    std::int32_t stepsPerYear_ = 12;
     int seasons_ = 2;
     std::uint8_t actualCapacity_ = 1;
     std::uint8_t defaultThresholds_ = 0;

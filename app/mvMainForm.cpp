@@ -2,6 +2,7 @@
 
 #include "app/helpToolsCommands.h"
 #include "app/ruleCommands.h"
+#include "app/statusPanel.h"
 #include "app/timeSeriesCommands.h"
 #include "app/windowMenuItem.h"
 #include "model/session/morvaneScenario.h"
@@ -65,34 +66,6 @@ constexpr bool highlightsNodes(std::uint8_t mode) {
 }
 
 constexpr std::array<int, 4> kPanelWidths{100, 400, 100, 50};
-
-// A status panel as wide as its design while the bar has room. When the window is narrower (a large
-// scale factor on a small screen) the wide prompt panel gives way; the state and the pointer's position
-// keep their design width, and the last panel, which reaches to the end of the bar, keeps its text in
-// sight up to a width that a long file name cannot make unreasonable.
-class TStatusPanel : public QLabel {
-public:
-    TStatusPanel(int width, bool givesWay, bool last, QWidget* parent)
-        : QLabel(parent), width_(width), givesWay_(givesWay), last_(last) {
-        if (!last)
-            setMaximumWidth(width);
-    }
-    QSize sizeHint() const override {
-        const QSize text = QLabel::sizeHint();
-        return {last_ ? std::max(width_, text.width()) : width_, text.height()};
-    }
-    QSize minimumSizeHint() const override {
-        const QSize text = QLabel::minimumSizeHint();
-        if (last_)
-            return {std::clamp(text.width(), width_, 4 * width_), text.height()};
-        return {givesWay_ ? 0 : width_, text.height()};
-    }
-
-private:
-    int width_;
-    bool givesWay_;
-    bool last_;
-};
 
 struct ShowFlagItem {
     QAction* Ui::TMvMainForm::*item;

@@ -53,15 +53,15 @@ private:
     TMvMainForm& window_;
 };
 
-// A run time ("2024/03/05 08:00:00") is wider than a column's default width. While a history shows,
-// its time columns are as wide as their texts; the window's one table, which lists other items too,
-// gets its widths back afterwards.
-class TRunTimesFitted : public QObject {
+// A run's name (the scenario's name and the time of the run) and its times ("2024/03/05 08:00:00") are
+// wider than a column's default width. While a history shows, those columns are as wide as their texts;
+// the window's one table, which lists other items too, gets its widths back afterwards.
+class TRunTextsFitted : public QObject {
 public:
-    explicit TRunTimesFitted(ui::TFrmPropertiesDlg& table) : grid_(table.StrGrdProp()) {
+    explicit TRunTextsFitted(ui::TFrmPropertiesDlg& table) : grid_(table.StrGrdProp()) {
         table.installEventFilter(this);
     }
-    ~TRunTimesFitted() override {
+    ~TRunTextsFitted() override {
         for (const auto& [column, width] : widths_)
             grid_.SetColWidth(column, width);
     }
@@ -70,7 +70,7 @@ public:
         if (event->type() == QEvent::Show && widths_.empty())
             for (int column = 1; column < grid_.ColCount(); ++column)
                 if (const QString name = grid_.Cells(column, 0);
-                    name == "StartCalculation" || name == "EndCalculation") {
+                    name == "NAME" || name == "StartCalculation" || name == "EndCalculation") {
                     widths_.emplace_back(column, grid_.ColWidth(column));
                     grid_.resizeColumnToContents(column);
                 }
@@ -91,7 +91,7 @@ void showHistory(TMvMainForm& window, const char* caption, model::TListNet<Run>&
     dialog.ReorderAllowed = false;
     dialog.NewItemCallback = nullptr;
     dialog.EditItemCallback = nullptr;
-    const TRunTimesFitted fitted(dialog.Form());
+    const TRunTextsFitted fitted(dialog.Form());
     dialog.execute(properties, runs);
 }
 
@@ -204,7 +204,9 @@ void RunSimulation(model::TMorvaneScenario& scenario, model::TRulesSet* rules, T
             simulation->SetHoldState(model::THoldState::Hold);
             animateIn->ShowPage(animateIn->findChild<QWidget*>("TabSheetAnimation"));
         }
-        simulation->Execute();
+        // A run that validation refused never began: it is no past run to list.
+        if (!simulation->Execute() && simulation->StartCalculation() == 0)
+            delete simulation;
     } catch (...) {
         platform::showMessage(platform::MessageKind::Information,
                               platform::tr("Abnormal termination of the simulation"));

@@ -163,6 +163,40 @@ TEST_F(FormTSTest, OkIsRefusedWhileACellIsEmptyAndStoresNothing) {
               "The time series value in cell (1,2) must be a positive real number");
 }
 
+// A first year whose period would end after 9999 is the year's own error, and the form stays open.
+TEST_F(FormTSTest, AFirstYearThatEndsThePeriodAfter9999IsRefused) {
+    struct Case {
+        const char* year;
+        bool accepted;
+    };
+    for (const Case& test : {Case{"9998", true}, Case{"9999", false}, Case{"2147483647", false}}) {
+        std::vector<std::string> errors;
+        bool stayed = false;
+        WhenDesignerShown([&](app::TFormTS& designer) {
+            designer.Design().edtStartYear->setText(test.year);
+            designer.Design().TrackBarPeriod->setValue(2);
+            for (int column = 1; column <= 3; ++column)
+                for (int row = 2; row < designer.Design().gridTS->RowCount(); ++row)
+                    designer.Design().gridTS->SetCells(column, row, "1");
+            designer.Design().gridReservoir->SetCells(1, 1, "75");
+            model::TMessageDialog messages;
+            designer.CheckForm(messages);
+            for (int index = 0; index < messages.GetCount(); ++index)
+                errors.push_back(messages.GetMessage(index).Text);
+            designer.Design().BitBtnOK->click();
+            stayed = designer.isVisible();
+            if (stayed)
+                designer.reject();
+        });
+        EXPECT_EQ(form->Execute(), test.accepted) << test.year;
+        EXPECT_EQ(stayed, !test.accepted) << test.year;
+        EXPECT_EQ(errors, test.accepted
+                              ? std::vector<std::string>{}
+                              : std::vector<std::string>{"The year should be a positive integer number"})
+            << test.year;
+    }
+}
+
 // The period, the series and the starting level change together, and the scenario knows it changed.
 TEST_F(FormTSTest, OkStoresEverythingAndMarksTheScenarioChanged) {
     current().SetModified(false);

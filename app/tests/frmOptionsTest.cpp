@@ -211,5 +211,39 @@ TEST_F(OptionsFormTest, CancelAndAFailedOkStoreNothing) {
     EXPECT_EQ(messageWindow.shown.size(), 1u);
 }
 
+// The run counts its steps (hydrologic scenarios x years x steps per year) in 32 bits. A count the run
+// cannot hold is the count's own error, before anything is stored; a count and a period that fit
+// together are stored together, whatever either did beside the other's old value.
+TEST_F(OptionsFormTest, AHydrologicScenarioCountTheRunCannotCountIsRefusedAndNothingIsStored) {
+    ui_test::whenShown(form(), [&] {
+        field<QDateEdit>("EndSimDatePicker").setDate(QDate(2007, 12, 28));
+        type("edtNrHydrScenarios", "2000000000");
+        field<QPushButton>("BitBtnOK").click();
+        EXPECT_TRUE(form().isVisible());
+        field<QPushButton>("BitBtnCancel").click();
+    });
+    control<QAction>("Design1").trigger();
+    ASSERT_EQ(messageWindow.shown.size(), 1u);
+    EXPECT_EQ(
+        messageWindow.shown.back(),
+        ui_test::errorLines({"The number of hydrologic scenarios should have a positive integer value"}));
+    EXPECT_EQ(current().sim_end_date(), EncodeDate(2009, 12, 31));
+    EXPECT_EQ(current().nr_hydr_scenarios(), 1);
+    EXPECT_FALSE(current().Modified());
+
+    // 30,000,000 x 5 years x 12 fits; one scenario over 16 years fits; 30,000,000 over 16 would not.
+    current().SetHydroScenarioCount(30000000);
+    ui_test::whenShown(form(), [&] {
+        field<QDateEdit>("EndSimDatePicker").setDate(QDate(2020, 12, 28));
+        type("edtNrHydrScenarios", "1");
+        field<QPushButton>("BitBtnOK").click();
+    });
+    control<QAction>("Design1").trigger();
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_EQ(current().sim_end_date(), EncodeDate(2020, 12, 31));
+    EXPECT_EQ(current().nr_hydr_scenarios(), 1);
+    EXPECT_EQ(current().NrYears(), 16);
+}
+
 } // namespace
 } // namespace app_test

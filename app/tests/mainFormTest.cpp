@@ -1,4 +1,5 @@
 #include "app/programForms.h"
+#include "app/statusPanel.h"
 #include "app/tests/mainFormFixture.h"
 #include "model/session/morvaneScenario.h"
 #include "model/session/morvaneSession.h"
@@ -66,6 +67,30 @@ TEST_F(MainFormTest, StartsWithItsFirstEmptyScenario) {
     EXPECT_EQ(control<QToolBar>("tlbDesign").actions().size(), 12);
     EXPECT_EQ(control<QAction>("tbnNewWTP").toolTip(), "Water Treatment Plant");
     EXPECT_TRUE(ports.messageBox.messages().empty());
+}
+
+// A status text wider than its panel is shown cut short; the window keeps the width it was given.
+TEST_F(MainFormTest, LongStatusTextsAreCutShortAndLeaveTheWindowAsWide) {
+    window().setWindowState(Qt::WindowNoState);
+    window().resize(800, 600);
+    window().show();
+    QApplication::processEvents();
+    const QString path = "/" + QString("a-long-folder/").repeated(20) + "benchmark.mvs";
+    window().SetStatusText(3, path.toStdString());
+    window().SetStatusText(model::kPromptPanel,
+                           QString("Select reservoir or river node ").repeated(5).toStdString());
+    for (int turn = 0; turn < 10; ++turn)
+        QApplication::processEvents();
+    EXPECT_EQ(window().width(), 800);
+    const QRect bar = window().findChild<QStatusBar*>()->rect();
+    for (int panel : {model::kPromptPanel, 3}) {
+        auto& shown = dynamic_cast<app::TStatusPanel&>(window().StatusPanel(panel));
+        EXPECT_TRUE(bar.contains(shown.geometry())) << panel;
+        EXPECT_TRUE(shown.ShownText().endsWith(QChar(0x2026))) << shown.ShownText().toStdString();
+        EXPECT_LE(shown.fontMetrics().horizontalAdvance(shown.ShownText()), shown.contentsRect().width());
+    }
+    EXPECT_EQ(window().StatusPanel(3).text(), path);
+    window().hide();
 }
 
 // Commands are found by their names (by the tests and by the units that add to the menus): a name

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
 #include <stdexcept>
@@ -334,6 +335,33 @@ TEST_F(RunTest, HistoryShowsWholeRunTimesAndLeavesTheTableAsItWas) {
     const ui::TKvStringGrid& grid = app::PropDlg(window()).Form().StrGrdProp();
     for (int column = 1; column < grid.ColCount(); ++column)
         EXPECT_EQ(grid.ColWidth(column), grid.DefaultColWidth()) << column;
+}
+
+// A run is named after its scenario and the time it was made, and the history shows that name whole. A
+// run that validation refused never ran: it is not listed.
+TEST_F(RunTest, HistoryListsOnlyRunsThatRanUnderTheirWholeNames) {
+    control<QAction>("CurrentRules1").trigger();
+    opened().SetHydroScenarioCount(1000);
+    ports.messageBox.clear();
+    control<QAction>("CurrentRules1").trigger();
+    EXPECT_EQ(opened().Simulations().Count(), 1);
+    QString name;
+    int width = 0;
+    const ShownTable shown = tableShownBy("Simulationruns1", [&](ui::TFrmPropertiesDlg& table) {
+        const ui::TKvStringGrid& grid = table.StrGrdProp();
+        for (int column = 1; column < grid.ColCount(); ++column)
+            if (grid.Cells(column, 0) == "NAME") {
+                name = grid.Cells(column, 1);
+                width = grid.ColWidth(column) - grid.fontMetrics().horizontalAdvance(name);
+            }
+        testing_support::keepScreenshot(table, "runHistoryNames");
+    });
+    EXPECT_EQ(shown.rows, 1);
+    EXPECT_TRUE(
+        QRegularExpression("^benchmark-\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(name).hasMatch())
+        << name.toStdString();
+    // A cell's text starts 2 pixels in from its left edge.
+    EXPECT_GE(width, 2) << name.toStdString();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "app/frmOptions.h"
 #include "app/tests/mainFormFixture.h"
+#include "app/tests/runFixture.h"
 #include "tslib/multiTimeseries.h"
 #include "ui/common/frmMultiTimeseries.h"
 #include "ui/common/frmTSeriesGraph.h"
@@ -16,8 +17,11 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QSlider>
 #include <QTimer>
+#include <QToolButton>
 
 namespace app_test {
 namespace {
@@ -71,6 +75,50 @@ protected:
 private:
     ui::TScreenFitter fitter_;
 };
+
+// The example run to its end, the main window at the size it opens with.
+class RunScreenFitTest : public RunTest {
+protected:
+    RunScreenFitTest() { qApp->installEventFilter(&fitter_); }
+    ~RunScreenFitTest() override { qApp->removeEventFilter(&fitter_); }
+
+private:
+    ui::TScreenFitter fitter_;
+};
+
+// Every control of the Animation page's step strip lies inside the window and on the screen, none of it
+// behind a scroll bar, and the track bar has most of the window's width; the window kept its size.
+TEST_F(RunScreenFitTest, TheAnimationStripFitsTheWindowAfterARun) {
+    window().show();
+    QApplication::processEvents();
+    const QSize opened = window().size();
+    control<QAction>("CurrentRules1").trigger();
+    window().ShowPage(&control<QWidget>("TabSheetAnimation"));
+    // Each layout on the way up asks its parent again at the next turn of the event loop.
+    for (int turn = 0; turn < 10; ++turn)
+        QApplication::processEvents();
+    ExpectOnScreen(window());
+    EXPECT_EQ(window().size(), opened);
+    const QRect inside(window().mapToGlobal(QPoint(0, 0)), window().size());
+    auto* strip = window().findChild<QWidget*>("PanelControl");
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(strip->isVisible());
+    std::vector<QWidget*> controls;
+    for (QWidget* part : strip->findChildren<QWidget*>())
+        if (qobject_cast<QSlider*>(part) || qobject_cast<QToolButton*>(part) ||
+            qobject_cast<QLineEdit*>(part) || qobject_cast<QRadioButton*>(part))
+            controls.push_back(part);
+    EXPECT_EQ(controls.size(), 12u);
+    for (const QWidget* part : controls) {
+        const QRect shown(part->mapToGlobal(QPoint(0, 0)), part->size());
+        EXPECT_TRUE(part->isVisible() && inside.contains(shown) && Available(window()).contains(shown))
+            << part->objectName().toStdString() << " " << Described(shown).toStdString() << " in "
+            << Described(inside).toStdString();
+    }
+    EXPECT_GE(window().findChild<QSlider*>("TrackBar1")->width(), window().width() / 2);
+    KeepScreenshot(window(), "animationPage");
+    window().hide();
+}
 
 TEST_F(ScreenFitTest, TheMainWindowOpensOnTheScreen) {
     window().show();

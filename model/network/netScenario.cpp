@@ -42,8 +42,12 @@ std::int32_t stepsPerYearOf(TScenarioTimeStep step) {
 }
 
 // Every per-step result array holds H x Y x S entries, indexed by 32-bit counters.
+bool runSizeFits(std::int64_t hydroScenarios, std::int64_t years, std::int64_t stepsPerYear) {
+    return hydroScenarios * years * stepsPerYear <= kLargestId;
+}
+
 void checkRunSize(std::int64_t hydroScenarios, std::int64_t years, std::int64_t stepsPerYear) {
-    if (hydroScenarios * years * stepsPerYear > kLargestId)
+    if (!runSizeFits(hydroScenarios, years, stepsPerYear))
         throw platform::ERangeError();
 }
 
@@ -205,6 +209,21 @@ void TNetScenario::SetEndDate(TDateTime date) {
     checkRunSize(hydroScenarios_, yearsBetween(startDate_, monthEnd), stepsPerYear_);
     endDate_ = monthEnd;
     UpdatePeriodCounts();
+}
+
+bool TNetScenario::RunFits(std::int64_t hydroScenarios, TDateTime start, TDateTime end,
+                           std::int32_t stepsPerYear) {
+    return runSizeFits(hydroScenarios, yearsBetween(start, LastDayOfMonth(end)), stepsPerYear);
+}
+
+void TNetScenario::SetPeriod(TDateTime start, TDateTime end, std::int32_t hydroScenarios) {
+    if (hydroScenarios < 1 || !RunFits(hydroScenarios, start, end, stepsPerYear_))
+        throw platform::ERangeError();
+    startDate_ = start;
+    startMonth_ = MonthAfter(0, start);
+    endDate_ = LastDayOfMonth(end);
+    UpdatePeriodCounts();
+    SetHydroScenarioCount(hydroScenarios);
 }
 
 void TNetScenario::UpdatePeriodCounts() {

@@ -97,6 +97,13 @@ public:
     void SetStartDate(TDateTime date);
     // Moves the date to the last day of its month.
     void SetEndDate(TDateTime date);
+    // Whether a run of this many hydrologic scenarios over the period from start to end (moved to the
+    // last day of its month) stays countable at that many steps per year.
+    static bool RunFits(std::int64_t hydroScenarios, TDateTime start, TDateTime end,
+                        std::int32_t stepsPerYear);
+    // The period and the hydrologic scenarios together, checked as a whole before any is set: one by
+    // one, a first value could be refused beside the others' old values, or leave them behind.
+    void SetPeriod(TDateTime start, TDateTime end, std::int32_t hydroScenarios);
     void SetCurrentYear(std::int32_t scenarioYear);
     void SetCurrentStep(std::int32_t step);
 

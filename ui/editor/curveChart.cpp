@@ -1,5 +1,7 @@
 #include "ui/editor/curveChart.h"
 
+#include "ui/editor/valueAxisRange.h"
+
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLineSeries>
@@ -8,15 +10,6 @@
 #include <algorithm>
 
 namespace ui {
-
-namespace {
-
-// The axis end: a little above the largest value, so that the last point is not on the frame.
-double axisEnd(double largest) {
-    return largest > 0 ? largest * 1.1 : 1.0;
-}
-
-} // namespace
 
 TCurveChart::TCurveChart(QWidget* parent)
     : QChartView(parent), curve_(new QLineSeries), markers_(new QScatterSeries), bottomAxis_(new QValueAxis),
@@ -95,8 +88,9 @@ void TCurveChart::Redraw() {
     }
     Attach(*curve_);
     Attach(*markers_);
-    bottomAxis_->setRange(0, axisEnd(maxX));
-    leftAxis_->setRange(0, axisEnd(maxY));
+    // A little above the largest values, so that the last point is not on the frame.
+    SetAxisRange(*bottomAxis_, 0, AxisEndAbove(maxX, 0.1));
+    SetAxisRange(*leftAxis_, 0, AxisEndAbove(maxY, 0.1));
 }
 
 } // namespace ui

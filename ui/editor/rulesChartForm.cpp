@@ -12,6 +12,7 @@
 #include "ui/common/formTranslation.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/slotGuard.h"
+#include "ui/editor/valueAxisRange.h"
 #include "ui_rulesChartForm.h"
 
 #include <QLabel>
@@ -233,8 +234,9 @@ bool TRulesReservoirChartForm::DrawStep(int step) {
     for (QAbstractSeries* series : chart.series())
         for (QAbstractAxis* axis : chart.axes())
             series->attachAxis(axis);
-    chart.axes(Qt::Horizontal).front()->setRange(left, right > left ? right : left + 1);
-    chart.axes(Qt::Vertical).front()->setRange(0, top > 0 ? top * 1.05 : 1);
+    SetAxisRange(static_cast<QValueAxis&>(*chart.axes(Qt::Horizontal).front()), left,
+                 right > left ? right : left + 1);
+    SetAxisRange(static_cast<QValueAxis&>(*chart.axes(Qt::Vertical).front()), 0, AxisEndAbove(top, 0.05));
     return true;
 }
 

@@ -161,6 +161,34 @@ TEST_F(ScenarioTest, HydrologicScenarioCountSetsTheNoiseYears) {
     EXPECT_EQ(scenario->nr_hydr_scenarios(), 1000000);
 }
 
+// The period and the count go in together: what fits as a whole is taken even where one setter after
+// the other would be refused on the way, and what does not fit leaves all three as they were.
+TEST_F(ScenarioTest, PeriodAndHydrologicScenariosAreSetAsAWhole) {
+    scenario->SetStartDate(tslib::EncodeDate(2005, 1, 1));
+    scenario->SetEndDate(tslib::EncodeDate(2009, 12, 1));
+    scenario->SetHydroScenarioCount(30000000); // x 5 years x 12 steps fits in 32 bits
+    EXPECT_THROW(scenario->SetEndDate(tslib::EncodeDate(2020, 12, 1)), platform::ERangeError);
+    scenario->SetPeriod(tslib::EncodeDate(2005, 1, 1), tslib::EncodeDate(2020, 12, 1), 1);
+    EXPECT_EQ(scenario->NrYears(), 16);
+    EXPECT_EQ(scenario->nr_hydr_scenarios(), 1);
+    EXPECT_EQ(dateText(scenario->sim_end_date()), "2020-12-31");
+
+    for (std::int32_t count : {0, 20000000}) {
+        EXPECT_THROW(
+            scenario->SetPeriod(tslib::EncodeDate(2000, 1, 1), tslib::EncodeDate(2009, 12, 1), count),
+            platform::ERangeError)
+            << count;
+        EXPECT_EQ(dateText(scenario->sim_start_date()), "2005-01-01");
+        EXPECT_EQ(dateText(scenario->sim_end_date()), "2020-12-31");
+        EXPECT_EQ(scenario->nr_hydr_scenarios(), 1);
+    }
+    // 2^31 - 1 steps is the most a run counts.
+    EXPECT_TRUE(model::TNetScenario::RunFits(178956970, tslib::EncodeDate(2000, 1, 1),
+                                             tslib::EncodeDate(2000, 6, 1), 12));
+    EXPECT_FALSE(model::TNetScenario::RunFits(178956971, tslib::EncodeDate(2000, 1, 1),
+                                              tslib::EncodeDate(2000, 6, 1), 12));
+}
+
 TEST_F(ScenarioTest, TimeSteps) {
     struct Case {
         TScenarioTimeStep step;

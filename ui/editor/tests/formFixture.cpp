@@ -3,6 +3,8 @@
 #include "scenariofile/scenarioFile.h"
 #include "ui/editor/componentForm.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 
@@ -42,6 +44,25 @@ void whenShown(QDialog& form, std::function<void()> answer) {
         else
             whenShown(form, answer);
     });
+}
+
+std::vector<std::string> tabChain(QWidget& first) {
+    first.window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(first.window()))
+        return {};
+    first.setFocus(Qt::TabFocusReason);
+    QWidget* focused = &first;
+    std::vector<std::string> chain;
+    for (int press = 0; press < 1000; ++press) {
+        // A grid walks its cells first: it counts once.
+        if (chain.empty() || chain.back() != focused->objectName().toStdString())
+            chain.push_back(focused->objectName().toStdString());
+        QTest::keyClick(focused, Qt::Key_Tab);
+        focused = QApplication::focusWidget();
+        if (!focused || focused == &first)
+            break;
+    }
+    return chain;
 }
 
 } // namespace ui_test

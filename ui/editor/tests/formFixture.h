@@ -52,6 +52,10 @@ std::vector<std::string> errorLines(const std::vector<std::string>& texts);
 // Runs `answer` once the form's modal loop is running, as a user would act on the shown form.
 void whenShown(QDialog& form, std::function<void()> answer);
 
+// The design names of the controls that Tab visits on the shown form, from `first` until the focus comes
+// back to it (or 1000 presses, should it never); a grid that Tab walks cell by cell counts once.
+std::vector<std::string> tabChain(QWidget& first);
+
 using testing_support::keepScreenshot;
 
 } // namespace ui_test

@@ -11,14 +11,19 @@
 #include "ui_reservoirDataForm.h"
 #include "ui_reservoirForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QtCharts/QValueAxis>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 
@@ -143,6 +148,52 @@ TEST_F(ReservoirFormTest, EditShowsTheReservoirAndOkStoresTheEdits) {
     EXPECT_EQ(reservoir->reservoir_leakage[2].sigma, 0.123456789012345678);
     EXPECT_EQ(reservoir->Capacity(), reservoir->LevelToVolume(430));
     EXPECT_TRUE(shown().empty());
+}
+
+// Tab goes round the form in reading order: the page tabs, the first page's fields, OK and Cancel.
+TEST_F(ReservoirFormTest, TabReachesEveryFieldThenOkAndCancel) {
+    std::vector<std::string> chain;
+    whenShown(form, [&] {
+        chain = ui_test::tabChain(*design.EdtName);
+        design.BitBtnCancel->click();
+    });
+    form.EditReservoir(*reservoir);
+    EXPECT_EQ(chain,
+              (std::vector<std::string>{"EdtName", "chkShowName", "chkBoxAllowFlow", "EdtCatchment",
+                                        "CmbBoxSpillNode", "EdtMinLevel", "EdtMaxLevel", "EdtInitLevel",
+                                        "BitBtnOK", "BitBtnCancel", "qt_tabwidget_tabbar"}));
+}
+
+// A spill level of 1e308 is a real number like any other: the curve's axes reach it and say so in
+// short labels, none of them "inf".
+TEST_F(ReservoirFormTest, TheCurveChartLabelsItsAxesForTheLargestLevels) {
+    std::vector<QString> labels;
+    std::vector<double> ends;
+    whenShown(form, [&] {
+        design.EdtMaxLevel->setText("1e308");
+        design.PageControl1->setCurrentIndex(1);
+        design.PanelLV->click();
+        QApplication::processEvents();
+        ui_test::keepScreenshot(form, "reservoirFormLargestLevel");
+        for (QAbstractAxis* axis : design.HSVBChart->chart()->axes())
+            ends.push_back(static_cast<QValueAxis*>(axis)->max());
+        for (QGraphicsItem* item : design.HSVBChart->scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+                labels.push_back(text->text());
+            else if (auto* rich = dynamic_cast<QGraphicsTextItem*>(item))
+                labels.push_back(rich->toPlainText());
+        design.BitBtnCancel->click();
+    });
+    form.EditReservoir(*reservoir);
+    ASSERT_EQ(ends.size(), 2u);
+    for (double end : ends)
+        EXPECT_TRUE(std::isfinite(end)) << end;
+    EXPECT_GE(*std::max_element(ends.begin(), ends.end()), 1e308);
+    ASSERT_FALSE(labels.empty());
+    for (const QString& label : labels) {
+        EXPECT_FALSE(label.contains("inf")) << label.toStdString();
+        EXPECT_LE(label.size(), 20) << label.toStdString();
+    }
 }
 
 TEST_F(ReservoirFormTest, CancelLeavesTheReservoirAsItWas) {
