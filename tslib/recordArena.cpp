@@ -24,7 +24,7 @@ constexpr std::size_t RoundUp(std::size_t value, std::size_t step) {
 
 // Under AddressSanitizer the parts of a slab that hold no live block are poisoned, so that a record read
 // after its block went, or beyond its block, is reported as on the ordinary heap; elsewhere these do
-// nothing.
+// nothing. The sanitizer's header tells both GCC's and clang's sanitized builds (the fuzzers') apart.
 void Poison(void* memory, std::size_t bytes) {
     ASAN_POISON_MEMORY_REGION(memory, bytes);
 }

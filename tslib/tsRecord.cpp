@@ -37,7 +37,11 @@ std::string Excerpt(std::string_view text) {
     constexpr std::size_t kQuoted = 40;
     if (text.size() <= kQuoted)
         return std::string(text);
-    return std::string(text.substr(0, kQuoted)) + "...";
+    // Not inside a character of several bytes.
+    std::size_t cut = kQuoted;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut)) + "...";
 }
 
 } // namespace

@@ -246,6 +246,10 @@ TEST(TsTextTest, RecordErrorsNameTheLineCountedFromTheStartOfTheFile) {
         {"2000-01-01 12:00,1" + std::string(100000, '0') + "x,\r\n",
          "(16): The value of the time series 'Inflow' at 2000-01-01 12:00 is not a number: '1" +
              std::string(39, '0') + "...'"},
+        // Cut before a character that would straddle the fortieth byte.
+        {"2000-01-01 12:00," + std::string(39, '1') + "\xce\xb1,\r\n",
+         "(16): The value of the time series 'Inflow' at 2000-01-01 12:00 is not a number: '" +
+             std::string(39, '1') + "...'"},
         {"2000-01-01 12:00,1,BOGUS\r\n", "(16): BOGUS: No such flag."},
         // What an earlier version wrote for values that were not finite numbers.
         {"2000-01-01 12:00,1,\r\n2000-01-01 13:00,NAN,\r\n",
