@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
+#include <sanitizer/asan_interface.h>
 #include <set>
 #include <thread>
 #include <vector>
@@ -92,6 +93,24 @@ TEST(RecordArenaTest, FreedRoomInASlabIsUsedAgain) {
     }
     for (int i = 0; i < 1000; i += 10)
         recordArena::Release(first[static_cast<std::size_t>(i)], bytes(i));
+}
+
+// Under AddressSanitizer a block of a slab is open to use while it lives and poisoned once released, as
+// memory of the ordinary heap is; other builds skip this.
+TEST(RecordArenaTest, ReleasedRoomOfASlabIsPoisonedUnderAddressSanitizer) {
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+    const recordArena::TBulkScope bulk;
+    auto* kept = static_cast<char*>(recordArena::Allocate(3000));
+    auto* block = static_cast<char*>(recordArena::Allocate(3000));
+    for (const std::size_t at : {std::size_t{0}, std::size_t{2999}})
+        EXPECT_FALSE(__asan_address_is_poisoned(block + at)) << at;
+    recordArena::Release(block, 3000);
+    for (const std::size_t at : {std::size_t{0}, std::size_t{8}, std::size_t{2999}})
+        EXPECT_TRUE(__asan_address_is_poisoned(block + at)) << at;
+    recordArena::Release(kept, 3000);
+#else
+    GTEST_SKIP() << "not an AddressSanitizer build";
+#endif
 }
 
 TEST(RecordArenaTest, ThreadsAllocateAndReleaseAtTheSameTime) {
