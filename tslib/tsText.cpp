@@ -14,6 +14,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -117,8 +118,25 @@ void AppendRecordDate(std::string& out, TDateTime date, char timeSeparator) {
     twoDigits(p.Minute);
 }
 
-// Whether the text written from `start` on in `out` reads back as `value` (the sign of a zero aside).
-bool ReadsBack(const std::string& out, std::size_t start, float value) {
+// Whether `value` written with `decimals` decimals reads back as itself (the sign of a zero aside),
+// told without a text where it can be: up to 12 decimals a single times the power of ten is exact in a
+// double, so the text's digits are that product rounded half to even (as the writer rounds) and the
+// reader's double is their quotient by the power, correctly rounded. Nothing where it cannot be told so.
+std::optional<bool> ReadsBackByArithmetic(float value, int decimals) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5, 1e6,
+                                              1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    constexpr int kExactDecimals = 12;
+    constexpr double kExactIntegers = 9007199254740992.0; // 2^53
+    if (decimals > kExactDecimals)
+        return std::nullopt;
+    const double scaled = static_cast<double>(value) * kPowersOfTen[decimals];
+    if (std::fabs(scaled) >= kExactIntegers)
+        return std::nullopt;
+    return static_cast<float>(std::nearbyint(scaled) / kPowersOfTen[decimals]) == value;
+}
+
+// Whether the text written from `start` on in `out` reads back as `value`.
+bool TextReadsBack(const std::string& out, std::size_t start, float value) {
     const std::optional<double> read = platform::parseDouble(std::string_view(out).substr(start), '.');
     return read && static_cast<float>(*read) == value;
 }
@@ -143,14 +161,20 @@ int ShortestDecimals(float value) {
 // single has an exact decimal text of at most 149 decimals, so the search ends.
 void AppendRecordValue(std::string& out, float value, int decimals) {
     constexpr int kExactDecimals = 149;
+    int more = decimals;
+    for (std::optional<bool> kept; (kept = ReadsBackByArithmetic(value, more)); ++more)
+        if (*kept) {
+            platform::appendFixed(out, value, more, '.');
+            return;
+        }
     const std::size_t start = out.size();
-    platform::appendFixed(out, value, decimals, '.');
-    if (ReadsBack(out, start, value))
+    platform::appendFixed(out, value, more, '.');
+    if (TextReadsBack(out, start, value))
         return;
-    for (int more = std::max(decimals + 1, ShortestDecimals(value)); more <= kExactDecimals; ++more) {
+    for (more = std::max(more + 1, ShortestDecimals(value)); more <= kExactDecimals; ++more) {
         out.resize(start);
         platform::appendFixed(out, value, more, '.');
-        if (ReadsBack(out, start, value))
+        if (TextReadsBack(out, start, value))
             return;
     }
 }
