@@ -27,6 +27,16 @@ if(MORVANE_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer, which cannot go with the two above (scripts/sanitizer-tests --thread builds so).
+option(MORVANE_SANITIZE_THREAD "Build with ThreadSanitizer" OFF)
+if(MORVANE_SANITIZE_THREAD)
+    if(MORVANE_SANITIZE)
+        message(FATAL_ERROR "MORVANE_SANITIZE_THREAD cannot go with MORVANE_SANITIZE")
+    endif()
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 # libFuzzer harnesses of the file parsers (tests/fuzz); they need clang and imply the sanitizers.
 option(MORVANE_FUZZ "Build the libFuzzer harnesses in tests/fuzz (clang only)" OFF)
 if(MORVANE_FUZZ)

@@ -10,6 +10,7 @@
 #include "platform/userPorts.h"
 #include "tslib/compression.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -60,11 +61,19 @@ void ReadTsRecordsSection(const TDBResult& rows, int r, TTimeseries& series, con
         return;
     const TDBRow row = rows.Row(r);
     const tslib::TRecordFormat format;
-    series.LoadRecordsFromText(row.AsString("top"), 0, format, progress, bounds, leftOut);
+    const std::string top = row.AsString("top");
+    const std::string middle =
+        row.IsNull("middle") ? std::string() : tslib::DecompressBytes(row.AsBytes("middle"));
+    const std::string bottom = row.AsString("bottom");
+    // The three blocks are one section: its records get their room once, not once a block.
+    const auto lines = [](const std::string& text) {
+        return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    };
+    series.ReserveRecords(lines(top) + lines(middle) + lines(bottom));
+    series.LoadRecordsFromText(top, 0, format, progress, bounds, leftOut);
     if (!row.IsNull("middle"))
-        series.LoadRecordsFromText(tslib::DecompressBytes(row.AsBytes("middle")), 0, format, progress, bounds,
-                                   leftOut);
-    series.LoadRecordsFromText(row.AsString("bottom"), 0, format, progress, bounds, leftOut);
+        series.LoadRecordsFromText(middle, 0, format, progress, bounds, leftOut);
+    series.LoadRecordsFromText(bottom, 0, format, progress, bounds, leftOut);
 }
 
 TDBResult SelectRecords(TDBConnection& connection, std::int32_t id, const std::string& condition) {

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <locale.h>
+#include <stdlib.h>
 
 namespace platform {
 
@@ -31,7 +33,7 @@ std::string nonFiniteText(double value) {
 
 // A text of the usual shape of stored values, -ddd.dd with at most 15 digits, read without a copy: its
 // digits are an exact integer and the power of ten an exact double, so their quotient is the correctly
-// rounded value from_chars gives. Nothing for any other text.
+// rounded value strtod gives. Nothing for any other text.
 std::optional<double> plainDecimal(std::string_view text, char decimalSeparator) {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -154,10 +156,14 @@ std::string formatInteger(std::int64_t value) {
     return std::to_string(value);
 }
 
-std::optional<double> parseDouble(std::string_view text, char decimalSeparator) {
+std::optional<double> parseDoubleOrInfinity(std::string_view text, char decimalSeparator) {
     text = trimBlanks(text);
-    if (!text.empty() && text.front() == '+')
+    if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
+        // One sign only: "+-5" is no number.
+        if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+            return std::nullopt;
+    }
     if (text.empty())
         return std::nullopt;
     if (const auto value = plainDecimal(text, decimalSeparator))
@@ -172,9 +178,20 @@ std::optional<double> parseDouble(std::string_view text, char decimalSeparator) 
         else
             return std::nullopt;
     }
-    double value = 0;
-    const auto [end, error] = std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
-    if (error != std::errc() || end != canonical.data() + canonical.size())
+    // The C library's reading, whatever the process's locale: an underflow is the (possibly zero) value
+    // it rounds to, an overflow an infinity of its sign. The characters above leave out its other forms
+    // (hexadecimal, "inf", "nan", blanks).
+    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+    char* end = nullptr;
+    const double value = ::strtod_l(canonical.c_str(), &end, cLocale);
+    if (end != canonical.c_str() + canonical.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseDouble(std::string_view text, char decimalSeparator) {
+    const auto value = parseDoubleOrInfinity(text, decimalSeparator);
+    if (!value || std::isinf(*value))
         return std::nullopt;
     return value;
 }

@@ -28,9 +28,14 @@ std::string formatGeneral(double value, char decimalSeparator = currentDecimalSe
 
 std::string formatInteger(std::int64_t value);
 
-// Parsing accepts surrounding blanks, a sign, the given separator and an exponent; nothing else
-// (no "inf", no "nan", no thousands separators). nullopt when the text is not such a number.
+// Parsing accepts surrounding blanks, one sign, the given separator and an exponent; nothing else
+// (no "inf", no "nan", no thousands separators). The value is the C library's strtod's: correctly
+// rounded, and a number below the smallest double reads as what strtod makes of it (0 for "1e-400").
+// nullopt when the text is not such a number or lies beyond the largest double.
 std::optional<double> parseDouble(std::string_view text, char decimalSeparator = currentDecimalSeparator());
+// The same, with a number beyond the largest double read as an infinity of its sign, as strtod reads it.
+std::optional<double> parseDoubleOrInfinity(std::string_view text,
+                                            char decimalSeparator = currentDecimalSeparator());
 std::optional<std::int64_t> parseInteger(std::string_view text);
 
 // The same, raising EConvertError with the message users know:

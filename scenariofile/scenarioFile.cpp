@@ -222,8 +222,9 @@ private:
             // entry so far serves the next.
             text_.Clear();
             archiver_.ExtractEntryToStream(name, text_);
-            // Read at the default precision, a later save (to the database too) would round the values
-            // to it; a series written with fewer decimals keeps the default, which loses nothing.
+            // The text keeps no precision: the series takes the decimals its values were written with,
+            // so that a later save (to the database too) writes them as they came; a series written
+            // with fewer decimals keeps the default.
             const int decimals =
                 series->LoadFromText(std::string_view(text_.Memory().data(), text_.Memory().size()));
             if (decimals > series->Sections(1).Precision())

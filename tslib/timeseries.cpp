@@ -219,6 +219,13 @@ void TTimeseries::AssignProperties(const TTimeseries& source) {
     precision_ = source.precision_;
 }
 
+void TTimeseries::ReserveRecords(std::size_t count) {
+    // Many records at once, which come and go together: room in the slabs.
+    const recordArena::TBulkScope bulk;
+    records_.reserve(records_.size() + count);
+    pool_.Reserve(count);
+}
+
 void TTimeseries::Assign(const TTimeseries& source) {
     if (&source == this)
         return;
@@ -226,8 +233,7 @@ void TTimeseries::Assign(const TTimeseries& source) {
     // an update scope around the copy.
     AssignProperties(source);
     Clear();
-    records_.reserve(source.records_.size());
-    pool_.Reserve(source.records_.size());
+    ReserveRecords(source.records_.size());
     for (const auto& r : source.records_)
         Add({.Date = r->Date(),
              .Value = r->Value(),

@@ -59,6 +59,8 @@ public:
     virtual int Insert(const TNewRecord& record);
     void Delete(int index);
     void Clear();
+    // Room for `count` more records at once, for a reader that appends them in several parts.
+    void ReserveRecords(std::size_t count);
     // `parts`, when given, are the date's own (a reader that has them saves decoding the date).
     bool DateMatchesConstraints(TDateTime date, const TDateParts* parts = nullptr) const;
 

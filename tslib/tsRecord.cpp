@@ -7,39 +7,82 @@
 #include "tslib/textHelpers.h"
 #include "tslib/timeseries.h"
 
-#include <cfloat>
 #include <cmath>
+#include <optional>
 
 namespace tslib {
+
+using platform::N_;
 
 namespace {
 
 // A saved value must read back: a NaN or an infinity would be written as a text no reader takes.
 float ToSingle(double value, const TTimeseries* owner, TDateTime date) {
     if (!std::isfinite(value))
-        RaiseNonFiniteValue(owner, date, platform::formatGeneral(value));
-    if (std::fabs(value) > FLT_MAX)
-        throw platform::EOverflow();
-    return static_cast<float>(value);
+        RaiseBadValue(TBadValue::NotFinite, owner, date, platform::formatGeneral(value));
+    // Rounded to the nearest single: what lies beyond the largest one by less than half its last step
+    // becomes it, as "3.4028235e38" does.
+    const auto single = static_cast<float>(value);
+    if (std::isinf(single))
+        RaiseBadValue(TBadValue::TooLarge, owner, date, platform::formatGeneral(value));
+    return single;
 }
 
 [[noreturn]] void NoSuchFlag(std::string_view name) {
     throw platform::Exception(std::string(name) + ": " + platform::tr("No such flag."));
 }
 
+// A text as a message quotes it: a value of a hundred thousand digits is not repeated whole.
+std::string Excerpt(std::string_view text) {
+    constexpr std::size_t kQuoted = 40;
+    if (text.size() <= kQuoted)
+        return std::string(text);
+    // Not inside a character of several bytes.
+    std::size_t cut = kQuoted;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut)) + "...";
+}
+
 } // namespace
 
-void RaiseNonFiniteValue(const TTimeseries* series, TDateTime date, std::string_view text) {
+void RaiseBadValue(TBadValue problem, const TTimeseries* series, TDateTime date, std::string_view text) {
     const std::string when = FormatDateTime("yyyy-mm-dd hh:nn", date);
     const std::string& name = !series                   ? std::string()
                               : !series->Name().empty() ? series->Name()
                                                         : series->Title();
-    if (name.empty())
-        throw platform::EConvertError(
-            platform::formatText(platform::tr("The value at %s is not a finite number: %s"), when, text));
-    throw platform::EConvertError(platform::formatText(
-        platform::tr("The value of the time series '%s' at %s is not a finite number: %s"), name, when,
-        text));
+    const std::string quoted = Excerpt(text);
+    const auto message = [&](const char* unnamed, const char* named) {
+        return name.empty() ? platform::formatText(platform::tr(unnamed), when, quoted)
+                            : platform::formatText(platform::tr(named), name, when, quoted);
+    };
+    switch (problem) {
+    case TBadValue::NotFinite:
+        throw platform::EConvertError(message(N_("The value at %s is not a finite number: %s"),
+                                              N_("The value of the time series '%s' at %s is not a finite "
+                                                 "number: %s")));
+    case TBadValue::NotANumber:
+        throw platform::EConvertError(message(N_("The value at %s is not a number: '%s'"),
+                                              N_("The value of the time series '%s' at %s is not a number: "
+                                                 "'%s'")));
+    case TBadValue::TooLarge:
+        break;
+    }
+    throw platform::EOverflow(
+        message(N_("The value at %s is larger than a single-precision value can be: %s"),
+                N_("The value of the time series '%s' at %s is larger than a "
+                   "single-precision value can be: %s")));
+}
+
+float RecordValueFromText(std::string_view text, char decimalSeparator, const TTimeseries* series,
+                          TDateTime date) {
+    const std::optional<double> value = platform::parseDoubleOrInfinity(text, decimalSeparator);
+    if (!value)
+        RaiseBadValue(TBadValue::NotANumber, series, date, text);
+    const auto single = static_cast<float>(*value);
+    if (std::isinf(single))
+        RaiseBadValue(TBadValue::TooLarge, series, date, text);
+    return single;
 }
 
 bool IsNonFiniteText(std::string_view text) {
@@ -112,7 +155,7 @@ void TTsRecord::SetAsString(std::string_view text) {
     if (trimmed.empty())
         SetNull();
     else if (IsNonFiniteText(trimmed))
-        RaiseNonFiniteValue(owner_, date_, trimmed);
+        RaiseBadValue(TBadValue::NotFinite, owner_, date_, trimmed);
     else
         SetAsFloat(platform::toDouble(trimmed));
 }

@@ -11,10 +11,22 @@ namespace tslib {
 
 class TTimeseries;
 
-// Raises platform::EConvertError: the value `text` that the record of `series` (may be null) at `date`
-// would take is not a finite number. The message names the series, by its name or title when it has
-// one, and the date.
-[[noreturn]] void RaiseNonFiniteValue(const TTimeseries* series, TDateTime date, std::string_view text);
+// What keeps a record from taking a value.
+enum class TBadValue {
+    NotFinite,  // a NaN or an infinity (platform::EConvertError)
+    NotANumber, // a text that is no number (platform::EConvertError)
+    TooLarge,   // beyond the largest single-precision value (platform::EOverflow)
+};
+// Raises the exception of `problem` for the value `text` that the record of `series` (may be null) at
+// `date` would take. The message names the series, by its name or title when it has one, the date and
+// the text, cut after 40 characters.
+[[noreturn]] void RaiseBadValue(TBadValue problem, const TTimeseries* series, TDateTime date,
+                                std::string_view text);
+// The value of a record read from `text` (trimmed, not blank) as the C library's strtod reads it,
+// rounded to single precision; a text that is no number or beyond the largest single is refused
+// (RaiseBadValue for the record of `series` at `date`).
+float RecordValueFromText(std::string_view text, char decimalSeparator, const TTimeseries* series,
+                          TDateTime date);
 // The texts the program once wrote for values that are not finite numbers ("NAN", "INF", "-INF").
 bool IsNonFiniteText(std::string_view text);
 
@@ -41,7 +53,8 @@ public:
 
     // Raises EValueIsNull "<date>: Missing value" when null.
     double AsFloat() const;
-    // A value that is not a finite number is refused (RaiseNonFiniteValue) and nothing changes.
+    // A value that is not a finite number, or that single precision cannot hold, is refused
+    // (RaiseBadValue) and nothing changes; any other is rounded to single precision.
     void SetAsFloat(double value);
     void SetAsInteger(std::int32_t value);
     void SetNull();

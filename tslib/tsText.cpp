@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -114,6 +116,78 @@ void AppendRecordDate(std::string& out, TDateTime date, char timeSeparator) {
     twoDigits(p.Hour);
     out += timeSeparator;
     twoDigits(p.Minute);
+}
+
+// Whether `value` written with `decimals` decimals reads back as itself (the sign of a zero aside),
+// told without a text where it can be: up to 12 decimals a single times the power of ten is exact in a
+// double, so the text's digits are that product rounded half to even (as the writer rounds) and the
+// reader's double is their quotient by the power, correctly rounded. Nothing where it cannot be told so.
+std::optional<bool> ReadsBackByArithmetic(float value, int decimals) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5, 1e6,
+                                              1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    constexpr int kExactDecimals = 12;
+    constexpr double kExactIntegers = 9007199254740992.0; // 2^53
+    if (decimals > kExactDecimals)
+        return std::nullopt;
+    const double scaled = static_cast<double>(value) * kPowersOfTen[decimals];
+    if (std::fabs(scaled) >= kExactIntegers)
+        return std::nullopt;
+    return static_cast<float>(std::nearbyint(scaled) / kPowersOfTen[decimals]) == value;
+}
+
+// Whether the text written from `start` on in `out` reads back as `value`.
+bool TextReadsBack(const std::string& out, std::size_t start, float value) {
+    const std::optional<double> read = platform::parseDouble(std::string_view(out).substr(start), '.');
+    return read && static_cast<float>(*read) == value;
+}
+
+// The decimals of the shortest text that names `value` ("1.5e-07": 8).
+int ShortestDecimals(float value) {
+    std::array<char, 32> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+    const std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+    const std::size_t e = text.find('e');
+    const std::size_t point = text.find('.');
+    const int fraction = point == std::string_view::npos ? 0 : static_cast<int>(e - point - 1);
+    int exponent = 0;
+    const std::string_view digits = text.substr(e + 1);
+    std::from_chars(digits.data() + (digits.front() == '+' ? 1 : 0), digits.data() + digits.size(), exponent);
+    return std::max(0, fraction - exponent);
+}
+
+// A value with the series' decimals, or with the fewest more that read back as the value itself: the
+// precision says how values show, it never rounds one away ("1E-5" would be saved as 0.00). Every
+// single has an exact decimal text of at most 149 decimals, so the search ends.
+void AppendRecordValue(std::string& out, float value, int decimals) {
+    constexpr int kExactDecimals = 149;
+    int more = decimals;
+    for (std::optional<bool> kept; (kept = ReadsBackByArithmetic(value, more)); ++more)
+        if (*kept) {
+            platform::appendFixed(out, value, more, '.');
+            return;
+        }
+    const std::size_t start = out.size();
+    platform::appendFixed(out, value, more, '.');
+    if (TextReadsBack(out, start, value))
+        return;
+    for (more = std::max(more + 1, ShortestDecimals(value)); more <= kExactDecimals; ++more) {
+        out.resize(start);
+        platform::appendFixed(out, value, more, '.');
+        if (TextReadsBack(out, start, value))
+            return;
+    }
+}
+
+// The decimals a value text was written with: the digits after its separator, up to an exponent.
+int WrittenDecimals(std::string_view text, char decimalSeparator) {
+    const std::size_t point = text.find(decimalSeparator);
+    if (point == std::string_view::npos)
+        return 0;
+    std::size_t end = point + 1;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+        ++end;
+    return static_cast<int>(end - point - 1);
 }
 
 struct RecordFields {
@@ -314,7 +388,6 @@ namespace {
 // Reads the header from `lines` (the header's lines, without the empty line that ends it, which has
 // number `emptyLineNumber`) into the cleared series.
 THeaderReadResult ReadHeaderLines(TTimeseries& series, std::vector<std::string> lines, int emptyLineNumber) {
-    platform::FormatSettingsGuard separator;
     THeaderReadResult result;
     result.LineNumber = emptyLineNumber;
     try {
@@ -324,7 +397,6 @@ THeaderReadResult ReadHeaderLines(TTimeseries& series, std::vector<std::string> 
         format.Delimiter = header.Character("Delimiter");
         format.FlagDelimiter = header.Character("FlagDelimiter");
         format.DecimalSeparator = header.Character("DecimalSeparator");
-        separator.setDecimalSeparator(format.DecimalSeparator);
         format.DateFormat = header.Value("DateFormat");
         const TTimeStep step = TimeStepFromCode(platform::toInteger(header.Value("TimeStep")));
         series.SetTimeStep(step);
@@ -334,7 +406,7 @@ THeaderReadResult ReadHeaderLines(TTimeseries& series, std::vector<std::string> 
             if (offset.empty())
                 series.SetDateOffsetUnspecified(true);
             else
-                series.SetDateOffset(platform::toDouble(offset));
+                series.SetDateOffset(platform::toDouble(offset, format.DecimalSeparator));
         }
         series.SetFlagDefinitions(header.Value("Flags"));
         if (step == TTimeStep::Annual)
@@ -381,7 +453,7 @@ void TTimeseries::WriteRecordRange(std::ostream& stream, int first, int last,
         AppendRecordDate(text, record.Date(), timeSeparator);
         text += ',';
         if (!record.IsNull())
-            platform::appendFixed(text, record.Value(), decimals, '.');
+            AppendRecordValue(text, record.Value(), decimals);
         text += ',';
         if (record.Flags() != 0)
             text += record.GetFlagsText(' ');
@@ -404,8 +476,6 @@ int TTimeseries::LoadRecordsFromText(std::string_view text, int lineNumber, cons
     TUpdateScope batch(*this);
     int decimals = 0;
     {
-        platform::FormatSettingsGuard separator;
-        separator.setDecimalSeparator(format.DecimalSeparator);
         const int totalKiB = static_cast<int>(text.size() / 1024);
         LineCursor cursor(text);
         int linesRead = 0;
@@ -413,9 +483,7 @@ int TTimeseries::LoadRecordsFromText(std::string_view text, int lineNumber, cons
         const bool usualDates = format.DateFormat == "yyyy-mm-dd hh:nn";
         try {
             // A record a line: room for all of them at once.
-            const std::size_t lines = CountLineFeeds(text);
-            records_.reserve(records_.size() + lines);
-            pool_.Reserve(lines);
+            ReserveRecords(CountLineFeeds(text));
             while (!cursor.AtEnd()) {
                 const std::string_view line = cursor.ReadLine();
                 ++lineNumber;
@@ -438,22 +506,22 @@ int TTimeseries::LoadRecordsFromText(std::string_view text, int lineNumber, cons
                 const std::string_view value = TrimBlanks(fields.value);
                 if (IsNonFiniteText(value)) {
                     if (!leftOut)
-                        RaiseNonFiniteValue(this, date, value);
+                        RaiseBadValue(TBadValue::NotFinite, this, date, value);
                     leftOut->push_back(date);
                     continue;
                 }
-                TTsRecord* record =
-                    pool_.Create(this, {.Date = date,
-                                        .Value = value.empty() ? 0.0 : platform::toDouble(value),
-                                        .IsNull = value.empty(),
-                                        .Status = TTsRecordStatus::Unmodified});
+                TTsRecord* record = pool_.Create(
+                    this,
+                    {.Date = date,
+                     .Value = value.empty() ? 0.0
+                                            : RecordValueFromText(value, format.DecimalSeparator, this, date),
+                     .IsNull = value.empty(),
+                     .Status = TTsRecordStatus::Unmodified});
                 records_.push_back(record);
                 added = true;
                 if (records_.size() == 1)
                     UpdateDateOffset();
-                if (const std::size_t point = fields.value.find(format.DecimalSeparator);
-                    point != std::string_view::npos)
-                    decimals = std::max(decimals, static_cast<int>(fields.value.size() - point - 1));
+                decimals = std::max(decimals, WrittenDecimals(value, format.DecimalSeparator));
                 if (!TrimBlanks(fields.flags).empty()) {
                     record->SetFlagsText(fields.flags, format.FlagDelimiter);
                     record->SetStatus(TTsRecordStatus::Unmodified);

@@ -5,6 +5,7 @@
 #include "db/tests/storageTest.h"
 #include "tests/support/recordingPorts.h"
 #include "tests/support/tempFolder.h"
+#include "tests/support/valueTexts.h"
 #include "tslib/compression.h"
 #include "tslib/dates.h"
 
@@ -30,9 +31,10 @@ std::unique_ptr<TMultiTimeseries> MonthlySeries(int sections, int records) {
     return series;
 }
 
-std::string RecordLine(int index, double value) {
+std::string RecordLine(int index, double value, int decimals = 2) {
     char line[64];
-    std::snprintf(line, sizeof line, "2%03d-%02d-01 00:00,%.2f,\r\n", 1 + index / 12, 1 + index % 12, value);
+    std::snprintf(line, sizeof line, "2%03d-%02d-01 00:00,%.*f,\r\n", 1 + index / 12, 1 + index % 12,
+                  decimals, value);
     return line;
 }
 
@@ -81,7 +83,7 @@ TEST_F(TsDatabaseTest, ThirtyNineRecordsGoToBottomAndFortyAreSplitFiveThirtyFive
         ASSERT_EQ(row.RecordCount(), 1);
         std::string all;
         for (int i = 0; i < count; ++i)
-            all += RecordLine(i, 100 + i + 0.125);
+            all += RecordLine(i, 100 + i + 0.125, 3);
         if (count == 39) {
             EXPECT_TRUE(row.Row(0).IsNull("top"));
             EXPECT_TRUE(row.Row(0).IsNull("middle"));
@@ -89,11 +91,11 @@ TEST_F(TsDatabaseTest, ThirtyNineRecordsGoToBottomAndFortyAreSplitFiveThirtyFive
         } else {
             std::string top, middle, bottom;
             for (int i = 0; i < 5; ++i)
-                top += RecordLine(i, 100 + i + 0.125);
+                top += RecordLine(i, 100 + i + 0.125, 3);
             for (int i = 5; i < 35; ++i)
-                middle += RecordLine(i, 100 + i + 0.125);
+                middle += RecordLine(i, 100 + i + 0.125, 3);
             for (int i = 35; i < 40; ++i)
-                bottom += RecordLine(i, 100 + i + 0.125);
+                bottom += RecordLine(i, 100 + i + 0.125, 3);
             EXPECT_EQ(row.Row(0).AsString("top"), top);
             EXPECT_EQ(InflatedByPython(row.Row(0).AsBytes("middle")), middle);
             EXPECT_EQ(row.Row(0).AsString("bottom"), bottom);
@@ -102,8 +104,29 @@ TEST_F(TsDatabaseTest, ThirtyNineRecordsGoToBottomAndFortyAreSplitFiveThirtyFive
         db::ReadMultiTimeseriesFromDb(db, id, back);
         ASSERT_EQ(back.SectionCount(), 1);
         ASSERT_EQ(back.Sections(1).Count(), count);
-        // Two decimals, the precision of the series, halves to even.
-        EXPECT_FLOAT_EQ(back.Sections(1).Items(count - 1).AsFloat(), 100 + count - 1 + 0.12);
+        // Two decimals, the precision of the series, would change the value: it keeps the three it needs.
+        EXPECT_EQ(back.Sections(1).Items(count - 1).AsFloat(), 100 + count - 1 + 0.125);
+    }
+}
+
+// Values read from texts come back from the database bit for bit (but for the sign of a zero), as
+// strtod reads the texts: in the compressed middle and in the text blocks around it.
+TEST_F(TsDatabaseTest, EveryValueComesBackFromTheDatabaseAsTheCLibraryReadsItsText) {
+    db.Execute("INSERT INTO gentities (id, name) VALUES (0, 'owner')");
+    for (const char separator : {'.', ','}) {
+        std::vector<testing_support::TValueText> values;
+        TMultiTimeseries series;
+        series.LoadFromText(testing_support::SeriesTextOfValues(separator, "\r\n", &values, 2));
+        const std::int32_t id = store(series);
+        TMultiTimeseries back;
+        db::ReadMultiTimeseriesFromDb(db, id, back);
+        ASSERT_EQ(back.Sections(1).Count(), static_cast<int>(values.size()));
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const float expected = testing_support::StrtodSingle(values[i]);
+            EXPECT_TRUE(
+                testing_support::SameSingle(back.Sections(1).Items(static_cast<int>(i)).Value(), expected))
+                << values[i].text;
+        }
     }
 }
 
@@ -223,8 +246,8 @@ TEST_F(TsDatabaseTest, RecordsTheDatabaseCannotStoreAreRefusedNamingTheRowAndThe
     };
     // The text up to the flag: the first record and the second one's date, value and first letter of
     // the flag.
-    const std::string second = RecordLine(1, 101.125);
-    const std::string storable = RecordLine(0, 100.125) + second.substr(0, second.size() - 2) + "N";
+    const std::string second = RecordLine(1, 101.125, 3);
+    const std::string storable = RecordLine(0, 100.125, 3) + second.substr(0, second.size() - 2) + "N";
     for (const Case& each : cases) {
         SCOPED_TRACE(each.message);
         auto series = MonthlySeries(1, 3);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -87,9 +88,10 @@ TEST(NumberTextTest, ParseAcceptsOnlyPlainNumbers) {
         std::optional<double> value;
     };
     const Case cases[] = {
-        {"1.5", 1.5}, {"  -2.25 ", -2.25}, {"+3", 3.0},  {"1e3", 1000.0}, {"1.5E-2", 0.015},
-        {"", {}},     {"  ", {}},          {"inf", {}},  {"nan", {}},     {"1.5x", {}},
-        {"--1", {}},  {"1,000", {}},       {"0x10", {}}, {".5", 0.5},     {"-", {}},
+        {"1.5", 1.5}, {"  -2.25 ", -2.25}, {"+3", 3.0},     {"1e3", 1000.0}, {"1.5E-2", 0.015}, {"", {}},
+        {"  ", {}},   {"inf", {}},         {"nan", {}},     {"1.5x", {}},    {"--1", {}},       {"1,000", {}},
+        {"0x10", {}}, {".5", 0.5},         {"-", {}},       {"+-5", {}},     {"++5", {}},       {"+.5", 0.5},
+        {"5.", 5.0},  {"1e400", {}},       {"1e-400", 0.0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseDouble(c.text, '.'), c.value) << '"' << c.text << '"';
@@ -134,6 +136,25 @@ TEST(NumberTextTest, PlainDecimalsReadBitForBitAsTheCLibraryReadsThem) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(parseDouble(comma, ',').value()),
                   std::bit_cast<std::uint64_t>(expected))
             << comma;
+    }
+}
+
+// Beyond the plain decimals: exponents, long digit strings and the ends of the double's range read as
+// glibc's strtod reads them, an overflow as an infinity only where asked for.
+TEST(NumberTextTest, OtherNumbersReadAsTheCLibraryReadsThem) {
+    const std::string longDigits = "1" + std::string(400, '0');
+    for (const std::string& text :
+         {std::string("1E-5"), std::string("1.5e-7"), std::string("3.4028235e38"), std::string("1e-320"),
+          std::string("4.9e-324"), std::string("2e-324"), std::string("-1e-400"), std::string("1e22"),
+          std::string("12345678901234567890"), std::string("0.12345678901234567"), longDigits,
+          "-" + longDigits, std::string("1e308"), std::string("1.8e308")}) {
+        errno = 0;
+        const double expected = std::strtod(text.c_str(), nullptr);
+        const bool overflow = errno == ERANGE && std::isinf(expected);
+        const auto read = parseDoubleOrInfinity(text, '.');
+        ASSERT_TRUE(read.has_value()) << text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(expected)) << text;
+        EXPECT_EQ(parseDouble(text, '.').has_value(), !overflow) << text;
     }
 }
 

@@ -178,7 +178,7 @@ TEST_F(ScenarioFileSaveOpenTest, OpenGivesANewCurrentScenarioWithTheFilesIdsAndS
 }
 
 // The series text keeps no precision, but its values carry exactly that many decimals: a series opened
-// and saved again (to a file, or to the database, which writes the values at the precision) keeps them.
+// and saved again (to a file, or to the database) keeps them, and every value.
 TEST_F(ScenarioFileSaveOpenTest, ASeriesComesBackWithThePrecisionItsValuesWereWrittenWith) {
     struct Case {
         int precision;
@@ -186,7 +186,9 @@ TEST_F(ScenarioFileSaveOpenTest, ASeriesComesBackWithThePrecisionItsValuesWereWr
         int opened;
     };
     for (const Case& each :
-         {Case{0, 7, 2}, Case{2, 1.25, 2}, Case{5, 1.23457, 5}, Case{12, 1.234567891234, 12}}) {
+         {Case{0, 7, 2}, Case{2, 1.25, 2}, Case{5, 1.23457, 5}, Case{12, 1.234567891234, 12},
+          // Values two decimals would lose are written with the digits they need.
+          Case{2, 1e-5, 5}, Case{2, 1.5e-30, 18}}) {
         SCOPED_TRACE(each.precision);
         TMorvaneScenario& original = Current();
         TMvTSeries& runoff = *original.Reservoirs()[0]->runoff();

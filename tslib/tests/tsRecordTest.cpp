@@ -6,7 +6,9 @@
 #include "tslib/errors.h"
 #include "tslib/timeseries.h"
 
+#include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -54,6 +56,27 @@ TEST_F(TsRecordTest, ValuesAreSinglePrecisionAndNullable) {
     EXPECT_EQ(MessageOf([&] { record.AsFloat(); }), "2000/01/01: Missing value");
     EXPECT_THROW(record.AsFloat(), EValueIsNull);
     EXPECT_THROW(record.SetAsString("2,5"), platform::EConvertError);
+}
+
+// Texts that name a single are read as strtod reads them and rounded to it, the largest single's
+// shortest texts and underflows included; what strtod refuses, or what rounds beyond the largest single,
+// is refused.
+TEST_F(TsRecordTest, TextsThatNameASingleAreReadAsTheCLibraryReadsThem) {
+    TTsRecord& record = AddRecord();
+    for (const char* text : {"3.4028235e38", "3.40282347e38", "-3.4028235e38", "1e-400", "1e-46", "1.4e-45",
+                             " +5 ", "5.", ".5"}) {
+        record.SetAsString(text);
+        EXPECT_EQ(record.Value(), static_cast<float>(std::strtod(text, nullptr))) << text;
+    }
+    record.SetAsFloat(3.40282347e38);
+    EXPECT_EQ(record.Value(), FLT_MAX);
+    record.SetAsFloat(1.0);
+    for (const char* text : {"+-5", "--5", "5e", "0x10"})
+        EXPECT_THROW(record.SetAsString(text), platform::EConvertError) << text;
+    // Halfway between the largest single and the next power of two rounds up, beyond every single.
+    EXPECT_THROW(record.SetAsString("3.40282357e38"), platform::EOverflow);
+    EXPECT_THROW(record.SetAsFloat(0x1.ffffffp127), platform::EOverflow);
+    EXPECT_EQ(record.Value(), 1.0F);
 }
 
 // A value that is not a finite number would be saved as a text no reader takes: it is refused where

@@ -4,6 +4,7 @@
 #include "platform/formatSettings.h"
 #include "tests/support/messageOf.h"
 #include "tests/support/tempFolder.h"
+#include "tests/support/valueTexts.h"
 #include "tslib/errors.h"
 #include "tslib/multiTimeseries.h"
 
@@ -68,7 +69,8 @@ std::unique_ptr<TMultiTimeseries> MonthlyTwoSections() {
 
 TEST(TsTextTest, WritesTheDocumentedLayout) {
     const std::string expected = kMonthlyHeader +
-                                 "2000-01-01 00:00,12.35,QUALITY=2\r\n2000-02-01 00:00,,\r\n\r\n"
+                                 // Two decimals would change 12.345: it keeps the three it needs.
+                                 "2000-01-01 00:00,12.345,QUALITY=2\r\n2000-02-01 00:00,,\r\n\r\n"
                                  "2000-01-01 00:00,-0.50,QUALITY=3 SUSPECT\r\n2000-02-01 00:00,3.00,\r\n";
     platform::FormatSettingsGuard guard;
     guard.setDecimalSeparator(',');
@@ -100,11 +102,11 @@ TEST(TsTextTest, WhatIsWrittenReadsBackEqual) {
             EXPECT_EQ(b.Items(i).Flags(), a.Items(i).Flags());
             EXPECT_EQ(b.Items(i).Status(), TTsRecordStatus::Unmodified);
             if (!a.Items(i).IsNull()) {
-                EXPECT_NEAR(b.Items(i).AsFloat(), a.Items(i).AsFloat(), 0.0051); // half a unit of precision
+                EXPECT_EQ(b.Items(i).AsFloat(), a.Items(i).AsFloat());
             }
         }
     }
-    EXPECT_EQ(copy->Sections(1).First().AsFloat(), 12.35f);
+    EXPECT_EQ(copy->Sections(1).First().AsFloat(), 12.345f);
 }
 
 TEST(TsTextTest, AllLineEndsReadTheSame) {
@@ -223,7 +225,31 @@ TEST(TsTextTest, RecordErrorsNameTheLineCountedFromTheStartOfTheFile) {
         {"2000-01-01 12:00,1,\r\n2000-01-02,1,\r\n",
          "(17): '2000-01-02' is not a valid date and time according to the format 'yyyy-mm-dd hh:nn'."},
         {"2000-01-01 12:00,1,\r\n\r\n2000-01-01 12:00,1,\r\n2000-01-01 13:00,x,\r\n",
-         "(19): 'x' is not a valid floating point value"},
+         "(19): The value of the time series 'Inflow' at 2000-01-01 13:00 is not a number: 'x'"},
+        // One sign only; beyond the largest single, also where a double holds it, or where none does.
+        {"2000-01-01 12:00,+-5,\r\n",
+         "(16): The value of the time series 'Inflow' at 2000-01-01 12:00 is not a number: '+-5'"},
+        {"2000-01-01 12:00,1,\r\n2000-01-01 13:00,1e308,\r\n",
+         "(17): The value of the time series 'Inflow' at 2000-01-01 13:00 is larger than a single-precision "
+         "value can be: 1e308"},
+        {"2000-01-01 12:00,-3.4028236e38,\r\n",
+         "(16): The value of the time series 'Inflow' at 2000-01-01 12:00 is larger than a single-precision "
+         "value can be: -3.4028236e38"},
+        {"2000-01-01 12:00,1e400,\r\n",
+         "(16): The value of the time series 'Inflow' at 2000-01-01 12:00 is larger than a single-precision "
+         "value can be: 1e400"},
+        // A text of a hundred thousand digits is quoted by its first forty.
+        {"2000-01-01 12:00,1" + std::string(100000, '0') + ",\r\n",
+         "(16): The value of the time series 'Inflow' at 2000-01-01 12:00 is larger than a single-precision "
+         "value can be: 1" +
+             std::string(39, '0') + "..."},
+        {"2000-01-01 12:00,1" + std::string(100000, '0') + "x,\r\n",
+         "(16): The value of the time series 'Inflow' at 2000-01-01 12:00 is not a number: '1" +
+             std::string(39, '0') + "...'"},
+        // Cut before a character that would straddle the fortieth byte.
+        {"2000-01-01 12:00," + std::string(39, '1') + "\xce\xb1,\r\n",
+         "(16): The value of the time series 'Inflow' at 2000-01-01 12:00 is not a number: '" +
+             std::string(39, '1') + "...'"},
         {"2000-01-01 12:00,1,BOGUS\r\n", "(16): BOGUS: No such flag."},
         // What an earlier version wrote for values that were not finite numbers.
         {"2000-01-01 12:00,1,\r\n2000-01-01 13:00,NAN,\r\n",
@@ -237,6 +263,75 @@ TEST(TsTextTest, RecordErrorsNameTheLineCountedFromTheStartOfTheFile) {
         EXPECT_EQ(MessageOf([&] { Read(header + c.records); }), c.message);
         EXPECT_EQ(platform::formatSettings().decimalSeparator, ';');
     }
+}
+
+// Each value text reads as strtod reads it, rounded to a single, and comes back bit for bit (but for
+// the sign of a zero) after a save to a file, whatever its separator and line ends.
+TEST(TsTextTest, EveryValueReadsAsTheCLibraryReadsItAndComesBackFromAFile) {
+    const testing_support::TempFolder folder;
+    const std::string file = (folder / "values.hts").string();
+    for (const char separator : {'.', ','})
+        for (const std::string lineEnd : {"\r\n", "\n", "\r"}) {
+            std::vector<testing_support::TValueText> values;
+            const auto read = Read(testing_support::SeriesTextOfValues(separator, lineEnd, &values));
+            read->WriteToFile(file);
+            TMultiTimeseries back;
+            back.LoadFromFile(file);
+            ASSERT_EQ(read->Sections(1).Count(), static_cast<int>(values.size()));
+            ASSERT_EQ(back.Sections(1).Count(), static_cast<int>(values.size()));
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                SCOPED_TRACE(values[i].text);
+                const float expected = testing_support::StrtodSingle(values[i]);
+                const int index = static_cast<int>(i);
+                EXPECT_TRUE(testing_support::SameSingle(read->Sections(1).Items(index).Value(), expected));
+                EXPECT_TRUE(testing_support::SameSingle(back.Sections(1).Items(index).Value(), expected));
+            }
+        }
+}
+
+// The precision still decides how a value is written where it keeps the value; where it would change
+// it, the value gets the fewest more decimals that keep it.
+TEST(TsTextTest, ValuesThePrecisionWouldChangeAreWrittenWithTheDecimalsTheyNeed) {
+    struct Case {
+        float value;
+        int precision;
+        std::string written;
+    };
+    const Case cases[] = {
+        {12.5F, 2, "12.50"},
+        {0.1F, 2, "0.10"},
+        {-3.0F, 0, "-3"},
+        {1e-5F, 2, "0.00001"},
+        {100.125F, 2, "100.125"},
+        {1.5e-7F, 2, "0.00000015"},
+        {4e-20F, 18, "0.00000000000000000004"},
+        {0.33333334F, 2, "0.33333334"},
+        {1.4e-45F, 2, "0." + std::string(44, '0') + "1"},
+        {3.4028235e38F, 2, "340282346638528859811704183484516925440.00"},
+        {16777216.0F, 2, "16777216.00"},
+    };
+    for (const Case& c : cases) {
+        TTimeseries series;
+        series.SetPrecision(c.precision);
+        series.Add({.Date = EncodeDate(2000, 1, 1), .Value = c.value});
+        std::ostringstream out;
+        series.WriteRecords(out);
+        EXPECT_EQ(out.str(), "2000-01-01 00:00," + c.written + ",\r\n");
+    }
+}
+
+// The file's separator is an argument of the reader: nothing process-wide changes while it reads, so
+// another thread that writes or reads numbers meanwhile sees the program's own separator.
+TEST(TsTextTest, ReadingChangesNoProcessWideSeparator) {
+    std::string text = testing_support::SeriesTextOfValues(',', "\r\n");
+    for (int i = 0; i < 3000; ++i)
+        text += FormatDateTime("yyyy-mm-dd hh:nn", IncMonth(EncodeDate(2010, 1, 1), i)) + ";1,25;\r\n";
+    std::vector<char> seen;
+    TMultiTimeseries multi;
+    multi.LoadFromText(text, [&](int, int) { seen.push_back(platform::formatSettings().decimalSeparator); });
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen, std::vector<char>(seen.size(), '.'));
+    EXPECT_EQ(multi.Sections(1).Last().Value(), 1.25F);
 }
 
 TEST(TsTextTest, SecondsAreNotWrittenSoCloseRecordsCannotBeReadBack) {
