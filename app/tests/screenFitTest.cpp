@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTimer>
 
 namespace app_test {
@@ -53,6 +54,24 @@ void ExpectOnScreen(const QWidget& window) {
         EXPECT_TRUE(area.contains(shown)) << name.toStdString() << ": button " << button->text().toStdString()
                                           << " " << Described(shown).toStdString();
     }
+}
+
+// The statistics window of a monthly series: its month tabs under the plot, inside the window and not
+// in a scroll area of the screen fit; the plot keeps at least half of the window's width.
+void ExpectMonthTabsInSight(QWidget& window) {
+    const auto* tabs = window.findChild<QTabBar*>("tabMonths");
+    if (!tabs)
+        return;
+    const std::string name = window.objectName().toStdString();
+    EXPECT_EQ(tabs->count(), 13) << name;
+    EXPECT_TRUE(tabs->isVisible()) << name;
+    EXPECT_FALSE(InScrollArea(*tabs, window)) << name;
+    const QRect shown(tabs->mapTo(&window, QPoint(0, 0)), tabs->size());
+    EXPECT_TRUE(window.rect().contains(shown)) << name << ": " << Described(shown).toStdString();
+    EXPECT_GE(tabs->height(), tabs->sizeHint().height()) << name;
+    const auto* plot = window.findChild<QWidget*>("chrtStatistics");
+    ASSERT_NE(plot, nullptr);
+    EXPECT_GE(plot->width() * 2, window.width()) << name;
 }
 
 void KeepScreenshot(QWidget& window, const QString& name) {
@@ -166,6 +185,9 @@ TEST_F(ScreenFitTest, TheSeriesEditorAndTheWindowsItOpensOpenOnTheScreen) {
                 ASSERT_NE(opened, nullptr);
                 QApplication::processEvents();
                 ExpectOnScreen(*opened);
+                // The split between plot and side panel follows the fitted size.
+                QApplication::processEvents();
+                ExpectMonthTabsInSight(*opened);
                 KeepScreenshot(*opened, QString::fromLatin1(command).mid(3));
                 ++seen;
                 opened->close();
