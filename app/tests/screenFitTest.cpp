@@ -3,10 +3,12 @@
 #include "ui/common/screenFit.h"
 
 #include "app/frmOptions.h"
+#include "app/helpToolsCommands.h"
 #include "app/tests/mainFormFixture.h"
 #include "tslib/multiTimeseries.h"
 #include "ui/common/frmMultiTimeseries.h"
 #include "ui/common/frmTSeriesGraph.h"
+#include "ui/common/kvAboutInfo.h"
 #include "ui/common/tsDialogs.h"
 
 #include <QAbstractScrollArea>
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -115,6 +118,42 @@ TEST_F(ScreenFitTest, OptionsOpensOnTheScreenWithItsButtonsInReach) {
     });
     EXPECT_TRUE(forms().frmOptions().EditScenarioOptions(current()));
     EXPECT_TRUE(seen);
+}
+
+// The about box: on the screen, its lines and texts inside its own bounds, closed by Escape.
+TEST_F(ScreenFitTest, TheAboutBoxFitsAndEscapeClosesIt) {
+    window().show();
+    ui::TKvAboutInfo* about = app::AboutInfo(window());
+    ASSERT_NE(about, nullptr);
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QDialog* form = about->AboutForm();
+        if (seen || !form || !form->isVisible())
+            return;
+        QApplication::processEvents();
+        seen = true;
+        ExpectOnScreen(*form);
+        for (const QWidget* child : form->findChildren<QWidget*>()) {
+            if (child->isVisibleTo(form) && child->parentWidget() == form) {
+                EXPECT_TRUE(form->rect().contains(child->geometry()))
+                    << child->metaObject()->className() << " " << child->objectName().toStdString() << " "
+                    << Described(child->geometry()).toStdString() << " in "
+                    << Described(form->rect()).toStdString();
+            }
+        }
+        KeepScreenshot(*form, "about");
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(form, &escape);
+        if (form->isVisible()) {
+            ADD_FAILURE() << "Escape left the about box open";
+            form->reject();
+        }
+    });
+    poll.start(5);
+    EXPECT_TRUE(about->Execute());
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(about->AboutForm(), nullptr);
 }
 
 // A window that grows while open, here by a field that must show a long value, comes back onto the
