@@ -401,6 +401,11 @@ TEST(FrmStatistics, ConfidenceLimitsOfTheChosenCurve) {
     EXPECT_EQ(grid->Cells(5, 0), "Lower Sample limits 99.9%");
     EXPECT_EQ(grid->Cells(6, 0), "Upper Confidence interval limits 99.9%");
     EXPECT_EQ(grid->Cells(7, 0), "Lower Confidence interval limits 99.9%");
+    // Titles longer than their columns are said whole in their tooltips, as are the page titles.
+    for (int column = 0; column < 8; ++column)
+        EXPECT_EQ(grid->item(0, column)->toolTip(), grid->Cells(column, 0)) << column;
+    auto* pages = form.findChild<QTabWidget*>("pgctrlMain");
+    EXPECT_EQ(pages->tabToolTip(1), "Parameter evaluation - Forecasts");
     EXPECT_EQ(grid->Cells(0, 6), "Interpolated");
     EXPECT_EQ(grid->Cells(1, 6), "50%");
     for (int row = 1; row <= 6; ++row) {
