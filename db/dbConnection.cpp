@@ -1,9 +1,12 @@
 #include "db/dbConnection.h"
 
 #include "db/dbErrors.h"
+#include "platform/catalogue.h"
 #include "platform/numberText.h"
 
 #include <exception>
+#include <sstream>
+#include <utility>
 
 namespace db {
 
@@ -16,7 +19,37 @@ std::string trimmed(const char* message) {
     return text;
 }
 
+// The client library's text on one line: its lines, indented with tabs, joined by single blanks.
+std::string oneLine(const std::string& message) {
+    std::istringstream lines(message);
+    std::string text;
+    for (std::string line; std::getline(lines, line);) {
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos)
+            continue;
+        const auto last = line.find_last_not_of(" \t\r");
+        if (!text.empty())
+            text += ' ';
+        text += line.substr(first, last - first + 1);
+    }
+    return text;
+}
+
+std::string withServerText(const std::string& headline, const std::string& serverText) {
+    return serverText.empty() ? headline : headline + "\n" + serverText;
+}
+
 } // namespace
+
+EConnectionLost::EConnectionLost(const std::string& serverText, bool duringCommit)
+    : EDatabaseError(withServerText(
+          platform::tr("The connection to the database was lost. Log in again with File > Database."),
+          oneLine(serverText))),
+      serverText_(oneLine(serverText)), duringCommit_(duringCommit) {}
+
+EConnectionLost::EConnectionLost(const EConnectionLost& loss, const std::string& headline)
+    : EDatabaseError(withServerText(headline, loss.serverText_)), serverText_(loss.serverText_),
+      duringCommit_(loss.duringCommit_) {}
 
 TDBConnection::TDBConnection() : connection_(nullptr, &PQfinish) {}
 
@@ -84,13 +117,19 @@ bool TDBConnection::InTransaction() const {
 }
 
 void TDBConnection::fail(const std::string& message) {
-    if (PQstatus(connection_.get()) != CONNECTION_OK) {
-        connection_.reset();
-        throw EDatabaseError(message);
-    }
+    const bool duringCommit = std::exchange(committing_, false);
+    if (PQstatus(connection_.get()) != CONNECTION_OK)
+        lost(message, duringCommit);
     if (PQtransactionStatus(connection_.get()) == PQTRANS_INERROR)
         Rollback();
     throw EDatabaseError(message);
+}
+
+void TDBConnection::lost(const std::string& message, bool duringCommit) {
+    connection_.reset();
+    if (OnLost)
+        OnLost();
+    throw EConnectionLost(message, duringCommit);
 }
 
 void TDBConnection::fail(const PGresult* result) {
@@ -139,16 +178,22 @@ void TDBConnection::StartSnapshot() {
 
 void TDBConnection::Commit() {
     ensureOpen();
-    if (PQtransactionStatus(connection_.get()) != PQTRANS_IDLE)
-        run("COMMIT", {});
+    if (PQtransactionStatus(connection_.get()) == PQTRANS_IDLE)
+        return;
+    committing_ = true;
+    run("COMMIT", {});
+    committing_ = false;
 }
 
 void TDBConnection::Rollback() {
     if (!Connected() || PQtransactionStatus(connection_.get()) == PQTRANS_IDLE)
         return;
     TDBResult result(PQexec(connection_.get(), "ROLLBACK"));
-    if (PQstatus(connection_.get()) != CONNECTION_OK)
+    if (PQstatus(connection_.get()) != CONNECTION_OK) {
         connection_.reset();
+        if (OnLost)
+            OnLost();
+    }
 }
 
 TRollbackOnFailure::TRollbackOnFailure(TDBConnection& connection)

@@ -25,7 +25,7 @@ struct TDBParam {
 //
 // A statement that fails ends its transaction on the server; every later statement would fail as well,
 // so the failed transaction is rolled back before the error is raised and the connection stays usable.
-// A connection the server dropped counts as closed from then on.
+// A connection the server dropped counts as closed from then on; the statement raises EConnectionLost.
 class TDBConnection {
 public:
     TDBConnection();
@@ -41,6 +41,8 @@ public:
     bool AutoCommit = false;
     // Runs after every successful connect; a failure in it closes the connection again and passes on.
     std::function<void(TDBConnection&)> AfterConnect;
+    // Runs when the server is found gone, after the connection was closed.
+    std::function<void()> OnLost;
 
     // Opens the connection when it is closed; raises EDatabaseError with the client library's message.
     void Connect();
@@ -66,11 +68,14 @@ private:
     void ensureOpen() const;
     void beginIfNeeded();
     [[noreturn]] void fail(const std::string& message);
+    [[noreturn]] void lost(const std::string& message, bool duringCommit);
     // Fails with the message of the result, or of the connection when there is no result.
     [[noreturn]] void fail(const PGresult* result);
     TDBResult run(std::string_view sql, const std::vector<TDBParam>& params);
 
     std::unique_ptr<PGconn, decltype(&PQfinish)> connection_;
+    // While a commit waits for its answer: a loss then leaves its outcome unknown.
+    bool committing_ = false;
 };
 
 // Rolls the connection's transaction back when the scope is left by an exception: the end of every

@@ -2,6 +2,9 @@
 
 #include "platform/exception.h"
 
+#include <string>
+#include <utility>
+
 namespace db {
 
 // An error the database server or the client library reported, or a connection that is not open.
@@ -20,6 +23,33 @@ public:
 } // namespace db
 
 namespace db {
+
+// The server went away under a statement (stopped, restarted, the network cut): the connection counts
+// as closed from then on and the statement did not happen - unless it was a commit, whose answer was
+// lost with the connection. The message says so in the program's words on its first line; the client
+// library's own text follows on the second.
+class EConnectionLost : public EDatabaseError {
+public:
+    EConnectionLost(const std::string& serverText, bool duringCommit);
+    // The same loss told by what it stopped: `headline` in place of the first line.
+    EConnectionLost(const EConnectionLost& loss, const std::string& headline);
+
+    const std::string& ServerText() const { return serverText_; }
+    bool DuringCommit() const { return duringCommit_; }
+
+private:
+    std::string serverText_;
+    bool duringCommit_;
+};
+
+// Runs `body`; a lost connection passes on told by `headline`.
+template <typename Body> decltype(auto) TellingLoss(const std::string& headline, Body&& body) {
+    try {
+        return std::forward<Body>(body)();
+    } catch (const EConnectionLost& loss) {
+        throw EConnectionLost(loss, headline);
+    }
+}
 
 // An operation that mixes ordinary and synthetic series.
 class EInvalidTSDBOperation : public EDatabaseError {

@@ -1,10 +1,12 @@
 #include "db/dbModule.h"
 
+#include "db/dbErrors.h"
 #include "db/kvRows.h"
 #include "db/scenarioReader.h"
 #include "db/scenarioWriter.h"
 #include "db/sqlOperations.h"
 #include "model/network/messageDialog.h"
+#include "model/network/modelUtils.h"
 #include "model/run/windowPorts.h"
 #include "model/session/morvaneScenario.h"
 #include "model/session/morvaneSession.h"
@@ -16,8 +18,18 @@
 
 namespace db {
 
+namespace {
+
+void ShowConnectionText() {
+    model::mainWindowPort().SetStatusText(model::kFileNamePanel, model::DatabaseStatusText());
+}
+
+} // namespace
+
 TDBModule::TDBModule() {
     ZConnectionMv.AfterConnect = [](TDBConnection& connection) { SetSearchPath(connection, SearchPath); };
+    // The status bar names the connection only while there is one.
+    ZConnectionMv.OnLost = ShowConnectionText;
 }
 
 std::vector<std::string> TDBModule::DataModuleCreate(const platform::SettingsStore& machine,
@@ -98,12 +110,26 @@ void AfterSave(model::TMorvaneScenario& scenario) {
                                                list));
 }
 
+// A save that lost its connection: not saved, or, when the commit went out and no answer came back,
+// perhaps saved.
+[[noreturn]] void SaveLost(const EConnectionLost& loss, const std::string& name) {
+    const char* headline =
+        loss.DuringCommit()
+            ? platform::N_("The connection to the database was lost while the scenario '%s' was being "
+                           "committed, before the database answered: it may have been saved. Log in again "
+                           "with File > Database and open the scenario list (File > Import) to see.")
+            : platform::N_("The scenario '%s' was not saved: the connection to the database was lost. Log "
+                           "in again with File > Database and save it again.");
+    throw EConnectionLost(loss, platform::formatText(platform::tr(headline), name));
+}
+
 } // namespace
 
 bool TDBModule::ExportScenario(model::TMorvaneScenario& scenario) {
     if (!ZConnectionMv.Connected())
         return false;
-    {
+    const std::string name = scenario.ScenarioName();
+    try {
         const TRollbackOnFailure rollback(ZConnectionMv);
         const TRestoreScenarioOnFailure restore(scenario);
         SetAllConstraintsDeferred(ZConnectionMv);
@@ -117,6 +143,8 @@ bool TDBModule::ExportScenario(model::TMorvaneScenario& scenario) {
         Store(ZConnectionMv, scenario, true);
         WriteScenarioToDb(ZConnectionMv, scenario);
         ZConnectionMv.Commit();
+    } catch (const EConnectionLost& loss) {
+        SaveLost(loss, name);
     }
     AfterSave(scenario);
     return true;
@@ -125,18 +153,25 @@ bool TDBModule::ExportScenario(model::TMorvaneScenario& scenario) {
 bool TDBModule::ExportScenarioAs(model::TMorvaneScenario& scenario, const TSaveDialog& saveDialog) {
     if (!ZConnectionMv.Connected())
         return false;
-    {
+    // The name the dialog gives, once it gave one.
+    std::string name = scenario.ScenarioName();
+    try {
         const TRollbackOnFailure rollback(ZConnectionMv);
         const TRestoreScenarioOnFailure restore(scenario);
         SetAllConstraintsDeferred(ZConnectionMv);
         if (!saveDialog(scenario)) {
-            ZConnectionMv.Commit();
+            // A loss inside the dialog was told there already.
+            if (ZConnectionMv.Connected())
+                ZConnectionMv.Commit();
             return false;
         }
+        name = scenario.ScenarioName();
         // A deletion in the dialog committed, which ended the deferral.
         SetAllConstraintsDeferred(ZConnectionMv);
         WriteScenarioToDb(ZConnectionMv, scenario);
         ZConnectionMv.Commit();
+    } catch (const EConnectionLost& loss) {
+        SaveLost(loss, name);
     }
     AfterSave(scenario);
     return true;
@@ -180,7 +215,15 @@ bool TDBModule::ImportScenario(model::TMorvaneSession& session, const TOpenDialo
             session.SetCurrentScenario(previous);
             window.RefreshNetwork();
         }
-        throw;
+        try {
+            throw;
+        } catch (const EConnectionLost& loss) {
+            // Going back to the previous scenario showed its file name where the lost connection was.
+            ShowConnectionText();
+            throw EConnectionLost(loss,
+                                  platform::tr("The scenario was not opened: the connection to the "
+                                               "database was lost. Log in again with File > Database."));
+        }
     }
     if (warnings.GetCount() > 0)
         warnings.Show();

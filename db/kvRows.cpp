@@ -52,13 +52,19 @@ TDBResult projectRow(TDBConnection& connection, std::int32_t id) {
 } // namespace
 
 std::int32_t Insert(TDBConnection& connection, const TKvProject& project) {
-    TRollbackOnFailure guard(connection);
-    const std::int32_t id = NextSequenceValue(connection, "projects_id");
-    TRowValues values;
-    values.SetInteger("id", id);
-    setProjectColumns(values, project);
-    values.Insert(connection, "projects");
-    return id;
+    const std::string lost = platform::formatText(
+        platform::tr("The project '%s' was not created: the connection to the database was lost. Log in "
+                     "again with File > Database."),
+        project.short_descr);
+    return TellingLoss(lost, [&] {
+        TRollbackOnFailure guard(connection);
+        const std::int32_t id = NextSequenceValue(connection, "projects_id");
+        TRowValues values;
+        values.SetInteger("id", id);
+        setProjectColumns(values, project);
+        values.Insert(connection, "projects");
+        return id;
+    });
 }
 
 bool Update(TDBConnection& connection, const TKvProject& project) {

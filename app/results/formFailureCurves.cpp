@@ -15,6 +15,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDate>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,6 +41,8 @@ TFormFailureCurves::TFormFailureCurves(QWidget* owner)
     SetHelpContext(620);
     for (QChartView* chart : {ui_->Chart3, ui_->Chart1, ui_->Chart2})
         chart->chart()->legend()->hide();
+    for (const TPage page : {FailurePage, DeficitPage})
+        connect(Chart(page).chart(), &QChart::plotAreaChanged, this, [this, page] { LabelMonths(page); });
     // The demand failure page draws nothing yet and stays hidden.
     ui_->PageControl1->setTabVisible(DemandPage, false);
     connect(ui_->PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
@@ -107,9 +110,11 @@ bool TFormFailureCurves::PrepareFailureCurves(model::TMorvaneScenario& scenario)
     return true;
 }
 
-int MonthLabelStride(int months) {
-    constexpr int kMostLabels = 24;
-    const auto fits = [months](int stride) { return (months + stride - 1) / stride <= kMostLabels; };
+int MonthLabelStride(int months, int mostLabels) {
+    mostLabels = std::max(1, mostLabels);
+    const auto fits = [months, mostLabels](int stride) {
+        return (months + stride - 1) / stride <= mostLabels;
+    };
     for (const int stride : {1, 2, 3, 6})
         if (fits(stride))
             return stride;
@@ -184,13 +189,11 @@ void TFormFailureCurves::DrawFailureCurves(model::TMorvaneScenario& scenario, mo
         series->setLabelsPrecision(4);
         series->setLabelsAngle(-90);
         chart.addSeries(series);
-        // A label under every month left no room for any: Qt elided them all.
-        const int stride = MonthLabelStride(shown);
+        firstMonth_ = start;
+        monthsShown_ = shown;
         auto* xAxis = new QCategoryAxis;
         xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         xAxis->setRange(-0.5, shown - 0.5);
-        for (int i = 0; i < shown; i += stride)
-            xAxis->append(start.addMonths(i).toString(QStringLiteral("MM/yy")), i);
         xAxis->setTitleText(QString::fromStdString(platform::tr("Months")));
         xAxis->setLabelsAngle(-90);
         auto* yAxis = new QValueAxis;
@@ -202,9 +205,33 @@ void TFormFailureCurves::DrawFailureCurves(model::TMorvaneScenario& scenario, mo
         chart.addAxis(yAxis, Qt::AlignLeft);
         series->attachAxis(xAxis);
         series->attachAxis(yAxis);
+        LabelMonths(page);
     }
     drawing_ = false;
     update();
+}
+
+void TFormFailureCurves::LabelMonths(TPage page) {
+    QChart& chart = *Chart(page).chart();
+    const auto axes = chart.axes(Qt::Horizontal);
+    auto* months = axes.isEmpty() ? nullptr : qobject_cast<QCategoryAxis*>(axes.first());
+    if (!months)
+        return;
+    // A label under every month left no room for any, and Qt elided them all: the labels stand
+    // upright, each a line high along the axis with a little air, as many as the plot's width holds.
+    const double room = QFontMetricsF(months->labelsFont()).height() * 1.25;
+    const int most = chart.plotArea().width() > 0 ? static_cast<int>(chart.plotArea().width() / room) : 24;
+    const int stride = MonthLabelStride(monthsShown_, std::min(24, most));
+    QStringList labels;
+    for (int i = 0; i < monthsShown_; i += stride)
+        labels.append(firstMonth_.addMonths(i).toString(QStringLiteral("MM/yy")));
+    // Setting the labels lays the chart out again; the same labels need not be set twice.
+    if (labels == months->categoriesLabels())
+        return;
+    for (const QString& label : months->categoriesLabels())
+        months->remove(label);
+    for (int k = 0; k < labels.size(); ++k)
+        months->append(labels[k], k * stride);
 }
 
 } // namespace app

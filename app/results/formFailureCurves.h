@@ -2,6 +2,7 @@
 
 #include "ui/common/placedForms.h"
 
+#include <QDate>
 #include <memory>
 
 class QBarSeries;
@@ -25,8 +26,9 @@ class TFormFailureCurves;
 namespace app {
 
 // Months between two labels under a chart of this many monthly bars: every month while few, else every
-// 2nd, 3rd, 6th or 12th month, or whole years, so that at most 24 labels show.
-int MonthLabelStride(int months);
+// 2nd, 3rd, 6th or 12th month, or whole years, so that at most `mostLabels` labels show (24, or fewer
+// where the chart is too narrow for them).
+int MonthLabelStride(int months, int mostLabels = 24);
 
 // "Failure curves": per target, how its failures and deficits spread over the months of the period
 // across the hydrologic scenarios.
@@ -59,6 +61,8 @@ public:
 
 private:
     void Redraw();
+    // The month labels of the page's chart, as many as its width holds.
+    void LabelMonths(TPage page);
 
     model::TMorvaneScenario* scenario_ = nullptr;
     model::TTarget* target_ = nullptr;
@@ -66,6 +70,9 @@ private:
     int period_ = 0;
     bool showValues_ = false;
     bool drawing_ = false;
+    // The first month of the bars and their count, for the labels.
+    QDate firstMonth_;
+    int monthsShown_ = 0;
     std::unique_ptr<Ui::TFormFailureCurves> ui_;
 };
 

@@ -130,6 +130,33 @@ TEST_F(FileDatabaseTest, AFailedExportIsShownAndTheScenarioKeepsItsIdsState) {
     EXPECT_EQ(countRows("SELECT 1 FROM hydro.scenarios"), 0);
 }
 
+// The server gone between the save's commit and its answer (a deferred trigger ends its own server
+// process at the commit): the user learns that the scenario may have been saved and where to look, and
+// the status bar no longer names the connection.
+TEST_F(FileDatabaseTest, ASaveWhoseCommitGotNoAnswerSaysItMayHaveBeenSaved) {
+    new model::TJunction(scenario(0));
+    logIn();
+    ASSERT_TRUE(module.Connected());
+    EXPECT_EQ(tryExecute("CREATE FUNCTION hydro.cut_off() RETURNS trigger LANGUAGE plpgsql AS "
+                         "$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NULL; END $$"),
+              "");
+    EXPECT_EQ(tryExecute("CREATE CONSTRAINT TRIGGER cut_off AFTER INSERT ON hydro.scenarios DEFERRABLE "
+                         "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION hydro.cut_off()"),
+              "");
+    exportAs("at the commit");
+    ASSERT_EQ(ports.messageBox.messages().size(), 1u);
+    const testing_support::ShownMessage& shown = ports.messageBox.messages().back();
+    EXPECT_EQ(shown.kind, platform::MessageKind::Error);
+    const auto lineBreak = shown.text.find('\n');
+    EXPECT_EQ(shown.text.substr(0, lineBreak),
+              "The connection to the database was lost while the scenario 'at the commit' was being "
+              "committed, before the database answered: it may have been saved. Log in again with File > "
+              "Database and open the scenario list (File > Import) to see.");
+    EXPECT_EQ(shown.text.find('\t'), std::string::npos);
+    EXPECT_EQ(window().StatusPanel(3).text(), "No database");
+    EXPECT_FALSE(module.Connected());
+}
+
 TEST_F(FileDatabaseTest, YesOnClosingSavesAModifiedScenarioToTheDatabase) {
     new model::TJunction(scenario(0));
     trigger("New1");

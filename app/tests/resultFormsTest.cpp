@@ -16,6 +16,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QGroupBox>
@@ -210,6 +211,44 @@ TEST_F(SimulatedScenarioTest, FailureCurvesLabelAsManyMonthsAsHaveRoom) {
         EXPECT_EQ(months->max(), shown - 0.5);
     }
     keepScreenshot(form, "failure-curves-months");
+}
+
+// On a small screen at scale 2 the chart is narrow: fewer labels, each a line's height from the next,
+// none elided, and more again once the window is wider.
+TEST_F(SimulatedScenarioTest, FailureCurvesOfANarrowChartLabelFewerMonthsWhole) {
+    app::TFormFailureCurves form;
+    ASSERT_TRUE(form.PrepareFailureCurves(*scenario));
+    form.show();
+    form.resize(460, 380);
+    QApplication::processEvents();
+    QChart& chart = *form.Chart(app::TFormFailureCurves::FailurePage).chart();
+    const auto labelled = [&] {
+        QApplication::processEvents();
+        auto* months = qobject_cast<QCategoryAxis*>(chart.axes(Qt::Horizontal).first());
+        return std::make_pair(months, months->categoriesLabels());
+    };
+    const auto [months, labels] = labelled();
+    ASSERT_GE(labels.size(), 2);
+    const double line = QFontMetricsF(months->labelsFont()).height();
+    const double step = months->endValue(labels[1]) - months->endValue(labels[0]);
+    EXPECT_GE(step * chart.plotArea().width() / (months->max() - months->min()), line);
+    EXPECT_LT(labels.size(), 24);
+    // No label is drawn cut short.
+    for (const QGraphicsItem* item : chart.scene()->items()) {
+        if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item)) {
+            EXPECT_FALSE(text->toPlainText().contains(QChar(0x2026))) << text->toPlainText().toStdString();
+        }
+    }
+    keepScreenshot(form, "failure-curves-narrow");
+    form.resize(1400, 700);
+    EXPECT_GT(labelled().second.size(), labels.size());
+}
+
+TEST(MonthLabelStride, FewerLabelsWhereFewerFit) {
+    EXPECT_EQ(app::MonthLabelStride(36, 10), 6);
+    EXPECT_EQ(app::MonthLabelStride(36, 12), 3);
+    EXPECT_EQ(app::MonthLabelStride(36, 0), 36);
+    EXPECT_EQ(app::MonthLabelStride(120, 5), 24);
 }
 
 TEST(MonthLabelStride, AtMost24LabelsEveryMonthThenSixMonthsThenWholeYears) {

@@ -164,11 +164,13 @@ TEST_F(ResultsMenuTest, AboutShowsTheProgramWithItsPicture) {
         auto* icon = form.findChild<QLabel*>("AboutIcon");
         ASSERT_TRUE(icon);
         EXPECT_FALSE(icon->pixmap().isNull());
-        // Major, minor and release, then the build number in brackets.
+        // Major, minor and release, then the build number in brackets where there is one.
         auto* version = form.findChild<QLabel*>("AboutVersion");
         ASSERT_TRUE(version);
+        const tslib::TFileVersion program = tslib::ProgramVersion();
         EXPECT_EQ(version->text().toStdString(),
-                  "Version: " + tslib::FormatFileVersion(tslib::ProgramVersion(), 3));
+                  "Version: " + tslib::FormatFileVersion(program, 1) +
+                      (program.Build > 0 ? " (." + std::to_string(program.Build) + ")" : ""));
         keepScreenshot(form, "about");
     }));
     EXPECT_FALSE(about->AboutForm()) << "the window is freed when it closes";

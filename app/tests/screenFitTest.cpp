@@ -3,11 +3,13 @@
 #include "ui/common/screenFit.h"
 
 #include "app/frmOptions.h"
+#include "app/helpToolsCommands.h"
 #include "app/tests/mainFormFixture.h"
 #include "app/tests/runFixture.h"
 #include "tslib/multiTimeseries.h"
 #include "ui/common/frmMultiTimeseries.h"
 #include "ui/common/frmTSeriesGraph.h"
+#include "ui/common/kvAboutInfo.h"
 #include "ui/common/tsDialogs.h"
 
 #include <QAbstractScrollArea>
@@ -15,11 +17,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -57,6 +61,24 @@ void ExpectOnScreen(const QWidget& window) {
         EXPECT_TRUE(area.contains(shown)) << name.toStdString() << ": button " << button->text().toStdString()
                                           << " " << Described(shown).toStdString();
     }
+}
+
+// The statistics window of a monthly series: its month tabs under the plot, inside the window and not
+// in a scroll area of the screen fit; the plot keeps at least half of the window's width.
+void ExpectMonthTabsInSight(QWidget& window) {
+    const auto* tabs = window.findChild<QTabBar*>("tabMonths");
+    if (!tabs)
+        return;
+    const std::string name = window.objectName().toStdString();
+    EXPECT_EQ(tabs->count(), 13) << name;
+    EXPECT_TRUE(tabs->isVisible()) << name;
+    EXPECT_FALSE(InScrollArea(*tabs, window)) << name;
+    const QRect shown(tabs->mapTo(&window, QPoint(0, 0)), tabs->size());
+    EXPECT_TRUE(window.rect().contains(shown)) << name << ": " << Described(shown).toStdString();
+    EXPECT_GE(tabs->height(), tabs->sizeHint().height()) << name;
+    const auto* plot = window.findChild<QWidget*>("chrtStatistics");
+    ASSERT_NE(plot, nullptr);
+    EXPECT_GE(plot->width() * 2, window.width()) << name;
 }
 
 void KeepScreenshot(QWidget& window, const QString& name) {
@@ -146,6 +168,42 @@ TEST_F(ScreenFitTest, OptionsOpensOnTheScreenWithItsButtonsInReach) {
     EXPECT_TRUE(seen);
 }
 
+// The about box: on the screen, its lines and texts inside its own bounds, closed by Escape.
+TEST_F(ScreenFitTest, TheAboutBoxFitsAndEscapeClosesIt) {
+    window().show();
+    ui::TKvAboutInfo* about = app::AboutInfo(window());
+    ASSERT_NE(about, nullptr);
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QDialog* form = about->AboutForm();
+        if (seen || !form || !form->isVisible())
+            return;
+        QApplication::processEvents();
+        seen = true;
+        ExpectOnScreen(*form);
+        for (const QWidget* child : form->findChildren<QWidget*>()) {
+            if (child->isVisibleTo(form) && child->parentWidget() == form) {
+                EXPECT_TRUE(form->rect().contains(child->geometry()))
+                    << child->metaObject()->className() << " " << child->objectName().toStdString() << " "
+                    << Described(child->geometry()).toStdString() << " in "
+                    << Described(form->rect()).toStdString();
+            }
+        }
+        KeepScreenshot(*form, "about");
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(form, &escape);
+        if (form->isVisible()) {
+            ADD_FAILURE() << "Escape left the about box open";
+            form->reject();
+        }
+    });
+    poll.start(5);
+    EXPECT_TRUE(about->Execute());
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(about->AboutForm(), nullptr);
+}
+
 // A window that grows while open, here by a field that must show a long value, comes back onto the
 // screen.
 TEST_F(ScreenFitTest, AWindowThatGrowsWhileOpenStaysOnTheScreen) {
@@ -214,6 +272,9 @@ TEST_F(ScreenFitTest, TheSeriesEditorAndTheWindowsItOpensOpenOnTheScreen) {
                 ASSERT_NE(opened, nullptr);
                 QApplication::processEvents();
                 ExpectOnScreen(*opened);
+                // The split between plot and side panel follows the fitted size.
+                QApplication::processEvents();
+                ExpectMonthTabsInSight(*opened);
                 KeepScreenshot(*opened, QString::fromLatin1(command).mid(3));
                 ++seen;
                 opened->close();

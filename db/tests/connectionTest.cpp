@@ -239,6 +239,54 @@ TEST_F(ConnectionTest, ServerGoneMidSessionGivesAMessageChangesNothingAndALaterL
     EXPECT_EQ(second->ID(), 2);
 }
 
+// A server that goes away under a statement is told in the program's words, with the client library's
+// text on one line below; a commit whose answer never came says so. A deferred trigger that ends its own
+// server process at the commit stands for a server lost between the commit and its answer.
+TEST_F(ConnectionTest, ALostConnectionIsToldInOurWordsAndACommitWithoutAnswerIsMarked) {
+    configure(db);
+    int losses = 0;
+    db.OnLost = [&] { ++losses; };
+    db.Connect();
+    execute("CREATE TABLE hydro.cut (n integer)");
+    execute("CREATE FUNCTION hydro.cut_off() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NULL; END $$");
+    execute("CREATE CONSTRAINT TRIGGER cut_off AFTER INSERT ON hydro.cut DEFERRABLE INITIALLY DEFERRED "
+            "FOR EACH ROW EXECUTE FUNCTION hydro.cut_off()");
+    db.Execute("INSERT INTO cut VALUES (1)");
+    try {
+        db.Commit();
+        ADD_FAILURE() << "committed";
+    } catch (const db::EConnectionLost& loss) {
+        EXPECT_TRUE(loss.DuringCommit());
+        const std::string text = loss.what();
+        const auto lineBreak = text.find('\n');
+        ASSERT_NE(lineBreak, std::string::npos) << text;
+        EXPECT_EQ(text.substr(0, lineBreak),
+                  "The connection to the database was lost. Log in again with File > Database.");
+        EXPECT_EQ(text.substr(lineBreak + 1), loss.ServerText());
+        // libpq's two lines, the second indented with a tab, on one line.
+        EXPECT_NE(loss.ServerText().find("server closed the connection unexpectedly This probably means"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(loss.ServerText().find_first_of("\t\n"), std::string::npos) << text;
+        EXPECT_EQ(loss.ServerText().find("  "), std::string::npos) << text;
+    }
+    EXPECT_FALSE(db.Connected());
+    EXPECT_EQ(losses, 1);
+
+    // Lost under an ordinary statement: not a commit.
+    db.Connect();
+    execute("SELECT pg_terminate_backend(" + std::to_string(backendOf(db)) + ")");
+    try {
+        db.Execute("SELECT 1");
+        ADD_FAILURE() << "ran";
+    } catch (const db::EConnectionLost& loss) {
+        EXPECT_FALSE(loss.DuringCommit());
+    }
+    EXPECT_EQ(losses, 2);
+    EXPECT_EQ(countRows("SELECT 1 FROM hydro.cut"), 0);
+}
+
 TEST_F(ConnectionTest, NewItemsTakeTheirIdsFromTheirSequencesWhileConnected) {
     db::TDBModule module;
     configure(module.ZConnectionMv);

@@ -28,7 +28,13 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QResizeEvent>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableWidgetItem>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 
@@ -63,12 +69,10 @@ TFrmStatistics::TFrmStatistics(QWidget* owner)
     design_->chrtStatistics->setChart(chart_);
     design_->chrtStatistics->setRenderHint(QPainter::Antialiasing);
     BuildMenus();
-    // The design's 632 x 414 squeezes the curve table below its titles' width and leaves the plot a
-    // third of the window, where the probability labels pile up: the window opens with the side
-    // panel at its full width and room beside it for the plot.
-    const QSize side = design_->layoutSide->sizeHint();
-    resize(std::max(width(), side.width() + kPlotRoom.width()),
-           std::max(height(), std::max(side.height(), kPlotRoom.height()) + menuBar_->sizeHint().height()));
+    ArrangeBody();
+    // A narrow window cuts the page titles short; their tooltips say them whole.
+    for (int page = 0; page < design_->pgctrlMain->count(); ++page)
+        design_->pgctrlMain->setTabToolTip(page, design_->pgctrlMain->tabText(page));
     for (int i = 0; i < tslib::kDistributionTypeCount; ++i)
         connect(CurveBox(i), &QCheckBox::toggled, this, [this] { guardSlot([&] { Redraw(true); }); });
     for (int i = 0; i < 4; ++i)
@@ -85,6 +89,50 @@ TFrmStatistics::TFrmStatistics(QWidget* owner)
 }
 
 TFrmStatistics::~TFrmStatistics() = default;
+
+void TFrmStatistics::ArrangeBody() {
+    // The month tabs are many: they scroll rather than widen the window past the screen.
+    design_->tabMonths->setUsesScrollButtons(true);
+    design_->tabMonths->setExpanding(false);
+    QSplitter& body = *design_->splBody;
+    body.setStretchFactor(0, 1);
+    body.setStretchFactor(1, 0);
+    body.setCollapsible(0, false);
+    connect(&body, &QSplitter::splitterMoved, this, [this] { sideChosen_ = true; });
+    // The design's 632 x 414 squeezes the curve table below its titles' width and leaves the plot a
+    // third of the window, where the probability labels pile up: the window opens with the side
+    // panel at its full width and room beside it for the plot, as far as the screen allows.
+    // The plot, the page tabs above it and the month tabs, as high as those, below it.
+    const int plotColumn = kPlotRoom.height() + 2 * design_->pgctrlMain->tabBar()->sizeHint().height();
+    resize(std::max(width(), SidePanelWidth() + body.handleWidth() + kPlotRoom.width()),
+           std::max(height(), std::max(design_->pnlSide->sizeHint().height(), plotColumn) +
+                                  menuBar_->sizeHint().height()));
+    SplitBody();
+}
+
+int TFrmStatistics::SidePanelWidth() const {
+    const QScrollArea& side = *design_->scrlSide;
+    return design_->pnlSide->sizeHint().width() + side.verticalScrollBar()->sizeHint().width();
+}
+
+void TFrmStatistics::SplitBody() {
+    // On a small screen the plot keeps most of the width; the side panel scrolls, and its handle
+    // narrows, widens or hides it.
+    QSplitter& body = *design_->splBody;
+    const int total = body.width() - body.handleWidth();
+    const int side = std::min(SidePanelWidth(), std::max(total - kPlotRoom.width(), total * 2 / 5));
+    body.setSizes({total - side, side});
+}
+
+void TFrmStatistics::resizeEvent(QResizeEvent* event) {
+    TLForm::resizeEvent(event);
+    // Once the layout gave the splitter its new width.
+    if (!sideChosen_)
+        QTimer::singleShot(0, this, [this] {
+            if (!sideChosen_)
+                SplitBody();
+        });
+}
 
 void TFrmStatistics::BuildMenus() {
     menuBar_ = new QMenuBar(this);
@@ -380,8 +428,12 @@ void TFrmStatistics::ShowConfidenceForecasts(std::optional<double> interpolateF)
                                             Tr("Lower ") + sampleTitle,
                                             Tr("Upper ") + confidenceTitle,
                                             Tr("Lower ") + confidenceTitle};
-    for (int column = 0; column < 8; ++column)
+    for (int column = 0; column < 8; ++column) {
         grid.SetCells(column, 0, headers[column]);
+        // The limit lines' titles are longer than their columns on a small screen.
+        if (QTableWidgetItem* title = grid.item(0, column))
+            title->setToolTip(headers[column]);
+    }
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const statistics::TConfidenceRow& row = rows[i];
         grid.SetCells(0, i + 1, QString::fromStdString(row.Label));
@@ -446,6 +498,8 @@ void TFrmStatistics::LoadTimeseries(const tslib::TTimeseries& series) {
     }
     design_->tabMonths->addTab(Tr("All data"));
     design_->tabMonths->setCurrentIndex(0);
+    // A hidden bar does not tell its layout that it got tabs; the window would keep it 0 high.
+    design_->tabMonths->updateGeometry();
     Recalculate();
 }
 

@@ -74,8 +74,15 @@ public:
     tslib::TProbabilityPaper PaperKind() const { return paperKind_; }
     statistics::TRange ValueAxisRange() const { return valueRange_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void BuildMenus();
+    void ArrangeBody();
+    // The side panel's width without scrolling, and the split of the window between it and the plot.
+    int SidePanelWidth() const;
+    void SplitBody();
     void MonthTabChanged(int position);
     void ToggleTruncation();
     void AskGEVShape();
@@ -117,6 +124,8 @@ private:
     int monthIndex_ = 0;
     bool unbiased_ = true;
     double gevShape_ = 0.15;
+    // Once the user moved the splitter, the split is theirs.
+    bool sideChosen_ = false;
 };
 
 } // namespace ui

@@ -63,6 +63,13 @@ int virtualKeyOf(const QKeyEvent& event) {
     }
 }
 
+// The program's version; a build number of 0 means none was given, and its part is left out rather
+// than shown empty.
+QString VersionText() {
+    const tslib::TFileVersion version = tslib::ProgramVersion();
+    return QString::fromStdString(tslib::FormatFileVersion(version, version.Build == 0 ? 1 : 3));
+}
+
 } // namespace
 
 TKvAboutInfo::TKvAboutInfo(QObject* owner) : QObject(owner) {
@@ -148,10 +155,7 @@ void TKvAboutInfo::Build() {
     if (!letters_.empty())
         previous = letters_.front();
 
-    auto* version =
-        new QLabel(trq(platform::N_("Version: ")) +
-                       QString::fromStdString(tslib::FormatFileVersion(tslib::ProgramVersion(), 3)),
-                   form);
+    auto* version = new QLabel(trq(platform::N_("Version: ")) + VersionText(), form);
     version->setObjectName(QStringLiteral("AboutVersion"));
     version->setStyleSheet(QStringLiteral("color: %1;").arg(colorFromBgr(0x800000).name()));
     placeBelow(*version, *previous, 0, 5);
@@ -203,14 +207,18 @@ void TKvAboutInfo::Build() {
     ok_->setDefault(true);
     ok_->setGeometry(formWidth - 70, previous->geometry().bottom() + 1 + 12, 60, 25);
     connect(ok_, &QPushButton::clicked, this, [this] { CloseAction(); });
-    firstBevel->resize(std::max(formWidth - 100, 50), 2);
+    // The lines keep the design's widths as far as the window reaches: beside a picture they would run
+    // past its right edge.
+    const int lineRoom = formWidth - (margin + 10) - 10;
+    firstBevel->resize(std::min(std::max(formWidth - 100, 50), lineRoom), 2);
     height = std::max(ok_->geometry().bottom() + 1 + 50, image ? BigImage.height() + 50 : 0);
     form->setFixedSize(formWidth, height);
 
     if (anyPartner) {
         auto* line = new QFrame(form);
         line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-        line->setGeometry(margin + 10, previous->geometry().bottom() + 5, formWidth - 30, 2);
+        line->setGeometry(margin + 10, previous->geometry().bottom() + 5, std::min(formWidth - 30, lineRoom),
+                          2);
     }
     if (image)
         bevel(form, image->geometry(), QFrame::Sunken);
@@ -347,6 +355,12 @@ void TKvAboutInfo::CloseAction() {
 
 void TKvAboutInfo::KeyDown(int virtualKey) {
     if (virtualKey == 27) {
+        // Escape takes the credits away, or else closes the window as every dialog does.
+        if (!CreditsShowing()) {
+            typed_.clear();
+            CloseAction();
+            return;
+        }
         stop_ = true;
         typed_.clear();
         if (ok_->text() != QStringLiteral("Hide"))

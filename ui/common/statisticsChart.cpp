@@ -2,6 +2,7 @@
 
 #include "platform/catalogue.h"
 
+#include <QFontMetricsF>
 #include <QPen>
 #include <QtCharts/QLegendMarker>
 #include <algorithm>
@@ -48,6 +49,7 @@ QString Tr(const char* english) {
 
 TStatisticsChart::TStatisticsChart() {
     setAnimationOptions(QChart::NoAnimation);
+    connect(this, &QChart::plotAreaChanged, this, [this] { ShowGridLabels(); });
     setBackgroundBrush(Qt::white);
     legend()->setAlignment(Qt::AlignBottom);
     linearAxis_ = new QValueAxis(this);
@@ -181,17 +183,32 @@ void TStatisticsChart::SetEmpiricalPoints(const std::array<std::vector<statistic
 
 void TStatisticsChart::SetGrid(const std::vector<statistics::TGridMark>& marks, const QString& title) {
     probabilityAxis_->setTitleText(title);
+    gridMarks_ = marks;
+    QList<QPointF> list;
+    for (const statistics::TGridMark& mark : marks)
+        list.append(QPointF(mark.X, valueMax_ * 0.5));
+    gridPoint_->replace(list);
+    shownLabels_.clear();
+    ShowGridLabels();
+}
+
+void TStatisticsChart::ShowGridLabels() {
+    // The labels stand upright: each takes a line's height along the axis, and a little air.
+    const double gap = QFontMetricsF(probabilityAxis_->labelsFont()).height() * 1.25;
+    const statistics::TRange paper{paperAxis_->min(), paperAxis_->max()};
+    QList<QPair<QString, double>> labels;
+    for (const statistics::TGridMark& mark :
+         statistics::ThinnedMarks(gridMarks_, paper, plotArea().width(), gap))
+        labels.append({QString::fromStdString(mark.Text), mark.X});
+    // Changing the labels lays the chart out again; the same labels need not be set twice.
+    if (labels == shownLabels_)
+        return;
+    shownLabels_ = labels;
     for (const QString& label : probabilityAxis_->categoriesLabels())
         probabilityAxis_->remove(label);
-    std::vector<statistics::TGridMark> ascending = marks;
-    std::sort(ascending.begin(), ascending.end(), [](const auto& a, const auto& b) { return a.X < b.X; });
-    QList<QPointF> list;
-    for (const statistics::TGridMark& mark : ascending) {
-        probabilityAxis_->append(QString::fromStdString(mark.Text), mark.X);
-        list.append(QPointF(mark.X, valueMax_ * 0.5));
-    }
-    gridPoint_->replace(list);
-    probabilityAxis_->setRange(paperAxis_->min(), paperAxis_->max());
+    for (const auto& [text, x] : labels)
+        probabilityAxis_->append(text, x);
+    probabilityAxis_->setRange(paper.Min, paper.Max);
 }
 
 void TStatisticsChart::SetValueTitle(const QString& title) {

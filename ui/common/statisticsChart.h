@@ -27,7 +27,8 @@ public:
     void SetCurve(int index, const std::vector<statistics::TPlotPoint>& points);
     void ClearCurves();
     void SetEmpiricalPoints(const std::array<std::vector<statistics::TPlotPoint>, 4>& points);
-    // The top axis shows the marks' texts at their coordinates; GridPoint carries them at mid height.
+    // The top axis shows the marks' texts at their coordinates, as many as the plot's width lets stand
+    // apart; GridPoint carries every mark at mid height.
     void SetGrid(const std::vector<statistics::TGridMark>& marks, const QString& title);
     void SetValueTitle(const QString& title);
     // Fills and shows the four limit lines; empty lines are hidden. The remark about them, if any, is
@@ -46,6 +47,7 @@ public:
 
 private:
     void Attach(QAbstractSeries* series);
+    void ShowGridLabels();
     static void Fill(QXYSeries& series, const std::vector<statistics::TPlotPoint>& points, bool positiveOnly);
 
     QValueAxis* linearAxis_;
@@ -56,6 +58,8 @@ private:
     std::array<QScatterSeries*, 4> points_{};
     std::array<QLineSeries*, 27> curves_{};
     std::array<QLineSeries*, 4> limits_{};
+    std::vector<statistics::TGridMark> gridMarks_;
+    QList<QPair<QString, double>> shownLabels_;
     bool logarithmic_ = false;
     double valueMax_ = 100;
 };

@@ -6,6 +6,7 @@
 #include "tslib/statisticalDistribution.h"
 #include "ui/common/statisticsTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -20,6 +21,9 @@ constexpr std::array<double, 7> PaperMax = {0.99, 3.5, 8.0, 2.0, 2.0, 8.0, 2.0};
 constexpr std::array<double, 23> GridProbabilities = {0.0005, 0.001, 0.002, 0.005, 0.01,  0.02,  0.05,  0.1,
                                                       0.2,    0.3,   0.4,   0.5,   0.6,   0.7,   0.8,   0.9,
                                                       0.95,   0.98,  0.99,  0.995, 0.998, 0.999, 0.9995};
+// The rank of each grid probability's label (see TGridMark): by the roundness of p and of 1 - p.
+constexpr std::array<int, 23> GridRanks = {5, 2, 5, 4, 1, 4, 3, 1, 3, 4, 5, 0,
+                                           5, 4, 3, 1, 3, 4, 1, 4, 5, 2, 5};
 
 } // namespace
 
@@ -106,29 +110,46 @@ std::array<std::vector<TPlotPoint>, 4> EmpiricalPoints(tslib::TDataList& sample,
 
 std::vector<TGridMark> GridMarks(TProbabilityPaper kind, double k, TLabelling labelling, TRange paper) {
     std::vector<TGridMark> marks;
-    for (const double p : GridProbabilities) {
+    for (std::size_t i = 0; i < GridProbabilities.size(); ++i) {
+        const double p = GridProbabilities[i];
+        const int rank = GridRanks[i];
         try {
             const double c = tslib::ProbabilityToPaperAxis(kind, k, p);
             if (!(c > paper.Min && c < paper.Max))
                 continue;
             switch (labelling) {
             case TLabelling::Exceedance:
-                marks.push_back({c, FormatHash(100 * p) + "%"});
+                marks.push_back({c, FormatHash(100 * p) + "%", rank});
                 break;
             case TLabelling::ProbabilityFunction:
-                marks.push_back({c, FormatHash(100 * (1 - p)) + "%"});
+                marks.push_back({c, FormatHash(100 * (1 - p)) + "%", rank});
                 break;
             case TLabelling::ReturnPeriodMax:
-                marks.push_back({c, FormatHash(1 / p)});
+                marks.push_back({c, FormatHash(1 / p), rank});
                 break;
             case TLabelling::ReturnPeriodMin:
-                marks.push_back({c, FormatHash(1 / (1 - p))});
+                marks.push_back({c, FormatHash(1 / (1 - p)), rank});
                 break;
             }
         } catch (const std::exception&) {
         }
     }
     return marks;
+}
+
+std::vector<TGridMark> ThinnedMarks(const std::vector<TGridMark>& marks, TRange paper, double width,
+                                    double gap) {
+    std::vector<TGridMark> byRank = marks;
+    std::stable_sort(byRank.begin(), byRank.end(),
+                     [](const auto& a, const auto& b) { return a.Rank < b.Rank; });
+    const double pixels = paper.Max > paper.Min ? width / (paper.Max - paper.Min) : 0;
+    std::vector<TGridMark> kept;
+    for (const TGridMark& mark : byRank)
+        if (std::all_of(kept.begin(), kept.end(),
+                        [&](const TGridMark& other) { return std::fabs(mark.X - other.X) * pixels >= gap; }))
+            kept.push_back(mark);
+    std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.X < b.X; });
+    return kept;
 }
 
 std::string ProbabilityAxisTitle(TLabelling labelling, TProbabilityPaper kind) {

@@ -31,6 +31,9 @@ enum class TLabelling { Exceedance, ProbabilityFunction, ReturnPeriodMax, Return
 struct TGridMark {
     double X = 0;
     std::string Text;
+    // Where labels must be thinned, those of lower rank stay first: 50 %, then the powers of ten,
+    // then the halves and fifths.
+    int Rank = 0;
 };
 
 // The horizontal range of a paper; the GEV papers follow the shape.
@@ -65,6 +68,11 @@ std::array<std::vector<TPlotPoint>, 4> EmpiricalPoints(tslib::TDataList& sample,
 // The labelled probabilities of the paper's grid that lie strictly inside its range.
 std::vector<TGridMark> GridMarks(tslib::TProbabilityPaper kind, double gevShape, TLabelling labelling,
                                  TRange paper);
+
+// The marks whose labels stand at least `gap` pixels apart where the paper's range spans `width`
+// pixels: taken by rank, each where it keeps that distance from those taken before; in ascending X.
+std::vector<TGridMark> ThinnedMarks(const std::vector<TGridMark>& marks, TRange paper, double width,
+                                    double gap);
 
 // The untranslated title of the probability axis: the labelling, then the paper.
 std::string ProbabilityAxisTitle(TLabelling labelling, tslib::TProbabilityPaper kind);

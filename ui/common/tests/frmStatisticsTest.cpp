@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -31,8 +32,12 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QValueAxis>
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -144,6 +149,93 @@ TEST(FrmStatistics, MonthlySeriesStartsInOctober) {
     EXPECT_EQ(form.CurrentSample().GetCount(), 48);
 }
 
+// Clicks the tab at `position` the way a user reaches it: the bar's arrows first, until the tab is in
+// sight.
+void ClickTab(QTabBar& tabs, int position) {
+    QList<QToolButton*> arrows = tabs.findChildren<QToolButton*>();
+    std::sort(arrows.begin(), arrows.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    const auto arrowsLeft = [&] {
+        int left = tabs.width();
+        for (const QToolButton* arrow : arrows)
+            if (arrow->isVisible())
+                left = std::min(left, arrow->x());
+        return left;
+    };
+    for (int clicks = 0; clicks < 40; ++clicks) {
+        const QRect tab = tabs.tabRect(position);
+        if (tab.left() >= 0 && tab.right() < arrowsLeft())
+            break;
+        QToolButton* arrow = tab.left() < 0 ? arrows.front() : arrows.back();
+        ASSERT_TRUE(arrow->isVisible()) << "tab " << position << " out of sight and no arrow to it";
+        QTest::mouseClick(arrow, Qt::LeftButton);
+    }
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(position).center());
+}
+
+// The Weibull points of the month shown.
+QList<QPointF> ShownPoints(const TFrmStatistics& form) {
+    return form.Chart().Points(0)->points();
+}
+
+// A monthly series shows a page per month and one for all data, under the plot and inside the window:
+// each is reached by clicks and shows its own sample.
+TEST(FrmStatistics, EveryMonthPageOfAMonthlySeriesIsInSightAndShowsItsMonth) {
+    TFrmStatistics form;
+    std::vector<double> values;
+    for (int i = 0; i < 10 * 12; ++i)
+        values.push_back(20 + 15 * (i % 12) + (i * 37) % 11); // each month its own level
+    const auto series = Series(TTimeStep::Monthly, values);
+    form.LoadTimeseries(*series);
+    form.show();
+    QApplication::processEvents();
+    auto* tabs = form.findChild<QTabBar*>("tabMonths");
+    ASSERT_EQ(tabs->count(), 13);
+    ASSERT_TRUE(tabs->isVisible());
+    const QRect shown(tabs->mapTo(&form, QPoint(0, 0)), tabs->size());
+    EXPECT_TRUE(form.rect().contains(shown)) << shown.y() << "+" << shown.height() << " in " << form.height();
+    EXPECT_GE(tabs->height(), tabs->sizeHint().height());
+    Shoot(form, "statisticsMonthly.png");
+    // October is shown first; every other page in turn, then back.
+    QList<QPointF> before = ShownPoints(form);
+    const std::array<int, 13> months = {10, 11, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+    for (const int position : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0}) {
+        ClickTab(*tabs, position);
+        ASSERT_EQ(tabs->currentIndex(), position);
+        EXPECT_EQ(form.MonthIndex(), months[position]);
+        const QList<QPointF> after = ShownPoints(form);
+        EXPECT_EQ(after.size(), position == 12 ? 120 : 10) << position;
+        EXPECT_NE(after, before) << position;
+        before = after;
+    }
+    form.resize(form.minimumSize());
+    QApplication::processEvents();
+    EXPECT_TRUE(form.rect().contains(QRect(tabs->mapTo(&form, QPoint(0, 0)), tabs->size())));
+    Shoot(form, "statisticsMonthlySmallest.png");
+}
+
+// The probability labels that do not fit the plot's width are thinned, the rounder ones kept.
+TEST(StatisticsPlot, ThinnedMarksKeepTheRoundestApart) {
+    using statistics::TGridMark;
+    const std::vector<TGridMark> marks = {{-3, "0.1%", 2}, {-2.9, "0.2%", 5}, {-1, "10%", 1},
+                                          {0, "50%", 0},   {0.2, "40%", 5},   {1, "90%", 1}};
+    const auto texts = [](const std::vector<TGridMark>& kept) {
+        std::vector<std::string> result;
+        for (const TGridMark& mark : kept)
+            result.push_back(mark.Text);
+        return result;
+    };
+    // 100 pixels a unit. 10 pixels apart: all stand. 25: the neighbours of 0.1 % and of 50 %, closer and
+    // less round, go. 150: 10 % and 90 %, a unit from 50 %, go too. 1000: only 50 % is left.
+    EXPECT_EQ(texts(statistics::ThinnedMarks(marks, {-3.5, 3.5}, 700, 10)),
+              (std::vector<std::string>{"0.1%", "0.2%", "10%", "50%", "40%", "90%"}));
+    EXPECT_EQ(texts(statistics::ThinnedMarks(marks, {-3.5, 3.5}, 700, 25)),
+              (std::vector<std::string>{"0.1%", "10%", "50%", "90%"}));
+    EXPECT_EQ(texts(statistics::ThinnedMarks(marks, {-3.5, 3.5}, 700, 150)),
+              (std::vector<std::string>{"0.1%", "50%"}));
+    EXPECT_EQ(texts(statistics::ThinnedMarks(marks, {-3.5, 3.5}, 700, 1000)),
+              (std::vector<std::string>{"50%"}));
+}
+
 TEST(FrmStatistics, RejectsDailySeriesAndResetChecksNormal) {
     TFrmStatistics form;
     const auto daily = Series(TTimeStep::Daily, {1, 2, 3});
@@ -176,7 +268,18 @@ TEST(FrmStatistics, PlotsPointsAndCurvesOnProbabilityPaper) {
     weibull->setChecked(false);
     EXPECT_FALSE(chart.Points(0)->isVisible());
     weibull->setChecked(true);
-    EXPECT_EQ(chart.ProbabilityAxis()->count(), 23);
+    // Every grid line is drawn; its labels as many as stand a line's height apart, 50 % among them.
+    EXPECT_EQ(chart.GridPoint()->count(), 23);
+    QCategoryAxis& probabilities = *chart.ProbabilityAxis();
+    const QStringList labels = probabilities.categoriesLabels();
+    EXPECT_TRUE(labels.contains("50%"));
+    EXPECT_GE(labels.size(), 11);
+    EXPECT_LE(labels.size(), 23);
+    const double pixels = chart.plotArea().width() / (probabilities.max() - probabilities.min());
+    for (int k = 1; k < labels.size(); ++k)
+        EXPECT_GE((probabilities.endValue(labels[k]) - probabilities.endValue(labels[k - 1])) * pixels,
+                  QFontMetricsF(probabilities.labelsFont()).height())
+            << labels[k - 1].toStdString() << " " << labels[k].toStdString();
 
     // "Set Max X Value" holds for one redraw only.
     form.SetUserMaxValue(500);
@@ -298,6 +401,11 @@ TEST(FrmStatistics, ConfidenceLimitsOfTheChosenCurve) {
     EXPECT_EQ(grid->Cells(5, 0), "Lower Sample limits 99.9%");
     EXPECT_EQ(grid->Cells(6, 0), "Upper Confidence interval limits 99.9%");
     EXPECT_EQ(grid->Cells(7, 0), "Lower Confidence interval limits 99.9%");
+    // Titles longer than their columns are said whole in their tooltips, as are the page titles.
+    for (int column = 0; column < 8; ++column)
+        EXPECT_EQ(grid->item(0, column)->toolTip(), grid->Cells(column, 0)) << column;
+    auto* pages = form.findChild<QTabWidget*>("pgctrlMain");
+    EXPECT_EQ(pages->tabToolTip(1), "Parameter evaluation - Forecasts");
     EXPECT_EQ(grid->Cells(0, 6), "Interpolated");
     EXPECT_EQ(grid->Cells(1, 6), "50%");
     for (int row = 1; row <= 6; ++row) {

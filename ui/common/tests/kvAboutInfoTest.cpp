@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
@@ -129,10 +130,24 @@ TEST_F(AboutInfoTest, AWrongCharacterOrShiftRestartsTheMatch) {
         type(form, Qt::Key_CapsLock);
         typeText(form, "hollow pine nest");
         EXPECT_TRUE(about.CreditsShowing());
-        // Escape hides the credits and keeps the window.
+        // Escape hides the credits and keeps the window; with the credits gone it closes the window.
         type(form, Qt::Key_Escape);
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(about.OkButton()->text(), "OK");
+        type(form, Qt::Key_Escape);
+        EXPECT_FALSE(form.isVisible());
+    });
+}
+
+// The version reads major.minor.release, and the build in brackets only where there is one.
+TEST_F(AboutInfoTest, TheVersionHasNoEmptyPart) {
+    whileShown(about, [](QDialog& form) {
+        const auto* version = form.findChild<QLabel*>("AboutVersion");
+        ASSERT_TRUE(version);
+        EXPECT_TRUE(QRegularExpression(R"(^Version: \d+\.\d+\.\d+( \(\.[1-9]\d*\))?$)")
+                        .match(version->text())
+                        .hasMatch())
+            << version->text().toStdString();
     });
 }
 
