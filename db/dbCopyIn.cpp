@@ -93,12 +93,10 @@ void TDBCopyIn::end(const char* abandon) {
     while (PGresult* next = PQgetResult(handle)) {
         TDBResult result(next);
         const auto status = PQresultStatus(next);
-        // Still copying: the end did not reach the server, and nothing else can end the copy.
-        if (status == PGRES_COPY_IN) {
-            const std::string message = PQerrorMessage(handle);
-            connection_.Disconnect();
-            throw EDatabaseError(message);
-        }
+        // Still copying: the end did not reach the server, and nothing else can end the copy; the
+        // connection is of no further use, so it is told as lost (the status bar forgets it too).
+        if (status == PGRES_COPY_IN)
+            connection_.lost(PQerrorMessage(handle), false);
         if (status != PGRES_COMMAND_OK && !failure)
             failure.emplace(std::move(result));
     }

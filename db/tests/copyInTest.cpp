@@ -159,3 +159,30 @@ TEST_F(CopyInTest, ACopyTheServerRefusesToStartRaisesItsMessage) {
 }
 
 } // namespace
+
+// A server that goes away in the middle of the rows is a lost connection, told as the others are, not
+// the client library's text alone. A row trigger that ends its own server process stands for the loss.
+TEST_F(CopyInTest, AServerLostDuringTheRowsIsALostConnection) {
+    ASSERT_EQ(tryExecute("CREATE FUNCTION hydro.cut_off() RETURNS trigger LANGUAGE plpgsql AS "
+                         "$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$;"
+                         "CREATE TRIGGER cut_off BEFORE INSERT ON hydro.copied "
+                         "FOR EACH ROW EXECUTE FUNCTION hydro.cut_off()"),
+              "");
+    int losses = 0;
+    db.OnLost = [&] { ++losses; };
+    try {
+        db::TDBCopyIn copy(db, "copied", "n, t, b");
+        for (int i = 0; i < 20000; ++i)
+            Add(copy, {i, std::string(100, 'x'), std::nullopt});
+        copy.Finish();
+        ADD_FAILURE() << "copied";
+    } catch (const db::EConnectionLost& loss) {
+        const std::string text = loss.what();
+        EXPECT_EQ(text.substr(0, text.find('\n')),
+                  "The connection to the database was lost. Log in again with File > Database.");
+        EXPECT_EQ(loss.ServerText().find_first_of("\t\n"), std::string::npos) << text;
+    }
+    EXPECT_FALSE(db.Connected());
+    EXPECT_EQ(losses, 1);
+    EXPECT_EQ(countRows("SELECT 1 FROM hydro.copied"), 0);
+}
