@@ -11,7 +11,6 @@
 #include "tslib/compression.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,16 +41,6 @@ void AddInfoLine(std::string& info, const std::string& text) {
         info += text + "\n";
 }
 
-// The row of each section number (the first row when a number comes twice).
-using TSectionRows = std::map<std::int32_t, int>;
-
-TSectionRows SectionRows(const TDBResult& rows) {
-    TSectionRows sections;
-    for (int r = 0; r < rows.RecordCount(); ++r)
-        sections.emplace(rows.Row(r).AsInteger("num"), r);
-    return sections;
-}
-
 // The section in row `r` of the rows, or an empty series for no row (-1).
 void ReadTsRecordsSection(const TDBResult& rows, int r, TTimeseries& series, const TTsProgress& progress,
                           const tslib::TDateBounds& bounds,
@@ -76,9 +65,12 @@ void ReadTsRecordsSection(const TDBResult& rows, int r, TTimeseries& series, con
     series.LoadRecordsFromText(bottom, 0, format, progress, bounds, leftOut);
 }
 
+std::string RecordsQuery(std::int32_t id, const std::string& condition) {
+    return "SELECT id, num, top, middle, bottom FROM ts_records\nWHERE id=" + Id(id) + condition;
+}
+
 TDBResult SelectRecords(TDBConnection& connection, std::int32_t id, const std::string& condition) {
-    return connection.Execute("SELECT id, num, top, middle, bottom FROM ts_records\nWHERE id=" + Id(id) +
-                              condition);
+    return connection.Execute(RecordsQuery(id, condition));
 }
 
 // Keeps the connection's AutoCommit as found while a writer switches it off.
@@ -282,6 +274,45 @@ void WriteTimeseriesToDb(TDBConnection& connection, std::int32_t id, std::int32_
         connection.Commit();
 }
 
+namespace {
+
+// The record rows of a series from one statement, a batch at a time, the highest section first (which
+// tells how many there are): all of them at once would be held beside the records they become, and
+// their memory, freed under the sections read meanwhile, would stay with the process.
+class TRecordRowBatches {
+public:
+    TRecordRowBatches(TDBConnection& connection, std::int32_t id, const std::string& condition)
+        : connection_(connection), ownTransaction_(connection.AutoCommit && !connection.InTransaction()) {
+        // A cursor lives in a transaction; without the caller's, it gets one of its own.
+        if (ownTransaction_)
+            connection.StartTransaction();
+        connection.Execute("DECLARE ts_records_batches NO SCROLL CURSOR FOR " +
+                           RecordsQuery(id, condition + " ORDER BY num DESC"));
+    }
+    ~TRecordRowBatches() {
+        try {
+            // A failed statement has ended the transaction already, and the cursor with it.
+            if (connection_.InTransaction())
+                connection_.Execute("CLOSE ts_records_batches");
+            if (ownTransaction_)
+                connection_.Commit();
+        } catch (...) {
+            // The read's own outcome, or its error, is what the caller hears of.
+        }
+    }
+    TRecordRowBatches(const TRecordRowBatches&) = delete;
+    TRecordRowBatches& operator=(const TRecordRowBatches&) = delete;
+
+    // Empty after the last row.
+    TDBResult Next() { return connection_.Execute("FETCH 256 FROM ts_records_batches"); }
+
+private:
+    TDBConnection& connection_;
+    bool ownTransaction_;
+};
+
+} // namespace
+
 void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
                                const TTsProgress& progress, std::vector<TLeftOutRecord>* leftOut) {
     series.SetID(id);
@@ -289,21 +320,34 @@ void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib
     ApplyHeader(ReadHeader(header.Row(0), id), series.Sections(1), true);
     const bool synthetic = header.Row(0).AsBoolean("synth");
     series.Clear();
-    const TDBResult rows = SelectRecords(connection, id, "");
-    const TSectionRows sections = SectionRows(rows);
-    const std::int32_t count = synthetic ? (sections.empty() ? 0 : sections.rbegin()->first) : 1;
-    for (int i = 1; i <= count; ++i) {
-        if (progress)
-            progress(i - 1, count);
-        series.SetSectionCount(i);
-        const auto section = sections.find(synthetic ? i : 0);
-        std::vector<tslib::TDateTime> dates;
-        ReadTsRecordsSection(rows, section == sections.end() ? -1 : section->second, series.Sections(i), {},
-                             {}, leftOut ? &dates : nullptr);
-        for (const tslib::TDateTime date : dates)
-            leftOut->push_back({.Section = i, .Date = date});
+    const std::size_t leftOutBefore = leftOut ? leftOut->size() : 0;
+    // An ordinary series is its row 0; a synthetic one has as many sections as its highest number.
+    std::int32_t count = synthetic ? 0 : 1;
+    int done = 0;
+    TRecordRowBatches batches(connection, id, synthetic ? " AND num>0" : " AND num=0");
+    for (TDBResult rows = batches.Next(); !rows.IsEmpty(); rows = batches.Next())
+        for (int r = 0; r < rows.RecordCount(); ++r) {
+            const std::int32_t num = rows.Row(r).AsInteger("num");
+            if (synthetic && done == 0) {
+                count = num;
+                series.SetSectionCount(count);
+            }
+            if (progress)
+                progress(done, count);
+            ++done;
+            const int section = synthetic ? num : 1;
+            std::vector<tslib::TDateTime> dates;
+            ReadTsRecordsSection(rows, r, series.Sections(section), {}, {}, leftOut ? &dates : nullptr);
+            for (const tslib::TDateTime date : dates)
+                leftOut->push_back({.Section = section, .Date = date});
+        }
+    for (int i = 1; i <= count; ++i)
         series.Sections(i).SetModified(false);
-    }
+    // The sections came last first; the records left out are named in section order.
+    if (leftOut)
+        std::stable_sort(
+            leftOut->begin() + static_cast<std::ptrdiff_t>(leftOutBefore), leftOut->end(),
+            [](const TLeftOutRecord& a, const TLeftOutRecord& b) { return a.Section < b.Section; });
     series.SetName(series.Sections(1).Name());
     if (progress)
         progress(count, count);

@@ -8,9 +8,9 @@
 //     db_bench [H...]
 // The server is the one MORVANE_TEST_DB_HOST, _PORT and _USER name, as scripts/test-database starts it;
 // each size gets a fresh database that is dropped afterwards.
+#include "bench/db/benchDatabase.h"
 #include "db/dbModule.h"
 #include "db/kvRows.h"
-#include "db/tests/storageTest.h"
 #include "db/tests/withoutPlants.h"
 #include "model/network/mvTSeries.h"
 #include "model/network/ports.h"
@@ -38,7 +38,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Connection = std::unique_ptr<PGconn, decltype(&PQfinish)>;
+using db_bench::Connection;
+using db_bench::Run;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -81,14 +82,6 @@ template <typename Body> TTimes Measured(int serverPid, Body body) {
     return {SecondsSince(wall), OwnProcessorSeconds() - client, ProcessorSecondsOf(serverPid) - server};
 }
 
-bool Run(PGconn* connection, const std::string& sql) {
-    std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(connection, sql.c_str()), &PQclear);
-    if (PQresultStatus(result.get()) == PGRES_COMMAND_OK)
-        return true;
-    std::fprintf(stderr, "%s: %s", sql.c_str(), PQresultErrorMessage(result.get()));
-    return false;
-}
-
 // The floor of the series records' rows: the server copying them out of ts_records (COPY TO) and
 // copying the same rows into a table like it (COPY FROM), over a connection of its own.
 struct TCopyFloor {
@@ -125,17 +118,7 @@ TCopyFloor MeasureCopyFloor(const testing_support::TestServer& server, const std
 void Measure(const testing_support::TestServer& server, int hydroScenarios) {
     const std::string database =
         "morvane_bench_" + std::to_string(::getpid()) + "_" + std::to_string(hydroScenarios);
-    Connection admin(PQconnectdb(server.connectionString("postgres").c_str()), &PQfinish);
-    if (!Run(admin.get(), "CREATE DATABASE " + database))
-        return;
-    {
-        Connection schema(PQconnectdb(server.connectionString(database).c_str()), &PQfinish);
-        const std::string error = db_testing::loadSchema(schema.get());
-        if (!error.empty()) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return;
-        }
-    }
+    const db_bench::TBenchDatabase made(server, database);
     {
         model::TMorvaneSession session;
         model_testing::RecordingWindows windows{session};
@@ -189,7 +172,6 @@ void Measure(const testing_support::TestServer& server, int hydroScenarios) {
         while (session.Count() > 0)
             delete session.Last();
     }
-    Run(admin.get(), "DROP DATABASE " + database);
 }
 
 } // namespace

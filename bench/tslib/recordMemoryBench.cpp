@@ -4,56 +4,24 @@
 //    again beside a small series that grows by a section's worth of records in every round;
 // 2. series growing record by record side by side, rounds of them, one in ten kept after each round.
 //     tslib_record_memory_bench [sections [rounds]]   (4,000 sections of the large scenario, 30 rounds)
+#include "bench/support/recordMemory.h"
 #include "tslib/dates.h"
 #include "tslib/multiTimeseries.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using namespace tslib;
-
-constexpr int kRecordsPerSection = 600;
-
-double ResidentMiB() {
-    long pages = 0;
-    long resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1 << 20);
-}
-
-TDateTime Month(int index) {
-    return IncMonth(EncodeDate(1950, 1, 1), index);
-}
-
-// The text of a monthly series of `sections` sections, as a scenario file holds it.
-std::string ScenarioText(int sections) {
-    TMultiTimeseries multi;
-    multi.SetTimeStep(TTimeStep::Monthly);
-    for (int i = 0; i < kRecordsPerSection; ++i)
-        multi.AddToSection(1, {.Date = Month(i), .Value = (i % 997) * 0.25});
-    std::string text;
-    {
-        std::ostringstream header;
-        multi.WriteToStream(header);
-        text = std::move(header).str();
-    }
-    const std::string section = text.substr(text.find("\r\n\r\n") + 4);
-    for (int s = 2; s <= sections; ++s)
-        text += "\r\n" + section;
-    return text;
-}
+using bench_support::InFreshProcess;
+using bench_support::kRecordsPerSection;
+using bench_support::Month;
+using bench_support::ResidentMiB;
+using bench_support::ScenarioText;
 
 // Opens the large scenario `rounds` times and closes it again; with `grow`, a small series beside it
 // takes a section's worth of records, one at a time, while each is open.
@@ -94,28 +62,6 @@ double SeriesGrowingSideBySide(int rounds, bool grow) {
             kept.push_back(std::move(series[k]));
     }
     return ResidentMiB();
-}
-
-// Runs `measure` in a child process, whose memory starts as this small one's, and returns its figure.
-template <typename Measure> double InFreshProcess(Measure measure) {
-    int ends[2];
-    if (::pipe(ends) != 0)
-        std::exit(1);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const double figure = measure();
-        const bool written = ::write(ends[1], &figure, sizeof figure) == sizeof figure;
-        ::_exit(written ? 0 : 1);
-    }
-    double figure = 0;
-    const bool read = ::read(ends[0], &figure, sizeof figure) == sizeof figure;
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(ends[0]);
-    ::close(ends[1]);
-    if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::exit(1);
-    return figure;
 }
 
 } // namespace

@@ -419,6 +419,29 @@ TEST_F(TsDatabaseTest, HeaderKeepsPrecisionUnitOffsetAndEveryDigit) {
     EXPECT_EQ(countRows("SELECT 1 FROM units WHERE symbol = 'hm3/month'"), 1);
 }
 
+// More sections than one batch of rows holds, one of them without a row: read twice in one transaction
+// of the caller's, and once in a transaction of the read's own.
+TEST_F(TsDatabaseTest, SectionsReadInBatchesKeepTheirPlacesAndLeaveNoTransactionBehind) {
+    db.Execute("INSERT INTO gentities (id, name) VALUES (0, 'owner')");
+    const std::int32_t id = store(*MonthlySeries(300, 2));
+    db.Execute("DELETE FROM ts_records WHERE id=" + std::to_string(id) + " AND num=5");
+    for (const bool autoCommit : {false, false, true}) {
+        db.AutoCommit = autoCommit;
+        if (autoCommit)
+            db.Commit();
+        TMultiTimeseries back;
+        db::ReadMultiTimeseriesFromDb(db, id, back);
+        ASSERT_EQ(back.SectionCount(), 300);
+        EXPECT_EQ(back.Sections(5).Count(), 0);
+        for (const int s : {1, 4, 6, 44, 45, 300}) {
+            ASSERT_EQ(back.Sections(s).Count(), 2) << s;
+            EXPECT_EQ(back.Sections(s).Items(1).AsFloat(), 100.0 * s + 1.125);
+            EXPECT_FALSE(back.Sections(s).Modified());
+        }
+        EXPECT_EQ(db.InTransaction(), !autoCommit);
+    }
+}
+
 TEST_F(TsDatabaseTest, OrdinaryAndSyntheticSeriesDoNotMix) {
     db.Execute("INSERT INTO timeseries (id, synth, tstep, tstep_strict) VALUES (7, false, 4, true), "
                "(8, true, 4, true), (9, false, 4, NULL)");
