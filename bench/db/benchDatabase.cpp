@@ -9,6 +9,14 @@
 
 namespace db_bench {
 
+bool ServerFromEnvironment(testing_support::TestServer& server) {
+    if (testing_support::testServerFromEnvironment(server))
+        return true;
+    std::fprintf(stderr,
+                 "Set MORVANE_TEST_DB_HOST, _PORT and _USER (scripts/test-database starts a server).\n");
+    return false;
+}
+
 bool Run(PGconn* connection, const std::string& sql) {
     std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(connection, sql.c_str()), &PQclear);
     if (PQresultStatus(result.get()) == PGRES_COMMAND_OK)

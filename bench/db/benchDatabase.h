@@ -11,6 +11,9 @@ namespace db_bench {
 
 using Connection = std::unique_ptr<PGconn, decltype(&PQfinish)>;
 
+// The test server the environment names; false, with what to set on stderr, when it names none.
+bool ServerFromEnvironment(testing_support::TestServer& server);
+
 // Runs one statement; false, with the server's message on stderr, when it fails.
 bool Run(PGconn* connection, const std::string& sql);
 

@@ -178,11 +178,8 @@ void Measure(const testing_support::TestServer& server, int hydroScenarios) {
 
 int main(int argc, char** argv) {
     testing_support::TestServer server;
-    if (!testing_support::testServerFromEnvironment(server)) {
-        std::fprintf(stderr,
-                     "Set MORVANE_TEST_DB_HOST, _PORT and _USER (scripts/test-database starts a server).\n");
+    if (!db_bench::ServerFromEnvironment(server))
         return 2;
-    }
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::atoi(argv[i]));

@@ -80,11 +80,8 @@ void Print(const char* name, const TFigures& figures) {
 
 int main(int argc, char** argv) {
     testing_support::TestServer server;
-    if (!testing_support::testServerFromEnvironment(server)) {
-        std::fprintf(stderr,
-                     "Set MORVANE_TEST_DB_HOST, _PORT and _USER (scripts/test-database starts a server).\n");
+    if (!db_bench::ServerFromEnvironment(server))
         return 2;
-    }
     const int sections = argc > 1 ? std::atoi(argv[1]) : 20000;
     try {
         const testing_support::TempFolder folder;
