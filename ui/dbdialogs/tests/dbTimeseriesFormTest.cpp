@@ -80,6 +80,16 @@ protected:
         ASSERT_TRUE(form->Locate(id));
     }
 
+    // Only an ordinary series plots (its records are section 0): the series made one, and a new window
+    // with its Graph button shown on it.
+    void ShowGraphWindowOnOrdinary(std::int32_t id) {
+        db.Execute("UPDATE timeseries SET synth = false WHERE id = " + std::to_string(id));
+        db.Execute("UPDATE ts_records SET num = 0 WHERE id = " + std::to_string(id));
+        db.Commit();
+        component.GraphButton = true;
+        ShowNewWindowOn(id);
+    }
+
     std::string NameOf(std::int32_t id) { return FieldOf(id, "name"); }
 
     // A field as another connection sees it: "<null>" for null, "<none>" without a row.
@@ -227,11 +237,7 @@ TEST_F(DbTimeseriesFormTest, PrintGoesToTheOwnerAndAnOpenGraphIsRaised) {
     form->mnuPrint->trigger();
     EXPECT_EQ(printed, 1);
 
-    db.Execute("UPDATE timeseries SET synth = false WHERE id = " + std::to_string(monthly));
-    db.Execute("UPDATE ts_records SET num = 0 WHERE id = " + std::to_string(monthly));
-    db.Commit();
-    component.GraphButton = true;
-    ShowNewWindowOn(monthly);
+    ShowGraphWindowOnOrdinary(monthly);
     ASSERT_FALSE(HasFatalFailure());
     form->BtnGraph->click();
     ASSERT_TRUE(form->GraphForm->Visible());
@@ -429,13 +435,8 @@ TEST_F(DbTimeseriesFormTest, ProgressShowsRecordsDoneAndPercent) {
         EXPECT_EQ(form->StatusBar->currentMessage(), c.text);
     }
 
-    // Plotting reads the series with the progress shown, then clears the status text. Only an ordinary
-    // series plots: its records are section 0.
-    db.Execute("UPDATE timeseries SET synth = false WHERE id = " + std::to_string(monthly));
-    db.Execute("UPDATE ts_records SET num = 0 WHERE id = " + std::to_string(monthly));
-    db.Commit();
-    component.GraphButton = true;
-    ShowNewWindowOn(monthly);
+    // Plotting reads the series with the progress shown, then clears the status text.
+    ShowGraphWindowOnOrdinary(monthly);
     ASSERT_FALSE(HasFatalFailure());
     QStringList shown;
     QObject::connect(form->StatusBar, &QStatusBar::messageChanged, form,
