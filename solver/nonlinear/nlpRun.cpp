@@ -265,17 +265,21 @@ bool differences(EngineRun& run, NlpWorkspace& w, const double* x, bool central)
 }
 
 int nlpinit(EngineRun& run) {
-    auto state = std::make_unique<NlpWorkspace>();
-    NlpWorkspace& w = *state;
-    run.engine = std::move(state);
     SolverControl& control = *run.control;
-    w.n = getprobinfo(control, probinfo::Columns);
-    w.m = getprobinfo(control, probinfo::Rows);
-    w.maximise = getprobinfo(control, probinfo::Maximises) != 0;
-    if (w.n > 400 || w.m > 200) {
+    const int n = getprobinfo(control, probinfo::Columns);
+    const int m = getprobinfo(control, probinfo::Rows);
+    // The IIS search adds up to two elastic columns a row to a problem of the largest size; the workspace
+    // is sized for the columns there are. A refused problem leaves no workspace for nlpend to finish.
+    if (getprobinfo(control, probinfo::IisMode) == 0 && (n > 400 || m > 200)) {
         run.result = ResultFailure;
         return 0;
     }
+    auto state = std::make_unique<NlpWorkspace>();
+    NlpWorkspace& w = *state;
+    run.engine = std::move(state);
+    w.n = n;
+    w.m = m;
+    w.maximise = getprobinfo(control, probinfo::Maximises) != 0;
     w.x.resize(w.n);
     w.columnLower.resize(w.n);
     w.columnUpper.resize(w.n);

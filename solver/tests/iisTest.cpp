@@ -356,6 +356,46 @@ TEST_F(IisTest, IiswriteWritesOnlyTheSetAndFindsItFirst) {
     std::remove(path.c_str());
 }
 
+// 201 columns in 200 smooth rows: x0^2 <= 1 and -x0^2 <= -4 contradict each other, and each of the 198
+// rows x_k^2 <= 100 holds anywhere in its column's box [0, 5]. Every row gets an elastic column, so the
+// search works on 401 columns, more than a nonlinear problem may load but what the IIS mode must take.
+int twoContradictingRows(HPROBLEM, int, int numrows, double* objval, double* lhs, double* x, int, int) {
+    lhs[0] = x[0] * x[0];
+    lhs[1] = -x[0] * x[0];
+    for (int k = 2; k < numrows; ++k) {
+        lhs[k] = x[k - 1] * x[k - 1];
+    }
+    *objval = x[0];
+    return 0;
+}
+
+TEST_F(IisTest, ANonlinearProblemWhoseElasticColumnsPassTheLoadLimit) {
+    const int numcols = 201;
+    const int numrows = 200;
+    std::vector<double> obj(numcols, 0.0), var(numcols, 0.5), lb(numcols, 0.0), ub(numcols, 5.0);
+    ub[0] = 10.0;
+    std::vector<double> rhs(numrows, 100.0);
+    rhs[0] = 1.0;
+    rhs[1] = -4.0;
+    std::vector<char> sense(numrows, 'L');
+    std::vector<double> matval(static_cast<std::size_t>(numcols) * numrows, 0.0);
+    int marker = -1;
+    LoadedProblem nlp(loadnlp("nlp", numcols, numrows, 1, obj.data(), rhs.data(), sense.data(), &marker,
+                              &marker, &marker, matval.data(), var.data(), lb.data(), ub.data(), nullptr,
+                              numcols * numrows, &twoContradictingRows, nullptr));
+    ASSERT_NE(nlp.get(), nullptr);
+    for (const int method : {1, 0}) {
+        SCOPED_TRACE(method == 1 ? "rows only" : "rows and bounds");
+        ASSERT_EQ(setintparam(nlp.get(), 999, method), 0);
+        const Iis iis = find(nlp.get());
+        EXPECT_EQ(iis.status, 1);
+        EXPECT_EQ(iis.rows, (std::vector<int>{0, 1}));
+        // Both rows contradict each other whatever the bounds; without the filter on bounds every column
+        // is listed.
+        EXPECT_EQ(iis.columns.size(), method == 1 ? numcols : 0);
+    }
+}
+
 TEST_F(IisTest, Galenet) {
     const std::string path = "/usr/share/coin/Data/Sample/galenet.mps";
     if (!std::filesystem::exists(path)) {
