@@ -11,8 +11,12 @@ int PopulationSearch::startingPopulation() {
     allowance_ = normalAllowance;
     int every = 2 * n_;
     long attempts = 0;
-    for (int i = 1; i <= size_; ++i) {
-        for (;;) {
+    int code = Searching;
+    // Members are appended and put in order once at the end: inserting each in its place would cost
+    // time in the square of the population size.
+    for (int i = 1; i <= size_ && code == Searching; ++i) {
+        bool accepted = false;
+        while (!accepted && code == Searching) {
             std::vector<double> candidate(n_);
             const bool fromStart = attempts == 0 || attempts % every == 0;
             for (int j = 0; j < n_; ++j) {
@@ -23,19 +27,23 @@ int PopulationSearch::startingPopulation() {
             double raw = 0.0;
             const Verdict verdict = evaluate(candidate, penalized, raw);
             if (verdict == Verdict::Failed) {
-                return ResultEvaluationFailed;
+                code = ResultEvaluationFailed;
+                break;
             }
             if (attempts == 0 && verdict == Verdict::Accepted) {
                 every = std::max(n_, 1);
             }
             ++attempts;
-            bool accepted = verdict == Verdict::Accepted;
-            if (!accepted) {
-                accepted = repair(candidate, bestFeasible(), penalized, raw);
-            }
+            accepted = verdict == Verdict::Accepted || repair(candidate, bestFeasible(), penalized, raw);
             if (accepted) {
-                insert(Member{penalized, raw, candidate, 0});
-                break;
+                Member member{penalized, raw, std::move(candidate), 0};
+                admit(member);
+                population_.push_back(std::move(member));
+            }
+            // A large population takes long to draw: the time limit and the callback are heard as often as
+            // in the search itself, without counting an iteration.
+            if (attempts % (n_ + 1) == 0) {
+                code = iterationReport(reports_, raw);
             }
         }
         if (evaluations_ > static_cast<long>(i) * n_) {
@@ -43,7 +51,8 @@ int PopulationSearch::startingPopulation() {
         }
     }
     allowance_ = normalAllowance;
-    return Searching;
+    sortPopulation();
+    return code;
 }
 
 int PopulationSearch::mutation() {

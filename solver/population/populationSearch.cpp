@@ -42,11 +42,13 @@ void PopulationSearch::readSettings(const SolverControl& control) {
 }
 
 int PopulationSearch::setup(EngineRun& run) {
-    control_ = run.control;
-    readSettings(*control_);
-    if (n_ > SizeColumns || m_ > SizeRows) {
+    readSettings(*run.control);
+    // The IIS search adds up to two elastic columns a row to a problem of the largest size. A refused
+    // problem leaves nothing for the end of the run to evaluate.
+    if (getprobinfo(*run.control, probinfo::IisMode) == 0 && (n_ > SizeColumns || m_ > SizeRows)) {
         return ResultFailure;
     }
+    control_ = run.control;
     x_.resize(n_);
     lower_.resize(n_);
     upper_.resize(n_);
@@ -246,29 +248,45 @@ bool PopulationSearch::repair(std::vector<double>& x, const Member* reference, d
 }
 
 const Member* PopulationSearch::bestFeasible() const {
-    for (const Member& member : population_) {
-        if (member.id == bestFeasibleId_) {
-            return &member;
+    if (bestFeasibleAt_ < population_.size() && population_[bestFeasibleAt_].id == bestFeasibleId_) {
+        return &population_[bestFeasibleAt_];
+    }
+    for (std::size_t k = 0; k < population_.size(); ++k) {
+        if (population_[k].id == bestFeasibleId_) {
+            bestFeasibleAt_ = k;
+            return &population_[k];
         }
     }
     return nullptr;
 }
 
-void PopulationSearch::insert(Member member) {
+void PopulationSearch::admit(Member& member) {
     member.id = nextId_++;
-    const long id = member.id;
+    lastChildId_ = member.id;
     if (member.feasible()) {
         ++feasibleCreated_;
         const Member* best = bestFeasible();
         if (best == nullptr || member.raw < best->raw) {
-            bestFeasibleId_ = id;
+            bestFeasibleId_ = member.id;
             lastImprovement_ = seconds();
         }
     }
-    const auto at = std::find_if(population_.begin(), population_.end(),
-                                 [&](const Member& other) { return other.penalized >= member.penalized; });
+}
+
+void PopulationSearch::sortPopulation() {
+    // A member goes before the members of equal value that were there before it.
+    std::sort(population_.begin(), population_.end(), [](const Member& a, const Member& b) {
+        return a.penalized < b.penalized || (a.penalized == b.penalized && a.id > b.id);
+    });
+}
+
+void PopulationSearch::insert(Member member) {
+    admit(member);
+    const long id = member.id;
+    const auto at =
+        std::lower_bound(population_.begin(), population_.end(), member.penalized,
+                         [](const Member& other, double value) { return other.penalized < value; });
     population_.insert(at, std::move(member));
-    lastChildId_ = id;
     const int count = static_cast<int>(population_.size());
     if (count <= size_) {
         return;
@@ -345,9 +363,13 @@ int PopulationSearch::progress(bool accepted, double raw) {
             notedValue_ = best;
         }
     }
+    return iterationReport(++reports_, raw);
+}
+
+int PopulationSearch::iterationReport(int count, double raw) {
     const double began = seconds();
     const double value = raw * rowScale_[m_] * (maximise_ ? -1.0 : 1.0);
-    const int reason = reportprogress(*control_, ReportIteration | 0x20, ++reports_, value);
+    const int reason = reportprogress(*control_, ReportIteration | 0x20, count, value);
     lastImprovement_ += seconds() - began;
     return reason != StopNone ? stopCode(reason) : Searching;
 }

@@ -70,7 +70,11 @@ private:
     void round(std::vector<double>& x) const;
     bool repair(std::vector<double>& x, const Member* reference, double& penalized, double& raw);
     const Member* bestFeasible() const;
+    // Numbers a new member and notes it as the last child and, when it is, the best feasible one.
+    void admit(Member& member);
     void insert(Member member);
+    // Puts the members in the order that inserting them one by one would give.
+    void sortPopulation();
     int position(bool mutation);
     double drawIn(int j) {
         return sampleLower_[j] + random_->uniform() * (sampleUpper_[j] - sampleLower_[j]);
@@ -81,6 +85,8 @@ private:
     int localSearch();
     // Bookkeeping after a candidate; the search's stop code or Searching.
     int progress(bool accepted, double raw);
+    // An iteration report with the candidate's objective; the search's stop code or Searching.
+    int iterationReport(int count, double raw);
     int nodeReport();
     int stopCode(int reason) const;
     int answer(int code);
@@ -111,6 +117,9 @@ private:
     std::vector<int> mutationPicks_, crossoverPicks_;
     long nextId_ = 1;
     long bestFeasibleId_ = 0;
+    // Where the best feasible member was last found: members are only appended while the starting
+    // population is drawn, so it stays there and is not searched for.
+    mutable std::size_t bestFeasibleAt_ = 0;
     long lastChildId_ = 0;
     std::optional<SearchRandom> random_;
 

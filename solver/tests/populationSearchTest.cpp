@@ -240,6 +240,55 @@ TEST_F(PopulationSearch, APopulationBeyondMemoryIsRefusedBeforeItIsAllocated) {
     EXPECT_EQ(solve(problem, 2, 3).status, 65);
 }
 
+// A time limit below one second leaves no time at the first look at the clock. A population of a million
+// members takes long to draw, so the search must look at the clock while it draws them: every n + 1
+// candidates, here after the third. Evaluations: the start point for the scaling, three candidates, then
+// at the end the final point, the three members' rows for the statistics and the final point once more.
+TEST_F(PopulationSearch, AHugePopulationStopsAtTheTimeLimitWhileItIsDrawn) {
+    int evaluations = 0;
+    NonsmoothProblem problem(
+        [&evaluations](const double* x, double*, double& f) {
+            ++evaluations;
+            f = std::fabs(x[0] - 1.0) + std::fabs(x[1] + 2.0);
+        },
+        {-5.0, -5.0}, {5.0, 5.0}, {0.0, 0.0});
+    ASSERT_NE(problem.get(), nullptr);
+    ASSERT_EQ(lindral::setintparam(problem.get(), 6001, 1000000), 0);
+    ASSERT_EQ(lindral::setdblparam(problem.get(), 1038, 0.05), 0);
+    const Outcome outcome = solve(problem, 2, 11);
+    EXPECT_EQ(outcome.status, LINDRAL_FEASIBLE_TIME_LIMIT);
+    EXPECT_EQ(evaluations, 1 + 3 + 1 + 3 + 1);
+    // The answer is the best of the three members, the start point among them.
+    EXPECT_LE(outcome.objective, 3.0);
+    const auto columns = statisticsOf(problem.get(), 2, false);
+    EXPECT_LE(columns[2][0], 0.0);
+    EXPECT_GE(columns[3][0], 0.0);
+}
+
+// Two columns in 200 equality rows: the IIS search adds two elastic columns a row, 402 in all, more than
+// a problem may load but what the search must take. The time limit ends the search at its first report,
+// with the set not complete.
+TEST_F(PopulationSearch, AnIisSearchBeyondTheLoadLimitEndsAtItsTimeLimit) {
+    NonsmoothProblem problem(
+        [](const double* x, double* rows, double& f) {
+            f = std::fabs(x[0]);
+            for (int i = 0; i < 200; ++i) {
+                rows[i] = std::fabs(x[0] - x[1]);
+            }
+        },
+        {-1.0, -1.0}, {1.0, 1.0}, {0.0, 0.0}, std::string(200, 'E'), std::vector<double>(200, 5.0));
+    ASSERT_NE(problem.get(), nullptr);
+    ASSERT_EQ(lindral::setdblparam(problem.get(), 1038, 0.05), 0);
+    problem.activate();
+    int rows = -1;
+    int columns = -1;
+    ASSERT_EQ(lindral::findiis(problem.get(), &rows, &columns), 0);
+    int status = 0;
+    ASSERT_EQ(lindral::getiis(problem.get(), &status, nullptr, nullptr, &rows, nullptr, nullptr, &columns),
+              0);
+    EXPECT_EQ(status, 2);
+}
+
 TEST_F(PopulationSearch, RowsThatCannotBeMetEndInfeasibleWithStatisticsOfTheWholePopulation) {
     NonsmoothProblem problem(
         [](const double* x, double* rows, double& f) {
