@@ -1,6 +1,6 @@
 // The nonlinear engines through the public interface: the reduced-gradient engine on a chained
 // Rosenbrock function of growing size (differenced or supplied derivatives) and the population search on
-// a sum of absolute values.
+// a sum of absolute values, also drawing large starting populations.
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <lindral.h>
@@ -101,5 +101,29 @@ void BM_PopulationSearch(benchmark::State& state) {
     state.counters["status"] = status;
 }
 BENCHMARK(BM_PopulationSearch)->Arg(3)->Arg(6)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// Drawing a large starting population of two columns: the iteration limit 0 ends the run at the search's
+// first iteration report, right after the population is drawn.
+void BM_PopulationDrawn(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    std::vector<double> obj(2, 0.0), lb(2, -10.0), ub(2, 10.0), start(2, 3.0), x(2), matval(1, 0.0),
+        rhs(1, 0.0);
+    std::vector<char> sense(1, 'L'), objtype(2, 'D'), matvaltype(1, 'D');
+    int marker = -1;
+    int status = 0;
+    for (auto _ : state) {
+        HPROBLEM lp =
+            loadnlp("absolute", 2, 0, 1, obj.data(), rhs.data(), sense.data(), &marker, &marker, &marker,
+                    matval.data(), start.data(), lb.data(), ub.data(), nullptr, 0, &absoluteValues, nullptr);
+        loadnltype(lp, objtype.data(), matvaltype.data());
+        setintparam(lp, 6001, size);
+        setintparam(lp, 1020, 0);
+        optimize(lp);
+        solution(lp, &status, nullptr, x.data(), nullptr, nullptr, nullptr);
+        unloadprob(&lp);
+    }
+    state.counters["status"] = status;
+}
+BENCHMARK(BM_PopulationDrawn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
