@@ -2,6 +2,7 @@
 
 #include "tslib/recordRegion.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <new>
@@ -23,8 +24,9 @@ std::atomic<TRegion*> region{nullptr};
 TRegion& Region() {
     // Records never need more than the machine's memory; beyond the region they come from the heap.
     static TRegion* const created = [] {
-        auto* made = new TRegion(static_cast<std::size_t>(::sysconf(_SC_PHYS_PAGES)) *
-                                 static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)));
+        const long pages = std::max(::sysconf(_SC_PHYS_PAGES), 0L);
+        auto* made =
+            new TRegion(static_cast<std::size_t>(pages) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)));
         region.store(made, std::memory_order_release);
         return made;
     }();

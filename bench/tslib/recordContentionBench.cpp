@@ -1,5 +1,5 @@
 // Threads allocating and releasing blocks of records side by side, against new and delete: a block the
-// size of a series' first records (16 of them), in the slabs (as a reader reserves) and on the heap (as
+// size of a series' first records (16 of them), in the region (as a reader reserves) and on the heap (as
 // a series grows). Each thread makes 2,000,000 pairs; the time is the wall time of one pair (all threads
 // together: times 2,000,000 for the whole run).
 #include "tslib/recordArena.h"
@@ -14,7 +14,7 @@ using namespace tslib;
 constexpr std::size_t kBlockBytes = 16 * 32;
 constexpr std::align_val_t kAlignment{64};
 
-void BM_RecordBlocksInSlabs(benchmark::State& state) {
+void BM_RecordBlocksInTheRegion(benchmark::State& state) {
     const recordArena::TBulkScope bulk;
     for (auto _ : state) {
         void* block = recordArena::Allocate(kBlockBytes);
@@ -41,6 +41,6 @@ void BM_NewAndDelete(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_RecordBlocksInSlabs)->Threads(1)->Threads(4)->Iterations(2000000)->UseRealTime();
+BENCHMARK(BM_RecordBlocksInTheRegion)->Threads(1)->Threads(4)->Iterations(2000000)->UseRealTime();
 BENCHMARK(BM_RecordBlocksOnTheHeap)->Threads(1)->Threads(4)->Iterations(2000000)->UseRealTime();
 BENCHMARK(BM_NewAndDelete)->Threads(1)->Threads(4)->Iterations(2000000)->UseRealTime();
