@@ -2,16 +2,16 @@
 
 #include <cstddef>
 
-// Memory for the blocks of records. What a reader reserves at once for many records (TBulkScope) is
-// taken from the system two mebibytes at a time and marked for huge pages: a scenario with millions of
-// records otherwise costs a page fault for every 4 KiB it fills, which on some machines is most of the
-// time an open takes. Small blocks share a slab that goes back to the system when the last of them is
-// released; large ones get a mapping of their own. Everything else, above all series that grow a few
-// records at a time and live beside large ones, comes from the ordinary heap, which uses freed space
-// again: in a slab it would keep the large ones' slabs alive, and the holes it left be lost.
+// Memory for the blocks of records. What a reader reserves at once for many records (TBulkScope) comes
+// from one region of address space marked for huge pages: a scenario with millions of records otherwise
+// costs a page fault for every 4 KiB it fills, which on some machines is most of the time an open takes.
+// Released blocks merge with free neighbours, a free run serves any block that fits in it, and the whole
+// pages of free runs go back to the system once more than a few mebibytes of them wait, so that the
+// memory a program no longer uses comes back whatever the order and sizes of its sections. Everything
+// else, above all series that grow a few records at a time, comes from the ordinary heap.
 namespace tslib::recordArena {
 
-// While a scope lives on a thread, its allocations come from the slabs.
+// While a scope lives on a thread, its allocations come from the region.
 class TBulkScope {
 public:
     TBulkScope();
@@ -22,8 +22,12 @@ public:
 
 // `bytes` of uninitialised memory aligned for any record; raises std::bad_alloc.
 void* Allocate(std::size_t bytes);
-// Gives back a block with the size it was allocated with, wherever it came from.
+// Gives back a block with the size it was allocated with, wherever it came from, at any time until the
+// process ends (the region's bookkeeping is never destroyed).
 void Release(void* block, std::size_t bytes) noexcept;
+
+// From now on every block comes from the ordinary heap: the benchmarks measure the region against it.
+void KeepBlocksOnTheHeap() noexcept;
 
 // For containers whose elements stand beside the records, as a series' list of them.
 template <typename T> struct TAllocator {

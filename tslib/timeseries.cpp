@@ -220,7 +220,7 @@ void TTimeseries::AssignProperties(const TTimeseries& source) {
 }
 
 void TTimeseries::ReserveRecords(std::size_t count) {
-    // Many records at once, which come and go together: room in the slabs.
+    // Many records at once, which come and go together: room in the record region.
     const recordArena::TBulkScope bulk;
     records_.reserve(records_.size() + count);
     pool_.Reserve(count);

@@ -1,0 +1,46 @@
+// Threads allocating and releasing blocks of records side by side, against new and delete: a block the
+// size of a series' first records (16 of them), in the region (as a reader reserves) and on the heap (as
+// a series grows). Each thread makes 2,000,000 pairs; the time is the wall time of one pair (all threads
+// together: times 2,000,000 for the whole run).
+#include "tslib/recordArena.h"
+
+#include <benchmark/benchmark.h>
+#include <new>
+
+namespace {
+
+using namespace tslib;
+
+constexpr std::size_t kBlockBytes = 16 * 32;
+constexpr std::align_val_t kAlignment{64};
+
+void BM_RecordBlocksInTheRegion(benchmark::State& state) {
+    const recordArena::TBulkScope bulk;
+    for (auto _ : state) {
+        void* block = recordArena::Allocate(kBlockBytes);
+        benchmark::DoNotOptimize(block);
+        recordArena::Release(block, kBlockBytes);
+    }
+}
+
+void BM_RecordBlocksOnTheHeap(benchmark::State& state) {
+    for (auto _ : state) {
+        void* block = recordArena::Allocate(kBlockBytes);
+        benchmark::DoNotOptimize(block);
+        recordArena::Release(block, kBlockBytes);
+    }
+}
+
+void BM_NewAndDelete(benchmark::State& state) {
+    for (auto _ : state) {
+        void* block = ::operator new(kBlockBytes, kAlignment);
+        benchmark::DoNotOptimize(block);
+        ::operator delete(block, kAlignment);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_RecordBlocksInTheRegion)->Threads(1)->Threads(4)->Iterations(2000000)->UseRealTime();
+BENCHMARK(BM_RecordBlocksOnTheHeap)->Threads(1)->Threads(4)->Iterations(2000000)->UseRealTime();
+BENCHMARK(BM_NewAndDelete)->Threads(1)->Threads(4)->Iterations(2000000)->UseRealTime();
