@@ -112,6 +112,11 @@ void TDBConnection::ensureOpen() const {
         throw EDatabaseError("Not connected to the database");
 }
 
+void TDBConnection::announce(std::string_view sql) const {
+    if (BeforeStatement)
+        BeforeStatement(sql);
+}
+
 bool TDBConnection::InTransaction() const {
     return Connected() && PQtransactionStatus(connection_.get()) != PQTRANS_IDLE;
 }
@@ -138,6 +143,7 @@ void TDBConnection::fail(const PGresult* result) {
 
 TDBResult TDBConnection::run(std::string_view sql, const std::vector<TDBParam>& params) {
     const std::string text(sql);
+    announce(text);
     std::vector<const char*> values;
     std::vector<int> lengths;
     std::vector<int> formats;
@@ -188,6 +194,7 @@ void TDBConnection::Commit() {
 void TDBConnection::Rollback() {
     if (!Connected() || PQtransactionStatus(connection_.get()) == PQTRANS_IDLE)
         return;
+    announce("ROLLBACK");
     TDBResult result(PQexec(connection_.get(), "ROLLBACK"));
     if (PQstatus(connection_.get()) != CONNECTION_OK) {
         connection_.reset();

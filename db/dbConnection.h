@@ -43,6 +43,8 @@ public:
     std::function<void(TDBConnection&)> AfterConnect;
     // Runs when the server is found gone, after the connection was closed.
     std::function<void()> OnLost;
+    // Runs before every statement is sent: where the tests stop the server at a chosen point.
+    std::function<void(std::string_view sql)> BeforeStatement;
 
     // Opens the connection when it is closed; raises EDatabaseError with the client library's message.
     void Connect();
@@ -67,6 +69,7 @@ private:
 
     void ensureOpen() const;
     void beginIfNeeded();
+    void announce(std::string_view sql) const;
     [[noreturn]] void fail(const std::string& message);
     [[noreturn]] void lost(const std::string& message, bool duringCommit);
     // Fails with the message of the result, or of the connection when there is no result.

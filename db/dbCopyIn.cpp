@@ -24,6 +24,7 @@ TDBCopyIn::TDBCopyIn(TDBConnection& connection, std::string_view table, std::str
     connection_.beginIfNeeded();
     const std::string sql =
         "COPY " + std::string(table) + " (" + std::string(columns) + ") FROM STDIN (FORMAT binary)";
+    connection_.announce(sql);
     const TDBResult result(PQexec(connection_.connection_.get(), sql.c_str()));
     if (PQresultStatus(result.get()) != PGRES_COPY_IN)
         connection_.fail(result.get());
