@@ -97,7 +97,7 @@ void TDBCopyIn::end(const char* abandon) {
         // Still copying: the end did not reach the server, and nothing else can end the copy; the
         // connection is of no further use, so it is told as lost (the status bar forgets it too).
         if (status == PGRES_COPY_IN)
-            connection_.lost(PQerrorMessage(handle), false);
+            connection_.lost(PQerrorMessage(handle));
         if (status != PGRES_COMMAND_OK && !failure)
             failure.emplace(std::move(result));
     }
