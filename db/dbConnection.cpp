@@ -35,17 +35,64 @@ std::string oneLine(const std::string& message) {
     return text;
 }
 
+// The first text of the client library's message: its first line with the lines indented under it.
+// After a loss the library may add what the next calls met (the socket already closed), which says
+// nothing more.
+std::string firstMessage(const std::string& message) {
+    std::istringstream lines(message);
+    std::string text;
+    for (std::string line; std::getline(lines, line);) {
+        if (!text.empty() && !line.empty() && line.front() != '\t' && line.front() != ' ')
+            break;
+        text += line + "\n";
+    }
+    return text;
+}
+
+// The failure's text: the result's own, or the connection's when there is no result.
+std::string failureText(const PGconn* connection, const PGresult* result) {
+    return trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(connection));
+}
+
 std::string withServerText(const std::string& headline, const std::string& serverText) {
     return serverText.empty() ? headline : headline + "\n" + serverText;
 }
+
+// Whether a statement failed because the server is no longer there rather than because it refused the
+// statement: the client library gave the connection up, or made the failure itself (a result of its
+// own has no SQLSTATE), or the server said the connection failed (class 08) or that it ends the
+// session (a fatal error: terminated, shut down, timed out).
+bool connectionGone(const PGconn* connection, const PGresult* result) {
+    if (PQstatus(connection) != CONNECTION_OK)
+        return true;
+    if (!result)
+        return false;
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    if (!state || !*state || std::string_view(state).starts_with("08"))
+        return true;
+    const char* severity = PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED);
+    return severity && (std::string_view(severity) == "FATAL" || std::string_view(severity) == "PANIC");
+}
+
+// Sets a flag for as long as it lives, whatever way the scope is left.
+class TFlagWhile {
+public:
+    explicit TFlagWhile(bool& flag) : flag_(flag) { flag_ = true; }
+    ~TFlagWhile() { flag_ = false; }
+    TFlagWhile(const TFlagWhile&) = delete;
+    TFlagWhile& operator=(const TFlagWhile&) = delete;
+
+private:
+    bool& flag_;
+};
 
 } // namespace
 
 EConnectionLost::EConnectionLost(const std::string& serverText, bool duringCommit)
     : EDatabaseError(withServerText(
           platform::tr("The connection to the database was lost. Log in again with File > Database."),
-          oneLine(serverText))),
-      serverText_(oneLine(serverText)), duringCommit_(duringCommit) {}
+          oneLine(firstMessage(serverText)))),
+      serverText_(oneLine(firstMessage(serverText))), duringCommit_(duringCommit) {}
 
 EConnectionLost::EConnectionLost(const EConnectionLost& loss, const std::string& headline)
     : EDatabaseError(withServerText(headline, loss.serverText_)), serverText_(loss.serverText_),
@@ -59,6 +106,7 @@ void TDBConnection::Connect() {
     if (Connected())
         return;
     connection_.reset();
+    lostText_.reset();
     const std::string port = Port > 0 ? platform::formatInteger(Port) : std::string();
     std::vector<const char*> keys;
     std::vector<const char*> values;
@@ -87,7 +135,8 @@ void TDBConnection::Connect() {
     if (!opened)
         throw EDatabaseError("Out of memory while connecting to the database");
     if (PQstatus(opened.get()) != CONNECTION_OK)
-        throw EDatabaseError(trimmed(PQerrorMessage(opened.get())));
+        throw EDatabaseError(withServerText(platform::tr("The connection to the database was not opened."),
+                                            oneLine(PQerrorMessage(opened.get()))));
     connection_ = std::move(opened);
     if (!AfterConnect)
         return;
@@ -101,43 +150,57 @@ void TDBConnection::Connect() {
 
 void TDBConnection::Disconnect() {
     connection_.reset();
+    lostText_.reset();
 }
 
 bool TDBConnection::Connected() const {
     return connection_ && PQstatus(connection_.get()) == CONNECTION_OK;
 }
 
-void TDBConnection::ensureOpen() const {
-    if (!Connected())
-        throw EDatabaseError("Not connected to the database");
+void TDBConnection::ensureOpen() {
+    if (Connected())
+        return;
+    // Given up by the client library between two statements.
+    if (connection_)
+        drop(trimmed(PQerrorMessage(connection_.get())));
+    if (lostText_)
+        throw EConnectionLost(*lostText_, false);
+    throw EDatabaseError("Not connected to the database");
+}
+
+void TDBConnection::announce(std::string_view sql) const {
+    if (BeforeStatement)
+        BeforeStatement(sql);
 }
 
 bool TDBConnection::InTransaction() const {
     return Connected() && PQtransactionStatus(connection_.get()) != PQTRANS_IDLE;
 }
 
-void TDBConnection::fail(const std::string& message) {
-    const bool duringCommit = std::exchange(committing_, false);
-    if (PQstatus(connection_.get()) != CONNECTION_OK)
-        lost(message, duringCommit);
+void TDBConnection::fail(const PGresult* result) {
+    const std::string message = failureText(connection_.get(), result);
+    if (connectionGone(connection_.get(), result))
+        lost(message);
     if (PQtransactionStatus(connection_.get()) == PQTRANS_INERROR)
         Rollback();
     throw EDatabaseError(message);
 }
 
-void TDBConnection::lost(const std::string& message, bool duringCommit) {
-    connection_.reset();
-    if (OnLost)
-        OnLost();
-    throw EConnectionLost(message, duringCommit);
+void TDBConnection::lost(const std::string& message) {
+    drop(message);
+    throw EConnectionLost(message, committing_);
 }
 
-void TDBConnection::fail(const PGresult* result) {
-    fail(trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(connection_.get())));
+void TDBConnection::drop(const std::string& message) {
+    connection_.reset();
+    lostText_ = message;
+    if (OnLost)
+        OnLost();
 }
 
 TDBResult TDBConnection::run(std::string_view sql, const std::vector<TDBParam>& params) {
     const std::string text(sql);
+    announce(text);
     std::vector<const char*> values;
     std::vector<int> lengths;
     std::vector<int> formats;
@@ -180,20 +243,17 @@ void TDBConnection::Commit() {
     ensureOpen();
     if (PQtransactionStatus(connection_.get()) == PQTRANS_IDLE)
         return;
-    committing_ = true;
+    const TFlagWhile committing(committing_);
     run("COMMIT", {});
-    committing_ = false;
 }
 
 void TDBConnection::Rollback() {
     if (!Connected() || PQtransactionStatus(connection_.get()) == PQTRANS_IDLE)
         return;
-    TDBResult result(PQexec(connection_.get(), "ROLLBACK"));
-    if (PQstatus(connection_.get()) != CONNECTION_OK) {
-        connection_.reset();
-        if (OnLost)
-            OnLost();
-    }
+    announce("ROLLBACK");
+    const TDBResult result(PQexec(connection_.get(), "ROLLBACK"));
+    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK && connectionGone(connection_.get(), result.get()))
+        drop(failureText(connection_.get(), result.get()));
 }
 
 TRollbackOnFailure::TRollbackOnFailure(TDBConnection& connection)

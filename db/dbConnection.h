@@ -25,7 +25,11 @@ struct TDBParam {
 //
 // A statement that fails ends its transaction on the server; every later statement would fail as well,
 // so the failed transaction is rolled back before the error is raised and the connection stays usable.
-// A connection the server dropped counts as closed from then on; the statement raises EConnectionLost.
+// A failed statement first asks whether the server is still there: a connection the client library
+// gave up, a failure the client library made itself (it has no SQLSTATE), a connection exception
+// (class 08) or a fatal error that ends the server's session all mean the connection is gone. It counts
+// as closed from then on, and this statement and every later one until the next Connect raise
+// EConnectionLost.
 class TDBConnection {
 public:
     TDBConnection();
@@ -43,6 +47,8 @@ public:
     std::function<void(TDBConnection&)> AfterConnect;
     // Runs when the server is found gone, after the connection was closed.
     std::function<void()> OnLost;
+    // Runs before every statement is sent: where the tests stop the server at a chosen point.
+    std::function<void(std::string_view sql)> BeforeStatement;
 
     // Opens the connection when it is closed; raises EDatabaseError with the client library's message.
     void Connect();
@@ -65,17 +71,23 @@ public:
 private:
     friend class TDBCopyIn;
 
-    void ensureOpen() const;
+    // Raises EConnectionLost again after a loss, "Not connected" when never connected.
+    void ensureOpen();
     void beginIfNeeded();
-    [[noreturn]] void fail(const std::string& message);
-    [[noreturn]] void lost(const std::string& message, bool duringCommit);
-    // Fails with the message of the result, or of the connection when there is no result.
+    void announce(std::string_view sql) const;
+    // Raises the failure of a statement: the loss of the connection, or the server's refusal after
+    // rolling the failed transaction back.
     [[noreturn]] void fail(const PGresult* result);
+    [[noreturn]] void lost(const std::string& message);
+    // Closes a connection found gone and remembers what the client library said of it.
+    void drop(const std::string& message);
     TDBResult run(std::string_view sql, const std::vector<TDBParam>& params);
 
     std::unique_ptr<PGconn, decltype(&PQfinish)> connection_;
     // While a commit waits for its answer: a loss then leaves its outcome unknown.
     bool committing_ = false;
+    // The client library's text of the loss, until the next Connect or Disconnect.
+    std::optional<std::string> lostText_;
 };
 
 // Rolls the connection's transaction back when the scope is left by an exception: the end of every

@@ -24,6 +24,7 @@ TDBCopyIn::TDBCopyIn(TDBConnection& connection, std::string_view table, std::str
     connection_.beginIfNeeded();
     const std::string sql =
         "COPY " + std::string(table) + " (" + std::string(columns) + ") FROM STDIN (FORMAT binary)";
+    connection_.announce(sql);
     const TDBResult result(PQexec(connection_.connection_.get(), sql.c_str()));
     if (PQresultStatus(result.get()) != PGRES_COPY_IN)
         connection_.fail(result.get());
@@ -96,7 +97,7 @@ void TDBCopyIn::end(const char* abandon) {
         // Still copying: the end did not reach the server, and nothing else can end the copy; the
         // connection is of no further use, so it is told as lost (the status bar forgets it too).
         if (status == PGRES_COPY_IN)
-            connection_.lost(PQerrorMessage(handle), false);
+            connection_.lost(PQerrorMessage(handle));
         if (status != PGRES_COMMAND_OK && !failure)
             failure.emplace(std::move(result));
     }

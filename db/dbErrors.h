@@ -42,13 +42,20 @@ private:
     bool duringCommit_;
 };
 
-// Runs `body`; a lost connection passes on told by `headline`.
-template <typename Body> decltype(auto) TellingLoss(const std::string& headline, Body&& body) {
+// Runs `body`, which may end with a commit; a lost connection passes on told by `notDone`, or by
+// `maybeDone` when the commit had gone out and its answer never came.
+template <typename Body>
+decltype(auto) TellingLoss(const std::string& notDone, const std::string& maybeDone, Body&& body) {
     try {
         return std::forward<Body>(body)();
     } catch (const EConnectionLost& loss) {
-        throw EConnectionLost(loss, headline);
+        throw EConnectionLost(loss, loss.DuringCommit() ? maybeDone : notDone);
     }
+}
+
+// Runs `body`, which commits nothing; a lost connection passes on told by `headline`.
+template <typename Body> decltype(auto) TellingLoss(const std::string& headline, Body&& body) {
+    return TellingLoss(headline, headline, std::forward<Body>(body));
 }
 
 // An operation that mixes ordinary and synthetic series.

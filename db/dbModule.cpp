@@ -192,6 +192,9 @@ bool TDBModule::ImportScenario(model::TMorvaneSession& session, const TOpenDialo
         SetAllConstraintsDeferred(ZConnectionMv);
         if (!openDialog(*scenario, project)) {
             delete scenario;
+            // A loss in the dialog was told there; the scenario's going showed a file name in its place.
+            if (!ZConnectionMv.Connected())
+                ShowConnectionText();
             return false;
         }
         struct TIdleAtEnd {

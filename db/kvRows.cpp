@@ -45,6 +45,15 @@ void setProjectColumns(TRowValues& values, const TKvProject& project) {
     values.SetString("report_en", project.report_en);
 }
 
+// Runs the deletion of `name`, which ends with its commit: a lost connection says it was not done, or
+// that it may have been when the commit got no answer.
+template <typename Body>
+decltype(auto) TellingDeletionLoss(const char* notDone, const char* maybeDone, const std::string& name,
+                                   Body&& body) {
+    return TellingLoss(platform::formatText(platform::tr(notDone), name),
+                       platform::formatText(platform::tr(maybeDone), name), std::forward<Body>(body));
+}
+
 TDBResult projectRow(TDBConnection& connection, std::int32_t id) {
     return connection.Execute("SELECT * FROM projects\nWHERE id= " + number(id));
 }
@@ -77,12 +86,27 @@ bool Update(TDBConnection& connection, const TKvProject& project) {
     return true;
 }
 
-void Delete(TDBConnection& connection, const TKvProject& project) {
-    TRollbackOnFailure guard(connection);
-    if (connection.AutoCommit)
-        connection.StartTransaction();
-    ExecSql(connection, "DELETE FROM projects\nWHERE id= " + number(project.id));
-    connection.Commit();
+std::vector<std::int32_t> Delete(TDBConnection& connection, const TKvProject& project) {
+    return TellingDeletionLoss(
+        platform::N_(
+            "The project '%s' was not deleted: the connection to the database was lost. Log in again "
+            "with File > Database."),
+        platform::N_("The connection to the database was lost while the deletion of the project '%s' was "
+                     "being committed, before the database answered: it may have been deleted. Log in again "
+                     "with File > Database and open the project list (File > Import) to see."),
+        project.short_descr, [&] {
+            const TRollbackOnFailure guard(connection);
+            if (connection.AutoCommit)
+                connection.StartTransaction();
+            const TDBResult versions =
+                connection.Execute("SELECT id FROM scenarios\nWHERE project= " + number(project.id));
+            std::vector<std::int32_t> ids;
+            for (int i = 0; i < versions.RecordCount(); ++i)
+                ids.push_back(versions.Row(i).FirstAsInteger());
+            ExecSql(connection, "DELETE FROM projects\nWHERE id= " + number(project.id));
+            connection.Commit();
+            return ids;
+        });
 }
 
 void Load(TDBConnection& connection, TKvProject& project) {
@@ -254,18 +278,23 @@ void DeleteScenarioData(TDBConnection& connection, std::int32_t scenarioId, bool
 }
 
 void DeleteScenario(TDBConnection& connection, const TKvScenario& scenario, bool ownTransaction) {
-    try {
-        if (ownTransaction && connection.AutoCommit)
-            connection.StartTransaction();
-        // One transaction for every model kind: a failure leaves the whole version as it was.
-        for (int ordinal = 0; ordinal < kModelKinds; ++ordinal)
-            DeleteScenarioData(connection, scenario.id, false, static_cast<TKvModel>(ordinal));
-        if (ownTransaction)
-            connection.Commit();
-    } catch (...) {
-        connection.Rollback();
-        throw;
-    }
+    TellingDeletionLoss(
+        platform::N_(
+            "The scenario '%s' was not deleted: the connection to the database was lost. Log in again "
+            "with File > Database."),
+        platform::N_("The connection to the database was lost while the deletion of the scenario '%s' was "
+                     "being committed, before the database answered: it may have been deleted. Log in again "
+                     "with File > Database and open the scenario list (File > Import) to see."),
+        scenario.short_descr, [&] {
+            const TRollbackOnFailure guard(connection);
+            if (ownTransaction && connection.AutoCommit)
+                connection.StartTransaction();
+            // One transaction for every model kind: a failure leaves the whole version as it was.
+            for (int ordinal = 0; ordinal < kModelKinds; ++ordinal)
+                DeleteScenarioData(connection, scenario.id, false, static_cast<TKvModel>(ordinal));
+            if (ownTransaction)
+                connection.Commit();
+        });
 }
 
 } // namespace db

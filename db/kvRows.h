@@ -4,6 +4,7 @@
 #include "model/network/kvScenario.h"
 
 #include <cstdint>
+#include <vector>
 
 // The project and scenario-version rows of the model, stored in and loaded from `projects` and
 // `scenarios`. Ids, never user text, are appended to the statements; every value goes as a parameter.
@@ -13,8 +14,9 @@ namespace db {
 std::int32_t Insert(TDBConnection& connection, const model::TKvProject& project);
 // Rewrites the project's row; false when it has none.
 bool Update(TDBConnection& connection, const model::TKvProject& project);
-// Deletes the row (its versions go with it) and commits; on failure rolls back and raises.
-void Delete(TDBConnection& connection, const model::TKvProject& project);
+// Deletes the row (its versions go with it) and commits; on failure rolls back and raises. Returns the
+// ids of the versions that went with it.
+std::vector<std::int32_t> Delete(TDBConnection& connection, const model::TKvProject& project);
 // Reads the row of the project's id; ENoRecordError "No project with ID '%d' found" without one.
 void Load(TDBConnection& connection, model::TKvProject& project);
 void ReadRow(const TDBRow& row, model::TKvProject& project);

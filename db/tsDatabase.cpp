@@ -288,16 +288,22 @@ public:
             connection.StartTransaction();
         connection.Execute("DECLARE ts_records_batches NO SCROLL CURSOR FOR " +
                            RecordsQuery(id, condition + " ORDER BY num DESC"));
+        open_ = true;
     }
+    // Reached with the cursor open only when the read was abandoned by an exception, which is what the
+    // caller hears of: the clean-up neither replaces it nor raises its own. A connection it finds gone
+    // is closed and counts as lost, as ever.
     ~TRecordRowBatches() {
+        if (!open_)
+            return;
         try {
-            // A failed statement has ended the transaction already, and the cursor with it.
-            if (connection_.InTransaction())
-                connection_.Execute("CLOSE ts_records_batches");
             if (ownTransaction_)
-                connection_.Commit();
+                connection_.Rollback();
+            // A failed statement has ended the transaction already, and the cursor with it.
+            else if (connection_.InTransaction())
+                connection_.Execute("CLOSE ts_records_batches");
         } catch (...) {
-            // The read's own outcome, or its error, is what the caller hears of.
+            // The first error is on its way to the caller.
         }
     }
     TRecordRowBatches(const TRecordRowBatches&) = delete;
@@ -305,10 +311,18 @@ public:
 
     // Empty after the last row.
     TDBResult Next() { return connection_.Execute("FETCH 256 FROM ts_records_batches"); }
+    // The end of a read that got every row; its failure is the read's.
+    void Close() {
+        open_ = false;
+        connection_.Execute("CLOSE ts_records_batches");
+        if (ownTransaction_)
+            connection_.Commit();
+    }
 
 private:
     TDBConnection& connection_;
     bool ownTransaction_;
+    bool open_ = false;
 };
 
 } // namespace
@@ -341,6 +355,7 @@ void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib
             for (const tslib::TDateTime date : dates)
                 leftOut->push_back({.Section = section, .Date = date});
         }
+    batches.Close();
     for (int i = 1; i <= count; ++i)
         series.Sections(i).SetModified(false);
     // The sections came last first; the records left out are named in section order.

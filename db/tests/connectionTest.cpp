@@ -287,6 +287,57 @@ TEST_F(ConnectionTest, ALostConnectionIsToldInOurWordsAndACommitWithoutAnswerIsM
     EXPECT_EQ(countRows("SELECT 1 FROM hydro.cut"), 0);
 }
 
+// A commit that the server refuses (a deferred reference left broken) is over: a connection lost at the
+// next statement is not a commit without an answer.
+TEST_F(ConnectionTest, ACommitRefusedByTheServerDoesNotMarkTheNextLossAsACommit) {
+    db.Connect();
+    db::SetAllConstraintsDeferred(db);
+    db::ExecSql(db, "INSERT INTO wrm_points (id) VALUES (7)");
+    EXPECT_THROW(db.Commit(), EDatabaseError);
+    EXPECT_TRUE(db.Connected());
+    execute("SELECT pg_terminate_backend(" + std::to_string(backendOf(db)) + ", 10000)");
+    try {
+        db.Execute("SELECT 1");
+        ADD_FAILURE() << "ran";
+    } catch (const db::EConnectionLost& loss) {
+        EXPECT_FALSE(loss.DuringCommit());
+    }
+}
+
+// After a loss every statement says the connection was lost, with the client library's first text: not
+// "Not connected", and not two texts of the library run together. Only a new connect or a disconnect
+// ends that.
+TEST_F(ConnectionTest, AfterALossEveryStatementTellsTheLossUntilTheNextConnect) {
+    db.Connect();
+    execute("SELECT pg_terminate_backend(" + std::to_string(backendOf(db)) + ", 10000)");
+    std::string first;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        try {
+            db.Execute("SELECT 1");
+            ADD_FAILURE() << "ran";
+        } catch (const db::EConnectionLost& loss) {
+            EXPECT_FALSE(loss.DuringCommit());
+            if (attempt == 0)
+                first = loss.ServerText();
+            EXPECT_EQ(loss.ServerText(), first);
+        }
+    }
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first.find("invalid socket"), std::string::npos) << first;
+    EXPECT_EQ(first.find("no connection to the server"), std::string::npos) << first;
+    db.Disconnect();
+    try {
+        db.Execute("SELECT 1");
+        ADD_FAILURE() << "ran";
+    } catch (const db::EConnectionLost& loss) {
+        ADD_FAILURE() << loss.what();
+    } catch (const EDatabaseError& error) {
+        EXPECT_STREQ(error.what(), "Not connected to the database");
+    }
+    db.Connect();
+    EXPECT_NO_THROW(db.Execute("SELECT 1"));
+}
+
 TEST_F(ConnectionTest, NewItemsTakeTheirIdsFromTheirSequencesWhileConnected) {
     db::TDBModule module;
     configure(module.ZConnectionMv);

@@ -157,4 +157,39 @@ TEST(LocalDatabaseTest, AServerStartedByHandListensOnNoNetworkAddressAndLetsNobo
     }
 }
 
+// The server stopped at once (as by a power cut of its machine, "pg_ctl stop -m immediate") between two
+// fetches of a cursor: the client library may fail the next fetch while it still calls the connection
+// open. The fetch is a loss all the same, told with the library's first text only, and so is every
+// statement after it, the cursor's closing included.
+TEST(LocalDatabaseTest, AServerStoppedAtOnceBetweenTwoFetchesIsALostConnection) {
+    REQUIRE_LOCAL_CLUSTER();
+    db_testing::LocalCluster cluster;
+    ASSERT_EQ(cluster.script("ensure"), 0);
+    db::TDBModule module;
+    startProgram(module, cluster);
+    int losses = 0;
+    module.ZConnectionMv.OnLost = [&losses] { ++losses; };
+    module.ZConnectionMv.Connect();
+    module.ZConnectionMv.Execute(
+        "DECLARE batches NO SCROLL CURSOR FOR SELECT g FROM generate_series(1, 100000) g");
+    EXPECT_EQ(module.ZConnectionMv.Execute("FETCH 256 FROM batches").RecordCount(), 256);
+    ASSERT_EQ(cluster.pgCtl("-m immediate -w stop"), 0);
+    for (const char* statement : {"FETCH 256 FROM batches", "CLOSE batches"}) {
+        SCOPED_TRACE(statement);
+        try {
+            module.ZConnectionMv.Execute(statement);
+            ADD_FAILURE() << "ran";
+        } catch (const db::EConnectionLost& loss) {
+            EXPECT_FALSE(loss.DuringCommit());
+            const std::string text = loss.ServerText();
+            EXPECT_EQ(text.find_first_of("\t\n"), std::string::npos) << text;
+            EXPECT_EQ(text.find("invalid socket"), std::string::npos) << text;
+            EXPECT_EQ(text.find("no connection to the server"), std::string::npos) << text;
+            EXPECT_EQ(text.find("unexpectedly"), text.rfind("unexpectedly")) << "one text, not two: " << text;
+        }
+        EXPECT_FALSE(module.Connected());
+    }
+    EXPECT_EQ(losses, 1);
+}
+
 } // namespace

@@ -223,6 +223,44 @@ protected:
         return scenario;
     }
 
+    // A version whose series hold more sections than one batch of record rows.
+    TMorvaneScenario& Large(const std::string& name) {
+        TMorvaneScenario& scenario = NewScenario(name);
+        model_testing::BuildRealisticNetwork(scenario, model_testing::kManySectionsNetwork, 7);
+        scenario.NeedsNewIds = true;
+        return scenario;
+    }
+
+    // Runs `command` with the server gone before its first statement, then before its second, and so
+    // on until it runs to its end; `check` looks at each loss, after which the connection is opened
+    // again. The number of losses.
+    int LoseAtEveryStatement(const std::function<void()>& command,
+                             const std::function<void(const db::EConnectionLost&)>& check) {
+        db::TDBConnection& connection = module.ZConnectionMv;
+        int losses = 0;
+        for (int statement = 1;; ++statement) {
+            SCOPED_TRACE("lost before statement " + std::to_string(statement));
+            connection.Connect();
+            cutOffBefore(connection, statement);
+            try {
+                command();
+            } catch (const db::EConnectionLost& loss) {
+                ++losses;
+                EXPECT_FALSE(connection.Connected());
+                check(loss);
+                continue;
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << "not told as a loss: " << error.what();
+                continue;
+            }
+            EXPECT_LT(statementsSent, statement) << "a loss passed without a word";
+            break;
+        }
+        connection.BeforeStatement = nullptr;
+        connection.Connect();
+        return losses;
+    }
+
     TMorvaneScenario& Open(std::int32_t version) {
         const bool opened =
             module.ImportScenario(session, [version, this](TMorvaneScenario& scenario, std::int32_t) {
@@ -959,6 +997,126 @@ TEST_F(ScenarioStorageTest, DeletingAVersionOrAProjectRemovesEverythingItOwnsAtO
     TTableCounts noProject = empty;
     noProject["projects"] -= 1;
     EXPECT_EQ(withoutUnits(), noProject);
+}
+
+// The program's sentence of a message, and the client library's text on the one line below it.
+void ExpectToldAs(const db::EConnectionLost& loss, const std::string& headline) {
+    const std::string text = loss.what();
+    const auto lineBreak = text.find('\n');
+    EXPECT_EQ(text.substr(0, lineBreak), headline);
+    ASSERT_NE(lineBreak, std::string::npos) << text;
+    EXPECT_EQ(text.substr(lineBreak + 1), loss.ServerText());
+    EXPECT_FALSE(loss.ServerText().empty());
+    EXPECT_EQ(loss.ServerText().find_first_of("\t\n"), std::string::npos) << text;
+}
+
+const char* const kNotOpened = "The scenario was not opened: the connection to the database was lost. Log in "
+                               "again with File > Database.";
+
+// The server gone before any statement of an open of a version whose series come in several batches:
+// always the open's own sentence; the session keeps its scenarios and its current one, and nothing in
+// the database changed.
+TEST_F(ScenarioStorageTest, AnOpenThatLosesItsServerAnywhereSaysTheScenarioWasNotOpened) {
+    TMorvaneScenario& large = Large("large");
+    ASSERT_TRUE(module.ExportScenario(large));
+    const std::int32_t version = large.id;
+    const int scenarios = session.Count();
+    const TTableCounts before = CountEveryTable();
+    module.ZConnectionMv.Rollback();
+    const int losses = LoseAtEveryStatement(
+        [&] {
+            module.ImportScenario(session, [&](TMorvaneScenario& scenario, std::int32_t) {
+                scenario.id = version;
+                db::Load(module.ZConnectionMv, scenario);
+                return true;
+            });
+        },
+        [&](const db::EConnectionLost& loss) {
+            ExpectToldAs(loss, kNotOpened);
+            EXPECT_EQ(session.Count(), scenarios);
+            EXPECT_EQ(session.GetCurrentScenario(), &large);
+        });
+    EXPECT_GT(losses, 30);
+    ASSERT_EQ(session.Count(), scenarios + 1);
+    EXPECT_EQ(session.GetCurrentScenario()->Reservoirs().Get(0)->runoff()->SectionCount(), 300);
+    EXPECT_EQ(CountEveryTable(), before);
+}
+
+// A save lost before any of its statements: not saved, or, lost at the commit, perhaps saved; nothing
+// of it is in the database either way (the statement never left), and the scenario keeps its version.
+TEST_F(ScenarioStorageTest, ASaveThatLosesItsServerAnywhereSaysItWasNotSavedOrMayHaveBeen) {
+    TMorvaneScenario& large = Large("large");
+    ASSERT_TRUE(module.ExportScenario(large));
+    const std::int32_t version = large.id;
+    const TTableCounts before = CountEveryTable();
+    module.ZConnectionMv.Rollback();
+    int atTheCommit = 0;
+    const int losses = LoseAtEveryStatement(
+        [&] { module.ExportScenario(large); },
+        [&](const db::EConnectionLost& loss) {
+            atTheCommit += loss.DuringCommit();
+            ExpectToldAs(loss, loss.DuringCommit() ? "The connection to the database was lost while the "
+                                                     "scenario 'large' was being committed, before the "
+                                                     "database answered: it may have been saved. Log in "
+                                                     "again with File > Database and open the scenario "
+                                                     "list (File > Import) to see."
+                                                   : "The scenario 'large' was not saved: the connection "
+                                                     "to the database was lost. Log in again with File > "
+                                                     "Database and save it again.");
+            EXPECT_EQ(large.id, version);
+            module.ZConnectionMv.BeforeStatement = nullptr;
+            module.ZConnectionMv.Connect();
+            EXPECT_EQ(CountEveryTable(), before);
+            module.ZConnectionMv.Rollback();
+        });
+    EXPECT_GT(losses, 10);
+    EXPECT_EQ(atTheCommit, 1);
+    EXPECT_NE(large.id, version);
+}
+
+// A deletion lost before any of its statements: not deleted, or, lost at the commit, perhaps deleted;
+// nothing is gone from the database either way, until the deletion that ran to its end.
+TEST_F(ScenarioStorageTest, ADeletionThatLosesItsServerSaysItWasNotDoneOrMayHaveBeen) {
+    TMorvaneScenario& large = Large("large");
+    ASSERT_TRUE(module.ExportScenario(large));
+    const TTableCounts stored = CountEveryTable();
+    module.ZConnectionMv.Rollback();
+    struct TDeletion {
+        std::function<void()> run;
+        std::string notDone;
+        std::string maybeDone;
+    };
+    const TDeletion deletions[] = {
+        {[&] { db::DeleteScenario(module.ZConnectionMv, large, true); },
+         "The scenario 'large' was not deleted: the connection to the database was lost. Log in again with "
+         "File > Database.",
+         "The connection to the database was lost while the deletion of the scenario 'large' was being "
+         "committed, before the database answered: it may have been deleted. Log in again with File > "
+         "Database and open the scenario list (File > Import) to see."},
+        {[&] { db::Delete(module.ZConnectionMv, project); },
+         "The project 'Basin' was not deleted: the connection to the database was lost. Log in again with "
+         "File > Database.",
+         "The connection to the database was lost while the deletion of the project 'Basin' was being "
+         "committed, before the database answered: it may have been deleted. Log in again with File > "
+         "Database and open the project list (File > Import) to see."}};
+    for (const TDeletion& deletion : deletions) {
+        SCOPED_TRACE(deletion.notDone);
+        const TTableCounts before = CountEveryTable();
+        module.ZConnectionMv.Rollback();
+        int atTheCommit = 0;
+        LoseAtEveryStatement(deletion.run, [&](const db::EConnectionLost& loss) {
+            atTheCommit += loss.DuringCommit();
+            ExpectToldAs(loss, loss.DuringCommit() ? deletion.maybeDone : deletion.notDone);
+            module.ZConnectionMv.BeforeStatement = nullptr;
+            module.ZConnectionMv.Connect();
+            EXPECT_EQ(CountEveryTable(), before);
+            module.ZConnectionMv.Rollback();
+        });
+        EXPECT_EQ(atTheCommit, 1);
+        EXPECT_NE(CountEveryTable(), before);
+        module.ZConnectionMv.Rollback();
+    }
+    EXPECT_NE(CountEveryTable(), stored);
 }
 
 // Sessions of this database other than the test's that wait for a lock.

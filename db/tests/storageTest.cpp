@@ -79,4 +79,21 @@ std::string StorageTest::tryExecute(const std::string& sql) {
                                                                    : PQresultErrorMessage(result.get());
 }
 
+void StorageTest::cutOffBefore(db::TDBConnection& connection, TCutOff when) {
+    statementsSent = 0;
+    connection.BeforeStatement = [this, when](std::string_view sql) {
+        ++statementsSent;
+        if (!when || !when(statementsSent, sql))
+            return;
+        // The wait makes sure the process is gone, with the session's end sent, before the statement.
+        EXPECT_EQ(tryExecute("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = "
+                             "current_database() AND application_name = 'morvane'"),
+                  "");
+    };
+}
+
+void StorageTest::cutOffBefore(db::TDBConnection& connection, int statement) {
+    cutOffBefore(connection, [statement](int sent, std::string_view) { return sent == statement; });
+}
+
 } // namespace db_testing

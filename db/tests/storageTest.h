@@ -3,7 +3,9 @@
 #include "db/dbConnection.h"
 #include "tests/support/databaseTest.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace db_testing {
 
@@ -23,6 +25,16 @@ protected:
     int countRows(const std::string& sql);
     // Runs a statement over the fixture's own connection; the server's message, or empty on success.
     std::string tryExecute(const std::string& sql);
+    // From now on the statements the program's connection sends are counted in `statementsSent`; just
+    // before the one that `when` picks (by its number from 1 and its text) is sent, the server process
+    // of every program connection to this test's database is ended, as when the server goes away
+    // between two statements. Without `when` the statements are only counted.
+    using TCutOff = std::function<bool(int statement, std::string_view sql)>;
+    void cutOffBefore(db::TDBConnection& connection, TCutOff when = {});
+    // The same at the statement of that number.
+    void cutOffBefore(db::TDBConnection& connection, int statement);
+
+    int statementsSent = 0;
 
     db::TDBConnection db;
     testing_support::TestServer server;

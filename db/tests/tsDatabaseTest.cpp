@@ -442,6 +442,60 @@ TEST_F(TsDatabaseTest, SectionsReadInBatchesKeepTheirPlacesAndLeaveNoTransaction
     }
 }
 
+// The server gone before any statement of a read in batches (the opening of the transaction, the
+// header, the cursor's declaration, a fetch between two batches, the last fetch, the cursor's closing,
+// the read's own commit): the read raises the loss, never a plain database error and never nothing, and
+// the connection tells the loss to the statements after it too.
+TEST_F(TsDatabaseTest, AReadInBatchesThatLosesItsServerAnywhereRaisesTheLoss) {
+    db.Execute("INSERT INTO gentities (id, name) VALUES (0, 'owner')");
+    const std::int32_t id = store(*MonthlySeries(600, 2));
+    db.Commit();
+    for (const bool autoCommit : {false, true}) {
+        SCOPED_TRACE(autoCommit ? "a transaction of the read's own" : "the caller's transaction");
+        db.AutoCommit = autoCommit;
+        cutOffBefore(db);
+        TMultiTimeseries whole;
+        db::ReadMultiTimeseriesFromDb(db, id, whole);
+        ASSERT_EQ(whole.SectionCount(), 600);
+        // The header, the declaration, three batches and the empty end, the closing.
+        const int statements = statementsSent;
+        db.Rollback();
+        ASSERT_GE(statements, 7);
+        for (int statement = 1; statement <= statements; ++statement) {
+            SCOPED_TRACE(statement);
+            db.Connect();
+            cutOffBefore(db, statement);
+            TMultiTimeseries back;
+            EXPECT_THROW(db::ReadMultiTimeseriesFromDb(db, id, back), db::EConnectionLost);
+            EXPECT_FALSE(db.Connected());
+            EXPECT_THROW(db.Execute("SELECT 1"), db::EConnectionLost);
+        }
+        db.BeforeStatement = nullptr;
+        db.Connect();
+    }
+}
+
+// A read that fails on its own (a record block that does not inflate) while the server goes away under
+// the cursor's clean-up: the caller hears the read's error, and the loss is not forgotten.
+TEST_F(TsDatabaseTest, TheCursorsCleanUpNeverHidesTheReadsOwnError) {
+    db.Execute("INSERT INTO gentities (id, name) VALUES (0, 'owner')");
+    const std::int32_t id = store(*MonthlySeries(1, 45));
+    db.Execute("UPDATE ts_records SET middle = 'not a block' WHERE id = " + std::to_string(id));
+    db.Commit();
+    cutOffBefore(db, [](int, std::string_view sql) { return sql.starts_with("CLOSE"); });
+    TMultiTimeseries back;
+    try {
+        db::ReadMultiTimeseriesFromDb(db, id, back);
+        ADD_FAILURE() << "read";
+    } catch (const db::EConnectionLost& loss) {
+        ADD_FAILURE() << "the clean-up's loss replaced the read's error: " << loss.what();
+    } catch (const std::exception& error) {
+        EXPECT_EQ(std::string(error.what()).find("connection"), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(db.Connected());
+    EXPECT_THROW(db.Execute("SELECT 1"), db::EConnectionLost);
+}
+
 TEST_F(TsDatabaseTest, OrdinaryAndSyntheticSeriesDoNotMix) {
     db.Execute("INSERT INTO timeseries (id, synth, tstep, tstep_strict) VALUES (7, false, 4, true), "
                "(8, true, 4, true), (9, false, 4, NULL)");

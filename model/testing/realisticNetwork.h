@@ -39,6 +39,18 @@ inline constexpr RealisticNetworkSize kSmallNetwork{.Reservoirs = 3,
                                                     .HydroScenarios = 2,
                                                     .Years = 2};
 
+// A small network whose series hold more sections than one batch of the database's record rows.
+inline constexpr RealisticNetworkSize kManySectionsNetwork{.Reservoirs = 2,
+                                                           .RiverNodes = 2,
+                                                           .Rivers = 2,
+                                                           .Aqueducts = 1,
+                                                           .BoreholeGroups = 1,
+                                                           .Pumps = 1,
+                                                           .Turbines = 1,
+                                                           .Targets = 3,
+                                                           .HydroScenarios = 300,
+                                                           .Years = 1};
+
 // Fills an empty scenario: period from 2001 over the given years, monthly steps. The same size and
 // seed always give the same network and series; the network passes the scenario validation.
 void BuildRealisticNetwork(model::TMorvaneScenario& scenario, const RealisticNetworkSize& size,

@@ -1,5 +1,6 @@
 #include "ui/dbdialogs/frmScenarioDlg.h"
 
+#include "db/dbErrors.h"
 #include "db/kvRows.h"
 #include "platform/catalogue.h"
 #include "platform/textFormat.h"
@@ -33,6 +34,11 @@ bool AskYes(const std::string& text) {
 
 void Warn(const char* text) {
     platform::showMessage(platform::MessageKind::Warning, platform::tr(text));
+}
+
+// "... the connection to the database was lost ..." after what was not done, with `name` in it.
+std::string NotDone(const char* text, const std::string& name = {}) {
+    return platform::formatText(platform::tr(text), name);
 }
 
 } // namespace
@@ -130,7 +136,10 @@ void TFrmScenarioDlg::Prepare(TDBConnection& connection, model::TKvModel model, 
 }
 
 void TFrmScenarioDlg::LoadProjects(std::int32_t projectId) {
-    projects_.LoadModelProjects(*connection_, Model, true);
+    TellingLoss(
+        NotDone(platform::N_("The projects were not listed: the connection to the database was lost. Log "
+                             "in again with File > Database.")),
+        [this] { projects_.LoadModelProjects(*connection_, Model, true); });
     model::TKvProject* shown = projects_.Items.empty() ? nullptr : projects_.Items.front().get();
     for (const auto& project : projects_.Items)
         if (project->id == projectId)
@@ -139,6 +148,13 @@ void TFrmScenarioDlg::LoadProjects(std::int32_t projectId) {
 }
 
 void TFrmScenarioDlg::ShowProject(model::TKvProject* project) {
+    // Read first: a list that cannot be read leaves the form as it was.
+    TellingLoss(
+        NotDone(platform::N_("The scenarios of the project '%s' were not listed: the connection to the "
+                             "database was lost. Log in again with File > Database."),
+                project ? project->short_descr : std::string()),
+        [&] { scenarios_.LoadProjectScenarios(*connection_, project ? project->id : -1, true, false); });
+    scenario_ = nullptr;
     project_ = project;
     ui_->ComboBox1->clear();
     for (const auto& listed : projects_.Items) {
@@ -147,8 +163,6 @@ void TFrmScenarioDlg::ShowProject(model::TKvProject* project) {
             ui_->ComboBox1->setCurrentIndex(ui_->ComboBox1->count() - 1);
     }
     ui_->ToolButton2->setEnabled(!projects_.Items.empty());
-    scenario_ = nullptr;
-    scenarios_.LoadProjectScenarios(*connection_, project ? project->id : -1, true, false);
     QTableWidget& grid = *ui_->StringGrid1;
     grid.clearContents();
     grid.setRowCount(static_cast<int>(scenarios_.Items.size()) + 1);
@@ -227,7 +241,11 @@ void TFrmScenarioDlg::ComboBox2CloseUp(int index) {
         return;
     auto version = std::make_unique<model::TKvScenario>();
     version->id = id.toInt();
-    const std::int32_t projectId = ProjectIdOf(*connection_, *version);
+    const std::string notShown = NotDone(
+        platform::N_("The scenario '%s' was not shown: the connection to the database was lost. Log in "
+                     "again with File > Database."),
+        ui_->ComboBox2->itemText(index).toStdString());
+    const std::int32_t projectId = TellingLoss(notShown, [&] { return ProjectIdOf(*connection_, *version); });
     for (const auto& project : projects_.Items)
         if (project->id == projectId)
             ShowProject(project.get());
@@ -236,7 +254,7 @@ void TFrmScenarioDlg::ComboBox2CloseUp(int index) {
             SelectRow(static_cast<int>(i) + 1);
             return;
         }
-    db::Load(*connection_, *version);
+    TellingLoss(notShown, [&] { db::Load(*connection_, *version); });
     ShowScenario(version.get());
     unlisted_ = std::move(version);
 }
@@ -248,20 +266,13 @@ void TFrmScenarioDlg::NewProject() {
         LoadProjects(project.id);
 }
 
+// The name drop-down forgets the versions only once the server confirmed their deletion.
 void TFrmScenarioDlg::DeleteProject() {
     if (!project_ || !AskYes(platform::formatText(
                          platform::tr("CAUTION! Delete the project '%s' with all its scenarios ?"),
                          project_->short_descr)))
         return;
-    std::vector<std::int32_t> ids;
-    for (int i = 0; i < ui_->ComboBox2->count(); ++i) {
-        model::TKvScenario version;
-        version.id = ui_->ComboBox2->itemData(i).toInt();
-        if (ProjectIdOf(*connection_, version) == project_->id)
-            ids.push_back(version.id);
-    }
-    ForgetScenarios(ids);
-    db::Delete(*connection_, *project_);
+    ForgetScenarios(db::Delete(*connection_, *project_));
     LoadProjects(-1);
 }
 
@@ -269,8 +280,8 @@ void TFrmScenarioDlg::DeleteScenario() {
     if (!scenario_ || !AskYes(platform::formatText(platform::tr("CAUTION! Delete the scenario '%s' ?"),
                                                    scenario_->short_descr)))
         return;
-    ForgetScenarios({scenario_->id});
     db::DeleteScenario(*connection_, *scenario_, true);
+    ForgetScenarios({scenario_->id});
     LoadProjects(project_ ? project_->id : -1);
 }
 

@@ -293,6 +293,56 @@ TEST_F(ScenarioDlgTest, ADeletionThatFailsAtTheServerIsShownAndTheFormStays) {
     EXPECT_EQ(countRows("SELECT 1 FROM hydro.wrm_scenarios"), 2);
 }
 
+// A deletion whose connection is lost: the form tells what was not deleted and keeps, in its name
+// drop-down, the versions opened through it, since the server never confirmed that they are gone.
+TEST_F(ScenarioDlgTest, AFailedDeletionKeepsTheVersionsTheFormRemembers) {
+    db::TFrmOpenScenarioDlg form;
+    form.Prepare(db, TKvModel::KvMorvane, basin);
+    form.show();
+    form.SelectRow(1);
+    form.Button1()->click();
+    form.SelectRow(2);
+    form.Button1()->click();
+    ASSERT_EQ(form.ComboBox2()->count(), 2);
+    struct TDeletion {
+        QToolButton* button;
+        const char* lostBefore;
+        const char* told;
+    };
+    const TDeletion deletions[] = {
+        {form.ToolButton3(), "SELECT delete_version_gentities",
+         "The scenario 'wet years' was not deleted: the connection to the database was lost. Log in again "
+         "with File > Database."},
+        {form.ToolButton2(), "DELETE FROM projects",
+         "The project 'Basin' was not deleted: the connection to the database was lost. Log in again with "
+         "File > Database."}};
+    for (const TDeletion& deletion : deletions) {
+        SCOPED_TRACE(deletion.told);
+        db.Connect();
+        form.Prepare(db, TKvModel::KvMorvane, basin);
+        form.show();
+        form.SelectRow(1);
+        messageBox.clear();
+        messageBox.queueAnswer(MessageButton::Yes);
+        const std::string prefix = deletion.lostBefore;
+        cutOffBefore(db, [prefix](int, std::string_view sql) { return sql.starts_with(prefix); });
+        deletion.button->click();
+        ASSERT_EQ(messageBox.messages().size(), 2u);
+        EXPECT_EQ(messageBox.messages()[1].kind, platform::MessageKind::Error);
+        const std::string& text = messageBox.messages()[1].text;
+        EXPECT_EQ(text.substr(0, text.find('\n')), deletion.told);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.ComboBox2()->count(), 2);
+        EXPECT_EQ(form.ComboBox2()->itemText(0), "wet years");
+        EXPECT_EQ(form.ComboBox2()->itemText(1), "dry years");
+        EXPECT_EQ(form.StringGrid1()->rowCount(), 3);
+        db.BeforeStatement = nullptr;
+    }
+    saveScreenshot(form, "after-a-lost-deletion");
+    EXPECT_EQ(countRows("SELECT 1 FROM hydro.wrm_scenarios"), 2);
+    EXPECT_EQ(countRows("SELECT 1 FROM hydro.projects"), 2);
+}
+
 TEST_F(ScenarioDlgTest, DeletingAsksAndRemovesTheVersionThenTheProject) {
     db::TFrmOpenScenarioDlg form;
     form.Prepare(db, TKvModel::KvMorvane, basin);
