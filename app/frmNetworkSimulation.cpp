@@ -3,7 +3,6 @@
 #include "app/animationValues.h"
 #include "app/mvMainForm.h"
 #include "app/results/resultText.h"
-#include "app/wrappingRow.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
 #include "model/network/nodes.h"
@@ -15,6 +14,7 @@
 #include "platform/numberText.h"
 #include "platform/userPorts.h"
 #include "ui/common/slotGuard.h"
+#include "ui/common/wrappingRow.h"
 #include "ui/editor/childElements.h"
 #include "ui/editor/elementData.h"
 #include "ui/editor/graphicNetwork.h"
@@ -264,7 +264,7 @@ void TFrmNetworkSimulation::ConnectControls() {
            &TFrmNetworkSimulation::SpeedButtonNextSectionClick);
     // The position and the unit choice stand beside each other where the page is wide enough, one
     // below the other where not, so that the track bar keeps the width of the page.
-    new TWrappingRow(*ui_->PanelReadout);
+    new ui::TWrappingRow(*ui_->PanelReadout);
     radioGroupUnit = new QButtonGroup(ui_->PanelControl);
     for (QRadioButton* radio : {ui_->radioGroupUnitItem0, ui_->radioGroupUnitItem1, ui_->radioGroupUnitItem2})
         radioGroupUnit->addButton(radio, radioGroupUnit->buttons().size());

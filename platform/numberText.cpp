@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <locale.h>
+#include <stdexcept>
 #include <stdlib.h>
 
 namespace platform {
@@ -89,15 +90,20 @@ void appendFixed(std::string& out, double value, int decimals, char decimalSepar
         out += nonFiniteText(value);
         return;
     }
-    std::array<char, 400> buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed, decimals < 0 ? 0 : decimals);
-    std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
-    // A negative zero, or a negative value that rounds to zero, shows as zero: "-0.00" is no result.
-    if (text.front() == '-' && text.find_first_of("123456789") == std::string_view::npos)
-        text.remove_prefix(1);
+    const int places = std::max(decimals, 0);
+    // The text is written in place, with room for its longest form: a sign, the 309 integer digits of
+    // the largest double, the separator and the places.
+    constexpr std::size_t kIntegerRoom = 1 + std::numeric_limits<double>::max_exponent10 + 1;
     const std::size_t start = out.size();
-    out += text;
+    out.resize(start + kIntegerRoom + 1 + static_cast<std::size_t>(places));
+    const auto result =
+        std::to_chars(out.data() + start, out.data() + out.size(), value, std::chars_format::fixed, places);
+    if (result.ec != std::errc())
+        throw std::length_error("fixed notation longer than the room made for it");
+    out.resize(static_cast<std::size_t>(result.ptr - out.data()));
+    // A negative zero, or a negative value that rounds to zero, shows as zero: "-0.00" is no result.
+    if (out[start] == '-' && out.find_first_of("123456789", start) == std::string::npos)
+        out.erase(start, 1);
     if (decimalSeparator != '.')
         std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '.', decimalSeparator);
 }

@@ -30,8 +30,11 @@ bool IsProbability(double p) {
 
 // ln Gamma(k); the shape above 25 is brought down by Gamma(k) = (k - 1) Gamma(k - 1) so that Gamma
 // stays finite. It is the library's own Gamma function, as the density's is, and it carries that
-// function's error: about 8e-9 at k = 1e-4, which 1 - P of such a shape shows as a relative error of
-// about 1e-5 just above 0. The density and the distribution function keep agreeing with each other.
+// function's error: about 8e-9 of itself at k = 1e-4. Below y = k + 1 the series gives P with that
+// error, and a small 1 - P takes it whole: at k = 1e-4 and rate 1, 1 - P is off by 1.4e-4 of itself
+// at x = 0.5 (where it is 5.6e-5) and by up to 3.6e-4 just below x = 1. Above, the continued fraction
+// gives 1 - P itself, within about 1e-8 of it. The density and the distribution function keep
+// agreeing with each other.
 double LogGammaOf(double k) {
     double logGamma = 0;
     double shape = k;

@@ -298,7 +298,8 @@ bool TTarget::Validate(TMessageDialog& messages) const {
     }
     const int startYear = yearOf(Scenario().sim_start_date());
     // An empty row does not count as complete: the run skips it when it builds the step values, so a
-    // target whose only row at the start is empty would run with the missing value -31111 as its target.
+    // target whose only row at the start is empty keeps the missing value -31111 in its first steps,
+    // and the run would stop in its first step at the assertion that no bound of the step is negative.
     const bool validAtStart =
         USE_CONST_VAL
             ? HoldsValue(CONST_DATA_VAL)

@@ -72,6 +72,38 @@ TEST(NumberTextTest, FixedFormatShowsNoNegativeZero) {
     EXPECT_EQ(formatFixed(-0.0, 1, ','), "0,0");
 }
 
+// The exact integer parts of the largest doubles, from Python's decimal module: near 1e308 a value
+// with a hundred places or more is longer than any fixed buffer of a few hundred bytes.
+TEST(NumberTextTest, FixedFormatOfTheLargestValuesKeepsEveryDigitAndPlace) {
+    const std::string largest =
+        "17976931348623157081452742373170435679807056752584499659891747680315726078002853"
+        "87605895586327668781715404589535143824642343213268894641827684675467035375169860"
+        "49910576551282076245490090389328944075868508455133942304583236903222948165808559"
+        "332123348274797826204144723168738177180919299881250404026184124858368";
+    const std::string nearE308 =
+        "10000000000000000109790636294404554174049230967731184633681068290315758540491149"
+        "15371633289784946888990612496697211725156115902837431400883283070091981460460312"
+        "71664502933027185697489699588559043338384466165001178426897626212945177628091195"
+        "786707458122783970171784415105291802893207873272974885715430223118336";
+    struct Case {
+        double value;
+        int decimals;
+        char separator;
+        std::string text;
+    };
+    const Case cases[] = {
+        {1e308, 100, '.', nearE308 + "." + std::string(100, '0')},
+        {-std::numeric_limits<double>::max(), 400, ',', "-" + largest + "," + std::string(400, '0')},
+        {std::numeric_limits<double>::max(), 0, '.', largest},
+    };
+    for (const Case& c : cases) {
+        // Appended after a text of its own, which keeps its point.
+        std::string out = "a.b;";
+        appendFixed(out, c.value, c.decimals, c.separator);
+        EXPECT_EQ(out, "a.b;" + c.text) << c.value << " with " << c.decimals << " places";
+    }
+}
+
 TEST(NumberTextTest, TheDecimalSeparatorComesFromTheSettings) {
     FormatSettingsGuard guard;
     guard.setDecimalSeparator(',');

@@ -7,6 +7,7 @@
 #include "tslib/random.h"
 #include "tslib/statisticalDistribution.h"
 #include "tslib/timeseries.h"
+#include "ui/common/chartTitleTips.h"
 #include "ui/common/formTranslation.h"
 #include "ui/common/frmConfIntSettings.h"
 #include "ui/common/frmProcessingDialog.h"
@@ -68,6 +69,7 @@ TFrmStatistics::TFrmStatistics(QWidget* owner)
     chart_ = new TStatisticsChart;
     design_->chrtStatistics->setChart(chart_);
     design_->chrtStatistics->setRenderHint(QPainter::Antialiasing);
+    new TChartTitleTips(*design_->chrtStatistics);
     BuildMenus();
     ArrangeBody();
     // A narrow window cuts the page titles short; their tooltips say them whole.

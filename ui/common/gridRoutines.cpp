@@ -6,6 +6,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextDocument>
 #include <algorithm>
 
 namespace ui {
@@ -14,6 +17,32 @@ void CopyGridToClipboard(const TKvStringGrid& grid, int left, int right, int top
     const QString text = GridRectText([&grid](int column, int row) { return grid.Cells(column, row); }, left,
                                       right, top, bottom);
     QGuiApplication::clipboard()->setText(text);
+}
+
+QString GridHtmlTable(const TKvStringGrid& grid) {
+    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">");
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        const QString cell = row < grid.FixedRows() ? QStringLiteral("th") : QStringLiteral("td");
+        html += QStringLiteral("<tr>");
+        for (int column = 0; column < grid.ColCount(); ++column)
+            if (!grid.isColumnHidden(column))
+                html += QStringLiteral("<%1>%2</%1>").arg(cell, grid.Cells(column, row).toHtmlEscaped());
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
+}
+
+bool PrintGrid(const TKvStringGrid& grid, const QString& title, QWidget* dialogOwner) {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, dialogOwner);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    printer.setDocName(title);
+    QTextDocument document;
+    document.setDefaultFont(grid.font());
+    document.setHtml(GridHtmlTable(grid));
+    document.print(&printer);
+    return true;
 }
 
 void PasteGridFromClipboard(TKvStringGrid& grid, int column, int row, bool noGrow) {

@@ -1,11 +1,21 @@
 #pragma once
 
+class QString;
+class QWidget;
+
 namespace ui {
 
 class TKvStringGrid;
 
 // Puts the text of a cell rectangle on the clipboard: cells joined by TAB, every row ended by CR LF.
 void CopyGridToClipboard(const TKvStringGrid& grid, int left, int right, int top, int bottom);
+
+// The grid's shown columns, every row, as an HTML table; the fixed rows are its header cells.
+QString GridHtmlTable(const TKvStringGrid& grid);
+
+// Prints that table on the printer the user picks, as a print job named `title`; false when the user
+// cancelled the print dialog.
+bool PrintGrid(const TKvStringGrid& grid, const QString& title, QWidget* dialogOwner);
 
 // Writes the clipboard's text into the grid from (column, row). With `noGrow` what falls outside the
 // grid is dropped; otherwise the grid grows to take all of it. An empty clipboard changes nothing.

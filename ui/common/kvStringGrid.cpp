@@ -30,6 +30,10 @@ constexpr int kDefaultColWidth = 64;
 constexpr int kSizingMargin = 3;
 constexpr int kObjectRole = Qt::UserRole + 1;
 
+// A cell's text stands this far in from its left and right edges.
+constexpr int kTextLeftInset = 2;
+constexpr int kTextRightInset = 1;
+
 // Paints each cell in the colours the grid gives it: text 2 pixels in from the left, clipped to the cell.
 class TKvCellDelegate : public QStyledItemDelegate {
 public:
@@ -44,7 +48,7 @@ public:
         painter->fillRect(option.rect, colors.background);
         painter->setPen(colors.text);
         painter->setFont(option.font);
-        const QRect textRect = option.rect.adjusted(2, 0, -1, 0);
+        const QRect textRect = option.rect.adjusted(kTextLeftInset, 0, -kTextRightInset, 0);
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           index.data(Qt::DisplayRole).toString());
         painter->restore();
@@ -125,6 +129,11 @@ void TKvStringGrid::SetFixedCols(int count) {
 void TKvStringGrid::SetFixedRows(int count) {
     fixedRows_ = std::max(0, count);
     shapeCells();
+}
+
+int TKvStringGrid::ColWidthFor(const QString& text) const {
+    const int gridLine = showGrid() ? 1 : 0;
+    return fontMetrics().horizontalAdvance(text) + kTextLeftInset + kTextRightInset + gridLine;
 }
 
 int TKvStringGrid::DefaultColWidth() const {

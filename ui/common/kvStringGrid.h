@@ -81,6 +81,8 @@ public:
     void SetDefaultColWidth(int width);
     int ColWidth(int column) const { return columnWidth(column); }
     void SetColWidth(int column, int width) { setColumnWidth(column, width); }
+    // The column width that shows `text` whole in the grid's font, the cell's insets and line included.
+    int ColWidthFor(const QString& text) const;
 
     QString Cells(int column, int row) const;
     void SetCells(int column, int row, const QString& text);

@@ -101,6 +101,9 @@ TStatisticsChart::TStatisticsChart() {
         points_[i]->setMarkerShape(shapes[i]);
         points_[i]->setMarkerSize(7);
         points_[i]->setColor(colours[i]);
+        // Outlined in their own colour: a light outline would erase the points it overlaps where
+        // they lie dense, and the curves and grid beneath them.
+        points_[i]->setBorderColor(colours[i]);
         Attach(points_[i]);
     }
     for (std::size_t i = 0; i < curves_.size(); ++i) {

@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -86,6 +87,16 @@ constexpr TColumnItem kColumnItems[] = {
     {platform::N_("Variable type"), "LkpVarType"},
     {platform::N_("Unit"), "LkpMUnit"},
 };
+
+// The widest date the synoptic table shows: "2001-01-01 00:00" with the font's widest digit in every
+// place.
+QString WidestDateText(const QFontMetrics& metrics) {
+    QChar widest = u'0';
+    for (const QChar digit : QStringLiteral("123456789"))
+        if (metrics.horizontalAdvance(digit) > metrics.horizontalAdvance(widest))
+            widest = digit;
+    return QStringLiteral("0000-00-00 00:00").replace(u'0', widest);
+}
 
 QString BooleanText(const std::optional<bool>& value) {
     return value ? QString(*value ? "True" : "False") : QString();
@@ -167,10 +178,14 @@ TFrmTimeseries::TFrmTimeseries(QWidget* owner)
     DBGrid1->SetRowCount(1);
     DBGrid1->SetFixedRows(1);
     DBGrid1->SetRowSelect(true);
+    // The design's date widths were made for another font: the dates take the width this one draws.
+    const int dateWidth = DBGrid1->ColWidthFor(WidestDateText(DBGrid1->fontMetrics()));
     for (int column = 0; column < DBGrid1->ColCount(); ++column) {
-        DBGrid1->SetCells(column, 0, QString::fromUtf8(kColumns[column].title));
-        DBGrid1->SetColWidth(column, kColumns[column].width);
-        DBGrid1->setColumnHidden(column, !kColumns[column].visible);
+        const TColumn& shown = kColumns[column];
+        const bool date = std::string_view(shown.field).ends_with("_date");
+        DBGrid1->SetCells(column, 0, QString::fromUtf8(shown.title));
+        DBGrid1->SetColWidth(column, date ? std::max(shown.width, dateWidth) : shown.width);
+        DBGrid1->setColumnHidden(column, !shown.visible);
     }
     PopupMenu = Named(new QMenu(this), "PopupMenu");
     for (const TColumnItem& item : kColumnItems) {

@@ -1,6 +1,6 @@
 #include "ui/editor/curveChart.h"
 
-#include "ui/editor/valueAxisRange.h"
+#include "ui/common/valueAxisRange.h"
 
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>

@@ -12,7 +12,7 @@
 #include "ui/common/formTranslation.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/slotGuard.h"
-#include "ui/editor/valueAxisRange.h"
+#include "ui/common/valueAxisRange.h"
 #include "ui_rulesChartForm.h"
 
 #include <QLabel>

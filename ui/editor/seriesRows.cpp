@@ -9,6 +9,7 @@
 #include "platform/catalogue.h"
 #include "platform/exception.h"
 #include "platform/userPorts.h"
+#include "ui/common/gridRoutines.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/tsDialogs.h"
 #include "ui/common/waitCursor.h"
@@ -62,6 +63,11 @@ TSeriesRows::TSeriesRows(QWidget& form, TKvStringGrid& grid, TSeriesRowsLayout l
             throw;
         }
         close();
+    };
+    // The browser has no printing of its own: "Print synoptic table" prints its table here.
+    DbTimeseriesForm1->OnPrintClick = [](db::TDbTimeseriesForm& sender) {
+        if (db::TFrmTimeseries* window = sender.Form())
+            PrintGrid(*window->DBGrid1, window->windowTitle(), window);
     };
     AskOpenFileName = [this] { return QFileDialog::getOpenFileName(&form_, {}, {}, FileFilter()); };
     AskSaveFileName = [this] {

@@ -18,7 +18,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetricsF>
+#include <QGraphicsTextItem>
 #include <QGuiApplication>
+#include <QHelpEvent>
+#include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,9 +38,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QValueAxis>
+#include <QtCharts/QChartView>
+#include <QtCharts/QScatterSeries>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -302,6 +309,74 @@ TEST(FrmStatistics, PlotsPointsAndCurvesOnProbabilityPaper) {
     EXPECT_TRUE(chart.Curve(9)->isVisible());
     EXPECT_GT(chart.Curve(9)->count(), 50);
     Shoot(form, "statisticsGumbel.png");
+}
+
+// A monthly series of 50 years on "All data", in a window of the 1280x800 screen at the scale factor 2:
+// 600 points, most of them packed in the middle of the paper.
+class DenseStatistics : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<double> values;
+        for (int i = 0; i < 50 * 12; ++i)
+            values.push_back(60 + 25 * std::sin(i * 0.7) + (i * 37) % 11);
+        series = Series(TTimeStep::Monthly, values);
+        form.LoadTimeseries(*series);
+        form.show();
+        form.resize(640, 400);
+        auto* tabs = form.findChild<QTabBar*>("tabMonths");
+        tabs->setCurrentIndex(tabs->count() - 1);
+        QApplication::processEvents();
+        view = form.findChild<QChartView*>("chrtStatistics");
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(form.MonthIndex(), 0);
+    }
+
+    std::unique_ptr<tslib::TTimeseries> series;
+    TFrmStatistics form;
+    QChartView* view = nullptr;
+};
+
+TEST_F(DenseStatistics, PointsStayVisibleWhereTheyLieDense) {
+    QScatterSeries& weibull = *form.Chart().Points(0);
+    ASSERT_EQ(weibull.count(), 600);
+    // Each point series is outlined in its own colour, never in the background's white.
+    for (int i = 0; i < 4; ++i) {
+        const QScatterSeries& points = *form.Chart().Points(i);
+        EXPECT_EQ(points.pen().color(), points.brush().color()) << points.objectName().toStdString();
+        EXPECT_NE(points.pen().color(), QColor(Qt::white)) << points.objectName().toStdString();
+    }
+    // The centre of every drawn point shows a point, whatever its neighbours draw over it.
+    const QImage image = view->grab().toImage();
+    const double ratio = image.devicePixelRatio();
+    int erased = 0;
+    for (const QPointF& point : weibull.points()) {
+        const QPointF inChart = form.Chart().mapToPosition(point, &weibull);
+        const QPoint inView = view->mapFromScene(form.Chart().mapToScene(inChart));
+        const QColor shown = image.pixelColor((QPointF(inView) * ratio).toPoint());
+        if (shown.lightness() > 235)
+            ++erased;
+    }
+    EXPECT_EQ(erased, 0);
+    Shoot(form, "statisticsDense.png");
+}
+
+TEST_F(DenseStatistics, ACutTitleIsWholeInItsTooltip) {
+    const QString title = form.Chart().ProbabilityAxis()->titleText();
+    EXPECT_EQ(title, "Exceedance probability (%) - scale: Normal distribution");
+    // The narrow chart cuts the probability axis' title.
+    const QGraphicsTextItem* cut = nullptr;
+    for (const QGraphicsItem* item : view->scene()->items())
+        if (const auto* text = qgraphicsitem_cast<const QGraphicsTextItem*>(item);
+            text && text->isVisible() && text->toPlainText().endsWith("...") &&
+            title.startsWith(text->toPlainText().chopped(3)))
+            cut = text;
+    ASSERT_NE(cut, nullptr) << "the title is not cut at this width";
+    const QPoint over = view->mapFromScene(cut->sceneBoundingRect().center());
+    QHelpEvent help(QEvent::ToolTip, over, view->viewport()->mapToGlobal(over));
+    QApplication::sendEvent(view->viewport(), &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), title);
+    QToolTip::hideText();
 }
 
 TEST(FrmStatistics, ForecastsAndTestsFillTheGrid) {

@@ -81,6 +81,20 @@ TEST(KvStringGridTest, CopyTakesTheSelectionOfAReadOnlyRangeGridAndElseTheWholeG
     EXPECT_EQ(QApplication::clipboard()->text(), whole);
 }
 
+// The printed table: the shown columns only, every row (also those scrolled out of sight), the title
+// rows as header cells, texts as they stand.
+TEST(KvStringGridTest, ThePrintedTableHoldsTheShownColumnsAndEveryRow) {
+    TKvStringGrid grid;
+    fill(grid, 3, 3);
+    grid.setColumnHidden(1, true);
+    grid.SetCells(2, 2, "<a & b>");
+    grid.resize(60, 40);
+    EXPECT_EQ(ui::GridHtmlTable(grid), "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">"
+                                       "<tr><th>c0r0</th><th>c2r0</th></tr>"
+                                       "<tr><td>c0r1</td><td>c2r1</td></tr>"
+                                       "<tr><td>c0r2</td><td>&lt;a &amp; b&gt;</td></tr></table>");
+}
+
 TEST(KvStringGridTest, SelectAllReachesIntoTheFixedCells) {
     TKvStringGrid grid;
     fill(grid, 3, 4);

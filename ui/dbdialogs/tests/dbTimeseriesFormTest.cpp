@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImageWriter>
 #include <QKeySequence>
 #include <QLabel>
@@ -223,11 +224,32 @@ TEST_F(DbTimeseriesFormTest, EditsArePostedWhenTheRowIsLeftAndWhenTheWindowGoes)
     EXPECT_FALSE(db.InTransaction());
 }
 
-// The synoptic table's date columns at their design widths, the print item handed to the component's
-// owner, and the graph window raised, not read again, while it is open.
+// Every date of the synoptic table shows whole in the cell the grid paints it in: 2 pixels in from the
+// cell's left edge, 1 before its right one, in the grid's own font (at the scale factor the test runs
+// at: it runs at 1 and at 2).
+TEST_F(DbTimeseriesFormTest, TheDateColumnsShowTheirDatesWhole) {
+    form->show();
+    QApplication::processEvents();
+    ui::TKvStringGrid& grid = *form->DBGrid1;
+    ASSERT_EQ(grid.RowCount(), 3);
+    const QFontMetrics metrics = grid.fontMetrics();
+    for (const int column : {3, 4}) {
+        EXPECT_FALSE(grid.isColumnHidden(column));
+        for (int row = 1; row < grid.RowCount(); ++row) {
+            const QString date = grid.Cells(column, row);
+            ASSERT_EQ(date.size(), 16) << date.toStdString(); // "2000-01-01 00:00"
+            const QRect cell = grid.visualRect(grid.model()->index(row, column));
+            EXPECT_GE(cell.width() - 2 - 1, metrics.horizontalAdvance(date))
+                << date.toStdString() << " in a column of " << grid.ColWidth(column);
+        }
+    }
+    saveScreenshot(*form,
+                   "database-series-browser-dates-scale" + qEnvironmentVariable("QT_SCALE_FACTOR", "1"));
+}
+
+// The print item handed to the component's owner, and the graph window raised, not read again, while
+// it is open.
 TEST_F(DbTimeseriesFormTest, PrintGoesToTheOwnerAndAnOpenGraphIsRaised) {
-    EXPECT_EQ(form->DBGrid1->columnWidth(3), 63);
-    EXPECT_EQ(form->DBGrid1->columnWidth(4), 66);
     int printed = 0;
     component.OnPrintClick = [&](db::TDbTimeseriesForm& sender) {
         EXPECT_EQ(&sender, &component);

@@ -3,21 +3,31 @@
 #include "db/tests/storageTest.h"
 #include "db/tsDatabase.h"
 #include "model/network/mvTSeries.h"
+#include "model/network/pointComponents.h"
 #include "model/network/reservoir.h"
 #include "model/session/morvaneScenario.h"
 #include "model/testing/recordingWindows.h"
 #include "tests/support/recordingPorts.h"
+#include "tests/support/tempFolder.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/dbdialogs/dbTimeseriesForm.h"
 #include "ui/editor/componentForm.h"
+#include "ui/editor/inflowForm.h"
 #include "ui/editor/reservoirForm.h"
 #include "ui/editor/seriesRows.h"
 #include "ui/editor/tests/formFixture.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +107,74 @@ TEST_F(SeriesRowsDbTest, RunoffPickedFromTheBrowserIsTheStoredSeries) {
     ASSERT_EQ(runoff->Sections(2).Count(), 24);
     EXPECT_DOUBLE_EQ(runoff->Sections(2).Items(23).AsFloat(), 26.0);
     EXPECT_DOUBLE_EQ(runoff->Sections(1).Items(0).AsFloat(), 10.25);
+}
+
+// "Print synoptic table" on the road a user has to the browser, a form's "Open": the print dialog
+// opens, and the table goes to the PDF file the user picks there.
+TEST_F(SeriesRowsDbTest, PrintSynopticTablePrintsFromTheReservoirAndTheInflowForm) {
+    testing_support::TempFolder folder;
+    // Enters the form with `edit`, opens the browser with `open`, prints its table to `pdf` and closes
+    // both; true when the print dialog came.
+    const auto printThroughBrowser = [](QDialog& form, const std::function<bool()>& edit,
+                                        const std::function<void()>& open, const std::string& pdf) {
+        bool printed = false;
+        ui_test::whenShown(form, [&] {
+            QTimer::singleShot(0, [&] {
+                auto* browser = qobject_cast<db::TFrmTimeseries*>(QApplication::activeModalWidget());
+                ASSERT_NE(browser, nullptr);
+                EXPECT_GE(browser->RecordCount(), 1);
+                QTimer::singleShot(0, [&] {
+                    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                    ASSERT_NE(dialog, nullptr);
+                    auto* printers = dialog->findChild<QComboBox*>("printers");
+                    printers->setCurrentIndex(printers->findText("PDF", Qt::MatchContains));
+                    dialog->findChild<QLineEdit*>("filename")->setText(QString::fromStdString(pdf));
+                    printed = true;
+                    dialog->accept();
+                });
+                browser->mnuPrint->trigger();
+                browser->close();
+            });
+            open();
+            form.reject();
+        });
+        EXPECT_FALSE(edit());
+        return printed;
+    };
+    const std::pair<const char*, std::function<std::string()>> roads[] = {
+        {"reservoir",
+         [&] {
+             auto* reservoir = new model::TReservoir(*scenario);
+             ui::TReservoirForm form;
+             const std::string pdf = (folder.path() / "reservoir.pdf").string();
+             const bool printed = printThroughBrowser(
+                 form, [&] { return form.EditReservoir(*reservoir); },
+                 [&] {
+                     form.findChild<ui::TKvStringGrid*>("TSStrGrid")->setCurrentCell(1, 1);
+                     form.findChild<QPushButton*>("BtnOpen")->click();
+                 },
+                 pdf);
+             return printed ? pdf : std::string();
+         }},
+        {"inflow",
+         [&] {
+             auto* inflow = new model::TInflow(*scenario);
+             ui::TInflowForm form;
+             const std::string pdf = (folder.path() / "inflow.pdf").string();
+             const bool printed = printThroughBrowser(
+                 form, [&] { return form.EditInflow(*inflow); },
+                 [&] { form.findChild<QToolButton*>("tbtnOpen")->click(); }, pdf);
+             return printed ? pdf : std::string();
+         }},
+    };
+    for (const auto& [name, road] : roads) {
+        const std::string pdf = road();
+        ASSERT_FALSE(pdf.empty()) << name << ": the print dialog did not open";
+        std::ifstream file(pdf, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.substr(0, 5), "%PDF-") << name;
+        EXPECT_GT(text.size(), 2000u) << name;
+    }
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 class QBoxLayout;
 class QWidget;
 
-namespace app {
+namespace ui {
 
 // A row of widgets that goes to one below the other when its width cannot hold them side by side, and
 // back when it can: the row's width decides, never its content, so a wide content cannot widen the
@@ -24,4 +24,4 @@ private:
     QBoxLayout& layout_;
 };
 
-} // namespace app
+} // namespace ui

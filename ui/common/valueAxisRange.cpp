@@ -1,4 +1,4 @@
-#include "ui/editor/valueAxisRange.h"
+#include "ui/common/valueAxisRange.h"
 
 #include <QtCharts/QValueAxis>
 #include <algorithm>

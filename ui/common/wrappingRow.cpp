@@ -1,4 +1,4 @@
-#include "app/wrappingRow.h"
+#include "ui/common/wrappingRow.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace app {
+namespace ui {
 
 namespace {
 
@@ -48,4 +48,4 @@ void TWrappingRow::Arrange() {
     }
 }
 
-} // namespace app
+} // namespace ui
