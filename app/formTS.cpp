@@ -139,16 +139,11 @@ model::TMvTSeries* TFormTS::HistoricOfColumn(int column) const {
     return reservoir ? (reservoir->*kHistoric[KindOfColumn(column)])() : nullptr;
 }
 
+// The typed values and the coefficient stay from one opening to the next; only the form's creation
+// starts them anew.
 bool TFormTS::Execute() {
-    ui_->edtCoeff->setText("1");
-    ui_->gridTS->SetRowCount(12 * Years() + 2);
-    for (int row = 2; row < ui_->gridTS->RowCount(); ++row)
-        for (int column = 0; column < ui_->gridTS->ColCount(); ++column)
-            ui_->gridTS->SetCells(column, row, {});
     Load();
-    if (exec() != QDialog::Accepted)
-        return false;
-    return true;
+    return exec() == QDialog::Accepted;
 }
 
 void TFormTS::Load() {
@@ -190,10 +185,12 @@ void TFormTS::Load() {
 void TFormTS::PeriodChanged() {
     ui_->gridTS->SetRowCount(12 * Years() + 2);
     const auto start = IntegerOf(ui_->edtStartYear->text());
-    if (!start || *start <= 0 || !ui::FormScenario())
+    if (!start || *start <= 0)
         return;
     ui_->edtEndYear->setText(QString::number(*start + Years()));
-    Load();
+    // At the form's creation there is no scenario yet to load.
+    if (ui::FormScenario())
+        Load();
 }
 
 void TFormTS::GridMousePress(int column, int row) {

@@ -427,15 +427,16 @@ void TFrmNetworkSimulation::ShowStep(std::int32_t step, bool live) {
     std::fesetenv(FE_DFL_ENV);
     network_->RefreshValues();
     separateValueBoxes(*network_);
+    if (live) {
+        // The strip and the replay follow the run to the step the network shows.
+        scenario->KeepShownAnimationStep(step);
+        ShowPosition(*scenario, step);
+    }
 }
 
-void TFrmNetworkSimulation::ShowCurrentStep() {
-    model::TMorvaneScenario* scenario = CurrentScenario();
-    if (!scenario)
-        return;
-    const std::int32_t step = scenario->AnimationStep();
-    const std::int32_t perScenario = std::max(1, scenario->NrSteps());
-    const std::int32_t perYear = std::max(1, scenario->StepsPerYear());
+void TFrmNetworkSimulation::ShowPosition(const model::TMorvaneScenario& scenario, std::int32_t step) {
+    const std::int32_t perScenario = std::max(1, scenario.NrSteps());
+    const std::int32_t perYear = std::max(1, scenario.StepsPerYear());
     {
         const QSignalBlocker blocker(ui_->TrackBar1);
         ui_->TrackBar1->setMaximum(std::max(1, TotalSteps()));
@@ -446,10 +447,17 @@ void TFrmNetworkSimulation::ShowCurrentStep() {
         return QString::fromStdString(platform::formatInteger(value));
     };
     ui_->EditHydroScenario->setText(text((step - 1) / perScenario + 1));
-    scenario->SetCurrentYear((step - 1) / perYear + 1);
-    ui_->EditYear->setText(
-        text((scenario->CurrentScenarioYear() - 1) % std::max(1, scenario->NrYears()) + 1));
+    ui_->EditYear->setText(text((step - 1) / perYear % std::max(1, scenario.NrYears()) + 1));
     ui_->EditMonth->setText(text((step - 1) % perYear + 1));
+}
+
+void TFrmNetworkSimulation::ShowCurrentStep() {
+    model::TMorvaneScenario* scenario = CurrentScenario();
+    if (!scenario)
+        return;
+    const std::int32_t step = scenario->AnimationStep();
+    scenario->SetCurrentYear((step - 1) / std::max(1, scenario->StepsPerYear()) + 1);
+    ShowPosition(*scenario, step);
     ShowStep(step, false);
 }
 

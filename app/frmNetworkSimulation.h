@@ -78,6 +78,8 @@ protected:
 
 private:
     struct MenuGroup;
+    // The strip's track bar and its hydrologic scenario, year and month at `step`.
+    void ShowPosition(const model::TMorvaneScenario& scenario, std::int32_t step);
 
     void ConnectControls();
     void CreateMenus(QMenu& animationMenu);

@@ -4,6 +4,7 @@
 #include "model/session/morvaneScenario.h"
 #include "platform/catalogue.h"
 #include "platform/numberText.h"
+#include "platform/textFormat.h"
 #include "tslib/dates.h"
 #include "ui/common/slotGuard.h"
 #include "ui_frmOptions.h"
@@ -176,9 +177,11 @@ void TfrmOptions::ObjectToForm(const model::TMorvaneScenario& scenario) {
 
 void TfrmOptions::CollectErrors(model::TMessageDialog& messages) {
     using ui::AddError;
-    if (!isPositiveInteger(ui_->edtNrHydrScenarios->text()) || !RunFitsTheScenario())
+    if (!isPositiveInteger(ui_->edtNrHydrScenarios->text()))
         AddError(messages,
                  platform::N_("The number of hydrologic scenarios should have a positive integer value"));
+    else if (const std::string tooLarge = RunSizeError(); !tooLarge.empty())
+        messages.Add(tooLarge, model::TMessageKind::Error);
     if (defaultThresholds_) {
         const bool upper = ui::IsRealIn(ui_->EdtUpThresh->text(), 0, 1);
         const bool lower = ui::IsRealIn(ui_->EdtLoThresh->text(), 0, 1);
@@ -206,11 +209,20 @@ void TfrmOptions::CollectErrors(model::TMessageDialog& messages) {
                      "The reliability value for the firm energy should have a real value between 0..100"));
 }
 
-bool TfrmOptions::RunFitsTheScenario() const {
-    const QDate start = ui_->StartSimDatePicker->date();
-    return model::TNetScenario::RunFits(integerOf(ui_->edtNrHydrScenarios->text()),
-                                        tslib::EncodeDate(start.year(), 1, 1),
-                                        fromQDate(ui_->EndSimDatePicker->date()), stepsPerYear_);
+std::string TfrmOptions::RunSizeError() const {
+    const std::int64_t scenarios = integerOf(ui_->edtNrHydrScenarios->text());
+    const tslib::TDateTime start = tslib::EncodeDate(ui_->StartSimDatePicker->date().year(), 1, 1);
+    const tslib::TDateTime end = fromQDate(ui_->EndSimDatePicker->date());
+    if (model::TNetScenario::RunFits(scenarios, start, end, stepsPerYear_))
+        return {};
+    const std::int64_t years = model::TNetScenario::PeriodYears(start, end);
+    return platform::formatText(
+        platform::tr(
+            "The number of hydrologic scenarios is too large for the period: %s hydrologic scenarios "
+            "x %s years x %s steps per year make %s steps, more than the %s steps a run can count"),
+        platform::formatInteger(scenarios), platform::formatInteger(years),
+        platform::formatInteger(stepsPerYear_), platform::formatInteger(scenarios * years * stepsPerYear_),
+        platform::formatInteger(model::TNetScenario::kLargestRunSize));
 }
 
 void TfrmOptions::FormToObject(model::TMorvaneScenario& scenario) const {

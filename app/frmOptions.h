@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class QButtonGroup;
 
@@ -47,9 +48,9 @@ protected:
 
 private:
     void ConnectPairs();
-    // The run the typed period and hydrologic scenarios make stays countable at the loaded scenario's
-    // time step.
-    bool RunFitsTheScenario() const;
+    // Why the run the typed period and hydrologic scenarios make is too large to count at the loaded
+    // scenario's time step; empty when it is not.
+    std::string RunSizeError() const;
 
     std::unique_ptr<Ui::TfrmOptions> ui_;
     // The animation's discharge units by their codes 0, 1 and 2.

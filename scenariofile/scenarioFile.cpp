@@ -163,7 +163,15 @@ void CheckEntrySize(const archive::TAKArchiveItem& item, std::uint64_t limit) {
             name, platform::formatInteger(static_cast<std::int64_t>(tslib::kMaxCompressionRatio))));
 }
 
-[[noreturn]] void NoDocument(const std::string& fileName) {
+// Without its document no scenario opens. A whole archive without one is no scenario file; a damaged
+// one lost it with the damage, as a file cut inside its document does.
+[[noreturn]] void NoDocument(const archive::TArkivo& archiver, const std::string& fileName) {
+    if (archiver.DirectoryRebuilt())
+        throw EScenarioFileError(platform::formatText(
+            platform::tr(
+                "The scenario file '%s' is damaged: its scenario document (scenario.xml) is cut short "
+                "or broken and cannot be read"),
+            fileName));
     throw EScenarioFileError(platform::formatText(
         platform::tr("The file '%s' is not a scenario file: it holds no scenario document (scenario.xml)"),
         fileName));
@@ -330,7 +338,7 @@ bool LoadScenarioFile(TMorvaneSession& session, const std::string& fileName) {
     archiver.OpenArchiveFile(archive::fmOpenRead);
     archive::TAKArchiveItem item;
     if (!archiver.FindFirstEntry(kDocumentEntry, item, u"", kAnyEntry))
-        NoDocument(fileName);
+        NoDocument(archiver, fileName);
     CheckEntrySize(item, kMaxDocumentEntryBytes);
     bool installed = false;
     std::unique_ptr<TSeriesReferences> references;
@@ -341,7 +349,7 @@ bool LoadScenarioFile(TMorvaneSession& session, const std::string& fileName) {
         ExtractDocument(archiver, fileName);
         const std::filesystem::path document = folder.path() / "scenario.xml";
         if (!std::filesystem::is_regular_file(document))
-            NoDocument(fileName);
+            NoDocument(archiver, fileName);
         installed = LoadScenarioXmlFile(session, document.string(), fileName);
         references = std::make_unique<TSeriesReferences>(document.string());
     }

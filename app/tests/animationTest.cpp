@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSlider>
 #include <QToolButton>
 #include <gmock/gmock.h>
 #include <map>
@@ -169,6 +170,35 @@ TEST_F(AnimationTest, TheAnimationRunHoldsOnTheAnimationPageAndShowsEachSolvedSt
     EXPECT_EQ(std::count(liveValues.begin(), liveValues.end(), true), 3);
     EXPECT_TRUE(opened().IsReady());
     EXPECT_GT(form().Canvas().GetElementCount(), 0);
+}
+
+// A run shown on the Animation page ends on its last step: the strip shows that step, the one the
+// network shows, and the replay goes on from there rather than from the first.
+TEST_F(AnimationTest, AfterARunTheStripShowsTheStepTheNetworkShows) {
+    betweenSteps([&] {
+        QApplication::processEvents();
+        const auto* run = opened().LastCalculation;
+        if (run && run->HoldState() == model::THoldState::Hold)
+            forms().SimStateForm().findChild<QPushButton*>("BitBtnGoHold")->click();
+    });
+    control<QAction>("CurrentScenario1").trigger();
+    ASSERT_TRUE(opened().IsReady());
+    ASSERT_EQ(window().ActivePage(), &animationPage());
+    ASSERT_EQ(totalSteps(), 24);
+    // Two hydrologic scenarios of one year by month: the last step is December of the second.
+    EXPECT_EQ(opened().AnimationStep(), 24);
+    EXPECT_EQ(control<QSlider>("TrackBar1").value(), 24);
+    EXPECT_EQ(edit("EditHydroScenario"), "2");
+    EXPECT_EQ(edit("EditYear"), "1");
+    EXPECT_EQ(edit("EditMonth"), "12");
+    for (const model::TReservoir* reservoir : opened().Reservoirs())
+        EXPECT_EQ(reservoir->AnimStorage, reservoir->StorageResults[23]) << reservoir->NAME();
+    ui_test::keepScreenshot(window(), "animation-after-run");
+    press("SpeedButtonNext");
+    EXPECT_EQ(opened().AnimationStep(), 24);
+    press("SpeedButtonPrev");
+    EXPECT_EQ(opened().AnimationStep(), 23);
+    EXPECT_EQ(edit("EditMonth"), "11");
 }
 
 TEST_F(AnimationTest, DisplayItemsSetTheirCanvasFlagAndTheirGroupsAllItem) {

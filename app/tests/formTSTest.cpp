@@ -19,11 +19,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 #include <cmath>
 #include <filesystem>
@@ -46,6 +48,16 @@ void KeepScreenshot(QWidget& window, const QString& name) {
     const QByteArray folder = qgetenv("MORVANE_SCREENSHOTS");
     if (!folder.isEmpty())
         window.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(name + ".png"));
+}
+
+// Key by key to whichever widget has the focus at that moment, as a user's typing goes: a cell's editor
+// opens on the first key and takes the others.
+void TypeIntoFocus(const QString& text) {
+    for (const QChar character : text) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, character.toLatin1());
+    }
 }
 
 void Select(ui::TKvStringGrid& grid, int column, int top, int bottom) {
@@ -100,6 +112,38 @@ TEST_F(FormTSTest, ToolsMenuOpensTheDesignerOnTheReservoirs) {
         designer.findChild<QPushButton*>("BitBtnCancel")->click();
     });
     window().findChild<QAction*>("Maketimeseries1")->trigger();
+    EXPECT_EQ(reservoir->runoff(), nullptr);
+}
+
+// A first opening shows the period's end; what was typed, a cell and the coefficient, is still there when
+// the designer opens again after Cancel.
+TEST_F(FormTSTest, TypedValuesAndTheCoefficientStayFromOneOpeningToTheNext) {
+    const int thisYear = QDate::currentDate().year();
+    WhenDesignerShown([thisYear](app::TFormTS& designer) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&designer));
+        auto& design = designer.Design();
+        EXPECT_EQ(design.edtStartYear->text(), QString::number(thisYear));
+        EXPECT_EQ(design.edtEndYear->text(), QString::number(thisYear + 1));
+        design.gridTS->setFocus();
+        design.gridTS->setCurrentCell(2, 1);
+        TypeIntoFocus("7.5");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(design.gridTS->Cells(1, 2), "7.5");
+        design.edtCoeff->setFocus();
+        design.edtCoeff->selectAll();
+        TypeIntoFocus("2.5");
+        QTest::mouseClick(design.BitBtnCancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(form->Execute());
+    WhenDesignerShown([](app::TFormTS& designer) {
+        auto& design = designer.Design();
+        EXPECT_EQ(design.gridTS->Cells(1, 2), "7.5");
+        EXPECT_EQ(design.gridTS->Cells(0, 2), QString("Jan-%1").arg(QDate::currentDate().year()));
+        EXPECT_EQ(design.edtCoeff->text(), "2.5");
+        KeepScreenshot(designer, "time-series-designer-reopened");
+        QTest::mouseClick(design.BitBtnCancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(form->Execute());
     EXPECT_EQ(reservoir->runoff(), nullptr);
 }
 

@@ -212,8 +212,9 @@ TEST_F(OptionsFormTest, CancelAndAFailedOkStoreNothing) {
 }
 
 // The run counts its steps (hydrologic scenarios x years x steps per year) in 32 bits. A count the run
-// cannot hold is the count's own error, before anything is stored; a count and a period that fit
-// together are stored together, whatever either did beside the other's old value.
+// cannot hold is refused before anything is stored, saying so with the run's size: 2,000,000,000 over
+// 2005..2007 by month is 2,000,000,000 x 3 x 12 = 72,000,000,000 steps, past 2^31 - 1. A count and a
+// period that fit together are stored together, whatever either did beside the other's old value.
 TEST_F(OptionsFormTest, AHydrologicScenarioCountTheRunCannotCountIsRefusedAndNothingIsStored) {
     ui_test::whenShown(form(), [&] {
         field<QDateEdit>("EndSimDatePicker").setDate(QDate(2007, 12, 28));
@@ -226,7 +227,9 @@ TEST_F(OptionsFormTest, AHydrologicScenarioCountTheRunCannotCountIsRefusedAndNot
     ASSERT_EQ(messageWindow.shown.size(), 1u);
     EXPECT_EQ(
         messageWindow.shown.back(),
-        ui_test::errorLines({"The number of hydrologic scenarios should have a positive integer value"}));
+        ui_test::errorLines({"The number of hydrologic scenarios is too large for the period: 2000000000 "
+                             "hydrologic scenarios x 3 years x 12 steps per year make 72000000000 steps, "
+                             "more than the 2147483647 steps a run can count"}));
     EXPECT_EQ(current().sim_end_date(), EncodeDate(2009, 12, 31));
     EXPECT_EQ(current().nr_hydr_scenarios(), 1);
     EXPECT_FALSE(current().Modified());

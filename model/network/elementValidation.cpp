@@ -29,6 +29,12 @@ bool isLeakageFraction(double value) {
     return value < 1;
 }
 
+// A curve table gives a capacity only through its points: curves without one are no data.
+bool holdsAPoint(const std::vector<TDatedCurve>& table) {
+    return std::any_of(table.begin(), table.end(),
+                       [](const TDatedCurve& curve) { return !curve.HEAD.empty() && !curve.VAL.empty(); });
+}
+
 bool leakageRowComplete(const TLeakageRow& row) {
     return HoldsValue(row.a) && HoldsValue(row.b) && HoldsValue(row.c) && HoldsValue(row.d) &&
            HoldsValue(row.sigma);
@@ -182,7 +188,7 @@ bool TAqueductStructure::Validate(TMessageDialog& messages) {
         isFraction(DECREASE_COEFF), messages,
         "Aqueduct '%s': Discharge capacity reduction coefficient should have a real value between 0..1",
         *this);
-    ok &= ErrorUnless(!(Scenario().actual_discharge_capacity && discharge_capacity.empty()), messages,
+    ok &= ErrorUnless(!Scenario().actual_discharge_capacity || holdsAPoint(discharge_capacity), messages,
                       "Aqueduct '%s': Discharge capacity should have a positive real value", *this);
     ok &= ErrorUnless(HoldsValue(ACTIVATION_COST), messages,
                       "Aqueduct '%s': The activation cost should have a positive real value", *this);

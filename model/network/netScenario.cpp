@@ -43,7 +43,7 @@ std::int32_t stepsPerYearOf(TScenarioTimeStep step) {
 
 // Every per-step result array holds H x Y x S entries, indexed by 32-bit counters.
 bool runSizeFits(std::int64_t hydroScenarios, std::int64_t years, std::int64_t stepsPerYear) {
-    return hydroScenarios * years * stepsPerYear <= kLargestId;
+    return hydroScenarios * years * stepsPerYear <= TNetScenario::kLargestRunSize;
 }
 
 void checkRunSize(std::int64_t hydroScenarios, std::int64_t years, std::int64_t stepsPerYear) {
@@ -211,9 +211,13 @@ void TNetScenario::SetEndDate(TDateTime date) {
     UpdatePeriodCounts();
 }
 
+std::int32_t TNetScenario::PeriodYears(TDateTime start, TDateTime end) {
+    return yearsBetween(start, LastDayOfMonth(end));
+}
+
 bool TNetScenario::RunFits(std::int64_t hydroScenarios, TDateTime start, TDateTime end,
                            std::int32_t stepsPerYear) {
-    return runSizeFits(hydroScenarios, yearsBetween(start, LastDayOfMonth(end)), stepsPerYear);
+    return runSizeFits(hydroScenarios, PeriodYears(start, end), stepsPerYear);
 }
 
 void TNetScenario::SetPeriod(TDateTime start, TDateTime end, std::int32_t hydroScenarios) {

@@ -6,6 +6,7 @@
 #include "model/network/modelTypes.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -97,6 +98,11 @@ public:
     void SetStartDate(TDateTime date);
     // Moves the date to the last day of its month.
     void SetEndDate(TDateTime date);
+    // The most steps a run counts: its per-step arrays are indexed by 32-bit counters.
+    static constexpr std::int64_t kLargestRunSize = std::numeric_limits<std::int32_t>::max();
+    // The calendar years of the period from start to end (moved to the last day of its month); 0 for
+    // an empty period.
+    static std::int32_t PeriodYears(TDateTime start, TDateTime end);
     // Whether a run of this many hydrologic scenarios over the period from start to end (moved to the
     // last day of its month) stays countable at that many steps per year.
     static bool RunFits(std::int64_t hydroScenarios, TDateTime start, TDateTime end,

@@ -35,6 +35,9 @@ public:
     // The step the animation shows, 1-based over the whole run.
     std::int32_t AnimationStep() const { return animationStep_; }
     void SetAnimationStep(std::int32_t step);
+    // The step a running simulation has just shown on the animation: kept as the animation's step
+    // without showing it again, so that the replay goes on from the step the network shows.
+    void KeepShownAnimationStep(std::int32_t step) { animationStep_ = step; }
 
     // Whether the results of the last run can be shown; `reason` says why not, or "Ready".
     bool CheckReady(std::string& reason) const;

@@ -443,6 +443,52 @@ TEST_F(ScenarioFileSaveOpenTest, ACutFileSaysItIsDamagedAndNamesEverySeriesItLos
     }
 }
 
+// A file cut inside its document, the first entry, is a damaged scenario file, not a file of another
+// kind. Cut before the middle of the document's data, the document's header claims more bytes than the
+// file has and the archive drops it; cut a few bytes short of its end, the header stays and the data
+// fails to inflate.
+TEST_F(ScenarioFileSaveOpenTest, AFileCutInsideItsDocumentSaysTheDocumentIsDamaged) {
+    TMorvaneScenario& original = Current();
+    const std::string whole = ReadFile(Saved(original, "plan.mvs"));
+    // The local header: 30 bytes, then the name and the extra field (their lengths at 26 and 28), then
+    // the compressed data, whose size is at 18.
+    const auto word = [&](std::size_t at, int bytes) {
+        std::uint32_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(whole[at + static_cast<std::size_t>(i)]);
+        return static_cast<std::size_t>(value);
+    };
+    ASSERT_EQ(whole.substr(30, word(26, 2)), "scenario.xml");
+    const std::size_t data = 30 + word(26, 2) + word(28, 2);
+    const std::size_t packed = word(18, 4);
+    ASSERT_GT(packed, 2 * data);
+    const std::string damagedFile =
+        "The scenario file '%s' is damaged: its scenario document (scenario.xml) is "
+        "cut short or broken and cannot be read";
+    const std::string damagedDocument =
+        "The scenario document (scenario.xml) of the file '%s' is damaged and "
+        "cannot be read: ";
+    const struct {
+        std::size_t length;
+        const std::string& message;
+    } cases[] = {
+        {data + 1, damagedFile}, {data + packed / 2, damagedFile}, {packed + data / 2, damagedDocument}};
+    const int count = session.Count();
+    for (const auto& c : cases) {
+        const std::filesystem::path cut = WriteFile("cut.mvs", whole.substr(0, c.length));
+        std::string expected = c.message;
+        expected.replace(expected.find("%s"), 2, cut.string());
+        try {
+            scenariofile::LoadScenarioFile(session, cut.string());
+            ADD_FAILURE() << c.length;
+        } catch (const scenariofile::EScenarioFileError& error) {
+            EXPECT_THAT(std::string(error.message()), testing::StartsWith(expected)) << c.length;
+        }
+        EXPECT_EQ(session.Count(), count);
+        EXPECT_EQ(session.GetCurrentScenario(), &original);
+    }
+}
+
 // A document whose check sum does not hold: the open fails naming the document and the file, and the
 // session stays as it was.
 TEST_F(ScenarioFileSaveOpenTest, ADamagedDocumentIsNamedWithItsFile) {

@@ -246,6 +246,10 @@ void TKvAboutInfo::Build() {
     connect(creditsTimer_, &QTimer::timeout, this, [this] { CreditsStep(); });
     if (QWidget* owner = form->parentWidget())
         form->move(owner->geometry().center() - form->rect().center());
+    // The window previews the keys: they reach the key-down handler from whichever of its controls has
+    // the focus (OK, as a rule).
+    for (QWidget* control : form->findChildren<QWidget*>())
+        control->installEventFilter(this);
 }
 
 void TKvAboutInfo::ShowCredits() {
@@ -407,12 +411,22 @@ void TKvAboutInfo::ChaseStep() {
     }
 }
 
+bool TKvAboutInfo::PreviewKey(QObject* watched, const QKeyEvent& key) {
+    // A key goes first to the focused control, or to the window when none has the focus; what reaches
+    // the window after its control let it pass was seen already.
+    QWidget* first = form_->focusWidget() ? form_->focusWidget() : form_.data();
+    if (watched != first || key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
+        return false;
+    KeyDown(virtualKeyOf(key));
+    // The keys of the sequence are the window's: a focused OK button would take the space bar as a
+    // click and close the window half-way through. Enter still presses the button.
+    return key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter;
+}
+
 bool TKvAboutInfo::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && form_)
+        return PreviewKey(watched, static_cast<QKeyEvent&>(*event));
     if (watched == form_) {
-        if (event->type() == QEvent::KeyPress) {
-            KeyDown(virtualKeyOf(static_cast<QKeyEvent&>(*event)));
-            return true;
-        }
         if (event->type() == QEvent::Close && !closing_) {
             // The title-bar button: the same close action as OK.
             stop_ = true;

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -74,6 +75,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's key preview: true when the key is the window's alone.
+    bool PreviewKey(QObject* watched, const QKeyEvent& key);
     void Build();
     void ChaseStep();
     void CreditsStep();

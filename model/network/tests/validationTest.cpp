@@ -168,6 +168,17 @@ TEST(ScenarioValidation, EachBrokenScenarioGetsItsMessagesInOrder) {
           "E Aqueduct 'A': The water transportation cost should have a real value",
           "E Aqueduct 'A': The leakage coefficients should be smaller than 1",
           "E Aqueduct 'A': Multiple flow targets of the same category not allowed"}},
+        // Curves without a point give no capacity at any head: no data, as an empty table.
+        {"aqueduct capacity curves without points",
+         [](Network& n) {
+             n.aqueduct->discharge_capacity = {{0, {}, {}}, {tslib::EncodeDate(2008, 1, 1), {}, {}}};
+         },
+         {"E Aqueduct 'A': Discharge capacity should have a positive real value"}},
+        {"aqueduct capacity curve of heads without values",
+         [](Network& n) {
+             n.aqueduct->discharge_capacity = {{0, {0, 10}, {}}};
+         },
+         {"E Aqueduct 'A': Discharge capacity should have a positive real value"}},
         {"target values",
          [](Network& n) {
              n.supply->RETURN_NODE = n.junction;

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
@@ -40,14 +41,17 @@ void whileShown(ui::TKvAboutInfo& about, const std::function<void(QDialog&)>& ac
     EXPECT_TRUE(done);
 }
 
-void type(QDialog& form, Qt::Key key, const QString& text = {}) {
-    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(&form, &event);
+// A key pressed and released where a user's typing goes: to the control of the window that has the
+// focus.
+void type(QDialog& form, Qt::Key key) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && (focus == &form || form.isAncestorOf(focus)));
+    QTest::keyClick(focus, key);
 }
 
 void typeText(QDialog& form, const QString& text) {
     for (const QChar c : text)
-        type(form, c == ' ' ? Qt::Key_Space : static_cast<Qt::Key>(c.toUpper().unicode()), QString(c));
+        type(form, c == ' ' ? Qt::Key_Space : static_cast<Qt::Key>(c.toUpper().unicode()));
 }
 
 // Lets the credits roll for a moment and keeps a picture when MORVANE_SCREENSHOTS names a folder.
@@ -100,8 +104,10 @@ TEST_F(AboutInfoTest, APictureMovesTheTextsRightOfIt) {
     });
 }
 
+// Typed as a user types it, into OK, which has the focus: the space bar presses no button.
 TEST_F(AboutInfoTest, TheHiddenSequenceInLowerCaseRollsTheCredits) {
     whileShown(about, [this](QDialog& form) {
+        EXPECT_EQ(QApplication::focusWidget(), about.OkButton());
         typeText(form, "hollow pine nest");
         EXPECT_TRUE(about.CreditsShowing());
         EXPECT_EQ(about.OkButton()->text(), "Hide");
@@ -111,7 +117,8 @@ TEST_F(AboutInfoTest, TheHiddenSequenceInLowerCaseRollsTheCredits) {
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(about.OkButton()->text(), "OK");
         EXPECT_EQ(about.CreditsButton()->text(), "Credits");
-        about.OkButton()->click();
+        // Enter is no key of the sequence: it presses OK.
+        type(form, Qt::Key_Return);
         EXPECT_FALSE(form.isVisible());
     });
 }

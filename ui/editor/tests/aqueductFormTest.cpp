@@ -320,6 +320,24 @@ TEST_F(CurvePagesTest, ABarePageSetWritesAnEmptyCurveOnlyForTheDischarge) {
     EXPECT_TRUE(form.EnergyPages().Write().empty());
 }
 
+// Curves without a point, as a bare page set writes them, are no data: the form opens them as a variable
+// table and OK refuses them as it refuses an empty one, the stored table left as it was.
+TEST_F(CurvePagesTest, CurvesWithoutPointsAreRefusedOnOk) {
+    aqueduct->discharge_capacity = {{0, {}, {}}};
+    bool stayed = false;
+    whenShown(form, [&] {
+        EXPECT_FALSE(design.CheckBoxFixDC->isChecked());
+        design.BitBtnOK->click();
+        stayed = form.isVisible();
+        design.BitBtnCancel->click();
+    });
+    EXPECT_FALSE(form.EditAqueduct(*aqueduct));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(shownLines(), errorLines({"Variable discharge capacity should have at least one value"}));
+    ASSERT_EQ(aqueduct->discharge_capacity.size(), 1u);
+    EXPECT_TRUE(aqueduct->discharge_capacity[0].HEAD.empty());
+}
+
 TEST_F(CurvePagesTest, AStoredCurveWithMoreHeadsThanValuesShowsOnlyWholePoints) {
     aqueduct->discharge_capacity = {{0, {1, 2, 3}, {10, 20}}, {tslib::EncodeDate(2001, 1, 1), {4}, {}}};
     form.ObjectToForm(*aqueduct);
