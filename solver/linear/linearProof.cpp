@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lindral {
 namespace {
@@ -33,6 +34,10 @@ private:
 // A multiplier or a ray's entry of this size or less, in the tableau's units where entries are about 1,
 // is what rounding left of a zero: dropped, the combination or the ray is checked without its noise.
 constexpr double MultiplierNoise = 1e-12;
+
+// The share of a fixed column's term that the evidence allows a row: a few roundings of the sums it
+// goes through, far below the tolerance's share of a variable column's term.
+constexpr double FixedTermRounding = 64.0 * std::numeric_limits<double>::epsilon();
 
 bool infinite(double bound) {
     return std::fabs(bound) >= Infinity;
@@ -66,23 +71,25 @@ const char* primalEvidence(LinearWorkspace& w) {
             return "a column lies outside its bounds";
         }
     }
+    // Per row its value and the tolerance's share of each term: a fixed column's term is a constant that
+    // only the rounding of the sums can blur, a variable one counts in full.
     std::vector<double>& activity = w.proofRows;
-    std::vector<double>& terms = w.proofRowSizes;
+    std::vector<double>& allowed = w.proofRowSizes;
     activity.assign(w.m, 0.0);
-    terms.assign(w.m, 0.0);
+    allowed.assign(w.m, 0.0);
     for (std::size_t k = 0; k < w.entryValues.size(); ++k) {
         const int i = w.entryRows[k];
         if (i < w.m) {
             const int j = w.entryColumns[k] + 1;
             const double term = w.entryValues[k] * callerColumn(w, w.x[j], j);
             activity[i] += term;
-            terms[i] += std::fabs(term);
+            allowed[i] += std::fabs(term) * (w.lower[j] == w.upper[j] ? FixedTermRounding : tolerance);
         }
     }
     for (int i = 1; i <= w.m; ++i) {
         const double value = activity[i - 1];
         const double bound = std::clamp(value, rowLowerOf(w, i), rowUpperOf(w, i));
-        if (std::fabs(value - bound) > tolerance * (terms[i - 1] + std::fabs(bound) + 1.0)) {
+        if (std::fabs(value - bound) > allowed[i - 1] + tolerance * (std::fabs(bound) + 1.0)) {
             return "a row lies outside its bounds";
         }
     }
@@ -164,8 +171,8 @@ void farkasMultipliers(LinearWorkspace& w, std::vector<double>& y) {
 
 // The rows combined with multipliers y bound y A x from above (a positive multiplier takes the row's
 // upper bound, a negative one its lower); the columns' box bounds it from below. Infeasible when the box's
-// least value exceeds the rows' bound by more than the tolerance relative to the terms of both, fixed
-// columns aside: their terms are exact constants, however large.
+// least value exceeds the rows' bound by more than the tolerance relative to the terms of both, a fixed
+// column's term counting only for the rounding of its sum: it is a constant, however large.
 const char* infeasibilityEvidence(LinearWorkspace& w) {
     std::vector<double>& y = w.proofRows;
     farkasMultipliers(w, y);
@@ -220,9 +227,7 @@ const char* infeasibilityEvidence(LinearWorkspace& w) {
         }
         least.addProduct(r.high(), at);
         least.addProduct(r.low(), at);
-        if (lo != up) {
-            size += std::fabs(coefficient * at);
-        }
+        size += std::fabs(coefficient * at) * (lo == up ? FixedTermRounding / w.feasibilityTolerance : 1.0);
     }
     least.add(-bound.high());
     least.add(-bound.low());

@@ -533,6 +533,19 @@ private:
     LinearWorkspace& w_;
 };
 
+// Small pivots for as long as a scope lasts: a column that no entry above the pivot tolerance stops is
+// stopped by a smaller one before it is called unbounded.
+class SmallPivots {
+public:
+    explicit SmallPivots(LinearWorkspace& w) : w_(w) { w.smallPivots = true; }
+    ~SmallPivots() { w_.smallPivots = false; }
+    SmallPivots(const SmallPivots&) = delete;
+    SmallPivots& operator=(const SmallPivots&) = delete;
+
+private:
+    LinearWorkspace& w_;
+};
+
 // Leaves the scaling for the rest of the run: the vectors back in the caller's units, the tables empty,
 // and the tableau to be built again unscaled (the backup of repeated solves with it).
 void dropScaling(EngineRun& run) {
@@ -565,6 +578,7 @@ void dropScaling(EngineRun& run) {
 bool solveAfresh(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     w.valuesAtSolution = false;
+    w.againFromStart = true;
     const bool rebuilt = w.backupTableau.empty();
     if (!restoreSetUpTableau(run)) {
         return false;
@@ -578,9 +592,18 @@ bool solveAfresh(EngineRun& run) {
 }
 
 // The ways of solving again, each different from the solve before: from the final basis entered afresh
-// into the tableau as set up, which sheds the rounding that many pivots gather; from the start with a
-// coarser pivot tolerance; without the scaling, at both tolerances.
-enum class SolveAgain { FreshBasis, RaisedPivots, Unscaled, UnscaledRaisedPivots, StrictPhaseOne, None };
+// into the tableau as set up, which sheds the rounding that many pivots gather; from the start with small
+// pivots where no other stops a column, or with a coarser pivot tolerance; without the scaling, at both
+// tolerances; with a strict end of phase 1.
+enum class SolveAgain {
+    FreshBasis,
+    SmallPivots,
+    RaisedPivots,
+    Unscaled,
+    UnscaledRaisedPivots,
+    StrictPhaseOne,
+    None
+};
 
 // Solves again the given way; false when that way could not be taken.
 bool solveAgain(EngineRun& run, SolveAgain way) {
@@ -588,6 +611,10 @@ bool solveAgain(EngineRun& run, SolveAgain way) {
     switch (way) {
     case SolveAgain::FreshBasis:
         return lpresolvebasis(run);
+    case SolveAgain::SmallPivots: {
+        const SmallPivots small(w);
+        return solveAfresh(run);
+    }
     case SolveAgain::RaisedPivots: {
         const RaisedPivotTolerance coarse(w);
         return solveAfresh(run);
@@ -677,6 +704,8 @@ void LinearWorkspace::reset() {
     scaling = false;
     phaseOneUnbounded = false;
     strictPhaseOne = false;
+    againFromStart = false;
+    smallPivots = false;
     // The tableau keeps its size as well: allocate clears it in one pass.
     for (auto* v : {&lower,
                     &upper,
@@ -836,6 +865,7 @@ int linearinit(EngineRun& run) {
 int linearsolve(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     w.valuesAtSolution = false;
+    w.againFromStart = false;
     if (w.rowBoundsCross || columnBoundsCross(w)) {
         run.result = ResultInfeasible;
         return 1;

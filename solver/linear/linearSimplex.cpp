@@ -755,9 +755,9 @@ int lpiterate(EngineRun& run, int p, int lastRow, bool phaseOne, int stallLimit 
         }
         gatherColumn(w, q, lastRow);
         Ratio ratio = lpratio(w, p, q, w.pivotTolerance);
-        // No row passes the pivot tolerance: one whose entry lies below it still stops the column (a badly
-        // scaled row's entries can be that small), and a pivot there is better than a false ray.
-        if (ratio.outcome == RatioOutcome::Unbounded) {
+        // No row passes the pivot tolerance: in a solve with small pivots, one whose entry lies below it
+        // still stops the column (a badly scaled row's entries can be that small).
+        if (ratio.outcome == RatioOutcome::Unbounded && w.smallPivots) {
             ratio = lpratio(w, p, q, w.pivotTolerance * SmallPivotShare);
         }
         if (ratio.outcome == RatioOutcome::Unbounded) {
@@ -843,7 +843,8 @@ void lpdriveout(EngineRun& run) {
             int best = 0;
             double magnitude = 0.0;
             w.rowNonzeros.forEach(i, [&](int k) {
-                if (k <= w.activeColumns && std::fabs(w.t(i, k)) > magnitude) {
+                const bool fixedKept = w.againFromStart && w.colStatus[k] == 'F';
+                if (k <= w.activeColumns && !fixedKept && std::fabs(w.t(i, k)) > magnitude) {
                     best = k;
                     magnitude = std::fabs(w.t(i, k));
                 }
@@ -1062,8 +1063,9 @@ bool lpresolvebasis(EngineRun& run) {
                 largest = entry;
             }
         }
+        // A column that no such row takes stays nonbasic at its bound: the phases go on from the rest.
         if (r == 0) {
-            return false;
+            continue;
         }
         w.leavingBound = 'L';
         lppivot(w, r, q);

@@ -82,6 +82,11 @@ struct LinearWorkspace : EngineState {
     double pivotTolerance = 1e-6;
     // Phase 1's end judges each artificial against its row's right-hand side only, not its terms.
     bool strictPhaseOne = false;
+    // A column that no entry above the pivot tolerance stops may be stopped by a smaller one.
+    bool smallPivots = false;
+    // A solve again from the start: the drive-out leaves fixed columns nonbasic, where no later pivot
+    // can move them off their value.
+    bool againFromStart = false;
     // The pricing of a phase's continuation, once no column passes the pricing tolerance: as fine as the
     // feasibility tolerance, or the pricing tolerance where that is finer. A gain below the feasibility
     // tolerance changes no value that the phases judge by it.
