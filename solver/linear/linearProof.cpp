@@ -56,51 +56,12 @@ double rowUpperOf(const LinearWorkspace& w, int i) {
     return scaled(w.rowUpper[i], w.rowExponent(i));
 }
 
-// Every column inside its bounds and every row inside its own, to the tolerance relative to the bound's
-// size and the row's terms. A column's unit beside its bound is 1, or its scale where that is smaller:
-// a column whose values are small is not let off by a unit larger than they are.
-const char* primalEvidence(LinearWorkspace& w) {
-    const double tolerance = w.feasibilityTolerance;
-    for (int j = 1; j <= w.n; ++j) {
-        const double value = callerColumn(w, w.x[j], j);
-        const double lo = callerColumn(w, w.lower[j], j);
-        const double up = callerColumn(w, w.upper[j], j);
-        const double unit = std::min(1.0, callerColumn(w, 1.0, j));
-        if (value < lo - tolerance * (std::fabs(lo) + unit) ||
-            value > up + tolerance * (std::fabs(up) + unit)) {
-            return "a column lies outside its bounds";
-        }
-    }
-    // Per row its value and the tolerance's share of each term: a fixed column's term is a constant that
-    // only the rounding of the sums can blur, a variable one counts in full.
-    std::vector<double>& activity = w.proofRows;
-    std::vector<double>& allowed = w.proofRowSizes;
-    activity.assign(w.m, 0.0);
-    allowed.assign(w.m, 0.0);
-    for (std::size_t k = 0; k < w.entryValues.size(); ++k) {
-        const int i = w.entryRows[k];
-        if (i < w.m) {
-            const int j = w.entryColumns[k] + 1;
-            const double term = w.entryValues[k] * callerColumn(w, w.x[j], j);
-            activity[i] += term;
-            allowed[i] += std::fabs(term) * (w.lower[j] == w.upper[j] ? FixedTermRounding : tolerance);
-        }
-    }
-    for (int i = 1; i <= w.m; ++i) {
-        const double value = activity[i - 1];
-        const double bound = std::clamp(value, rowLowerOf(w, i), rowUpperOf(w, i));
-        if (std::fabs(value - bound) > allowed[i - 1] + tolerance * (std::fabs(bound) + 1.0)) {
-            return "a row lies outside its bounds";
-        }
-    }
-    return nullptr;
-}
-
 // The duals of the final tableau in the caller's units and minimising form, per row (0-based): the
 // objective row's entry of a nonbasic row variable, through the signs that the set-up's negation and an
-// artificial's retirement gave the row variable's column. Basic row variables have none.
+// artificial's retirement gave the row variable's column. Basic row variables have none. Entry m, the
+// objective's, is -1 (or 1 when maximising), so that c - pi A sums over every nonzero alike.
 void duals(LinearWorkspace& w, std::vector<double>& pi) {
-    pi.assign(w.m, 0.0);
+    pi.assign(w.m + 1, 0.0);
     for (int i = 1; i <= w.m; ++i) {
         const int column = w.columnOf[w.n + i];
         if (column == w.zeroColumn()) {
@@ -111,38 +72,90 @@ void duals(LinearWorkspace& w, std::vector<double>& pi) {
         const double negated = (w.senses[i].negations & 1) != 0 ? -1.0 : 1.0;
         pi[i - 1] = scaled(w.t(0, column) * retired * negated, w.objectiveExponent() - w.rowExponent(i));
     }
+    pi[w.m] = w.maximise ? 1.0 : -1.0;
 }
 
-// Reduced costs of the right sign to the pricing tolerance: a column's recomputed from the problem's
-// costs and nonzeros with the duals, relative to the size of its terms (the tolerance's own unit in the
-// tableau counts as one of them); a row variable's as the tableau prices it, in the row's own units.
-const char* dualEvidence(LinearWorkspace& w) {
+// One pass over the nonzeros at the point: per row its value and what the tolerance allows it (a fixed
+// column's term is a constant that only the rounding of the sums can blur, a variable one counts in
+// full), per column its reduced cost with the duals and the size of the terms that make it.
+void sumAtPoint(LinearWorkspace& w) {
+    const double tolerance = w.feasibilityTolerance;
+    std::vector<double>& point = w.point;
+    std::vector<double>& weight = w.proofWeights;
+    point.assign(w.x.begin(), w.x.end());
+    weight.assign(w.n + 1, tolerance);
+    for (const int j : w.scaledColumns) {
+        multiplyFinite(point[j], w.columnGrow[j]);
+    }
+    for (int j = 1; j <= w.n; ++j) {
+        weight[j] = w.lower[j] == w.upper[j] ? FixedTermRounding : tolerance;
+    }
+    duals(w, w.proofDuals);
+    std::vector<double>& activity = w.proofRows;
+    std::vector<double>& allowed = w.proofRowSizes;
+    std::vector<double>& reduced = w.proofColumns;
+    std::vector<double>& sizes = w.proofColumnSizes;
+    activity.assign(w.m + 1, 0.0);
+    allowed.assign(w.m + 1, 0.0);
+    reduced.assign(w.n + 1, 0.0);
+    sizes.assign(w.n + 1, 0.0);
+    const double* pi = w.proofDuals.data();
+    const std::size_t count = w.entryValues.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        const int i = w.entryRows[k];
+        const int j = w.entryColumns[k] + 1;
+        const double value = w.entryValues[k];
+        const double term = value * point[j];
+        activity[i] += term;
+        allowed[i] += std::fabs(term) * weight[j];
+        const double priced = -value * pi[i];
+        reduced[j] += priced;
+        sizes[j] += std::fabs(priced);
+    }
+}
+
+// Every column inside its bounds and every row inside its own, to the tolerance relative to the bound's
+// size and the row's terms, from sumAtPoint. A column's unit beside its bound is 1, or its scale where
+// that is smaller: a column whose values are small is not let off by a unit larger than they are.
+const char* primalEvidence(const LinearWorkspace& w) {
+    const double tolerance = w.feasibilityTolerance;
+    for (int j = 1; j <= w.n; ++j) {
+        const double value = w.point[j];
+        const double lo = callerColumn(w, w.lower[j], j);
+        const double up = callerColumn(w, w.upper[j], j);
+        const double unit = std::min(1.0, callerColumn(w, 1.0, j));
+        if (value < lo - tolerance * (std::fabs(lo) + unit) ||
+            value > up + tolerance * (std::fabs(up) + unit)) {
+            return "a column lies outside its bounds";
+        }
+    }
+    for (int i = 1; i <= w.m; ++i) {
+        const double value = w.proofRows[i - 1];
+        const double bound = std::clamp(value, rowLowerOf(w, i), rowUpperOf(w, i));
+        if (std::fabs(value - bound) > w.proofRowSizes[i - 1] + tolerance * (std::fabs(bound) + 1.0)) {
+            return "a row lies outside its bounds";
+        }
+    }
+    return nullptr;
+}
+
+// Reduced costs of the right sign to the pricing tolerance, from sumAtPoint: a column's recomputed from
+// the problem's costs and nonzeros with the duals, relative to the size of its terms (the tolerance's own
+// unit in the tableau counts as one of them); a row variable's as the tableau prices it, in the row's own
+// units.
+const char* dualEvidence(const LinearWorkspace& w) {
     const double tolerance = w.pricingTolerance;
     for (int j = 1; j <= w.activeColumns; ++j) {
         if (w.isRowVariable(w.colVar[j]) && w.t(0, j) * w.gainSign[j] > tolerance) {
             return "a row's dual has the wrong sign";
         }
     }
-    std::vector<double>& pi = w.proofRows;
-    duals(w, pi);
-    std::vector<double>& reduced = w.proofColumns;
-    std::vector<double>& sizes = w.proofColumnSizes;
-    reduced.assign(w.n, 0.0);
-    sizes.assign(w.n, 0.0);
-    const double sense = w.maximise ? -1.0 : 1.0;
-    for (std::size_t k = 0; k < w.entryValues.size(); ++k) {
-        const int i = w.entryRows[k];
-        const int j = w.entryColumns[k];
-        const double term = i == w.m ? sense * w.entryValues[k] : -w.entryValues[k] * pi[i];
-        reduced[j] += term;
-        sizes[j] += std::fabs(term);
-    }
     for (int j = 1; j <= w.n; ++j) {
         const int column = w.columnOf[j];
         const char status = column == w.zeroColumn() ? 'B' : w.colStatus[column];
-        const double d = reduced[j - 1];
+        const double d = w.proofColumns[j];
         const double allowed =
-            tolerance * (sizes[j - 1] + scaled(1.0, w.objectiveExponent() - w.columnExponent(j)));
+            tolerance * (w.proofColumnSizes[j] + scaled(1.0, w.objectiveExponent() - w.columnExponent(j)));
         const bool wrong = (status != 'U' && status != 'F' && d < -allowed) ||
                            (status != 'L' && status != 'F' && d > allowed);
         if (wrong) {
@@ -196,38 +209,41 @@ const char* infeasibilityEvidence(LinearWorkspace& w) {
     if (size == 0.0) {
         return "phase 1 left no combination of rows";
     }
-    std::vector<CompensatedSum> combined(w.n);
+    // The combination's coefficients in plain sums: their rounding, a few units in the last place of the
+    // terms they sum, is allowed for below with the terms.
+    std::vector<double>& combined = w.proofColumns;
     std::vector<double>& terms = w.proofColumnSizes;
-    terms.assign(w.n, 0.0);
+    combined.assign(w.n + 1, 0.0);
+    terms.assign(w.n + 1, 0.0);
     for (std::size_t k = 0; k < w.entryValues.size(); ++k) {
         const int i = w.entryRows[k];
-        if (i < w.m && y[i] != 0.0) {
-            combined[w.entryColumns[k]].addProduct(y[i], w.entryValues[k]);
-            terms[w.entryColumns[k]] += std::fabs(y[i] * w.entryValues[k]);
+        if (i < w.m) {
+            const double term = y[i] * w.entryValues[k];
+            combined[w.entryColumns[k] + 1] += term;
+            terms[w.entryColumns[k] + 1] += std::fabs(term);
         }
     }
+    const double roundingShare = FixedTermRounding / w.feasibilityTolerance;
     CompensatedSum least;
     for (int j = 1; j <= w.n; ++j) {
-        const CompensatedSum& r = combined[j - 1];
-        const double coefficient = r.value();
-        const double lo = callerColumn(w, w.lower[j], j);
-        const double up = callerColumn(w, w.upper[j], j);
-        const double at = lo == up ? lo : coefficient > 0.0 ? lo : up;
+        const double coefficient = combined[j];
         if (coefficient == 0.0) {
             continue;
         }
+        const double lo = callerColumn(w, w.lower[j], j);
+        const double up = callerColumn(w, w.upper[j], j);
+        const double at = lo == up ? lo : coefficient > 0.0 ? lo : up;
         if (infinite(at)) {
             // In the tableau's units the coefficient is phase 1's price of the column: one that its pricing
             // let pass counts as nothing; more makes the box unbounded.
             if (std::fabs(scaled(coefficient, w.columnExponent(j))) <=
-                w.pricingTolerance * (scaled(terms[j - 1], w.columnExponent(j)) + 1.0)) {
+                w.pricingTolerance * (scaled(terms[j], w.columnExponent(j)) + 1.0)) {
                 continue;
             }
             return "the rows' combination is unbounded on a column";
         }
-        least.addProduct(r.high(), at);
-        least.addProduct(r.low(), at);
-        size += std::fabs(coefficient * at) * (lo == up ? FixedTermRounding / w.feasibilityTolerance : 1.0);
+        least.addProduct(coefficient, at);
+        size += (lo == up ? 0.0 : std::fabs(coefficient * at)) + terms[j] * std::fabs(at) * roundingShare;
     }
     least.add(-bound.high());
     least.add(-bound.low());
@@ -242,6 +258,7 @@ const char* unboundednessEvidence(LinearWorkspace& w) {
     if (w.phaseOneUnbounded) {
         return "phase 1, whose sum is bounded, ended unbounded";
     }
+    sumAtPoint(w);
     if (const char* failed = primalEvidence(w)) {
         return failed;
     }
@@ -300,6 +317,7 @@ const char* lpevidence(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     switch (run.result) {
     case ResultSolved:
+        sumAtPoint(w);
         if (const char* failed = primalEvidence(w)) {
             return failed;
         }

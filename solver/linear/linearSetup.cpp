@@ -733,7 +733,9 @@ void LinearWorkspace::reset() {
                     &proofColumns,
                     &proofColumnSizes,
                     &proofRows,
-                    &proofRowSizes}) {
+                    &proofRowSizes,
+                    &proofDuals,
+                    &proofWeights}) {
         v->clear();
     }
     // The pattern's cells and exponents keep their size too: the starts say how many of them count.

@@ -275,6 +275,8 @@ struct LinearWorkspace : EngineState {
     std::vector<double> proofColumnSizes;
     std::vector<double> proofRows;
     std::vector<double> proofRowSizes;
+    std::vector<double> proofDuals;
+    std::vector<double> proofWeights;
     // Scratch of the scaling: the exponent of each pattern entry (as patternColumns), or INT_MIN for an entry
     // too small to count.
     std::vector<int> patternExponents;
