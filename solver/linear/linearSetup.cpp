@@ -503,48 +503,11 @@ int setUp(EngineRun& run) {
     return w.kind == 1 ? -1 : ResultNotLinear;
 }
 
-// Pricing at a coarser pivot tolerance for as long as a scope lasts: small entries of a tableau that
-// rounding has touched no longer pivot.
-class RaisedPivotTolerance {
-public:
-    explicit RaisedPivotTolerance(LinearWorkspace& w) : w_(w), kept_(w.pivotTolerance) {
-        w.pivotTolerance = std::min(kept_ * 100.0, 1e-3);
-    }
-    ~RaisedPivotTolerance() { w_.pivotTolerance = kept_; }
-    RaisedPivotTolerance(const RaisedPivotTolerance&) = delete;
-    RaisedPivotTolerance& operator=(const RaisedPivotTolerance&) = delete;
-
-private:
-    LinearWorkspace& w_;
-    double kept_;
-};
-
-// Phase 1 judged by the tolerance relative to the rows' right-hand sides alone for as long as a scope
-// lasts: a shortfall that the terms of fixed columns excuse may be real, since those terms are constants
-// and the evidence of infeasibility counts them exactly.
-class StrictPhaseOne {
-public:
-    explicit StrictPhaseOne(LinearWorkspace& w) : w_(w) { w.strictPhaseOne = true; }
-    ~StrictPhaseOne() { w_.strictPhaseOne = false; }
-    StrictPhaseOne(const StrictPhaseOne&) = delete;
-    StrictPhaseOne& operator=(const StrictPhaseOne&) = delete;
-
-private:
-    LinearWorkspace& w_;
-};
-
-// Small pivots for as long as a scope lasts: a column that no entry above the pivot tolerance stops is
-// stopped by a smaller one before it is called unbounded.
-class SmallPivots {
-public:
-    explicit SmallPivots(LinearWorkspace& w) : w_(w) { w.smallPivots = true; }
-    ~SmallPivots() { w_.smallPivots = false; }
-    SmallPivots(const SmallPivots&) = delete;
-    SmallPivots& operator=(const SmallPivots&) = delete;
-
-private:
-    LinearWorkspace& w_;
-};
+// A coarser pivot tolerance, for a solve again: small entries of a tableau that rounding has touched no
+// longer pivot.
+double coarsePivotTolerance(const LinearWorkspace& w) {
+    return std::min(w.pivotTolerance * 100.0, 1e-3);
+}
 
 // Leaves the scaling for the rest of the run: the vectors back in the caller's units, the tables empty,
 // and the tableau to be built again unscaled (the backup of repeated solves with it).
@@ -578,7 +541,6 @@ void dropScaling(EngineRun& run) {
 bool solveAfresh(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     w.valuesAtSolution = false;
-    w.againFromStart = true;
     const bool rebuilt = w.backupTableau.empty();
     if (!restoreSetUpTableau(run)) {
         return false;
@@ -587,7 +549,7 @@ bool solveAfresh(EngineRun& run) {
         w.backupTableau = w.tableau;
         w.backupSenses = w.senses;
     }
-    lpsolvephases(run);
+    lpsolvephases(run, true);
     return true;
 }
 
@@ -608,15 +570,16 @@ enum class SolveAgain {
 // Solves again the given way; false when that way could not be taken.
 bool solveAgain(EngineRun& run, SolveAgain way) {
     LinearWorkspace& w = workspaceOf(run);
+    w.keepFixedNonbasic = true;
     switch (way) {
     case SolveAgain::FreshBasis:
         return lpresolvebasis(run);
     case SolveAgain::SmallPivots: {
-        const SmallPivots small(w);
+        const ScopedSetting small(w.smallPivots, true);
         return solveAfresh(run);
     }
     case SolveAgain::RaisedPivots: {
-        const RaisedPivotTolerance coarse(w);
+        const ScopedSetting coarse(w.pivotTolerance, coarsePivotTolerance(w));
         return solveAfresh(run);
     }
     case SolveAgain::Unscaled:
@@ -626,11 +589,11 @@ bool solveAgain(EngineRun& run, SolveAgain way) {
         dropScaling(run);
         return solveAfresh(run);
     case SolveAgain::UnscaledRaisedPivots: {
-        const RaisedPivotTolerance coarse(w);
+        const ScopedSetting coarse(w.pivotTolerance, coarsePivotTolerance(w));
         return solveAfresh(run);
     }
     case SolveAgain::StrictPhaseOne: {
-        const StrictPhaseOne strict(w);
+        const ScopedSetting strict(w.strictPhaseOne, true);
         return solveAfresh(run);
     }
     case SolveAgain::None:
@@ -704,7 +667,7 @@ void LinearWorkspace::reset() {
     scaling = false;
     phaseOneUnbounded = false;
     strictPhaseOne = false;
-    againFromStart = false;
+    keepFixedNonbasic = false;
     smallPivots = false;
     // The tableau keeps its size as well: allocate clears it in one pass.
     for (auto* v : {&lower,
@@ -867,7 +830,7 @@ int linearinit(EngineRun& run) {
 int linearsolve(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     w.valuesAtSolution = false;
-    w.againFromStart = false;
+    w.keepFixedNonbasic = false;
     if (w.rowBoundsCross || columnBoundsCross(w)) {
         run.result = ResultInfeasible;
         return 1;

@@ -725,18 +725,6 @@ int lpreport(EngineRun& run, bool actOnStop) {
 // The share of the pivot tolerance that an entry must pass to stop a column that no larger entry stops.
 constexpr double SmallPivotShare = 1e-6;
 
-// Bland's rule for as long as a scope lasts.
-class AntiCycling {
-public:
-    explicit AntiCycling(LinearWorkspace& w) : w_(w) {}
-    ~AntiCycling() { w_.antiCycling = false; }
-    AntiCycling(const AntiCycling&) = delete;
-    AntiCycling& operator=(const AntiCycling&) = delete;
-
-private:
-    LinearWorkspace& w_;
-};
-
 // The iterations of a phase on pricing row p; the run result that ended it early, or -1 when no column
 // enters, or, with a stall limit, when that many iterations in a row have not lowered the value of the
 // pricing row (the phase-1 sum, or the objective in minimising form). Without one, a stall of more than
@@ -745,7 +733,8 @@ private:
 // bases.
 int lpiterate(EngineRun& run, int p, int lastRow, bool phaseOne, int stallLimit = -1) {
     LinearWorkspace& w = workspaceOf(run);
-    const AntiCycling scope(w);
+    // Bland's rule only for this phase's stall.
+    const ScopedSetting scope(w.antiCycling, false);
     double lowestSum = w.t(p, 0);
     int stalled = 0;
     for (;;) {
@@ -786,21 +775,6 @@ int lpiterate(EngineRun& run, int p, int lastRow, bool phaseOne, int stallLimit 
     }
 }
 
-// Pricing lowered to a finer tolerance for as long as a scope lasts, and put back when it ends.
-class LoweredPricing {
-public:
-    LoweredPricing(LinearWorkspace& w, double tolerance) : w_(w), kept_(w.pricingTolerance) {
-        w.pricingTolerance = tolerance;
-    }
-    ~LoweredPricing() { w_.pricingTolerance = kept_; }
-    LoweredPricing(const LoweredPricing&) = delete;
-    LoweredPricing& operator=(const LoweredPricing&) = delete;
-
-private:
-    LinearWorkspace& w_;
-    double kept_;
-};
-
 // Phase 1: prices on the phase-1 row and keeps it updated; a row's artificial retires when it first
 // leaves the basis.
 int lpphase1(EngineRun& run) {
@@ -814,7 +788,7 @@ int lpphase1(EngineRun& run) {
 // there are variables, enough for a degenerate stretch to pass every one of them once.
 int lpcontinue(EngineRun& run, int p, int lastRow, bool phaseOne) {
     LinearWorkspace& w = workspaceOf(run);
-    const LoweredPricing fine(w, w.finePricingTolerance);
+    const ScopedSetting fine(w.pricingTolerance, w.finePricingTolerance);
     return lpiterate(run, p, lastRow, phaseOne, w.m + w.n);
 }
 
@@ -843,7 +817,7 @@ void lpdriveout(EngineRun& run) {
             int best = 0;
             double magnitude = 0.0;
             w.rowNonzeros.forEach(i, [&](int k) {
-                const bool fixedKept = w.againFromStart && w.colStatus[k] == 'F';
+                const bool fixedKept = w.keepFixedNonbasic && w.colStatus[k] == 'F';
                 if (k <= w.activeColumns && !fixedKept && std::fabs(w.t(i, k)) > magnitude) {
                     best = k;
                     magnitude = std::fabs(w.t(i, k));
@@ -930,8 +904,11 @@ std::pair<int, char> worstBasicColumn(const LinearWorkspace& w) {
             continue;
         }
         const double value = w.t(r, 0);
-        const double below = (w.lower[k] - value) / (std::fabs(w.lower[k]) + 1.0);
-        const double above = (value - w.upper[k]) / (std::fabs(w.upper[k]) + 1.0);
+        // The unit beside a column's bound is the evidence's: 1 in the caller's units, or the column's
+        // scale where that is smaller.
+        const double unit = std::min(1.0, scaled(1.0, -w.columnExponent(k)));
+        const double below = (w.lower[k] - value) / (std::fabs(w.lower[k]) + unit);
+        const double above = (value - w.upper[k]) / (std::fabs(w.upper[k]) + unit);
         if (below > worst || above > worst) {
             worstRow = r;
             bound = below > above ? 'L' : 'U';
@@ -1020,14 +997,14 @@ void lprunphases(EngineRun& run, bool solvingAgain = false) {
 
 } // namespace
 
-void lpsolvephases(EngineRun& run) {
+void lpsolvephases(EngineRun& run, bool solvingAgain) {
     LinearWorkspace& w = workspaceOf(run);
     if (w.n <= 0) {
         run.result = ResultFailure;
         return;
     }
     lpsetup(w);
-    lprunphases(run);
+    lprunphases(run, solvingAgain);
 }
 
 bool lpresolvebasis(EngineRun& run) {
@@ -1037,10 +1014,12 @@ bool lpresolvebasis(EngineRun& run) {
     // The final basis: its basic variables and, through x, the bounds of its nonbasic columns.
     std::vector<char> basic(n + m + 1, 0);
     std::vector<int> basicColumns;
+    // A fixed column stays nonbasic at its value: basic, later pivots could move it off.
     for (int r = 1; r <= m; ++r) {
-        basic[w.rowVar[r]] = 1;
-        if (!w.isRowVariable(w.rowVar[r])) {
-            basicColumns.push_back(w.rowVar[r]);
+        const int k = w.rowVar[r];
+        basic[k] = 1;
+        if (!w.isRowVariable(k) && w.lower[k] != w.upper[k]) {
+            basicColumns.push_back(k);
         }
     }
     // The set-up's build evaluates the problem elsewhere: the values are no longer the checked point's.

@@ -80,13 +80,14 @@ struct LinearWorkspace : EngineState {
     double feasibilityTolerance = 1e-8;
     double pricingTolerance = 1e-5;
     double pivotTolerance = 1e-6;
-    // Phase 1's end judges each artificial against its row's right-hand side only, not its terms.
+    // Phase 1's end judges each artificial against its row's right-hand side only, not its terms: a
+    // shortfall that the terms of fixed columns excuse may be real, since those terms are constants.
     bool strictPhaseOne = false;
     // A column that no entry above the pivot tolerance stops may be stopped by a smaller one.
     bool smallPivots = false;
-    // A solve again from the start: the drive-out leaves fixed columns nonbasic, where no later pivot
-    // can move them off their value.
-    bool againFromStart = false;
+    // Solving again, the drive-out leaves fixed columns nonbasic, where no later pivot can move them off
+    // their value.
+    bool keepFixedNonbasic = false;
     // The pricing of a phase's continuation, once no column passes the pricing tolerance: as fine as the
     // feasibility tolerance, or the pricing tolerance where that is finer. A gain below the feasibility
     // tolerance changes no value that the phases judge by it.
@@ -282,6 +283,19 @@ struct LinearWorkspace : EngineState {
     std::vector<int> patternExponents;
 };
 
+// A setting of the workspace changed for as long as a scope lasts, and put back when it ends.
+template <typename T> class ScopedSetting {
+public:
+    ScopedSetting(T& setting, T value) : setting_(setting), kept_(setting) { setting = value; }
+    ~ScopedSetting() { setting_ = kept_; }
+    ScopedSetting(const ScopedSetting&) = delete;
+    ScopedSetting& operator=(const ScopedSetting&) = delete;
+
+private:
+    T& setting_;
+    T kept_;
+};
+
 // value x 2^exponent, bit for bit what std::ldexp gives: a product with a power of two that is itself a
 // normal double is rounded once, as ldexp rounds, and costs no library call.
 inline double timesPowerOfTwo(double value, int exponent) {
@@ -324,7 +338,8 @@ int linearsolve(EngineRun& run);
 int linearend(EngineRun& run);
 
 // The solve's phases on the scaled tableau; they leave the run result in `run`.
-void lpsolvephases(EngineRun& run);
+// Solving again, basic columns that phase 2 leaves outside their bounds are taken back onto them.
+void lpsolvephases(EngineRun& run, bool solvingAgain = false);
 
 // Solves again from the tableau as the set-up left it: the final basis is entered into it afresh and the
 // phases go on from there. False when the set-up or that basis could not be had again.
