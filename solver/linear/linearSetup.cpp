@@ -1,5 +1,6 @@
 #include "solver/linear/linearEngine.h"
 #include "solver/linear/linearWorkspace.h"
+#include "solver/messages.h"
 #include "solver/problemAccess.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace lindral {
 namespace {
@@ -177,6 +179,9 @@ int lpbuildtableau(EngineRun& run) {
     std::vector<int>& cellRows = w.columnPatternRows;
     int* cells = cellRows.data();
     std::size_t count = 0;
+    w.entryRows.clear();
+    w.entryColumns.clear();
+    w.entryValues.clear();
     // Entry (row, column) of the matrix, 0-based, into T[row + 1][column + 1]; the objective's row lands
     // in row m + 1.
     const auto storetableau = [&](int row, int column, double value) {
@@ -184,6 +189,9 @@ int lpbuildtableau(EngineRun& run) {
         const int j = column + 1;
         // Repeated entries of a sparse column add up, as they do when the problem is evaluated.
         tableau[r * stride + j] += value;
+        w.entryRows.push_back(row);
+        w.entryColumns.push_back(column);
+        w.entryValues.push_back(value);
         // The matrix comes column by column, so a cell seen before is one whose row last saw this column.
         if (r <= m && lastColumn[r] != j) {
             lastColumn[r] = j;
@@ -495,48 +503,152 @@ int setUp(EngineRun& run) {
     return w.kind == 1 ? -1 : ResultNotLinear;
 }
 
-// The result of solving the final basis again (lpresolvebasis), or ResultFailure when that could not be
-// done.
-int solvedAgainResult(EngineRun& run) {
-    try {
-        return lpresolvebasis(run) ? run.result : ResultFailure;
-    } catch (const std::bad_alloc&) {
-        return ResultOutOfMemory;
-    }
+// A coarser pivot tolerance, for a solve again: small entries of a tableau that rounding has touched no
+// longer pivot.
+double coarsePivotTolerance(const LinearWorkspace& w) {
+    return std::min(w.pivotTolerance * 100.0, 1e-3);
 }
 
-// A solve whose end may be rounding's work rather than the problem's: phase 1 unbounded, which its sum
-// cannot be, or infeasible by a shortfall within the reach of rounding.
-bool roundingSuspected(EngineRun& run) {
+// Leaves the scaling for the rest of the run: the vectors back in the caller's units, the tables empty,
+// and the tableau to be built again unscaled (the backup of repeated solves with it).
+void dropScaling(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
-    return (run.result == ResultUnbounded && w.phaseOneUnbounded) ||
-           (run.result == ResultInfeasible && w.nearlyFeasible);
+    const int os = w.objectiveExponent();
+    scaleColumns(w, +1);
+    for (const int j : w.scaledColumns) {
+        multiplyFinite(w.start[j], w.columnGrow[j]);
+    }
+    for (int j = 1; j <= w.n; ++j) {
+        w.cost[j] = scaled(w.cost[j], os - w.columnExponent(j));
+    }
+    for (int i = 1; i <= w.m; ++i) {
+        const int e = w.rowExponent(i);
+        w.rowLower[i] = scaled(w.rowLower[i], e);
+        w.rowUpper[i] = scaled(w.rowUpper[i], e);
+        w.b[i] = scaled(w.b[i], e);
+    }
+    w.columnScale.clear();
+    w.rowScale.clear();
+    w.scaledColumns.clear();
+    w.scaling = false;
+    w.backupTableau.clear();
+    w.backupSenses.clear();
+    w.setUpSetsSaved = false;
 }
 
-// The result of a solve that the phases called optimal, after the check of its solution. A solution that
-// fails it is solved again from its basis entered afresh into the tableau as set up, which sheds the
-// rounding that many pivots gather; only what still fails then is reported: as not linear when a second
-// look at the problem's values finds it so, else as the engine's failure.
-int verifiedResult(EngineRun& run) {
-    CheckOutcome outcome = lpcheck(run);
-    if (outcome == CheckOutcome::Mismatch || outcome == CheckOutcome::Violation) {
-        // A basis that could not be solved again leaves the first outcome to be judged.
-        if (const int result = solvedAgainResult(run); result == ResultSolved) {
-            outcome = lpcheck(run);
-        } else if (result != ResultFailure) {
-            return result;
-        }
+// Solves from the tableau as set up, from the columns' present values; false when the set-up could not
+// be had again.
+bool solveAfresh(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    w.valuesAtSolution = false;
+    const bool rebuilt = w.backupTableau.empty();
+    if (!restoreSetUpTableau(run)) {
+        return false;
     }
-    switch (outcome) {
+    if (rebuilt && (run.flags & RunRepeatedSolves)) {
+        w.backupTableau = w.tableau;
+        w.backupSenses = w.senses;
+    }
+    lpsolvephases(run, true);
+    return true;
+}
+
+// The ways of solving again, each different from the solve before: from the final basis entered afresh
+// into the tableau as set up, which sheds the rounding that many pivots gather; from the start with small
+// pivots where no other stops a column, or with a coarser pivot tolerance; without the scaling, at both
+// tolerances; with a strict end of phase 1.
+enum class SolveAgain {
+    FreshBasis,
+    SmallPivots,
+    RaisedPivots,
+    Unscaled,
+    UnscaledRaisedPivots,
+    StrictPhaseOne,
+    None
+};
+
+// Solves again the given way; false when that way could not be taken.
+bool solveAgain(EngineRun& run, SolveAgain way) {
+    LinearWorkspace& w = workspaceOf(run);
+    w.keepFixedNonbasic = true;
+    switch (way) {
+    case SolveAgain::FreshBasis:
+        return lpresolvebasis(run);
+    case SolveAgain::SmallPivots: {
+        const ScopedSetting small(w.smallPivots, true);
+        return solveAfresh(run);
+    }
+    case SolveAgain::RaisedPivots: {
+        const ScopedSetting coarse(w.pivotTolerance, coarsePivotTolerance(w));
+        return solveAfresh(run);
+    }
+    case SolveAgain::Unscaled:
+        if (!w.scaling) {
+            return false;
+        }
+        dropScaling(run);
+        return solveAfresh(run);
+    case SolveAgain::UnscaledRaisedPivots: {
+        const ScopedSetting coarse(w.pivotTolerance, coarsePivotTolerance(w));
+        return solveAfresh(run);
+    }
+    case SolveAgain::StrictPhaseOne: {
+        const ScopedSetting strict(w.strictPhaseOne, true);
+        return solveAfresh(run);
+    }
+    case SolveAgain::None:
+        break;
+    }
+    return false;
+}
+
+// The first check of an optimal solution: the problem's own values at the point against the tableau's.
+// The run result that ends the solve there (evaluation failed, not linear), or -1. Values that differ
+// from the tableau's on a linear problem are rounding's: the evidence, on the problem's own nonzeros,
+// judges the point.
+int valuesResult(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    if (w.verified) {
+        return -1;
+    }
+    switch (lpcheck(run)) {
     case CheckOutcome::Passed:
-        return ResultSolved;
+        return -1;
     case CheckOutcome::EvaluationFailed:
         return ResultEvaluationFailed;
     case CheckOutcome::Mismatch:
-        return evaluatesLinearly(run) ? ResultFailure : ResultNotLinear;
-    case CheckOutcome::Violation:
         break;
     }
+    return evaluatesLinearly(run) ? -1 : ResultNotLinear;
+}
+
+// The run result of the phases, reported only with the evidence that proves it (lpevidence). Where the
+// evidence fails, the problem is solved again another way, and the status of that solve must prove
+// itself in turn; when no way proves a status, the solve ends as the engine's failure and says which
+// check failed.
+int provenResult(EngineRun& run) {
+    const char* failed = nullptr;
+    for (int way = -1; way < static_cast<int>(SolveAgain::None); ++way) {
+        try {
+            if (way >= 0 && !solveAgain(run, static_cast<SolveAgain>(way))) {
+                continue;
+            }
+        } catch (const std::bad_alloc&) {
+            return ResultOutOfMemory;
+        }
+        const int result = run.result;
+        if (result != ResultSolved && result != ResultInfeasible && result != ResultUnbounded) {
+            return result;
+        }
+        if (const int ended = result == ResultSolved ? valuesResult(run) : -1; ended >= 0) {
+            return ended;
+        }
+        failed = lpevidence(run);
+        if (failed == nullptr) {
+            return result;
+        }
+    }
+    showMessage("optimize", (std::string("no status could be proved: ") + failed).c_str(), LINDRAL_MB_OK);
     return ResultFailure;
 }
 
@@ -554,20 +666,45 @@ void LinearWorkspace::reset() {
     finePricingTolerance = 1e-8;
     scaling = false;
     phaseOneUnbounded = false;
-    nearlyFeasible = false;
+    strictPhaseOne = false;
+    keepFixedNonbasic = false;
+    smallPivots = false;
     // The tableau keeps its size as well: allocate clears it in one pass.
-    for (auto* v : {&lower,          &upper,          &start,        &x,
-                    &cost,           &rowLower,       &rowUpper,     &b,
-                    &values,         &point,          &probeAtZero,  &probeAtEight,
-                    &gainSign,       &enteringColumn, &chunkLargest, &pivotValues,
-                    &backupTableau,  &columnShrink,   &columnGrow,   &ratioValues,
-                    &termMagnitudes, &artificialScale}) {
+    for (auto* v : {&lower,
+                    &upper,
+                    &start,
+                    &x,
+                    &cost,
+                    &rowLower,
+                    &rowUpper,
+                    &b,
+                    &values,
+                    &point,
+                    &probeAtZero,
+                    &probeAtEight,
+                    &gainSign,
+                    &enteringColumn,
+                    &chunkLargest,
+                    &pivotValues,
+                    &backupTableau,
+                    &columnShrink,
+                    &columnGrow,
+                    &ratioValues,
+                    &termMagnitudes,
+                    &artificialScale,
+                    &entryValues,
+                    &proofColumns,
+                    &proofColumnSizes,
+                    &proofRows,
+                    &proofRowSizes,
+                    &proofDuals,
+                    &proofWeights}) {
         v->clear();
     }
     // The pattern's cells and exponents keep their size too: the starts say how many of them count.
     for (auto* v : {&patternStart, &columnPatternStart, &colVar, &rowVar, &columnOf, &enteringRows,
                     &enteringSupport, &pivotColumns, &columnScale, &rowScale, &rowScratch, &lowestExponent,
-                    &highestExponent, &scaledColumns, &ratioRows}) {
+                    &highestExponent, &scaledColumns, &ratioRows, &entryRows, &entryColumns}) {
         v->clear();
     }
     staleChunks.clear();
@@ -585,6 +722,9 @@ void LinearWorkspace::reset() {
     supportCount = 0;
     leavingBound = 'L';
     iterations = 0;
+    antiCycling = false;
+    rayColumn = 0;
+    rayDirection = 1.0;
     rowBoundsCross = false;
     valuesAtSolution = false;
     setUpSetsSaved = false;
@@ -690,6 +830,7 @@ int linearinit(EngineRun& run) {
 int linearsolve(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     w.valuesAtSolution = false;
+    w.keepFixedNonbasic = false;
     if (w.rowBoundsCross || columnBoundsCross(w)) {
         run.result = ResultInfeasible;
         return 1;
@@ -710,15 +851,7 @@ int linearsolve(EngineRun& run) {
     }
     scaleColumns(w, -1);
     lpsolvephases(run);
-    if (roundingSuspected(run)) {
-        run.result = solvedAgainResult(run);
-        if (w.phaseOneUnbounded) {
-            run.result = ResultFailure;
-        }
-    }
-    if (run.result == ResultSolved && !w.verified) {
-        run.result = verifiedResult(run);
-    }
+    run.result = provenResult(run);
     run.objective = scaled(w.t(0, 0), w.objectiveExponent());
     scaleColumns(w, +1);
     const int result = run.result;

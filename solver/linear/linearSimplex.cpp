@@ -164,8 +164,26 @@ void lpsetup(LinearWorkspace& w) {
     assert(nonzeroSetsCover(w, m + 1));
 }
 
+// Bland's rule: the candidate column whose variable has the lowest index, or 0 when none improves. It
+// leaves the chunks' stale marks as they are, for the largest-gain pricing that follows.
+int lowestIndexCandidate(const LinearWorkspace& w, int p) {
+    const double* row = w.row(p);
+    int chosen = 0;
+    for (int j = 1; j <= w.activeColumns; ++j) {
+        const bool candidate = w.colStatus[j] == 'X' ? std::fabs(row[j]) > w.pricingTolerance
+                                                     : row[j] * w.gainSign[j] > w.pricingTolerance;
+        if (candidate && (chosen == 0 || w.colVar[j] < w.colVar[chosen])) {
+            chosen = j;
+        }
+    }
+    return chosen;
+}
+
 // The entering column for pricing row p, or 0 when none improves.
 int lpprice(LinearWorkspace& w, int p) {
+    if (w.antiCycling) {
+        return lowestIndexCandidate(w, p);
+    }
     const double* row = w.row(p);
     // A free column that would improve enters at once, the first one first.
     if (w.freeColumns) {
@@ -345,8 +363,9 @@ struct Ratio {
     int row;
 };
 
-// Two-pass ratio test for entering column q on pricing row p.
-Ratio lpratio(LinearWorkspace& w, int p, int q) {
+// Two-pass ratio test for entering column q on pricing row p, over the rows whose entry passes the
+// tolerance.
+Ratio lpratio(LinearWorkspace& w, int p, int q, double tolerance) {
     const bool increasing = w.t(p, q) > 0.0;
     // The rows in increasing order: row 0 first and row m + 1 last, where they hold a nonzero, are no
     // constraints.
@@ -358,7 +377,6 @@ Ratio lpratio(LinearWorkspace& w, int p, int q) {
         rows = rows.first(rows.size() - 1);
     }
     const double* column = w.enteringColumn.data();
-    const double tolerance = w.pivotTolerance;
     const std::size_t size = rows.size();
     // The rows whose entry passes the tolerance, positive ones then negative ones, each in increasing
     // order, sorted in one pass. Rows the pivot skips are far below the tolerance. No branch here or
@@ -407,10 +425,13 @@ Ratio lpratio(LinearWorkspace& w, int p, int q) {
         }
         std::size_t kept = taken;
         for (std::size_t k = taken + 1; k < count; ++k) {
-            if (ratios[k] == best &&
-                lptiebreak(w, candidates[kept], candidates[k], q, increasing) == candidates[k]) {
-                kept = k;
+            if (ratios[k] != best) {
+                continue;
             }
+            const bool replaces = w.antiCycling ? w.rowVar[candidates[k]] < w.rowVar[candidates[kept]]
+                                                : lptiebreak(w, candidates[kept], candidates[k], q,
+                                                             increasing) == candidates[k];
+            kept = replaces ? k : kept;
         }
         chosen = candidates[kept];
         w.leavingBound = letters[kept];
@@ -701,11 +722,19 @@ int lpreport(EngineRun& run, bool actOnStop) {
     }
 }
 
+// The share of the pivot tolerance that an entry must pass to stop a column that no larger entry stops.
+constexpr double SmallPivotShare = 1e-6;
+
 // The iterations of a phase on pricing row p; the run result that ended it early, or -1 when no column
 // enters, or, with a stall limit, when that many iterations in a row have not lowered the value of the
-// pricing row (the phase-1 sum, or the objective in minimising form).
+// pricing row (the phase-1 sum, or the objective in minimising form). Without one, a stall of more than
+// m + n iterations switches to Bland's rule, which cannot cycle, until the value falls again: the
+// lexicographic tie-break compares entries that rounding has touched, and can circle among degenerate
+// bases.
 int lpiterate(EngineRun& run, int p, int lastRow, bool phaseOne, int stallLimit = -1) {
     LinearWorkspace& w = workspaceOf(run);
+    // Bland's rule only for this phase's stall.
+    const ScopedSetting scope(w.antiCycling, false);
     double lowestSum = w.t(p, 0);
     int stalled = 0;
     for (;;) {
@@ -714,8 +743,15 @@ int lpiterate(EngineRun& run, int p, int lastRow, bool phaseOne, int stallLimit 
             return -1;
         }
         gatherColumn(w, q, lastRow);
-        const Ratio ratio = lpratio(w, p, q);
+        Ratio ratio = lpratio(w, p, q, w.pivotTolerance);
+        // No row passes the pivot tolerance: in a solve with small pivots, one whose entry lies below it
+        // still stops the column (a badly scaled row's entries can be that small).
+        if (ratio.outcome == RatioOutcome::Unbounded && w.smallPivots) {
+            ratio = lpratio(w, p, q, w.pivotTolerance * SmallPivotShare);
+        }
         if (ratio.outcome == RatioOutcome::Unbounded) {
+            w.rayColumn = q;
+            w.rayDirection = w.t(p, q) > 0.0 ? 1.0 : -1.0;
             return ResultUnbounded;
         }
         if (ratio.outcome == RatioOutcome::Flip) {
@@ -729,31 +765,15 @@ int lpiterate(EngineRun& run, int p, int lastRow, bool phaseOne, int stallLimit 
         if (const int stop = lpreport(run, true); stop >= 0) {
             return stop;
         }
-        if (stallLimit >= 0) {
-            const double sum = w.t(p, 0);
-            stalled = sum < lowestSum ? 0 : stalled + 1;
-            lowestSum = std::min(lowestSum, sum);
-            if (stalled > stallLimit) {
-                return -1;
-            }
+        const double sum = w.t(p, 0);
+        stalled = sum < lowestSum ? 0 : stalled + 1;
+        lowestSum = std::min(lowestSum, sum);
+        if (stallLimit >= 0 && stalled > stallLimit) {
+            return -1;
         }
+        w.antiCycling = stallLimit < 0 && stalled > w.m + w.n;
     }
 }
-
-// Pricing lowered to a finer tolerance for as long as a scope lasts, and put back when it ends.
-class LoweredPricing {
-public:
-    LoweredPricing(LinearWorkspace& w, double tolerance) : w_(w), kept_(w.pricingTolerance) {
-        w.pricingTolerance = tolerance;
-    }
-    ~LoweredPricing() { w_.pricingTolerance = kept_; }
-    LoweredPricing(const LoweredPricing&) = delete;
-    LoweredPricing& operator=(const LoweredPricing&) = delete;
-
-private:
-    LinearWorkspace& w_;
-    double kept_;
-};
 
 // Phase 1: prices on the phase-1 row and keeps it updated; a row's artificial retires when it first
 // leaves the basis.
@@ -768,7 +788,7 @@ int lpphase1(EngineRun& run) {
 // there are variables, enough for a degenerate stretch to pass every one of them once.
 int lpcontinue(EngineRun& run, int p, int lastRow, bool phaseOne) {
     LinearWorkspace& w = workspaceOf(run);
-    const LoweredPricing fine(w, w.finePricingTolerance);
+    const ScopedSetting fine(w.pricingTolerance, w.finePricingTolerance);
     return lpiterate(run, p, lastRow, phaseOne, w.m + w.n);
 }
 
@@ -797,7 +817,8 @@ void lpdriveout(EngineRun& run) {
             int best = 0;
             double magnitude = 0.0;
             w.rowNonzeros.forEach(i, [&](int k) {
-                if (k <= w.activeColumns && std::fabs(w.t(i, k)) > magnitude) {
+                const bool fixedKept = w.keepFixedNonbasic && w.colStatus[k] == 'F';
+                if (k <= w.activeColumns && !fixedKept && std::fabs(w.t(i, k)) > magnitude) {
                     best = k;
                     magnitude = std::fabs(w.t(i, k));
                 }
@@ -837,8 +858,8 @@ void lpfinish(LinearWorkspace& w) {
 // The end of phase 1: feasible when its sum is within the tolerance, or else when each artificial still
 // basic is within the tolerance relative to its row's terms at the point, as the final check judges the
 // row. The residues of a feasible end are taken into their rows' right-hand sides, so that driving an
-// artificial out is a degenerate pivot that moves no variable past its bound. An infeasible end notes
-// whether every artificial is within RoundingReach of its row.
+// artificial out is a degenerate pivot that moves no variable past its bound. A strict end
+// (strictPhaseOne) leaves the terms out.
 bool lpphaseoneend(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     if (w.t(w.m + 1, 0) <= w.feasibilityTolerance) {
@@ -852,15 +873,13 @@ bool lpphaseoneend(EngineRun& run) {
         return i > 0 && w.pendingArtificial[i] && w.senses[i].sense != '<' ? i : 0;
     };
     bool within = true;
-    bool near = true;
     for (int r = 1; r <= w.m; ++r) {
         if (const int i = artificialRow(r); i != 0) {
-            const double scale = 1.0 + std::fabs(w.b[i]) + w.termMagnitudes[i - 1];
+            const double terms = w.strictPhaseOne ? 0.0 : w.termMagnitudes[i - 1];
+            const double scale = 1.0 + std::fabs(w.b[i]) + terms;
             within = within && w.t(r, 0) <= w.feasibilityTolerance * scale;
-            near = near && w.t(r, 0) <= RoundingReach * scale;
         }
     }
-    w.nearlyFeasible = !within && near;
     if (!within) {
         return false;
     }
@@ -885,8 +904,11 @@ std::pair<int, char> worstBasicColumn(const LinearWorkspace& w) {
             continue;
         }
         const double value = w.t(r, 0);
-        const double below = (w.lower[k] - value) / (std::fabs(w.lower[k]) + 1.0);
-        const double above = (value - w.upper[k]) / (std::fabs(w.upper[k]) + 1.0);
+        // The unit beside a column's bound is the evidence's: 1 in the caller's units, or the column's
+        // scale where that is smaller.
+        const double unit = std::min(1.0, scaled(1.0, -w.columnExponent(k)));
+        const double below = (w.lower[k] - value) / (std::fabs(w.lower[k]) + unit);
+        const double above = (value - w.upper[k]) / (std::fabs(w.upper[k]) + unit);
         if (below > worst || above > worst) {
             worstRow = r;
             bound = below > above ? 'L' : 'U';
@@ -948,7 +970,6 @@ void lprunphases(EngineRun& run, bool solvingAgain = false) {
     if (result < 0 && !phaseOneFeasible(w)) {
         result = lpcontinue(run, phaseRow, phaseRow, true);
     }
-    w.nearlyFeasible = false;
     if (result < 0 && !lpphaseoneend(run)) {
         result = ResultInfeasible;
     }
@@ -976,14 +997,14 @@ void lprunphases(EngineRun& run, bool solvingAgain = false) {
 
 } // namespace
 
-void lpsolvephases(EngineRun& run) {
+void lpsolvephases(EngineRun& run, bool solvingAgain) {
     LinearWorkspace& w = workspaceOf(run);
     if (w.n <= 0) {
         run.result = ResultFailure;
         return;
     }
     lpsetup(w);
-    lprunphases(run);
+    lprunphases(run, solvingAgain);
 }
 
 bool lpresolvebasis(EngineRun& run) {
@@ -993,10 +1014,12 @@ bool lpresolvebasis(EngineRun& run) {
     // The final basis: its basic variables and, through x, the bounds of its nonbasic columns.
     std::vector<char> basic(n + m + 1, 0);
     std::vector<int> basicColumns;
+    // A fixed column stays nonbasic at its value: basic, later pivots could move it off.
     for (int r = 1; r <= m; ++r) {
-        basic[w.rowVar[r]] = 1;
-        if (!w.isRowVariable(w.rowVar[r])) {
-            basicColumns.push_back(w.rowVar[r]);
+        const int k = w.rowVar[r];
+        basic[k] = 1;
+        if (!w.isRowVariable(k) && w.lower[k] != w.upper[k]) {
+            basicColumns.push_back(k);
         }
     }
     // The set-up's build evaluates the problem elsewhere: the values are no longer the checked point's.
@@ -1019,8 +1042,9 @@ bool lpresolvebasis(EngineRun& run) {
                 largest = entry;
             }
         }
+        // A column that no such row takes stays nonbasic at its bound: the phases go on from the rest.
         if (r == 0) {
-            return false;
+            continue;
         }
         w.leavingBound = 'L';
         lppivot(w, r, q);

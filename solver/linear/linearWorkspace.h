@@ -77,11 +77,17 @@ struct LinearWorkspace : EngineState {
     bool scaling = false;
     // The last solve's phase 1 found a column that no row stops, which only rounding can do.
     bool phaseOneUnbounded = false;
-    // The last solve's phase 1 ended infeasible, short of no row by more than RoundingReach.
-    bool nearlyFeasible = false;
     double feasibilityTolerance = 1e-8;
     double pricingTolerance = 1e-5;
     double pivotTolerance = 1e-6;
+    // Phase 1's end judges each artificial against its row's right-hand side only, not its terms: a
+    // shortfall that the terms of fixed columns excuse may be real, since those terms are constants.
+    bool strictPhaseOne = false;
+    // A column that no entry above the pivot tolerance stops may be stopped by a smaller one.
+    bool smallPivots = false;
+    // Solving again, the drive-out leaves fixed columns nonbasic, where no later pivot can move them off
+    // their value.
+    bool keepFixedNonbasic = false;
     // The pricing of a phase's continuation, once no column passes the pricing tolerance: as fine as the
     // feasibility tolerance, or the pricing tolerance where that is finer. A gain below the feasibility
     // tolerance changes no value that the phases judge by it.
@@ -178,6 +184,12 @@ struct LinearWorkspace : EngineState {
     int activeColumns = 0;
     char leavingBound = 'L';
     int iterations = 0;
+    // Pricing and the ratio test's ties by the lowest variable index (Bland's rule), after a stall.
+    bool antiCycling = false;
+    // The tableau column that no row stopped when the last solve ended unbounded, and the way it moved
+    // (1 up, -1 down).
+    int rayColumn = 0;
+    double rayDirection = 1.0;
 
     // The entering column of the current iteration, read once: its nonzero entries in rows 0..m + 1, the
     // rows that hold them, and among those the rows whose entry the pivot does not skip, both in increasing
@@ -254,9 +266,34 @@ struct LinearWorkspace : EngineState {
     bool rowBoundsCross = false;
     // The values hold the evaluation at the last solve's point: the check of that solve evaluated there.
     bool valuesAtSolution = false;
+    // The problem's nonzeros as the tableau's build enumerated them, in the caller's units: 0-based row (the
+    // objective at m), column and value. The evidence of a status is checked on them.
+    std::vector<int> entryRows;
+    std::vector<int> entryColumns;
+    std::vector<double> entryValues;
+    // Scratch of the evidence: per column and per row (0-based).
+    std::vector<double> proofColumns;
+    std::vector<double> proofColumnSizes;
+    std::vector<double> proofRows;
+    std::vector<double> proofRowSizes;
+    std::vector<double> proofDuals;
+    std::vector<double> proofWeights;
     // Scratch of the scaling: the exponent of each pattern entry (as patternColumns), or INT_MIN for an entry
     // too small to count.
     std::vector<int> patternExponents;
+};
+
+// A setting of the workspace changed for as long as a scope lasts, and put back when it ends.
+template <typename T> class ScopedSetting {
+public:
+    ScopedSetting(T& setting, T value) : setting_(setting), kept_(setting) { setting = value; }
+    ~ScopedSetting() { setting_ = kept_; }
+    ScopedSetting(const ScopedSetting&) = delete;
+    ScopedSetting& operator=(const ScopedSetting&) = delete;
+
+private:
+    T& setting_;
+    T kept_;
 };
 
 // value x 2^exponent, bit for bit what std::ldexp gives: a product with a power of two that is itself a
@@ -301,12 +338,8 @@ int linearsolve(EngineRun& run);
 int linearend(EngineRun& run);
 
 // The solve's phases on the scaled tableau; they leave the run result in `run`.
-void lpsolvephases(EngineRun& run);
-
-// How far short of a row, relative to its terms, an infeasible phase-1 point may be for the shortfall to be
-// put down to rounding and the basis solved again: 1e-4, the square root of the default tolerance, far
-// above the tolerance and far below the gap of a row that cannot be met.
-inline constexpr double RoundingReach = 1e-4;
+// Solving again, basic columns that phase 2 leaves outside their bounds are taken back onto them.
+void lpsolvephases(EngineRun& run, bool solvingAgain = false);
 
 // Solves again from the tableau as the set-up left it: the final basis is entered into it afresh and the
 // phases go on from there. False when the set-up or that basis could not be had again.
@@ -320,17 +353,24 @@ bool restoreSetUpTableau(EngineRun& run);
 // caller's units, into termMagnitudes in the tableau's units; false when the nonzeros could not be read.
 bool termMagnitudes(EngineRun& run, const std::vector<double>& point);
 
+// The evidence of the status that the phases left in the run result (optimal, infeasible or unbounded),
+// checked in the caller's units on the problem's own nonzeros and bounds: nullptr when it proves the
+// status, else what failed. Optimal: every bound and row met to the feasibility tolerance relative to its
+// size and its terms, and reduced costs of the right sign to the pricing tolerance. Infeasible: a
+// combination of rows from the end of phase 1 that the rows' and columns' bounds cannot meet, short by
+// more than the tolerance. Unbounded: a feasible point and a ray that keeps every row and bound and
+// lowers the objective.
+const char* lpevidence(EngineRun& run);
+
 // What the check of a solution that the phases called optimal found.
 enum class CheckOutcome {
     Passed,
     EvaluationFailed,
     // The problem's values at the point differ from the tableau's.
     Mismatch,
-    // A basic column lies outside its bounds or a row outside its own, beyond the tolerance.
-    Violation,
 };
 
-// Checks the solution against the problem's own values, its bounds and its rows.
+// Checks the solution against the problem's own values.
 CheckOutcome lpcheck(EngineRun& run);
 
 // The problem's values at the point of the last evaluation are those of its nonzeros, each row to the

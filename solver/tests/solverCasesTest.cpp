@@ -1,0 +1,78 @@
+// Linear programs on which a status must carry its proof, each with its truth from HiGHS and glpsol's
+// exact arithmetic: infeasible ones called infeasible, optimal ones solved inside their bounds.
+#include "solver/tests/solverCase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+namespace {
+
+constexpr double Tolerance = 1e-8;
+
+struct KnownCase {
+    const char* file;
+    int status;
+    // The optimum of an optimal case.
+    double objective = 0.0;
+};
+
+void PrintTo(const KnownCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
+class SolverCase : public LindralTest, public ::testing::WithParamInterface<KnownCase> {};
+
+TEST_P(SolverCase, EndsWithItsTrueStatus) {
+    const KnownCase& c = GetParam();
+    LpArrays lp = solverCase(c.file);
+    LoadedProblem problem(lp.load());
+    ASSERT_NE(problem.get(), nullptr);
+    // A solve that stalls ends here rather than at the default limit.
+    ASSERT_EQ(setdblparam(problem.get(), 1038, 30.0), 0);
+    ASSERT_EQ(optimize(problem.get()), 0);
+    int status = 0;
+    double objective = 0.0;
+    std::vector<double> x(lp.numcols), slack(lp.numrows);
+    ASSERT_EQ(solution(problem.get(), &status, &objective, x.data(), nullptr, slack.data(), nullptr), 0);
+    EXPECT_EQ(status, c.status);
+    if (status != LINDRAL_OPTIMAL) {
+        return;
+    }
+    EXPECT_NEAR(objective, c.objective, 1e-7 * (std::fabs(c.objective) + 1.0));
+    for (int j = 0; j < lp.numcols; ++j) {
+        EXPECT_GE(x[j], lp.lb[j] - Tolerance * (std::fabs(lp.lb[j]) + 1.0)) << "column " << j;
+        EXPECT_LE(x[j], lp.ub[j] + Tolerance * (std::fabs(lp.ub[j]) + 1.0)) << "column " << j;
+    }
+    std::vector<double> activity(lp.numrows, 0.0), terms(lp.numrows, 0.0);
+    for (int j = 0; j < lp.numcols; ++j) {
+        for (int k = lp.matbeg[j]; k < lp.matbeg[j] + lp.matcnt[j]; ++k) {
+            activity[lp.matind[k]] += lp.matval[k] * x[j];
+            terms[lp.matind[k]] += std::fabs(lp.matval[k] * x[j]);
+        }
+    }
+    for (int i = 0; i < lp.numrows; ++i) {
+        const double slackAllowed = Tolerance * (terms[i] + std::fabs(lp.rhs[i]) + 1.0);
+        if (lp.sense[i] != 'L') {
+            EXPECT_GE(activity[i], lp.rhs[i] - slackAllowed) << "row " << i;
+        }
+        if (lp.sense[i] != 'G') {
+            EXPECT_LE(activity[i], lp.rhs[i] + slackAllowed) << "row " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SolverCase,
+    ::testing::Values(KnownCase{"infeasible-1x3.json", LINDRAL_INFEASIBLE},
+                      KnownCase{"infeasible-fixed-cancel.json", LINDRAL_INFEASIBLE},
+                      KnownCase{"p-6x10-optimal.json", LINDRAL_OPTIMAL, -2266.2415827839595},
+                      KnownCase{"p-13x7-bounded.json", LINDRAL_OPTIMAL, -49457456.85584875}),
+    [](const auto& info) {
+        std::string name = info.param.file;
+        name = name.substr(0, name.find('.'));
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+} // namespace
