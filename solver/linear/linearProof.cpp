@@ -139,12 +139,15 @@ const char* primalEvidence(const LinearWorkspace& w) {
     return nullptr;
 }
 
-// Reduced costs of the right sign to the pricing tolerance, from sumAtPoint: a column's recomputed from
+// Reduced costs of the right sign to the pricing tolerance (not finer than the feasibility tolerance),
+// from sumAtPoint: a column's recomputed from
 // the problem's costs and nonzeros with the duals, relative to the size of its terms (the tolerance's own
 // unit in the tableau counts as one of them); a row variable's as the tableau prices it, in the row's own
 // units.
 const char* dualEvidence(const LinearWorkspace& w) {
-    const double tolerance = w.pricingTolerance;
+    // A pricing tolerance finer than the feasibility tolerance asks more of the phases than of the
+    // evidence: a reduced cost that small is within the rounding of the tableau's objective row.
+    const double tolerance = std::max(w.pricingTolerance, w.feasibilityTolerance);
     for (int j = 1; j <= w.activeColumns; ++j) {
         if (w.isRowVariable(w.colVar[j]) && w.t(0, j) * w.gainSign[j] > tolerance) {
             return "a row's dual has the wrong sign";
