@@ -1,7 +1,7 @@
 // Threads allocating and releasing blocks of records side by side, against new and delete: a block the
 // size of a series' first records (16 of them), in the region (as a reader reserves) and on the heap (as
-// a series grows). Each thread makes 2,000,000 pairs; the time is the wall time of one pair (all threads
-// together: times 2,000,000 for the whole run).
+// a series grows). Each thread makes 2,000,000 pairs; the time printed is the wall time of the whole run
+// divided by the pairs of all threads (8,000,000 on 4 threads).
 #include "tslib/recordArena.h"
 
 #include <benchmark/benchmark.h>
