@@ -536,9 +536,8 @@ void dropScaling(EngineRun& run) {
     w.setUpSetsSaved = false;
 }
 
-// Solves from the tableau as set up, from the columns' present values; false when the set-up could not
-// be had again.
-bool solveAfresh(EngineRun& run) {
+// The tableau as set up again, for a solve from the start; false when it could not be had again.
+bool restoreForSolveAgain(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     w.valuesAtSolution = false;
     const bool rebuilt = w.backupTableau.empty();
@@ -549,16 +548,74 @@ bool solveAfresh(EngineRun& run) {
         w.backupTableau = w.tableau;
         w.backupSenses = w.senses;
     }
+    return true;
+}
+
+// Solves from the tableau as set up, from the columns' present values; false when the set-up could not
+// be had again.
+bool solveAfresh(EngineRun& run) {
+    if (!restoreForSolveAgain(run)) {
+        return false;
+    }
     lpsolvephases(run, true);
     return true;
 }
 
+// How far a solve with perturbed bounds widens each bound, relative to its size: a thousand times the
+// default feasibility tolerance, far beyond the rounding of the tableau's values, and small enough that the
+// basis found is one step or a few from a basis of the true bounds.
+constexpr double PerturbationShare = 1e-5;
+// The relative pivot share of a solve with perturbed bounds (relativePivotShare).
+constexpr double PerturbedPivotShare = 1e-9;
+
+// A factor in [0.5, 1) for each index, without a pattern that neighbouring rows or columns share: the
+// fractional parts of multiples of the golden ratio.
+double spread(int index) {
+    const double fraction = static_cast<double>(index) * 0.6180339887498949;
+    return 0.5 + 0.5 * (fraction - std::floor(fraction));
+}
+
+// Solves from the set-up with every finite bound of the columns and of the inequality rows widened by an
+// amount of its own: where many basic variables sit on their bounds, degenerate steps tie at a ratio of 0
+// and may pivot on whatever tiny entry rounding left, but with bounds apart the ratios differ. Entries small
+// beside their column do not pivot either. Then the true bounds come back and the basis found is solved
+// again from the set-up with them; the evidence judges that solve.
+bool solvePerturbed(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    if (!restoreForSolveAgain(run)) {
+        return false;
+    }
+    const ScopedSetting relative(w.relativePivotShare, PerturbedPivotShare);
+    const std::vector<double> lower = w.lower;
+    const std::vector<double> upper = w.upper;
+    for (int j = 1; j <= w.n; ++j) {
+        if (w.lower[j] == w.upper[j]) {
+            continue;
+        }
+        const double share = PerturbationShare * spread(j);
+        w.lower[j] -= w.lower[j] > -Infinity ? share * (1.0 + std::fabs(w.lower[j])) : 0.0;
+        w.upper[j] += w.upper[j] < Infinity ? share * (1.0 + std::fabs(w.upper[j])) : 0.0;
+    }
+    // Column 0 of a row as set up is b - a x at x = 0: '<' rows widen upward, '>' rows downward.
+    for (int i = 1; i <= w.m; ++i) {
+        if (const char sense = w.senses[i].sense; sense != '=') {
+            const double widening = PerturbationShare * spread(w.n + i) * (1.0 + std::fabs(w.b[i]));
+            w.t(i, 0) += sense == '<' ? widening : -widening;
+        }
+    }
+    lpsolvephases(run, true);
+    w.lower = lower;
+    w.upper = upper;
+    return lpresolvebasis(run);
+}
+
 // The ways of solving again, each different from the solve before: from the final basis entered afresh
-// into the tableau as set up, which sheds the rounding that many pivots gather; from the start with small
-// pivots where no other stops a column, or with a coarser pivot tolerance; without the scaling, at both
-// tolerances; with a strict end of phase 1.
+// into the tableau as set up, which sheds the rounding that many pivots gather; from the start with
+// perturbed bounds and back; from the start with small pivots where no other stops a column, or with a
+// coarser pivot tolerance; without the scaling, at both tolerances; with a strict end of phase 1.
 enum class SolveAgain {
     FreshBasis,
+    PerturbedBounds,
     SmallPivots,
     RaisedPivots,
     Unscaled,
@@ -574,6 +631,8 @@ bool solveAgain(EngineRun& run, SolveAgain way) {
     switch (way) {
     case SolveAgain::FreshBasis:
         return lpresolvebasis(run);
+    case SolveAgain::PerturbedBounds:
+        return solvePerturbed(run);
     case SolveAgain::SmallPivots: {
         const ScopedSetting small(w.smallPivots, true);
         return solveAfresh(run);
@@ -669,6 +728,7 @@ void LinearWorkspace::reset() {
     strictPhaseOne = false;
     keepFixedNonbasic = false;
     smallPivots = false;
+    relativePivotShare = 0.0;
     // The tableau keeps its size as well: allocate clears it in one pass.
     for (auto* v : {&lower,
                     &upper,

@@ -722,6 +722,23 @@ int lpreport(EngineRun& run, bool actOnStop) {
     }
 }
 
+// The smallest entry that stops the entering column: the pivot tolerance, or the relative share of the
+// column's largest entry in rows 1..m where that is more. A pivot on an entry far smaller than the rest of
+// its column makes the basis nearly singular, whose tableau holds huge entries and loses the digits of every
+// value it updates; a row whose entry is that small moves little when it is passed over.
+double ratioTolerance(const LinearWorkspace& w) {
+    if (w.relativePivotShare == 0.0) {
+        return w.pivotTolerance;
+    }
+    double largest = 0.0;
+    for (const int i : w.enteringNonzeros()) {
+        if (i >= 1 && i <= w.m) {
+            largest = std::max(largest, std::fabs(w.enteringColumn[i]));
+        }
+    }
+    return std::max(w.pivotTolerance, w.relativePivotShare * largest);
+}
+
 // The share of the pivot tolerance that an entry must pass to stop a column that no larger entry stops.
 constexpr double SmallPivotShare = 1e-6;
 
@@ -743,7 +760,7 @@ int lpiterate(EngineRun& run, int p, int lastRow, bool phaseOne, int stallLimit 
             return -1;
         }
         gatherColumn(w, q, lastRow);
-        Ratio ratio = lpratio(w, p, q, w.pivotTolerance);
+        Ratio ratio = lpratio(w, p, q, ratioTolerance(w));
         // No row passes the pivot tolerance: in a solve with small pivots, one whose entry lies below it
         // still stops the column (a badly scaled row's entries can be that small).
         if (ratio.outcome == RatioOutcome::Unbounded && w.smallPivots) {

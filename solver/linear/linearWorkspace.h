@@ -85,6 +85,9 @@ struct LinearWorkspace : EngineState {
     bool strictPhaseOne = false;
     // A column that no entry above the pivot tolerance stops may be stopped by a smaller one.
     bool smallPivots = false;
+    // The share of the entering column's largest entry that an entry must also reach to stop the column
+    // (0: only the pivot tolerance counts).
+    double relativePivotShare = 0.0;
     // Solving again, the drive-out leaves fixed columns nonbasic, where no later pivot can move them off
     // their value.
     bool keepFixedNonbasic = false;

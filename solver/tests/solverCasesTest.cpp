@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -67,12 +69,48 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KnownCase{"infeasible-1x3.json", LINDRAL_INFEASIBLE},
                       KnownCase{"infeasible-fixed-cancel.json", LINDRAL_INFEASIBLE},
                       KnownCase{"p-6x10-optimal.json", LINDRAL_OPTIMAL, -2266.2415827839595},
-                      KnownCase{"p-13x7-bounded.json", LINDRAL_OPTIMAL, -49457456.85584875}),
+                      KnownCase{"p-13x7-bounded.json", LINDRAL_OPTIMAL, -49457456.85584875},
+                      KnownCase{"p-11x14-optimal.json", LINDRAL_OPTIMAL, 7529977397.004721},
+                      // Feasible within the tolerance only: glpsol --exact finds it infeasible.
+                      KnownCase{"lp-103.json", LINDRAL_OPTIMAL, -29962178.117709085}),
     [](const auto& info) {
         std::string name = info.param.file;
         name = name.substr(0, name.find('.'));
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });
+
+// No linear program is known on which the evidence's tolerances leave every status unprovable: the
+// allowance of a point's rows grows with its terms and overlaps what a combination of rows must fall short
+// by. The failure is reached through a program on which the engine finds no evidence today, although HiGHS
+// and glpsol --exact both call it optimal (-1768101112.79): once a way proves it, it belongs with the cases
+// above, and this test needs another such program.
+TEST_F(LindralTest, NoWayProvingAStatusEndsAsAFailureNamingTheCheck) {
+    LpArrays lp = solverCase("unproved-15x12.json");
+    LoadedProblem problem(lp.load());
+    ASSERT_NE(problem.get(), nullptr);
+    ASSERT_EQ(optimize(problem.get()), 0);
+    int status = 0;
+    ASSERT_EQ(solution(problem.get(), &status, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(status, 201);
+    const std::string prefix = "no status could be proved: ";
+    const std::vector<std::string> checks = {"a column lies outside its bounds",
+                                             "a row lies outside its bounds",
+                                             "a row's dual has the wrong sign",
+                                             "a reduced cost has the wrong sign",
+                                             "a multiplier has the wrong sign for its row",
+                                             "phase 1 left no combination of rows",
+                                             "the rows' combination is unbounded on a column",
+                                             "the rows' combination is met within the tolerance",
+                                             "phase 1, whose sum is bounded, ended unbounded",
+                                             "the ray leaves a column's bound",
+                                             "the ray leaves a row's bound",
+                                             "the ray does not lower the objective"};
+    const Message message = lastMessage();
+    EXPECT_EQ(message.caption, "optimize");
+    ASSERT_EQ(message.text.rfind(prefix, 0), 0u) << message.text;
+    EXPECT_NE(std::find(checks.begin(), checks.end(), message.text.substr(prefix.size())), checks.end())
+        << message.text;
+}
 
 } // namespace
