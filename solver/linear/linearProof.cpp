@@ -66,11 +66,16 @@ void callerColumns(LinearWorkspace& w) {
     }
 }
 
+// The objective row's entry of tableau column j, with what refining the duals added to it (refined).
+double priceOf(const LinearWorkspace& w, int j, bool refined) {
+    return refined ? w.t(0, j) + w.proofRefinement[j] : w.t(0, j);
+}
+
 // The duals of the final tableau in the caller's units and minimising form, per row (0-based): the
 // objective row's entry of a nonbasic row variable, through the signs that the set-up's negation and an
 // artificial's retirement gave the row variable's column. Basic row variables have none. Entry m, the
 // objective's, is -1 (or 1 when maximising), so that c - pi A sums over every nonzero alike.
-void duals(LinearWorkspace& w) {
+void duals(LinearWorkspace& w, bool refined) {
     std::vector<double>& pi = w.proofDuals;
     pi.assign(w.m + 1, 0.0);
     for (int i = 1; i <= w.m; ++i) {
@@ -81,7 +86,8 @@ void duals(LinearWorkspace& w) {
         // An equality's or a '>' row's variable left the basis as its artificial and was negated then.
         const double retired = w.senses[i].sense == '<' ? 1.0 : -1.0;
         const double negated = (w.senses[i].negations & 1) != 0 ? -1.0 : 1.0;
-        pi[i - 1] = scaled(w.t(0, column) * retired * negated, w.objectiveExponent() - w.rowExponent(i));
+        pi[i - 1] =
+            scaled(priceOf(w, column, refined) * retired * negated, w.objectiveExponent() - w.rowExponent(i));
     }
     pi[w.m] = w.maximise ? 1.0 : -1.0;
 }
@@ -200,12 +206,12 @@ const char* primalEvidence(const LinearWorkspace& w, TermSizes& sizes) {
 // from sumAtPoint: a column's recomputed from the problem's costs and nonzeros with the duals, relative
 // to the size of its terms (the tolerance's own unit in the tableau counts as one of them); a row
 // variable's as the tableau prices it, in the row's own units.
-const char* dualEvidence(const LinearWorkspace& w, TermSizes& sizes) {
+const char* dualEvidence(const LinearWorkspace& w, TermSizes& sizes, bool refined) {
     // A pricing tolerance finer than the feasibility tolerance asks more of the phases than of the
     // evidence: a reduced cost that small is within the rounding of the tableau's objective row.
     const double tolerance = std::max(w.pricingTolerance, w.feasibilityTolerance);
     for (int j = 1; j <= w.activeColumns; ++j) {
-        if (w.isRowVariable(w.colVar[j]) && w.t(0, j) * w.gainSign[j] > tolerance) {
+        if (w.isRowVariable(w.colVar[j]) && priceOf(w, j, refined) * w.gainSign[j] > tolerance) {
             return "a row's dual has the wrong sign";
         }
     }
@@ -227,24 +233,56 @@ const char* dualEvidence(const LinearWorkspace& w, TermSizes& sizes) {
     return nullptr;
 }
 
+// One step of refinement of the duals. A basic column's reduced cost is 0 with the exact duals of the
+// final basis; what the recomputed one shows is the rounding that the objective row gathered over the
+// pivots. Raising each basic column's cost by it changes the objective row by that much of the column's
+// tableau row, and so gives the duals whose reduced costs of the basic columns are 0 but for the rounding
+// of this step. Any duals whose reduced costs pass prove the optimum; the tolerances stay as they are.
+void refineDuals(LinearWorkspace& w) {
+    std::vector<double>& refinement = w.proofRefinement;
+    refinement.assign(w.n + 2, 0.0);
+    const int os = w.objectiveExponent();
+    for (int r = 1; r <= w.m; ++r) {
+        const int k = w.rowVar[r];
+        const double residual = w.isRowVariable(k) ? 0.0 : w.proofColumns[k];
+        if (residual == 0.0) {
+            continue;
+        }
+        const double raise = scaled(residual, w.columnExponent(k) - os);
+        for (int i = 1; i <= w.m; ++i) {
+            if (const int column = w.columnOf[w.n + i]; column != w.zeroColumn()) {
+                refinement[column] += raise * w.t(r, column);
+            }
+        }
+    }
+}
+
 // The final point in the caller's units within every bound and row (primalEvidence), with the columns
 // priced by the duals of the final tableau on the way.
 const char* pointEvidence(EngineRun& run, TermSizes& sizes) {
     LinearWorkspace& w = workspaceOf(run);
     callerColumns(w);
-    duals(w);
+    duals(w, false);
     valuesAtPoint(run);
     return primalEvidence(w, sizes);
 }
 
 // The evidence of an optimum: the point within every bound and row, and duals whose reduced costs have
-// the right signs.
+// the right signs, refined once when those of the tableau's objective row do not prove it.
 const char* optimalityEvidence(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
     TermSizes sizes(run);
     if (const char* failed = pointEvidence(run, sizes)) {
         return failed;
     }
-    return dualEvidence(workspaceOf(run), sizes);
+    if (dualEvidence(w, sizes, false) == nullptr) {
+        return nullptr;
+    }
+    refineDuals(w);
+    duals(w, true);
+    sumAtPoint<false>(run);
+    TermSizes refinedSizes(run);
+    return dualEvidence(w, refinedSizes, true);
 }
 
 // What one nonzero adds to a sum of sumNonzeros: the index of the sum (-1 for none), the term and its size.

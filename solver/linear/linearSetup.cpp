@@ -693,7 +693,8 @@ void LinearWorkspace::reset() {
                     &proofColumnSizes,
                     &proofRows,
                     &proofRowSizes,
-                    &proofDuals}) {
+                    &proofDuals,
+                    &proofRefinement}) {
         v->clear();
     }
     // The bounds in the caller's units that the evidence checks against.

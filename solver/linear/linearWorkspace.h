@@ -281,6 +281,8 @@ struct LinearWorkspace : EngineState {
     std::vector<double> proofFactors;
     std::vector<double> callerLower;
     std::vector<double> callerUpper;
+    // Per tableau column, what refining the duals adds to the objective row's entry.
+    std::vector<double> proofRefinement;
     // Scratch of the scaling: the exponent of each pattern entry (as patternColumns), or INT_MIN for an entry
     // too small to count.
     std::vector<int> patternExponents;
@@ -359,7 +361,8 @@ bool termMagnitudes(EngineRun& run, const std::vector<double>& point);
 // The evidence of the status that the phases left in the run result (optimal, infeasible or unbounded),
 // checked in the caller's units on the problem's own nonzeros and bounds: nullptr when it proves the
 // status, else what failed. Optimal: every bound and row met to the feasibility tolerance relative to its
-// size and its terms, and reduced costs of the right sign to the pricing tolerance.
+// size and its terms, and reduced costs of the right sign to the pricing tolerance, with the duals of the
+// final tableau or, where those leave a basic column a reduced cost, refined once from the problem's costs.
 // Infeasible: a combination of rows from the end of phase 1 that the rows' and columns' bounds cannot meet,
 // short by more than the tolerance. Unbounded: a feasible point and a ray that keeps every row and bound and
 // lowers the objective.
