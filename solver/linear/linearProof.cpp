@@ -1,4 +1,5 @@
 #include "solver/linear/linearWorkspace.h"
+#include "solver/problemAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,24 +44,39 @@ bool infinite(double bound) {
     return std::fabs(bound) >= Infinity;
 }
 
-// Column j's value or bound in the caller's units, from the tableau's.
-double callerColumn(const LinearWorkspace& w, double value, int j) {
-    return scaled(value, w.columnExponent(j));
+// A column's value or bound in the caller's units, from the tableau's and the column's factor.
+double callerColumn(double value, double factor) {
+    return infinite(value) ? value : value * factor;
 }
 
-double rowLowerOf(const LinearWorkspace& w, int i) {
-    return scaled(w.rowLower[i], w.rowExponent(i));
+// The columns in the caller's units: per column its factor 2^cs_j (1 where it is not scaled), its value at
+// the point and its bounds. Only the scaled columns differ from the tableau's.
+void callerColumns(LinearWorkspace& w) {
+    const std::size_t count = w.n + 1;
+    w.proofFactors.assign(count, 1.0);
+    w.point.assign(w.x.begin(), w.x.begin() + count);
+    w.callerLower.assign(w.lower.begin(), w.lower.begin() + count);
+    w.callerUpper.assign(w.upper.begin(), w.upper.begin() + count);
+    for (const int j : w.scaledColumns) {
+        const double factor = w.columnGrow[j];
+        w.proofFactors[j] = factor;
+        w.point[j] = callerColumn(w.point[j], factor);
+        w.callerLower[j] = callerColumn(w.callerLower[j], factor);
+        w.callerUpper[j] = callerColumn(w.callerUpper[j], factor);
+    }
 }
 
-double rowUpperOf(const LinearWorkspace& w, int i) {
-    return scaled(w.rowUpper[i], w.rowExponent(i));
+// The objective row's entry of tableau column j, with what refining the duals added to it (refined).
+double priceOf(const LinearWorkspace& w, int j, bool refined) {
+    return refined ? w.t(0, j) + w.proofRefinement[j] : w.t(0, j);
 }
 
 // The duals of the final tableau in the caller's units and minimising form, per row (0-based): the
 // objective row's entry of a nonbasic row variable, through the signs that the set-up's negation and an
 // artificial's retirement gave the row variable's column. Basic row variables have none. Entry m, the
 // objective's, is -1 (or 1 when maximising), so that c - pi A sums over every nonzero alike.
-void duals(LinearWorkspace& w, std::vector<double>& pi) {
+void duals(LinearWorkspace& w, bool refined) {
+    std::vector<double>& pi = w.proofDuals;
     pi.assign(w.m + 1, 0.0);
     for (int i = 1; i <= w.m; ++i) {
         const int column = w.columnOf[w.n + i];
@@ -70,60 +86,105 @@ void duals(LinearWorkspace& w, std::vector<double>& pi) {
         // An equality's or a '>' row's variable left the basis as its artificial and was negated then.
         const double retired = w.senses[i].sense == '<' ? 1.0 : -1.0;
         const double negated = (w.senses[i].negations & 1) != 0 ? -1.0 : 1.0;
-        pi[i - 1] = scaled(w.t(0, column) * retired * negated, w.objectiveExponent() - w.rowExponent(i));
+        pi[i - 1] =
+            scaled(priceOf(w, column, refined) * retired * negated, w.objectiveExponent() - w.rowExponent(i));
     }
     pi[w.m] = w.maximise ? 1.0 : -1.0;
 }
 
-// One pass over the nonzeros at the point: per row its value and what the tolerance allows it (a fixed
-// column's term is a constant that only the rounding of the sums can blur, a variable one counts in
-// full), per column its reduced cost with the duals and the size of the terms that make it.
-void sumAtPoint(LinearWorkspace& w) {
-    const double tolerance = w.feasibilityTolerance;
-    std::vector<double>& point = w.point;
-    std::vector<double>& weight = w.proofWeights;
-    point.assign(w.x.begin(), w.x.end());
-    weight.assign(w.n + 1, tolerance);
-    for (const int j : w.scaledColumns) {
-        multiplyFinite(point[j], w.columnGrow[j]);
-    }
-    for (int j = 1; j <= w.n; ++j) {
-        weight[j] = w.lower[j] == w.upper[j] ? FixedTermRounding : tolerance;
-    }
-    duals(w, w.proofDuals);
+// One pass over the problem's nonzeros at the point: per column its reduced cost with the duals, and per
+// row its value, unless Rows is false.
+template <bool Rows> void sumAtPoint(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
     std::vector<double>& activity = w.proofRows;
-    std::vector<double>& allowed = w.proofRowSizes;
     std::vector<double>& reduced = w.proofColumns;
-    std::vector<double>& sizes = w.proofColumnSizes;
-    activity.assign(w.m + 1, 0.0);
-    allowed.assign(w.m + 1, 0.0);
     reduced.assign(w.n + 1, 0.0);
-    sizes.assign(w.n + 1, 0.0);
+    const double* point = w.point.data();
     const double* pi = w.proofDuals.data();
-    const std::size_t count = w.entryValues.size();
-    for (std::size_t k = 0; k < count; ++k) {
-        const int i = w.entryRows[k];
-        const int j = w.entryColumns[k] + 1;
-        const double value = w.entryValues[k];
-        const double term = value * point[j];
-        activity[i] += term;
-        allowed[i] += std::fabs(term) * weight[j];
-        const double priced = -value * pi[i];
-        reduced[j] += priced;
-        sizes[j] += std::fabs(priced);
+    // The nonzeros come column by column (the objective's after the rest): a column's terms are summed in
+    // a register and added to its reduced cost where its run ends.
+    int current = 0;
+    double sum = 0.0;
+    enumnonzeros(*run.control, [&](int i, int column, double value) {
+        const int j = column + 1;
+        if (j != current) {
+            reduced[current] += sum;
+            current = j;
+            sum = 0.0;
+        }
+        if constexpr (Rows) {
+            activity[i] += value * point[j];
+        }
+        sum += -value * pi[i];
+        return 1;
+    });
+    reduced[current] += sum;
+}
+
+// The rows' values and the columns' reduced costs at the point. The rows' values are the problem's own
+// where the first check evaluated it at this point: a problem of a linear type evaluates to the sums of
+// its nonzeros column by column, the sums taken here, to the bit (the terms of columns at 0 that the
+// evaluation leaves out are zeros). In IIS mode the evaluation adds the elastic columns to their rows
+// another way, and the pass sums the rows itself.
+void valuesAtPoint(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    if (w.valuesAtSolution && getprobkind(*run.control) == 1 && elasticCount(*run.control) == 0) {
+        w.proofRows.assign(w.values.begin(), w.values.begin() + w.m + 1);
+        sumAtPoint<false>(run);
+    } else {
+        w.proofRows.assign(w.m + 1, 0.0);
+        sumAtPoint<true>(run);
     }
 }
+
+// The sizes that the tolerance allows beside a plain share, summed only for a check that the plain share
+// does not settle: per row its terms at the point (a fixed column's term is a constant that only the
+// rounding of the sums can blur, a variable one counts in full), per column the terms of its reduced cost.
+class TermSizes {
+public:
+    explicit TermSizes(EngineRun& run) : run_(run) {}
+
+    const std::vector<double>& rows() { return read().proofRowSizes; }
+    const std::vector<double>& columns() { return read().proofColumnSizes; }
+
+private:
+    LinearWorkspace& read() {
+        LinearWorkspace& w = workspaceOf(run_);
+        if (read_) {
+            return w;
+        }
+        read_ = true;
+        const double tolerance = w.feasibilityTolerance;
+        std::vector<double>& allowed = w.proofRowSizes;
+        std::vector<double>& sizes = w.proofColumnSizes;
+        allowed.assign(w.m + 1, 0.0);
+        sizes.assign(w.n + 1, 0.0);
+        const double* point = w.point.data();
+        const double* pi = w.proofDuals.data();
+        enumnonzeros(*run_.control, [&](int i, int column, double value) {
+            const int j = column + 1;
+            const double weight = w.lower[j] == w.upper[j] ? FixedTermRounding : tolerance;
+            allowed[i] += std::fabs(value * point[j]) * weight;
+            sizes[j] += std::fabs(-value * pi[i]);
+            return 1;
+        });
+        return w;
+    }
+
+    EngineRun& run_;
+    bool read_ = false;
+};
 
 // Every column inside its bounds and every row inside its own, to the tolerance relative to the bound's
 // size and the row's terms, from sumAtPoint. A column's unit beside its bound is 1, or its scale where
 // that is smaller: a column whose values are small is not let off by a unit larger than they are.
-const char* primalEvidence(const LinearWorkspace& w) {
+const char* primalEvidence(const LinearWorkspace& w, TermSizes& sizes) {
     const double tolerance = w.feasibilityTolerance;
     for (int j = 1; j <= w.n; ++j) {
         const double value = w.point[j];
-        const double lo = callerColumn(w, w.lower[j], j);
-        const double up = callerColumn(w, w.upper[j], j);
-        const double unit = std::min(1.0, callerColumn(w, 1.0, j));
+        const double lo = w.callerLower[j];
+        const double up = w.callerUpper[j];
+        const double unit = std::min(1.0, w.proofFactors[j]);
         if (value < lo - tolerance * (std::fabs(lo) + unit) ||
             value > up + tolerance * (std::fabs(up) + unit)) {
             return "a column lies outside its bounds";
@@ -131,8 +192,10 @@ const char* primalEvidence(const LinearWorkspace& w) {
     }
     for (int i = 1; i <= w.m; ++i) {
         const double value = w.proofRows[i - 1];
-        const double bound = std::clamp(value, rowLowerOf(w, i), rowUpperOf(w, i));
-        if (std::fabs(value - bound) > w.proofRowSizes[i - 1] + tolerance * (std::fabs(bound) + 1.0)) {
+        const double bound = std::clamp(value, w.callerRowLower[i], w.callerRowUpper[i]);
+        const double off = std::fabs(value - bound);
+        const double share = tolerance * (std::fabs(bound) + 1.0);
+        if (off > share && off > sizes.rows()[i - 1] + share) {
             return "a row lies outside its bounds";
         }
     }
@@ -140,32 +203,110 @@ const char* primalEvidence(const LinearWorkspace& w) {
 }
 
 // Reduced costs of the right sign to the pricing tolerance (not finer than the feasibility tolerance),
-// from sumAtPoint: a column's recomputed from
-// the problem's costs and nonzeros with the duals, relative to the size of its terms (the tolerance's own
-// unit in the tableau counts as one of them); a row variable's as the tableau prices it, in the row's own
-// units.
-const char* dualEvidence(const LinearWorkspace& w) {
+// from sumAtPoint: a column's recomputed from the problem's costs and nonzeros with the duals, relative
+// to the size of its terms (the tolerance's own unit in the tableau counts as one of them); a row
+// variable's as the tableau prices it, in the row's own units.
+const char* dualEvidence(const LinearWorkspace& w, TermSizes& sizes, bool refined) {
     // A pricing tolerance finer than the feasibility tolerance asks more of the phases than of the
     // evidence: a reduced cost that small is within the rounding of the tableau's objective row.
     const double tolerance = std::max(w.pricingTolerance, w.feasibilityTolerance);
     for (int j = 1; j <= w.activeColumns; ++j) {
-        if (w.isRowVariable(w.colVar[j]) && w.t(0, j) * w.gainSign[j] > tolerance) {
+        if (w.isRowVariable(w.colVar[j]) && priceOf(w, j, refined) * w.gainSign[j] > tolerance) {
             return "a row's dual has the wrong sign";
         }
     }
+    // 2^(os - cs_j), exactly: a quotient of powers of two.
+    const double objectiveUnit = scaled(1.0, w.objectiveExponent());
     for (int j = 1; j <= w.n; ++j) {
         const int column = w.columnOf[j];
         const char status = column == w.zeroColumn() ? 'B' : w.colStatus[column];
         const double d = w.proofColumns[j];
-        const double allowed =
-            tolerance * (w.proofColumnSizes[j] + scaled(1.0, w.objectiveExponent() - w.columnExponent(j)));
-        const bool wrong = (status != 'U' && status != 'F' && d < -allowed) ||
-                           (status != 'L' && status != 'F' && d > allowed);
-        if (wrong) {
+        const double unit = objectiveUnit / w.proofFactors[j];
+        const auto wrong = [&](double allowed) {
+            return (d < -allowed && status != 'U' && status != 'F') ||
+                   (d > allowed && status != 'L' && status != 'F');
+        };
+        if (wrong(tolerance * unit) && wrong(tolerance * (sizes.columns()[j] + unit))) {
             return "a reduced cost has the wrong sign";
         }
     }
     return nullptr;
+}
+
+// One step of refinement of the duals. A basic column's reduced cost is 0 with the exact duals of the
+// final basis; what the recomputed one shows is the rounding that the objective row gathered over the
+// pivots. Raising each basic column's cost by it changes the objective row by that much of the column's
+// tableau row, and so gives the duals whose reduced costs of the basic columns are 0 but for the rounding
+// of this step. Any duals whose reduced costs pass prove the optimum; the tolerances stay as they are.
+void refineDuals(LinearWorkspace& w) {
+    std::vector<double>& refinement = w.proofRefinement;
+    refinement.assign(w.n + 2, 0.0);
+    const int os = w.objectiveExponent();
+    for (int r = 1; r <= w.m; ++r) {
+        const int k = w.rowVar[r];
+        const double residual = w.isRowVariable(k) ? 0.0 : w.proofColumns[k];
+        if (residual == 0.0) {
+            continue;
+        }
+        const double raise = scaled(residual, w.columnExponent(k) - os);
+        for (int i = 1; i <= w.m; ++i) {
+            if (const int column = w.columnOf[w.n + i]; column != w.zeroColumn()) {
+                refinement[column] += raise * w.t(r, column);
+            }
+        }
+    }
+}
+
+// The final point in the caller's units within every bound and row (primalEvidence), with the columns
+// priced by the duals of the final tableau on the way.
+const char* pointEvidence(EngineRun& run, TermSizes& sizes) {
+    LinearWorkspace& w = workspaceOf(run);
+    callerColumns(w);
+    duals(w, false);
+    valuesAtPoint(run);
+    return primalEvidence(w, sizes);
+}
+
+// The evidence of an optimum: the point within every bound and row, and duals whose reduced costs have
+// the right signs, refined once when those of the tableau's objective row do not prove it.
+const char* optimalityEvidence(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    TermSizes sizes(run);
+    if (const char* failed = pointEvidence(run, sizes)) {
+        return failed;
+    }
+    if (dualEvidence(w, sizes, false) == nullptr) {
+        return nullptr;
+    }
+    refineDuals(w);
+    duals(w, true);
+    sumAtPoint<false>(run);
+    TermSizes refinedSizes(run);
+    return dualEvidence(w, refinedSizes, true);
+}
+
+// What one nonzero adds to a sum of sumNonzeros: the index of the sum (-1 for none), the term and its size.
+struct NonzeroTerm {
+    int index;
+    double term;
+    double size;
+};
+
+// Sums over the problem's nonzeros into one value per row or column, with the size of its terms: term
+// gives the NonzeroTerm of a nonzero (row, column, value).
+template <typename Term>
+void sumNonzeros(EngineRun& run, std::size_t count, std::vector<double>& sums, std::vector<double>& sizes,
+                 Term term) {
+    sums.assign(count, 0.0);
+    sizes.assign(count, 0.0);
+    enumnonzeros(*run.control, [&](int row, int column, double value) {
+        const auto [index, sum, size] = term(row, column, value);
+        if (index >= 0) {
+            sums[index] += sum;
+            sizes[index] += size;
+        }
+        return 1;
+    });
 }
 
 // The Farkas multipliers of phase 1's end, per row (0-based) in the caller's units, for the row's value
@@ -189,14 +330,16 @@ void farkasMultipliers(LinearWorkspace& w, std::vector<double>& y) {
 // upper bound, a negative one its lower); the columns' box bounds it from below. Infeasible when the box's
 // least value exceeds the rows' bound by more than the tolerance relative to the terms of both, a fixed
 // column's term counting only for the rounding of its sum: it is a constant, however large.
-const char* infeasibilityEvidence(LinearWorkspace& w) {
+const char* infeasibilityEvidence(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    callerColumns(w);
     std::vector<double>& y = w.proofRows;
     farkasMultipliers(w, y);
     CompensatedSum bound;
     double size = 0.0;
     for (int i = 1; i <= w.m; ++i) {
         double& multiplier = y[i - 1];
-        const double limit = multiplier > 0.0 ? rowUpperOf(w, i) : rowLowerOf(w, i);
+        const double limit = multiplier > 0.0 ? w.callerRowUpper[i] : w.callerRowLower[i];
         // A multiplier of the wrong sign for the row's bounds is dropped: the others still combine soundly.
         if (multiplier == 0.0 || infinite(limit)) {
             // Only what the pricing of phase 1 let pass: a larger one leaves no combination.
@@ -216,16 +359,10 @@ const char* infeasibilityEvidence(LinearWorkspace& w) {
     // terms they sum, is allowed for below with the terms.
     std::vector<double>& combined = w.proofColumns;
     std::vector<double>& terms = w.proofColumnSizes;
-    combined.assign(w.n + 1, 0.0);
-    terms.assign(w.n + 1, 0.0);
-    for (std::size_t k = 0; k < w.entryValues.size(); ++k) {
-        const int i = w.entryRows[k];
-        if (i < w.m) {
-            const double term = y[i] * w.entryValues[k];
-            combined[w.entryColumns[k] + 1] += term;
-            terms[w.entryColumns[k] + 1] += std::fabs(term);
-        }
-    }
+    sumNonzeros(run, w.n + 1, combined, terms, [&](int row, int column, double value) {
+        const double term = row < w.m ? y[row] * value : 0.0;
+        return NonzeroTerm{row < w.m ? column + 1 : -1, term, std::fabs(term)};
+    });
     const double roundingShare = FixedTermRounding / w.feasibilityTolerance;
     CompensatedSum least;
     for (int j = 1; j <= w.n; ++j) {
@@ -233,8 +370,8 @@ const char* infeasibilityEvidence(LinearWorkspace& w) {
         if (coefficient == 0.0) {
             continue;
         }
-        const double lo = callerColumn(w, w.lower[j], j);
-        const double up = callerColumn(w, w.upper[j], j);
+        const double lo = w.callerLower[j];
+        const double up = w.callerUpper[j];
         const double at = lo == up ? lo : coefficient > 0.0 ? lo : up;
         if (infinite(at)) {
             // In the tableau's units the coefficient is phase 1's price of the column: one that its pricing
@@ -257,12 +394,14 @@ const char* infeasibilityEvidence(LinearWorkspace& w) {
 }
 
 // A feasible point and the direction of the column that no row stopped, in the caller's units.
-const char* unboundednessEvidence(LinearWorkspace& w) {
+const char* unboundednessEvidence(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
     if (w.phaseOneUnbounded) {
         return "phase 1, whose sum is bounded, ended unbounded";
     }
-    sumAtPoint(w);
-    if (const char* failed = primalEvidence(w)) {
+    // Of the pass over the nonzeros, only the rows' values count here.
+    TermSizes sizes(run);
+    if (const char* failed = pointEvidence(run, sizes)) {
         return failed;
     }
     const int q = w.rayColumn;
@@ -270,11 +409,11 @@ const char* unboundednessEvidence(LinearWorkspace& w) {
     std::vector<double>& d = w.proofColumns;
     d.assign(w.n + 1, 0.0);
     if (const int entering = w.colVar[q]; !w.isRowVariable(entering)) {
-        d[entering] = callerColumn(w, direction, entering);
+        d[entering] = callerColumn(direction, w.proofFactors[entering]);
     }
     for (int r = 1; r <= w.m; ++r) {
         if (const int k = w.rowVar[r]; !w.isRowVariable(k) && std::fabs(w.t(r, q)) > MultiplierNoise) {
-            d[k] = callerColumn(w, -w.t(r, q) * direction, k);
+            d[k] = callerColumn(-w.t(r, q) * direction, w.proofFactors[k]);
         }
     }
     const double tolerance = w.feasibilityTolerance;
@@ -292,18 +431,15 @@ const char* unboundednessEvidence(LinearWorkspace& w) {
     // scale of what rounding leaves of a change that cancels.
     std::vector<double>& change = w.proofRows;
     std::vector<double>& terms = w.proofRowSizes;
-    change.assign(w.m + 1, 0.0);
-    terms.assign(w.m + 1, 0.0);
-    for (std::size_t k = 0; k < w.entryValues.size(); ++k) {
-        const double value = w.entryValues[k];
-        const double term = value * d[w.entryColumns[k] + 1];
-        change[w.entryRows[k]] += term;
-        terms[w.entryRows[k]] += std::fabs(term) + std::fabs(value) * largest;
-    }
+    sumNonzeros(run, w.m + 1, change, terms, [&](int row, int column, double value) {
+        const double term = value * d[column + 1];
+        return NonzeroTerm{row, term, std::fabs(term) + std::fabs(value) * largest};
+    });
     for (int i = 1; i <= w.m; ++i) {
         const double c = change[i - 1];
         const double allowed = tolerance * terms[i - 1];
-        if ((c < -allowed && !infinite(rowLowerOf(w, i))) || (c > allowed && !infinite(rowUpperOf(w, i)))) {
+        if ((c < -allowed && !infinite(w.callerRowLower[i])) ||
+            (c > allowed && !infinite(w.callerRowUpper[i]))) {
             return "the ray leaves a row's bound";
         }
     }
@@ -317,18 +453,13 @@ const char* unboundednessEvidence(LinearWorkspace& w) {
 } // namespace
 
 const char* lpevidence(EngineRun& run) {
-    LinearWorkspace& w = workspaceOf(run);
     switch (run.result) {
     case ResultSolved:
-        sumAtPoint(w);
-        if (const char* failed = primalEvidence(w)) {
-            return failed;
-        }
-        return dualEvidence(w);
+        return optimalityEvidence(run);
     case ResultInfeasible:
-        return infeasibilityEvidence(w);
+        return infeasibilityEvidence(run);
     case ResultUnbounded:
-        return unboundednessEvidence(w);
+        return unboundednessEvidence(run);
     default:
         return nullptr;
     }

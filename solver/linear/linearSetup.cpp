@@ -179,9 +179,6 @@ int lpbuildtableau(EngineRun& run) {
     std::vector<int>& cellRows = w.columnPatternRows;
     int* cells = cellRows.data();
     std::size_t count = 0;
-    w.entryRows.clear();
-    w.entryColumns.clear();
-    w.entryValues.clear();
     // Entry (row, column) of the matrix, 0-based, into T[row + 1][column + 1]; the objective's row lands
     // in row m + 1.
     const auto storetableau = [&](int row, int column, double value) {
@@ -189,9 +186,6 @@ int lpbuildtableau(EngineRun& run) {
         const int j = column + 1;
         // Repeated entries of a sparse column add up, as they do when the problem is evaluated.
         tableau[r * stride + j] += value;
-        w.entryRows.push_back(row);
-        w.entryColumns.push_back(column);
-        w.entryValues.push_back(value);
         // The matrix comes column by column, so a cell seen before is one whose row last saw this column.
         if (r <= m && lastColumn[r] != j) {
             lastColumn[r] = j;
@@ -471,6 +465,8 @@ int setUp(EngineRun& run) {
     allocateVectors(w);
     getbounds(control, w.lower.data() + 1, w.upper.data() + 1, w.rowLower.data() + 1, w.rowUpper.data() + 1);
     getstartpoint(control, w.start.data() + 1);
+    w.callerRowLower.assign(w.rowLower.begin(), w.rowLower.end());
+    w.callerRowUpper.assign(w.rowUpper.begin(), w.rowUpper.end());
     // A problem of a linear type is linear by its declaration: no probe, whose values at 8 may overflow
     // or round where the problem is plain. It never fails to evaluate either, which is all that the
     // evaluation at the start point looks for.
@@ -752,19 +748,23 @@ void LinearWorkspace::reset() {
                     &ratioValues,
                     &termMagnitudes,
                     &artificialScale,
-                    &entryValues,
+                    &proofFactors,
                     &proofColumns,
                     &proofColumnSizes,
                     &proofRows,
                     &proofRowSizes,
                     &proofDuals,
-                    &proofWeights}) {
+                    &proofRefinement}) {
+        v->clear();
+    }
+    // The bounds in the caller's units that the evidence checks against.
+    for (auto* v : {&callerRowLower, &callerRowUpper, &callerLower, &callerUpper}) {
         v->clear();
     }
     // The pattern's cells and exponents keep their size too: the starts say how many of them count.
     for (auto* v : {&patternStart, &columnPatternStart, &colVar, &rowVar, &columnOf, &enteringRows,
                     &enteringSupport, &pivotColumns, &columnScale, &rowScale, &rowScratch, &lowestExponent,
-                    &highestExponent, &scaledColumns, &ratioRows, &entryRows, &entryColumns}) {
+                    &highestExponent, &scaledColumns, &ratioRows}) {
         v->clear();
     }
     staleChunks.clear();

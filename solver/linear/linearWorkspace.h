@@ -269,18 +269,23 @@ struct LinearWorkspace : EngineState {
     bool rowBoundsCross = false;
     // The values hold the evaluation at the last solve's point: the check of that solve evaluated there.
     bool valuesAtSolution = false;
-    // The problem's nonzeros as the tableau's build enumerated them, in the caller's units: 0-based row (the
-    // objective at m), column and value. The evidence of a status is checked on them.
-    std::vector<int> entryRows;
-    std::vector<int> entryColumns;
-    std::vector<double> entryValues;
-    // Scratch of the evidence: per column and per row (0-based).
+    // Scratch of the evidence, which reads the problem's own nonzeros through enumnonzeros: per column
+    // (1-based) and per row (0-based, the objective at m).
     std::vector<double> proofColumns;
     std::vector<double> proofColumnSizes;
     std::vector<double> proofRows;
     std::vector<double> proofRowSizes;
     std::vector<double> proofDuals;
-    std::vector<double> proofWeights;
+    // The row bounds as the caller gave them (m + 1), which the evidence checks rows against.
+    std::vector<double> callerRowLower;
+    std::vector<double> callerRowUpper;
+    // Per column, 2^cs_j: a value or bound in the tableau's units times this is the caller's; and the
+    // columns' bounds in the caller's units (their values are in point).
+    std::vector<double> proofFactors;
+    std::vector<double> callerLower;
+    std::vector<double> callerUpper;
+    // Per tableau column, what refining the duals adds to the objective row's entry.
+    std::vector<double> proofRefinement;
     // Scratch of the scaling: the exponent of each pattern entry (as patternColumns), or INT_MIN for an entry
     // too small to count.
     std::vector<int> patternExponents;
@@ -359,9 +364,10 @@ bool termMagnitudes(EngineRun& run, const std::vector<double>& point);
 // The evidence of the status that the phases left in the run result (optimal, infeasible or unbounded),
 // checked in the caller's units on the problem's own nonzeros and bounds: nullptr when it proves the
 // status, else what failed. Optimal: every bound and row met to the feasibility tolerance relative to its
-// size and its terms, and reduced costs of the right sign to the pricing tolerance. Infeasible: a
-// combination of rows from the end of phase 1 that the rows' and columns' bounds cannot meet, short by
-// more than the tolerance. Unbounded: a feasible point and a ray that keeps every row and bound and
+// size and its terms, and reduced costs of the right sign to the pricing tolerance, with the duals of the
+// final tableau or, where those leave a basic column a reduced cost, refined once from the problem's costs.
+// Infeasible: a combination of rows from the end of phase 1 that the rows' and columns' bounds cannot meet,
+// short by more than the tolerance. Unbounded: a feasible point and a ray that keeps every row and bound and
 // lowers the objective.
 const char* lpevidence(EngineRun& run);
 
