@@ -32,13 +32,16 @@ private:
     double low_ = 0.0;
 };
 
-// A multiplier or a ray's entry of this size or less, in the tableau's units where entries are about 1,
-// is what rounding left of a zero: dropped, the combination or the ray is checked without its noise.
+// A multiplier of this size or less, in the tableau's units where entries are about 1, is what rounding
+// left of a zero: dropped, the combination is checked without its noise.
 constexpr double MultiplierNoise = 1e-12;
 
 // The share of a fixed column's term that the evidence allows a row: a few roundings of the sums it
 // goes through, far below the tolerance's share of a variable column's term.
 constexpr double FixedTermRounding = 64.0 * std::numeric_limits<double>::epsilon();
+
+// What rounding leaves of a ray's zero, relative to the ray's size or to a row's terms along it.
+constexpr double RayRounding = 64.0 * std::numeric_limits<double>::epsilon();
 
 bool infinite(double bound) {
     return std::fabs(bound) >= Infinity;
@@ -71,6 +74,14 @@ double priceOf(const LinearWorkspace& w, int j, bool refined) {
     return refined ? w.t(0, j) + w.proofRefinement[j] : w.t(0, j);
 }
 
+// The sign of row i's variable against the row's value: an equality's or a '>' row's variable left the
+// basis as its artificial and was negated then, and the set-up may have negated the row.
+double rowVariableSign(const LinearWorkspace& w, int i) {
+    const double retired = w.senses[i].sense == '<' ? 1.0 : -1.0;
+    const double negated = (w.senses[i].negations & 1) != 0 ? -1.0 : 1.0;
+    return retired * negated;
+}
+
 // The duals of the final tableau in the caller's units and minimising form, per row (0-based): the
 // objective row's entry of a nonbasic row variable, through the signs that the set-up's negation and an
 // artificial's retirement gave the row variable's column. Basic row variables have none. Entry m, the
@@ -83,11 +94,8 @@ void duals(LinearWorkspace& w, bool refined) {
         if (column == w.zeroColumn()) {
             continue;
         }
-        // An equality's or a '>' row's variable left the basis as its artificial and was negated then.
-        const double retired = w.senses[i].sense == '<' ? 1.0 : -1.0;
-        const double negated = (w.senses[i].negations & 1) != 0 ? -1.0 : 1.0;
-        pi[i - 1] =
-            scaled(priceOf(w, column, refined) * retired * negated, w.objectiveExponent() - w.rowExponent(i));
+        pi[i - 1] = scaled(priceOf(w, column, refined) * rowVariableSign(w, i),
+                           w.objectiveExponent() - w.rowExponent(i));
     }
     pi[w.m] = w.maximise ? 1.0 : -1.0;
 }
@@ -393,7 +401,52 @@ const char* infeasibilityEvidence(EngineRun& run) {
     return nullptr;
 }
 
-// A feasible point and the direction of the column that no row stopped, in the caller's units.
+// The ray of entering column q from the tableau, its basic entries then corrected against the problem's
+// own rows: a row whose variable is nonbasic (the entering one aside) keeps its value along the ray, and
+// what the tableau's rounding left of a change there is taken back through that variable's column. Twice:
+// the second pass takes back what the first one's rounding left. The rows' changes are left in proofRows.
+void rayOf(EngineRun& run, std::vector<double>& d, int q, double direction) {
+    LinearWorkspace& w = workspaceOf(run);
+    d.assign(w.n + 1, 0.0);
+    if (const int entering = w.colVar[q]; !w.isRowVariable(entering)) {
+        d[entering] = callerColumn(direction, w.proofFactors[entering]);
+    }
+    for (int r = 1; r <= w.m; ++r) {
+        if (const int k = w.rowVar[r]; !w.isRowVariable(k)) {
+            d[k] = callerColumn(-w.t(r, q) * direction, w.proofFactors[k]);
+        }
+    }
+    std::vector<double>& correction = w.proofCorrection;
+    for (int pass = 0; pass < 2; ++pass) {
+        sumNonzeros(run, w.m + 1, w.proofRows, w.proofRowSizes, [&](int row, int column, double value) {
+            return NonzeroTerm{row, value * d[column + 1], 0.0};
+        });
+        correction.assign(w.n + 1, 0.0);
+        for (int i = 1; i <= w.m; ++i) {
+            const int column = w.columnOf[w.n + i];
+            const double left = w.proofRows[i - 1];
+            if (column == w.zeroColumn() || column == q || left == 0.0) {
+                continue;
+            }
+            // A unit of the row variable moves the row's value by minus its sign times the row's scale:
+            // moved by -units, it takes back what is left.
+            const double units = -left / scaled(rowVariableSign(w, i), w.rowExponent(i));
+            for (int r = 1; r <= w.m; ++r) {
+                if (const int k = w.rowVar[r]; !w.isRowVariable(k)) {
+                    correction[k] += callerColumn(units * w.t(r, column), w.proofFactors[k]);
+                }
+            }
+        }
+        for (int j = 1; j <= w.n; ++j) {
+            d[j] += correction[j];
+        }
+    }
+}
+
+// A feasible point and a ray: the direction of the column that no row stopped, in the caller's units,
+// that keeps every bound and row to within the rounding of its sums, not to the feasibility tolerance: a
+// direction that leaves a bound at any rate, however small, leaves it far enough along, and a problem with
+// such a near-ray can have an optimum.
 const char* unboundednessEvidence(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     if (w.phaseOneUnbounded) {
@@ -404,31 +457,22 @@ const char* unboundednessEvidence(EngineRun& run) {
     if (const char* failed = pointEvidence(run, sizes)) {
         return failed;
     }
-    const int q = w.rayColumn;
-    const double direction = w.rayDirection;
     std::vector<double>& d = w.proofColumns;
-    d.assign(w.n + 1, 0.0);
-    if (const int entering = w.colVar[q]; !w.isRowVariable(entering)) {
-        d[entering] = callerColumn(direction, w.proofFactors[entering]);
-    }
-    for (int r = 1; r <= w.m; ++r) {
-        if (const int k = w.rowVar[r]; !w.isRowVariable(k) && std::fabs(w.t(r, q)) > MultiplierNoise) {
-            d[k] = callerColumn(-w.t(r, q) * direction, w.proofFactors[k]);
-        }
-    }
-    const double tolerance = w.feasibilityTolerance;
+    rayOf(run, d, w.rayColumn, w.rayDirection);
     double largest = 0.0;
     for (int j = 1; j <= w.n; ++j) {
         largest = std::max(largest, std::fabs(d[j]));
     }
+    // An entry within rounding of zero is zero: dropped, it changes no row by more than its rounding.
     for (int j = 1; j <= w.n; ++j) {
-        if ((d[j] < -tolerance * largest && !infinite(w.lower[j])) ||
-            (d[j] > tolerance * largest && !infinite(w.upper[j]))) {
+        if (std::fabs(d[j]) <= RayRounding * largest) {
+            d[j] = 0.0;
+        } else if ((d[j] < 0.0 && !infinite(w.lower[j])) || (d[j] > 0.0 && !infinite(w.upper[j]))) {
             return "the ray leaves a column's bound";
         }
     }
-    // A row's change along the ray, and the size of its coefficients times the ray's largest entry: the
-    // scale of what rounding leaves of a change that cancels.
+    // A row's change along the ray, and the size of its terms and of its coefficients times the ray's
+    // largest entry: the scale of what rounding leaves of a change that cancels.
     std::vector<double>& change = w.proofRows;
     std::vector<double>& terms = w.proofRowSizes;
     sumNonzeros(run, w.m + 1, change, terms, [&](int row, int column, double value) {
@@ -437,14 +481,14 @@ const char* unboundednessEvidence(EngineRun& run) {
     });
     for (int i = 1; i <= w.m; ++i) {
         const double c = change[i - 1];
-        const double allowed = tolerance * terms[i - 1];
+        const double allowed = RayRounding * terms[i - 1];
         if ((c < -allowed && !infinite(w.callerRowLower[i])) ||
             (c > allowed && !infinite(w.callerRowUpper[i]))) {
             return "the ray leaves a row's bound";
         }
     }
     const double objective = w.maximise ? -change[w.m] : change[w.m];
-    if (!(objective < -tolerance * terms[w.m])) {
+    if (!(objective < -RayRounding * terms[w.m])) {
         return "the ray does not lower the objective";
     }
     return nullptr;

@@ -754,7 +754,8 @@ void LinearWorkspace::reset() {
                     &proofRows,
                     &proofRowSizes,
                     &proofDuals,
-                    &proofRefinement}) {
+                    &proofRefinement,
+                    &proofCorrection}) {
         v->clear();
     }
     // The bounds in the caller's units that the evidence checks against.

@@ -286,6 +286,8 @@ struct LinearWorkspace : EngineState {
     std::vector<double> callerUpper;
     // Per tableau column, what refining the duals adds to the objective row's entry.
     std::vector<double> proofRefinement;
+    // The correction of a ray's basic entries against the rows.
+    std::vector<double> proofCorrection;
     // Scratch of the scaling: the exponent of each pattern entry (as patternColumns), or INT_MIN for an entry
     // too small to count.
     std::vector<int> patternExponents;

@@ -144,6 +144,14 @@ FamilyLp cancellingLp(double size, double shortfall, char sense) {
     return lp;
 }
 
+// max x + y subject to x - y <= 1 and y - c x <= 1, x and y at least 0. Along (1, 1) the second row
+// grows at the rate 1 - c: with c below 1, however little, the direction leaves the row far enough along
+// and the optimum lies at x = 2 / (1 - c); with c at least 1 it is a ray and the problem is unbounded.
+LpArrays nearRayLp(double c) {
+    return LpArrays::fromRows(-1, {1.0, 1.0}, {{1.0, -1.0}, {-c, 1.0}}, "LL", {1.0, 1.0}, {0.0, 0.0},
+                              {Inf, Inf});
+}
+
 // Row i's bounds as the arrays give them.
 double rowLower(const LpArrays& a, int i) {
     return a.sense[i] == 'L' ? -Inf : a.rhs[i];
@@ -295,6 +303,34 @@ TEST_F(LpFamily, CancellingRowsOverFixedColumnsEndWithTheirTrueStatus) {
                 judge(lp);
             }
         }
+    }
+}
+
+TEST_F(LpFamily, NearRaysAreNotTakenForRays) {
+    for (const double gap : {1e-5, 1e-7, 1e-9, 1e-11, 1e-13}) {
+        LpArrays lp = nearRayLp(1.0 - gap);
+        LoadedProblem problem(lp.load());
+        ASSERT_EQ(optimize(problem.get()), 0);
+        int status = 0;
+        std::vector<double> x(2), pi(2);
+        ASSERT_EQ(solution(problem.get(), &status, nullptr, x.data(), pi.data(), nullptr, nullptr), 0);
+        EXPECT_NE(status, LINDRAL_UNBOUNDED) << "gap " << gap;
+        // Below that gap the optimum's point, 2 / gap, is beyond what the tableau tells from the near-ray.
+        if (gap >= 1e-11) {
+            EXPECT_EQ(status, LINDRAL_OPTIMAL) << "gap " << gap;
+        }
+        if (status == LINDRAL_OPTIMAL) {
+            EXPECT_EQ(optimalFault(lp, x, pi), "") << "gap " << gap;
+        }
+    }
+    for (const double excess : {0.0, 1e-13, 1e-9, 1e-5}) {
+        // The library reads the arrays where they are: they live as long as the problem.
+        LpArrays lp = nearRayLp(1.0 + excess);
+        LoadedProblem problem(lp.load());
+        ASSERT_EQ(optimize(problem.get()), 0);
+        int status = 0;
+        ASSERT_EQ(solution(problem.get(), &status, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(status, LINDRAL_UNBOUNDED) << "excess " << excess;
     }
 }
 

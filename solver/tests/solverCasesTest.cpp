@@ -72,7 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
                       KnownCase{"p-13x7-bounded.json", LINDRAL_OPTIMAL, -49457456.85584875},
                       KnownCase{"p-11x14-optimal.json", LINDRAL_OPTIMAL, 7529977397.004721},
                       // Feasible within the tolerance only: glpsol --exact finds it infeasible.
-                      KnownCase{"lp-103.json", LINDRAL_OPTIMAL, -29962178.117709085}),
+                      KnownCase{"lp-103.json", LINDRAL_OPTIMAL, -29962178.117709085},
+                      // Bounded, with a direction that leaves a row at a relative rate of 1e-12 only.
+                      KnownCase{"near-ray-10x13.json", LINDRAL_OPTIMAL, 145296924826167.0},
+                      // Unbounded, though the first direction found leaves a column's bound at 1e-11.
+                      KnownCase{"unbounded-13x10.json", LINDRAL_UNBOUNDED}),
     [](const auto& info) {
         std::string name = info.param.file;
         name = name.substr(0, name.find('.'));
