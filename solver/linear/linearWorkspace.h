@@ -369,8 +369,8 @@ bool termMagnitudes(EngineRun& run, const std::vector<double>& point);
 // size and its terms, and reduced costs of the right sign to the pricing tolerance, with the duals of the
 // final tableau or, where those leave a basic column a reduced cost, refined once from the problem's costs.
 // Infeasible: a combination of rows from the end of phase 1 that the rows' and columns' bounds cannot meet,
-// short by more than the tolerance. Unbounded: a feasible point and a ray that keeps every row and bound and
-// lowers the objective.
+// short by more than the tolerance. Unbounded: a feasible point and a ray, its basic entries corrected
+// against the rows, that keeps every row and bound to the rounding of its sums and lowers the objective.
 const char* lpevidence(EngineRun& run);
 
 // What the check of a solution that the phases called optimal found.
