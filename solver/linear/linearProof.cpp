@@ -1,4 +1,5 @@
 #include "solver/linear/linearWorkspace.h"
+#include "solver/linear/proofSums.h"
 #include "solver/problemAccess.h"
 
 #include <algorithm>
@@ -8,40 +9,38 @@
 namespace lindral {
 namespace {
 
-// A sum that carries the rounding error of each step, as if in twice the precision: what is left of a
-// combination of rows whose large terms cancel is kept.
-class CompensatedSum {
-public:
-    void add(double value) {
-        const double sum = high_ + value;
-        const double part = sum - high_;
-        low_ += (high_ - (sum - part)) + (value - part);
-        high_ = sum;
-    }
-    void addProduct(double a, double b) {
-        const double product = a * b;
-        low_ += std::fma(a, b, -product);
-        add(product);
-    }
-    double value() const { return high_ + low_; }
-    double high() const { return high_; }
-    double low() const { return low_; }
-
-private:
-    double high_ = 0.0;
-    double low_ = 0.0;
-};
-
 // A multiplier of this size or less, in the tableau's units where entries are about 1, is what rounding
 // left of a zero: dropped, the combination is checked without its noise.
 constexpr double MultiplierNoise = 1e-12;
 
-// The share of a fixed column's term that the evidence allows a row: a few roundings of the sums it
-// goes through, far below the tolerance's share of a variable column's term.
+// The share of a fixed column's term that a row at the point may be off: a few roundings of the cancelling
+// sums that gave the basic columns their values, far below the tolerance's share of a variable column's
+// term. The fixed column's value itself is exact.
 constexpr double FixedTermRounding = 64.0 * std::numeric_limits<double>::epsilon();
 
-// What rounding leaves of a ray's zero, relative to the ray's size or to a row's terms along it.
-constexpr double RayRounding = 64.0 * std::numeric_limits<double>::epsilon();
+// How closely the objective at the point and the dual objective must agree, relative to the objective's
+// terms at the point: an optimum's duals price its own point, and a gap wider than this is a point that
+// can still be improved, or duals that prove nothing.
+constexpr double GapTolerance = 1e-9;
+
+// What a ray or a combination of rows, its entries taken back against the rows it must keep, may leave of
+// a zero, relative to its own terms that move: a few roundings of the sums it was refined with. A
+// direction that leaves a row at a larger rate, however small beside the row's other coefficients, leaves
+// it far enough along, and a problem with such a near-ray can have an optimum.
+constexpr double TermAccuracy = 64.0 * std::numeric_limits<double>::epsilon();
+
+// What a row that the other rows determine may keep of a change along a refined ray, relative to its terms
+// that move: the others' rounding, times the combination that makes it; far below any rate at which a
+// near-ray leaves a row that it must keep.
+constexpr double DependentRowAccuracy = 1e-12;
+
+// The steps of refinement of duals or of a ray: each takes back most of what the one before left, down to
+// the rounding of their own entries, where the residuals are summed in twice the precision.
+constexpr int RefinementPasses = 3;
+
+// A ray's entry this small beside its largest, in the tableau's units, is what the refinement left of a
+// zero: dropped, and the rows then judge the ray without it.
+constexpr double RayEntryNoise = 1e-12;
 
 bool infinite(double bound) {
     return std::fabs(bound) >= Infinity;
@@ -100,93 +99,44 @@ void duals(LinearWorkspace& w, bool refined) {
     pi[w.m] = w.maximise ? 1.0 : -1.0;
 }
 
-// One pass over the problem's nonzeros at the point: per column its reduced cost with the duals, and per
-// row its value, unless Rows is false.
-template <bool Rows> void sumAtPoint(EngineRun& run) {
+// One pass over the problem's nonzeros at the point, every term counted: per row its value (the
+// objective's at m), per column its reduced cost with the duals and its cost, each with the bound of its
+// rounding; and per row the size of its terms in columns that are not fixed, the terms whose values carry
+// the tableau's rounding (a fixed column's term is a constant).
+void sumAtPoint(EngineRun& run, Accuracy accuracy) {
     LinearWorkspace& w = workspaceOf(run);
-    std::vector<double>& activity = w.proofRows;
-    std::vector<double>& reduced = w.proofColumns;
-    reduced.assign(w.n + 1, 0.0);
+    SumTable& rows = w.proofRowSums;
+    SumTable& columns = w.proofColumnSums;
+    rows.reset(w.m + 1, accuracy, w.n);
+    columns.reset(w.n + 1, accuracy, w.m + 1);
+    w.proofRowMoving.assign(w.m + 1, 0.0);
+    w.proofCosts.assign(w.n + 1, 0.0);
+    double* moving = w.proofRowMoving.data();
     const double* point = w.point.data();
     const double* pi = w.proofDuals.data();
-    // The nonzeros come column by column (the objective's after the rest): a column's terms are summed in
-    // a register and added to its reduced cost where its run ends.
-    int current = 0;
-    double sum = 0.0;
+    const double costSign = w.maximise ? -1.0 : 1.0;
     enumnonzeros(*run.control, [&](int i, int column, double value) {
         const int j = column + 1;
-        if (j != current) {
-            reduced[current] += sum;
-            current = j;
-            sum = 0.0;
+        rows.addProduct(i, value, point[j]);
+        if (w.lower[j] != w.upper[j]) {
+            moving[i] += std::fabs(value * point[j]);
         }
-        if constexpr (Rows) {
-            activity[i] += value * point[j];
+        columns.addProduct(j, -value, pi[i]);
+        if (i == w.m) {
+            w.proofCosts[j] = costSign * value;
         }
-        sum += -value * pi[i];
         return 1;
     });
-    reduced[current] += sum;
+    rows.finish();
+    columns.finish();
 }
-
-// The rows' values and the columns' reduced costs at the point. The rows' values are the problem's own
-// where the first check evaluated it at this point: a problem of a linear type evaluates to the sums of
-// its nonzeros column by column, the sums taken here, to the bit (the terms of columns at 0 that the
-// evaluation leaves out are zeros). In IIS mode the evaluation adds the elastic columns to their rows
-// another way, and the pass sums the rows itself.
-void valuesAtPoint(EngineRun& run) {
-    LinearWorkspace& w = workspaceOf(run);
-    if (w.valuesAtSolution && getprobkind(*run.control) == 1 && elasticCount(*run.control) == 0) {
-        w.proofRows.assign(w.values.begin(), w.values.begin() + w.m + 1);
-        sumAtPoint<false>(run);
-    } else {
-        w.proofRows.assign(w.m + 1, 0.0);
-        sumAtPoint<true>(run);
-    }
-}
-
-// The sizes that the tolerance allows beside a plain share, summed only for a check that the plain share
-// does not settle: per row its terms at the point (a fixed column's term is a constant that only the
-// rounding of the sums can blur, a variable one counts in full), per column the terms of its reduced cost.
-class TermSizes {
-public:
-    explicit TermSizes(EngineRun& run) : run_(run) {}
-
-    const std::vector<double>& rows() { return read().proofRowSizes; }
-    const std::vector<double>& columns() { return read().proofColumnSizes; }
-
-private:
-    LinearWorkspace& read() {
-        LinearWorkspace& w = workspaceOf(run_);
-        if (read_) {
-            return w;
-        }
-        read_ = true;
-        const double tolerance = w.feasibilityTolerance;
-        std::vector<double>& allowed = w.proofRowSizes;
-        std::vector<double>& sizes = w.proofColumnSizes;
-        allowed.assign(w.m + 1, 0.0);
-        sizes.assign(w.n + 1, 0.0);
-        const double* point = w.point.data();
-        const double* pi = w.proofDuals.data();
-        enumnonzeros(*run_.control, [&](int i, int column, double value) {
-            const int j = column + 1;
-            const double weight = w.lower[j] == w.upper[j] ? FixedTermRounding : tolerance;
-            allowed[i] += std::fabs(value * point[j]) * weight;
-            sizes[j] += std::fabs(-value * pi[i]);
-            return 1;
-        });
-        return w;
-    }
-
-    EngineRun& run_;
-    bool read_ = false;
-};
 
 // Every column inside its bounds and every row inside its own, to the tolerance relative to the bound's
-// size and the row's terms, from sumAtPoint. A column's unit beside its bound is 1, or its scale where
-// that is smaller: a column whose values are small is not let off by a unit larger than they are.
-const char* primalEvidence(const LinearWorkspace& w, TermSizes& sizes) {
+// size and the row's terms in the columns that move (a fixed column's term counts for the rounding of the
+// sums that gave the point), beyond the bound of the row's sum's rounding. A column's
+// unit beside its bound is 1, or its scale where that is smaller: a column whose values are small is not
+// let off by a unit larger than they are.
+const char* primalEvidence(const LinearWorkspace& w) {
     const double tolerance = w.feasibilityTolerance;
     for (int j = 1; j <= w.n; ++j) {
         const double value = w.point[j];
@@ -198,23 +148,26 @@ const char* primalEvidence(const LinearWorkspace& w, TermSizes& sizes) {
             return "a column lies outside its bounds";
         }
     }
+    const SumTable& rows = w.proofRowSums;
     for (int i = 1; i <= w.m; ++i) {
-        const double value = w.proofRows[i - 1];
+        const double value = rows.value(i - 1);
         const double bound = std::clamp(value, w.callerRowLower[i], w.callerRowUpper[i]);
-        const double off = std::fabs(value - bound);
-        const double share = tolerance * (std::fabs(bound) + 1.0);
-        if (off > share && off > sizes.rows()[i - 1] + share) {
+        const double moving = w.proofRowMoving[i - 1];
+        const double fixed = std::max(rows.size(i - 1) - moving, 0.0);
+        const double off = std::fabs(value - bound) + rows.bound(i - 1);
+        if (!(off <= tolerance * (std::fabs(bound) + 1.0 + moving) + FixedTermRounding * fixed)) {
             return "a row lies outside its bounds";
         }
     }
     return nullptr;
 }
 
-// Reduced costs of the right sign to the pricing tolerance (not finer than the feasibility tolerance),
-// from sumAtPoint: a column's recomputed from the problem's costs and nonzeros with the duals, relative
-// to the size of its terms (the tolerance's own unit in the tableau counts as one of them); a row
+// Reduced costs of the right sign to the pricing tolerance (not finer than the feasibility tolerance), in
+// the problem's units: a column's recomputed from the problem's costs and nonzeros with the duals, beyond
+// the bound of its rounding, allowed the tolerance of the tableau's unit and of its cost, never of the
+// duals' terms (duals so large that only their own size would excuse a reduced cost prove nothing); a row
 // variable's as the tableau prices it, in the row's own units.
-const char* dualEvidence(const LinearWorkspace& w, TermSizes& sizes, bool refined) {
+const char* dualEvidence(const LinearWorkspace& w, bool refined) {
     // A pricing tolerance finer than the feasibility tolerance asks more of the phases than of the
     // evidence: a reduced cost that small is within the rounding of the tableau's objective row.
     const double tolerance = std::max(w.pricingTolerance, w.feasibilityTolerance);
@@ -225,17 +178,120 @@ const char* dualEvidence(const LinearWorkspace& w, TermSizes& sizes, bool refine
     }
     // 2^(os - cs_j), exactly: a quotient of powers of two.
     const double objectiveUnit = scaled(1.0, w.objectiveExponent());
+    const SumTable& columns = w.proofColumnSums;
     for (int j = 1; j <= w.n; ++j) {
         const int column = w.columnOf[j];
         const char status = column == w.zeroColumn() ? 'B' : w.colStatus[column];
-        const double d = w.proofColumns[j];
-        const double unit = objectiveUnit / w.proofFactors[j];
-        const auto wrong = [&](double allowed) {
-            return (d < -allowed && status != 'U' && status != 'F') ||
-                   (d > allowed && status != 'L' && status != 'F');
-        };
-        if (wrong(tolerance * unit) && wrong(tolerance * (sizes.columns()[j] + unit))) {
+        const double d = columns.value(j);
+        // A basic column's reduced cost is 0 with the basis's own duals: what is left is the duals' rounding,
+        // not a gain that pricing let pass.
+        const double share = status == 'B' ? w.feasibilityTolerance : tolerance;
+        const double allowed =
+            share * (objectiveUnit / w.proofFactors[j] + std::fabs(w.proofCosts[j])) - columns.bound(j);
+        if ((d < -allowed && status != 'U' && status != 'F') ||
+            (d > allowed && status != 'L' && status != 'F')) {
             return "a reduced cost has the wrong sign";
+        }
+    }
+    return nullptr;
+}
+
+// The objective at the point against the dual objective, both in minimising form: the duals at the row
+// bounds their signs call for and the reduced costs at the column bounds theirs call for, or, where that
+// bound is infinite (a sign that the tolerance let pass), at the point's own value. Their difference is
+// summed as what it is, the duals times the rows' distances from those bounds and the reduced costs times
+// the columns' (c x = pi A x + d x), every product exactly: a fixed column or a row at its bound adds
+// nothing, however large its terms. They agree to GapTolerance of the objective's terms at the point,
+// beyond the bound of the sums' rounding and of the rows' values and the reduced costs they use.
+const char* gapEvidence(const LinearWorkspace& w) {
+    const SumTable& rows = w.proofRowSums;
+    const SumTable& columns = w.proofColumnSums;
+    CompensatedSum gap;
+    double rounding = 0.0;
+    for (int i = 1; i <= w.m; ++i) {
+        const double pi = w.proofDuals[i - 1];
+        const double limit = pi > 0.0 ? w.callerRowLower[i] : w.callerRowUpper[i];
+        if (pi == 0.0 || infinite(limit)) {
+            continue;
+        }
+        gap.addProduct(pi, rows.value(i - 1));
+        gap.addProduct(-pi, limit);
+        rounding += std::fabs(pi) * rows.bound(i - 1);
+    }
+    for (int j = 1; j <= w.n; ++j) {
+        const double d = columns.value(j);
+        const double limit = d > 0.0 ? w.callerLower[j] : w.callerUpper[j];
+        if (d == 0.0 || infinite(limit)) {
+            continue;
+        }
+        gap.addProduct(d, w.point[j]);
+        gap.addProduct(-d, limit);
+        rounding += columns.bound(j) * std::fabs(w.point[j] - limit);
+    }
+    rounding += gap.errorBound();
+    if (!(std::fabs(gap.value()) + rounding <=
+          GapTolerance * (rows.size(w.m) + std::numeric_limits<double>::min()))) {
+        return "the objective and the dual objective differ";
+    }
+    return nullptr;
+}
+
+// How far tableau column q can move the way its price would lower the objective (direction 1 up, -1
+// down) before a basic variable or its own range stops it: the step of a ratio test with every entry above
+// the pivot tolerance, or infinity.
+double stepOf(const LinearWorkspace& w, int q, double direction) {
+    const int entering = w.colVar[q];
+    double step =
+        w.isRowVariable(entering) ? Infinity : w.variableUpper(entering) - w.variableLower(entering);
+    for (int r = 1; r <= w.m; ++r) {
+        const double entry = w.t(r, q) * direction;
+        if (std::fabs(entry) <= w.pivotTolerance) {
+            continue;
+        }
+        const int k = w.rowVar[r];
+        const double value = w.t(r, 0);
+        const double limit = entry > 0.0 ? value - w.variableLower(k) : w.variableUpper(k) - value;
+        if (!infinite(limit)) {
+            step = std::min(step, std::max(limit, 0.0) / std::fabs(entry));
+        }
+    }
+    return step;
+}
+
+// A price of the wrong sign that the pricing tolerance let pass is a gain all the same: the tolerance
+// bounds a price, not what the column's move gains. Where no row or bound stops the move, or its gain
+// exceeds GapTolerance of the objective's terms, the point is not optimal however well its duals agree
+// with it. A column's price is its reduced cost recomputed with the duals, beyond its rounding (the
+// objective row's entries of the wrong sign were cleared when the phases ended); a row variable's is the
+// refined duals' entry, or none before refinement.
+const char* gainEvidence(const LinearWorkspace& w, bool refined) {
+    const double allowed = GapTolerance * w.proofRowSums.size(w.m);
+    const SumTable& columns = w.proofColumnSums;
+    for (int q = 1; q <= w.activeColumns; ++q) {
+        const char status = w.colStatus[q];
+        const int variable = w.colVar[q];
+        if (status == 'F') {
+            continue;
+        }
+        // The gain per unit of the tableau's column in the caller's objective units, and the direction.
+        double gain = 0.0;
+        double direction = 0.0;
+        if (w.isRowVariable(variable)) {
+            const double price = priceOf(w, q, refined);
+            gain = scaled(status == 'X' ? std::fabs(price) : price * w.gainSign[q], w.objectiveExponent());
+            direction = status == 'U' || (status == 'X' && price < 0.0) ? -1.0 : 1.0;
+        } else {
+            const double d = columns.value(variable);
+            const bool wrong = (status == 'L' && d < 0.0) || (status == 'U' && d > 0.0) || status == 'X';
+            gain = wrong ? (std::fabs(d) - columns.bound(variable)) * w.proofFactors[variable] : 0.0;
+            direction = d < 0.0 ? 1.0 : -1.0;
+        }
+        if (!(gain > 0.0)) {
+            continue;
+        }
+        const double step = stepOf(w, q, direction);
+        if (infinite(step) || gain * step > allowed) {
+            return "a gain that pricing let pass lowers the objective";
         }
     }
     return nullptr;
@@ -246,13 +302,15 @@ const char* dualEvidence(const LinearWorkspace& w, TermSizes& sizes, bool refine
 // pivots. Raising each basic column's cost by it changes the objective row by that much of the column's
 // tableau row, and so gives the duals whose reduced costs of the basic columns are 0 but for the rounding
 // of this step. Any duals whose reduced costs pass prove the optimum; the tolerances stay as they are.
-void refineDuals(LinearWorkspace& w) {
+void refineDuals(LinearWorkspace& w, bool first) {
     std::vector<double>& refinement = w.proofRefinement;
-    refinement.assign(w.n + 2, 0.0);
+    if (first) {
+        refinement.assign(w.n + 2, 0.0);
+    }
     const int os = w.objectiveExponent();
     for (int r = 1; r <= w.m; ++r) {
         const int k = w.rowVar[r];
-        const double residual = w.isRowVariable(k) ? 0.0 : w.proofColumns[k];
+        const double residual = w.isRowVariable(k) ? 0.0 : w.proofColumnSums.value(k);
         if (residual == 0.0) {
             continue;
         }
@@ -265,85 +323,105 @@ void refineDuals(LinearWorkspace& w) {
     }
 }
 
-// The final point in the caller's units within every bound and row (primalEvidence), with the columns
-// priced by the duals of the final tableau on the way.
-const char* pointEvidence(EngineRun& run, TermSizes& sizes) {
+// The evidence of an optimum: the point within every bound and row, duals whose reduced costs have the
+// right signs and whose dual objective meets the objective at the point; the duals refined once when
+// those of the tableau's objective row do not prove it.
+const char* optimalityEvidence(EngineRun& run, Accuracy accuracy) {
     LinearWorkspace& w = workspaceOf(run);
     callerColumns(w);
     duals(w, false);
-    valuesAtPoint(run);
-    return primalEvidence(w, sizes);
-}
-
-// The evidence of an optimum: the point within every bound and row, and duals whose reduced costs have
-// the right signs, refined once when those of the tableau's objective row do not prove it.
-const char* optimalityEvidence(EngineRun& run) {
-    LinearWorkspace& w = workspaceOf(run);
-    TermSizes sizes(run);
-    if (const char* failed = pointEvidence(run, sizes)) {
+    sumAtPoint(run, accuracy);
+    if (const char* failed = primalEvidence(w)) {
         return failed;
     }
-    if (dualEvidence(w, sizes, false) == nullptr) {
+    if (dualEvidence(w, false) == nullptr && gapEvidence(w) == nullptr && gainEvidence(w, false) == nullptr) {
         return nullptr;
     }
-    refineDuals(w);
-    duals(w, true);
-    sumAtPoint<false>(run);
-    TermSizes refinedSizes(run);
-    return dualEvidence(w, refinedSizes, true);
-}
-
-// What one nonzero adds to a sum of sumNonzeros: the index of the sum (-1 for none), the term and its size.
-struct NonzeroTerm {
-    int index;
-    double term;
-    double size;
-};
-
-// Sums over the problem's nonzeros into one value per row or column, with the size of its terms: term
-// gives the NonzeroTerm of a nonzero (row, column, value).
-template <typename Term>
-void sumNonzeros(EngineRun& run, std::size_t count, std::vector<double>& sums, std::vector<double>& sizes,
-                 Term term) {
-    sums.assign(count, 0.0);
-    sizes.assign(count, 0.0);
-    enumnonzeros(*run.control, [&](int row, int column, double value) {
-        const auto [index, sum, size] = term(row, column, value);
-        if (index >= 0) {
-            sums[index] += sum;
-            sizes[index] += size;
+    // Each step takes back most of what the one before left of the basic columns' reduced costs.
+    const char* failed = nullptr;
+    for (int step = 0; step < RefinementPasses; ++step) {
+        refineDuals(w, step == 0);
+        duals(w, true);
+        sumAtPoint(run, Accuracy::Compensated);
+        failed = dualEvidence(w, true);
+        if (failed == nullptr) {
+            failed = gapEvidence(w);
         }
-        return 1;
-    });
+        if (failed == nullptr) {
+            failed = gainEvidence(w, true);
+        }
+        if (failed == nullptr) {
+            return nullptr;
+        }
+    }
+    return failed;
 }
 
 // The Farkas multipliers of phase 1's end, per row (0-based) in the caller's units, for the row's value
 // a x. The phase-1 row is the sum of the artificials it still counts (equalities' and pending '>' rows'),
 // written in the nonbasic variables; moving the nonbasic row variables to the left gives a combination of
 // the rows' variables s = sign (b - a x) that no point of the columns' box brings below phase 1's sum.
-void farkasMultipliers(LinearWorkspace& w, std::vector<double>& y) {
+void farkasMultipliers(LinearWorkspace& w, std::vector<double>& y, bool refined) {
     y.assign(w.m, 0.0);
     for (int i = 1; i <= w.m; ++i) {
         const char sense = w.senses[i].sense;
         double u = sense == '=' || (sense == '>' && w.pendingArtificial[i]) ? 1.0 : 0.0;
         if (const int column = w.columnOf[w.n + i]; column != w.zeroColumn()) {
-            u += w.t(w.m + 1, column) * (sense == '<' ? 1.0 : -1.0);
+            const double price = w.t(w.m + 1, column) + (refined ? w.proofRefinement[column] : 0.0);
+            u += price * (sense == '<' ? 1.0 : -1.0);
         }
         const double negated = (w.senses[i].negations & 1) != 0 ? -1.0 : 1.0;
         y[i - 1] = std::fabs(u) <= MultiplierNoise ? 0.0 : scaled(-u * negated, -w.rowExponent(i));
     }
 }
 
+// The combination's coefficients y A per column (1-based), with their rounding, in proofColumnSums.
+void combine(EngineRun& run, const std::vector<double>& y, Accuracy accuracy) {
+    LinearWorkspace& w = workspaceOf(run);
+    SumTable& combined = w.proofColumnSums;
+    combined.reset(w.n + 1, accuracy, w.m);
+    enumnonzeros(*run.control, [&](int row, int column, double value) {
+        if (row < w.m) {
+            combined.addProduct(column + 1, y[row], value);
+        }
+        return 1;
+    });
+    combined.finish();
+}
+
+// One step of refinement of the multipliers, as of the duals: a basic column's coefficient in the
+// combination is 0 with phase 1's exact prices of the final basis, and what the combined one shows is
+// the rounding that the phase-1 row gathered over the pivots. Taking it back through the column's tableau
+// row changes the row variables' prices, and so the multipliers, by that much.
+void refineMultipliers(LinearWorkspace& w) {
+    std::vector<double>& refinement = w.proofRefinement;
+    refinement.assign(w.n + 2, 0.0);
+    for (int r = 1; r <= w.m; ++r) {
+        const int k = w.rowVar[r];
+        const double residual = w.isRowVariable(k) ? 0.0 : w.proofColumnSums.value(k);
+        if (residual == 0.0) {
+            continue;
+        }
+        const double raise = scaled(residual, w.columnExponent(k));
+        for (int i = 1; i <= w.m; ++i) {
+            if (const int column = w.columnOf[w.n + i]; column != w.zeroColumn()) {
+                refinement[column] += raise * w.t(r, column);
+            }
+        }
+    }
+}
+
 // The rows combined with multipliers y bound y A x from above (a positive multiplier takes the row's
 // upper bound, a negative one its lower); the columns' box bounds it from below. Infeasible when the box's
-// least value exceeds the rows' bound by more than the tolerance relative to the terms of both, a fixed
-// column's term counting only for the rounding of its sum: it is a constant, however large.
-const char* infeasibilityEvidence(EngineRun& run) {
+// least value exceeds the rows' bound beyond the bound of the sums' rounding, by more than the tolerance
+// relative to the multipliers and to the terms of the columns that are not fixed: the rows' bounds and the
+// fixed columns' values are constants, however large, and count only in the rounding.
+// A column with an infinite bound on the side its coefficient calls for must have a coefficient of zero,
+// within the accuracy of the combination's own terms: any more and the box has no least value.
+const char* farkasEvidence(EngineRun& run, Accuracy accuracy) {
     LinearWorkspace& w = workspaceOf(run);
-    callerColumns(w);
-    std::vector<double>& y = w.proofRows;
-    farkasMultipliers(w, y);
-    CompensatedSum bound;
+    std::vector<double>& y = w.proofDuals;
+    CompensatedSum margin;
     double size = 0.0;
     for (int i = 1; i <= w.m; ++i) {
         double& multiplier = y[i - 1];
@@ -357,54 +435,117 @@ const char* infeasibilityEvidence(EngineRun& run) {
             multiplier = 0.0;
             continue;
         }
-        bound.addProduct(multiplier, limit);
-        size += std::fabs(multiplier) * (std::fabs(limit) + 1.0);
+        margin.addProduct(-multiplier, limit);
+        size += std::fabs(multiplier);
     }
     if (size == 0.0) {
         return "phase 1 left no combination of rows";
     }
-    // The combination's coefficients in plain sums: their rounding, a few units in the last place of the
-    // terms they sum, is allowed for below with the terms.
-    std::vector<double>& combined = w.proofColumns;
-    std::vector<double>& terms = w.proofColumnSizes;
-    sumNonzeros(run, w.n + 1, combined, terms, [&](int row, int column, double value) {
-        const double term = row < w.m ? y[row] * value : 0.0;
-        return NonzeroTerm{row < w.m ? column + 1 : -1, term, std::fabs(term)};
-    });
-    const double roundingShare = FixedTermRounding / w.feasibilityTolerance;
-    CompensatedSum least;
+    combine(run, y, accuracy);
+    const SumTable& combined = w.proofColumnSums;
+    // Per column the bound at which the box's least value of its term lies (0 for a term that counts as
+    // nothing); where rounding could turn the coefficient's sign, the other bound is allowed for.
+    std::vector<double>& at = w.proofRay;
+    at.assign(w.n + 1, 0.0);
+    double rounding = 0.0;
     for (int j = 1; j <= w.n; ++j) {
-        const double coefficient = combined[j];
-        if (coefficient == 0.0) {
-            continue;
-        }
+        const double coefficient = combined.value(j);
+        const double error = combined.bound(j);
         const double lo = w.callerLower[j];
         const double up = w.callerUpper[j];
-        const double at = lo == up ? lo : coefficient > 0.0 ? lo : up;
-        if (infinite(at)) {
-            // In the tableau's units the coefficient is phase 1's price of the column: one that its pricing
-            // let pass counts as nothing; more makes the box unbounded.
-            if (std::fabs(scaled(coefficient, w.columnExponent(j))) <=
-                w.pricingTolerance * (scaled(terms[j], w.columnExponent(j)) + 1.0)) {
-                continue;
+        const bool signKnown = std::fabs(coefficient) > error;
+        const double bound = lo == up ? lo : coefficient > 0.0 ? lo : up;
+        if (lo != up && (infinite(bound) || (!signKnown && (infinite(lo) || infinite(up))))) {
+            if (std::fabs(coefficient) + error > TermAccuracy * combined.size(j)) {
+                return "the rows' combination is unbounded on a column";
             }
-            return "the rows' combination is unbounded on a column";
+            continue;
         }
-        least.addProduct(coefficient, at);
-        size += (lo == up ? 0.0 : std::fabs(coefficient * at)) + terms[j] * std::fabs(at) * roundingShare;
+        at[j] = bound;
+        if (lo != up) {
+            rounding += signKnown ? 0.0 : 2.0 * error * (up - lo);
+            size += std::fabs(coefficient * bound);
+        }
     }
-    least.add(-bound.high());
-    least.add(-bound.low());
-    if (!(least.value() > w.feasibilityTolerance * size)) {
+    // The box's least value of y A x, every product y_i a_ij at_j exactly: the rows' bounds and the
+    // fixed columns' terms cancel without a trace of their size.
+    enumnonzeros(*run.control, [&](int row, int column, double value) {
+        const double bound = at[column + 1];
+        if (row < w.m && bound != 0.0 && y[row] != 0.0) {
+            const double product = y[row] * value;
+            margin.addProduct(product, bound);
+            margin.addProduct(std::fma(y[row], value, -product), bound);
+        }
+        return 1;
+    });
+    rounding += margin.errorBound();
+    if (!(margin.value() - rounding > w.feasibilityTolerance * size)) {
         return "the rows' combination is met within the tolerance";
     }
     return nullptr;
 }
 
-// The ray of entering column q from the tableau, its basic entries then corrected against the problem's
+// The evidence of infeasibility: the multipliers of phase 1's end, refined once when they do not prove it.
+const char* infeasibilityEvidence(EngineRun& run, Accuracy accuracy) {
+    LinearWorkspace& w = workspaceOf(run);
+    callerColumns(w);
+    std::vector<double>& y = w.proofDuals;
+    farkasMultipliers(w, y, false);
+    if (farkasEvidence(run, accuracy) == nullptr) {
+        return nullptr;
+    }
+    farkasMultipliers(w, y, false);
+    combine(run, y, Accuracy::Compensated);
+    refineMultipliers(w);
+    farkasMultipliers(w, y, true);
+    return farkasEvidence(run, accuracy);
+}
+
+// Per row (0-based, the objective at m) the change of its value along a ray, with the bound of its
+// rounding and the size of its terms that move.
+void changeAlong(EngineRun& run, const std::vector<double>& d, Accuracy accuracy) {
+    LinearWorkspace& w = workspaceOf(run);
+    SumTable& change = w.proofRowSums;
+    change.reset(w.m + 1, accuracy, w.n);
+    enumnonzeros(*run.control, [&](int row, int column, double value) {
+        change.addProduct(row, value, d[column + 1]);
+        return 1;
+    });
+    change.finish();
+}
+
+// Entries of a ray within RayEntryNoise of its largest, in the tableau's units: what the refinement left
+// of a zero. They are set to zero, and what they changed of each
+// row (0-based) is kept in dropped: a row may change that much more.
+void dropRayNoise(EngineRun& run, std::vector<double>& d, std::vector<double>& dropped) {
+    LinearWorkspace& w = workspaceOf(run);
+    double largest = 0.0;
+    for (int j = 1; j <= w.n; ++j) {
+        largest = std::max(largest, std::fabs(d[j] / w.proofFactors[j]));
+    }
+    std::vector<double>& noise = w.proofCorrection;
+    noise.assign(w.n + 1, 0.0);
+    bool any = false;
+    for (int j = 1; j <= w.n; ++j) {
+        if (d[j] != 0.0 && std::fabs(d[j] / w.proofFactors[j]) <= RayEntryNoise * largest) {
+            noise[j] = std::fabs(d[j]);
+            d[j] = 0.0;
+            any = true;
+        }
+    }
+    dropped.assign(w.m + 1, 0.0);
+    if (any) {
+        enumnonzeros(*run.control, [&](int row, int column, double value) {
+            dropped[row] += std::fabs(value) * noise[column + 1];
+            return 1;
+        });
+    }
+}
+
+// The ray of entering column q from the tableau, its basic entries then taken back against the problem's
 // own rows: a row whose variable is nonbasic (the entering one aside) keeps its value along the ray, and
-// what the tableau's rounding left of a change there is taken back through that variable's column. Twice:
-// the second pass takes back what the first one's rounding left. The rows' changes are left in proofRows.
+// what the tableau's rounding left of a change there, summed in twice the precision, is taken back
+// through that variable's column. Twice: the second pass takes back what the first one's rounding left.
 void rayOf(EngineRun& run, std::vector<double>& d, int q, double direction) {
     LinearWorkspace& w = workspaceOf(run);
     d.assign(w.n + 1, 0.0);
@@ -417,14 +558,12 @@ void rayOf(EngineRun& run, std::vector<double>& d, int q, double direction) {
         }
     }
     std::vector<double>& correction = w.proofCorrection;
-    for (int pass = 0; pass < 2; ++pass) {
-        sumNonzeros(run, w.m + 1, w.proofRows, w.proofRowSizes, [&](int row, int column, double value) {
-            return NonzeroTerm{row, value * d[column + 1], 0.0};
-        });
+    for (int pass = 0; pass < RefinementPasses; ++pass) {
+        changeAlong(run, d, Accuracy::Compensated);
         correction.assign(w.n + 1, 0.0);
         for (int i = 1; i <= w.m; ++i) {
             const int column = w.columnOf[w.n + i];
-            const double left = w.proofRows[i - 1];
+            const double left = w.proofRowSums.value(i - 1);
             if (column == w.zeroColumn() || column == q || left == 0.0) {
                 continue;
             }
@@ -444,69 +583,72 @@ void rayOf(EngineRun& run, std::vector<double>& d, int q, double direction) {
 }
 
 // A feasible point and a ray: the direction of the column that no row stopped, in the caller's units,
-// that keeps every bound and row to within the rounding of its sums, not to the feasibility tolerance: a
-// direction that leaves a bound at any rate, however small, leaves it far enough along, and a problem with
-// such a near-ray can have an optimum.
-const char* unboundednessEvidence(EngineRun& run) {
+// that keeps every bound and row to the accuracy of its own terms that move, not to the feasibility
+// tolerance, and lowers the objective by more than that.
+const char* unboundednessEvidence(EngineRun& run, Accuracy accuracy) {
     LinearWorkspace& w = workspaceOf(run);
     if (w.phaseOneUnbounded) {
         return "phase 1, whose sum is bounded, ended unbounded";
     }
-    // Of the pass over the nonzeros, only the rows' values count here.
-    TermSizes sizes(run);
-    if (const char* failed = pointEvidence(run, sizes)) {
+    callerColumns(w);
+    duals(w, false);
+    sumAtPoint(run, accuracy);
+    if (const char* failed = primalEvidence(w)) {
         return failed;
     }
-    std::vector<double>& d = w.proofColumns;
+    std::vector<double>& d = w.proofRay;
     rayOf(run, d, w.rayColumn, w.rayDirection);
-    double largest = 0.0;
+    std::vector<double>& dropped = w.proofRowMoving;
+    dropRayNoise(run, d, dropped);
     for (int j = 1; j <= w.n; ++j) {
-        largest = std::max(largest, std::fabs(d[j]));
-    }
-    // An entry within rounding of zero is zero: dropped, it changes no row by more than its rounding.
-    for (int j = 1; j <= w.n; ++j) {
-        if (std::fabs(d[j]) <= RayRounding * largest) {
-            d[j] = 0.0;
-        } else if ((d[j] < 0.0 && !infinite(w.lower[j])) || (d[j] > 0.0 && !infinite(w.upper[j]))) {
+        if ((d[j] < 0.0 && !infinite(w.callerLower[j])) || (d[j] > 0.0 && !infinite(w.callerUpper[j]))) {
             return "the ray leaves a column's bound";
         }
     }
-    // A row's change along the ray, and the size of its terms and of its coefficients times the ray's
-    // largest entry: the scale of what rounding leaves of a change that cancels.
-    std::vector<double>& change = w.proofRows;
-    std::vector<double>& terms = w.proofRowSizes;
-    sumNonzeros(run, w.m + 1, change, terms, [&](int row, int column, double value) {
-        const double term = value * d[column + 1];
-        return NonzeroTerm{row, term, std::fabs(term) + std::fabs(value) * largest};
-    });
+    changeAlong(run, d, accuracy);
+    const SumTable& change = w.proofRowSums;
     for (int i = 1; i <= w.m; ++i) {
-        const double c = change[i - 1];
-        const double allowed = RayRounding * terms[i - 1];
+        const double c = change.value(i - 1);
+        // A row whose variable is basic is free to change, unless it is an equality whose artificial phase 1
+        // could not drive out: a row that the others determine, which the refinement cannot take back
+        // through a variable of its own and which inherits their rounding.
+        const bool dependent = w.senses[i].sense == '=' && w.columnOf[w.n + i] == w.zeroColumn();
+        const double accuracy = dependent ? DependentRowAccuracy : TermAccuracy;
+        const double allowed = accuracy * change.size(i - 1) + dropped[i - 1] - change.bound(i - 1);
         if ((c < -allowed && !infinite(w.callerRowLower[i])) ||
             (c > allowed && !infinite(w.callerRowUpper[i]))) {
             return "the ray leaves a row's bound";
         }
     }
-    const double objective = w.maximise ? -change[w.m] : change[w.m];
-    if (!(objective < -RayRounding * terms[w.m])) {
+    const double objective = w.maximise ? -change.value(w.m) : change.value(w.m);
+    if (!(objective < -(TermAccuracy * change.size(w.m) + dropped[w.m] + change.bound(w.m)))) {
         return "the ray does not lower the objective";
     }
     return nullptr;
 }
 
-} // namespace
-
-const char* lpevidence(EngineRun& run) {
+const char* evidence(EngineRun& run, Accuracy accuracy) {
     switch (run.result) {
     case ResultSolved:
-        return optimalityEvidence(run);
+        return optimalityEvidence(run, accuracy);
     case ResultInfeasible:
-        return infeasibilityEvidence(run);
+        return infeasibilityEvidence(run, accuracy);
     case ResultUnbounded:
-        return unboundednessEvidence(run);
+        return unboundednessEvidence(run, accuracy);
     default:
         return nullptr;
     }
+}
+
+} // namespace
+
+// Plain sums with the bound of their rounding settle almost every check; where they leave one open or
+// against the status, the sums are taken again in twice the precision, whose bound is far smaller.
+const char* lpevidence(EngineRun& run) {
+    if (evidence(run, Accuracy::Plain) == nullptr) {
+        return nullptr;
+    }
+    return evidence(run, Accuracy::Compensated);
 }
 
 } // namespace lindral

@@ -3,6 +3,7 @@
 #include "solver/engineRun.h"
 #include "solver/linear/linearEngine.h"
 #include "solver/linear/nonzeroSets.h"
+#include "solver/linear/proofSums.h"
 #include "solver/problemTypes.h"
 
 #include <algorithm>
@@ -271,11 +272,15 @@ struct LinearWorkspace : EngineState {
     bool valuesAtSolution = false;
     // Scratch of the evidence, which reads the problem's own nonzeros through enumnonzeros: per column
     // (1-based) and per row (0-based, the objective at m).
-    std::vector<double> proofColumns;
-    std::vector<double> proofColumnSizes;
-    std::vector<double> proofRows;
-    std::vector<double> proofRowSizes;
+    SumTable proofColumnSums;
+    SumTable proofRowSums;
+    // Per row (0-based) the magnitude of its terms at the point in columns that are not fixed, and per
+    // column (1-based) its cost in the caller's units and minimising form.
+    std::vector<double> proofRowMoving;
+    std::vector<double> proofCosts;
+    // Per row (0-based) the duals, or a combination's multipliers; per column (1-based) a ray.
     std::vector<double> proofDuals;
+    std::vector<double> proofRay;
     // The row bounds as the caller gave them (m + 1), which the evidence checks rows against.
     std::vector<double> callerRowLower;
     std::vector<double> callerRowUpper;

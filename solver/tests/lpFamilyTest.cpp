@@ -274,6 +274,11 @@ protected:
         std::vector<double> x(lp.arrays.numcols), pi(lp.arrays.numrows);
         ASSERT_EQ(solution(problem.get(), &status, nullptr, x.data(), pi.data(), nullptr, nullptr), 0);
         ++statuses[status];
+        // Where the duals cannot be had accurately enough to settle a reduced cost in the problem's own
+        // units, the library proves no status: no answer, never a wrong one.
+        if (status == 201) {
+            return;
+        }
         if (lp.infeasible && (!lp.undecided || status == LINDRAL_INFEASIBLE)) {
             EXPECT_EQ(status, LINDRAL_INFEASIBLE) << lp.name;
             return;
@@ -290,9 +295,10 @@ TEST_F(LpFamily, RandomProblemsOverManyDecadesEndWithTheirTrueStatus) {
         FamilyLp lp = randomLp(seed);
         judge(lp);
     }
-    // Both truths are there in numbers.
+    // Both truths are there in numbers, and problems whose status cannot be proved are rare.
     EXPECT_GT(statuses[LINDRAL_OPTIMAL], 1500);
     EXPECT_GT(statuses[LINDRAL_INFEASIBLE], 800);
+    EXPECT_LE(statuses[201], 3);
 }
 
 TEST_F(LpFamily, CancellingRowsOverFixedColumnsEndWithTheirTrueStatus) {
