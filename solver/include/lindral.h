@@ -120,9 +120,12 @@ LINDRAL_API int getcallbackinfo(HPROBLEM lp, void* cbdata, int whichinfo, void* 
  * infeasible while every proper subset of it is feasible.
  * findiis searches for one (integer parameter 999: 0 filters rows and column bounds, 1 rows only) and writes
  * the numbers of its rows and columns; the problem's status becomes that of the search (1 or 101 when it
- * completed). A feasible problem has none: both counts are 0 and getiis reports IIS status 2. Earlier
- * results (x, slacks, duals) stay as they were. Codes: 1 no constraints or a failed handle check, 2
- * iisnumrows_p NULL, 3 iisnumcols_p NULL.
+ * completed). A feasible problem has none: both counts are 0 and getiis reports IIS status 2. A search that
+ * does not complete also returns 0, with IIS status 2 and the set as far as it got: stopped by the time
+ * limit, or ended by the engine's failure, as for a linear problem whose columns and elastic columns (one
+ * per row, two per equality row) pass 2000: its status becomes 201, and the set holds no row and every
+ * column with a finite bound. Earlier results (x, slacks, duals) stay as they were. Codes: 1 no
+ * constraints or a failed handle check, 2 iisnumrows_p NULL, 3 iisnumcols_p NULL.
  * getiis writes whatever is given: the IIS status (1 complete, 2 not), the 0-based row indices with their
  * bound statuses (0 below the upper bound, 1 at an equality, 2 above the lower bound), the row count, the
  * column indices with their bound statuses (0 lower bound only finite, 1 both, 2 upper only) and the column
