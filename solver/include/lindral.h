@@ -87,7 +87,14 @@ LINDRAL_API int testnltype(HPROBLEM lp, int numtests, double* testvals, int* non
 LINDRAL_API int unloadprob(HPROBLEM* lp_p);
 LINDRAL_API int getproblimits(void* reserved, int type, int* numcols_p, int* numrows_p, int* numints_p);
 
-/* Solving and results. */
+/* Solving and results. The iteration limit (integer parameter 1020) and the time limit (real parameter 1038,
+ * whole seconds) are compared at every progress report. The linear engine counts the iterations of a solve
+ * and of every way in which it solves the problem again, when the first status it finds cannot be proved,
+ * as one: the limit bounds them together, and the count that getcallbackinfo gives during a solve never
+ * falls back. A non-smooth problem's run ends with the statistics of its population (varstat, constat)
+ * over its feasible members, or over all of them when none is feasible, each member evaluated once more for
+ * its rows: the time limit bounds the search, not those statistics, which take one evaluation per member
+ * after it (a million for a population of a million). */
 LINDRAL_API int optimize(HPROBLEM lp);
 LINDRAL_API int mipoptimize(HPROBLEM lp);
 LINDRAL_API int solution(HPROBLEM lp, int* lpstat_p, double* objval_p, double* x, double* pi, double* slack,
