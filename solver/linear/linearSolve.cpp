@@ -12,7 +12,9 @@
 namespace lindral {
 namespace {
 
-thread_local EvidenceCheck evidence = &lpevidence;
+// Set only by tests, while no other thread solves: a plain variable, read at the cost of one load where a
+// thread-local one in a shared library costs a call at every solve.
+EvidenceCheck evidence = &lpevidence;
 
 // A coarser pivot tolerance, for a solve again: small entries of a tableau that rounding has touched no
 // longer pivot. A hundredfold the pivot tolerance passes over the entries near it, where an entry that

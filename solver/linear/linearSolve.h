@@ -27,8 +27,9 @@ inline constexpr int SolveAgainWays = static_cast<int>(SolveAgain::None);
 // What judges the status of each solve: nullptr when it is proved, else the name of the check that failed.
 using EvidenceCheck = const char* (*)(EngineRun& run);
 
-// For tests: `check` judges every solve on this thread in place of lpevidence while this object lives, so
-// that a test can make a status fail its evidence without a problem that does.
+// For tests: `check` judges every solve in place of lpevidence while this object lives, so that a test can
+// make a status fail its evidence without a problem that does. Not for a process in which another thread
+// solves meanwhile.
 class EvidenceStandIn {
 public:
     explicit EvidenceStandIn(EvidenceCheck check);
