@@ -19,7 +19,8 @@ EvidenceCheck evidence = &lpevidence;
 // A coarser pivot tolerance, for a solve again: small entries of a tableau that rounding has touched no
 // longer pivot. A hundredfold the pivot tolerance passes over the entries near it, where an entry that
 // pivots have left in place of a zero sits beside a true one; the tableau's true entries, which the
-// scaling centres on 1, lie orders of magnitude above.
+// scaling centres on 1, lie orders of magnitude above. The test program that this way proves is proved
+// with any factor from 3 to 1000: a hundred lies well inside.
 constexpr double CoarsePivotFactor = 100.0;
 // At most this, whatever the pivot tolerance (up to 1e-4): the scaling centres each row's exponents on
 // 1, so a row whose entries span six orders of magnitude keeps its smallest near 1e-3, and those still
@@ -193,6 +194,7 @@ int provenResult(EngineRun& run) {
     showMessage("optimize", (std::string("no status could be proved: ") + failed).c_str(), LINDRAL_MB_OK);
     return ResultFailure;
 }
+
 } // namespace
 
 EvidenceStandIn::EvidenceStandIn(EvidenceCheck check) : kept_(evidence) {
