@@ -3,7 +3,6 @@
 #include "solver/api.h"
 #include "solver/arrayMode.h"
 #include "solver/handles.h"
-#include "solver/linear/linearEngine.h"
 #include "solver/messages.h"
 #include "solver/problemAccess.h"
 #include "solver/problemTypes.h"
@@ -213,12 +212,6 @@ bool wanted(const int* array) {
     return array != nullptr && !(arrayModeOn() && array[0] == -1);
 }
 
-// The elastic columns that an IIS search adds: two per equality row, one per other row.
-int elasticColumnsOf(const ProblemRecord& problem) {
-    const auto equalities = std::count(problem.sense, problem.sense + problem.numrows, 'E');
-    return problem.numrows + static_cast<int>(equalities);
-}
-
 } // namespace
 
 int iisfilter(EngineOperation solve, EngineRun& run) {
@@ -246,9 +239,6 @@ int findiis(HPROBLEM lp, int* iisnumrows_p, int* iisnumcols_p) {
     if (iisnumcols_p == nullptr) {
         return fail(caption, 3, "iisnumcols_p is NULL");
     }
-    if (isLinearType(problem->type) && elasticColumnsOf(*problem) + problem->numcols > MaxColumns) {
-        return fail(caption, 4, "problem is too large for findiis");
-    }
     SolverControl& control = problem->control;
     // The results of an earlier optimize stay as they were: work out the deferred ones now, and keep the
     // point and objective that the elastic evaluations overwrite.
@@ -270,12 +260,12 @@ int findiis(HPROBLEM lp, int* iisnumrows_p, int* iisnumcols_p) {
     reportprogress(control, ReportIisMode, 0, 0.0);
     problem->x = x;
     problem->objval = objval;
-    if (code != 0) {
-        return code;
-    }
+    // A search that did not end (a problem whose elastic columns pass the linear engine's limit ends as its
+    // failure) records the set as far as it got, with IIS status 2; a refused optimize leaves the status of
+    // an earlier run, which says nothing of this search.
     iis.recorded = true;
     const int status = problem->status;
-    iis.status = !control.iisFeasible && (status == 1 || status == 101) ? 1 : 2;
+    iis.status = code == 0 && !control.iisFeasible && (status == 1 || status == 101) ? 1 : 2;
     *iisnumrows_p = static_cast<int>(iis.rows.size());
     *iisnumcols_p = static_cast<int>(iis.columns.size());
     return 0;

@@ -87,7 +87,14 @@ LINDRAL_API int testnltype(HPROBLEM lp, int numtests, double* testvals, int* non
 LINDRAL_API int unloadprob(HPROBLEM* lp_p);
 LINDRAL_API int getproblimits(void* reserved, int type, int* numcols_p, int* numrows_p, int* numints_p);
 
-/* Solving and results. */
+/* Solving and results. The iteration limit (integer parameter 1020) and the time limit (real parameter 1038,
+ * whole seconds) are compared at every progress report. The linear engine counts the iterations of a solve
+ * and of every way in which it solves the problem again, when the first status it finds cannot be proved,
+ * as one: the limit bounds them together, and the count that getcallbackinfo gives during a solve never
+ * falls back. A non-smooth problem's run ends with the statistics of its population (varstat, constat)
+ * over its feasible members, or over all of them when none is feasible, each member evaluated once more for
+ * its rows: the time limit bounds the search, not those statistics, which take one evaluation per member
+ * after it (a million for a population of a million). */
 LINDRAL_API int optimize(HPROBLEM lp);
 LINDRAL_API int mipoptimize(HPROBLEM lp);
 LINDRAL_API int solution(HPROBLEM lp, int* lpstat_p, double* objval_p, double* x, double* pi, double* slack,
@@ -120,9 +127,12 @@ LINDRAL_API int getcallbackinfo(HPROBLEM lp, void* cbdata, int whichinfo, void* 
  * infeasible while every proper subset of it is feasible.
  * findiis searches for one (integer parameter 999: 0 filters rows and column bounds, 1 rows only) and writes
  * the numbers of its rows and columns; the problem's status becomes that of the search (1 or 101 when it
- * completed). A feasible problem has none: both counts are 0 and getiis reports IIS status 2. Earlier
- * results (x, slacks, duals) stay as they were. Codes: 1 no constraints or a failed handle check, 2
- * iisnumrows_p NULL, 3 iisnumcols_p NULL.
+ * completed). A feasible problem has none: both counts are 0 and getiis reports IIS status 2. A search that
+ * does not complete also returns 0, with IIS status 2 and the set as far as it got: stopped by the time
+ * limit, or ended by the engine's failure, as for a linear problem whose columns and elastic columns (one
+ * per row, two per equality row) pass 2000: its status becomes 201, and the set holds no row and every
+ * column with a finite bound. Earlier results (x, slacks, duals) stay as they were. Codes: 1 no
+ * constraints or a failed handle check, 2 iisnumrows_p NULL, 3 iisnumcols_p NULL.
  * getiis writes whatever is given: the IIS status (1 complete, 2 not), the 0-based row indices with their
  * bound statuses (0 below the upper bound, 1 at an equality, 2 above the lower bound), the row count, the
  * column indices with their bound statuses (0 lower bound only finite, 1 both, 2 upper only) and the column

@@ -1,6 +1,5 @@
 #include "solver/linear/linearEngine.h"
 #include "solver/linear/linearWorkspace.h"
-#include "solver/messages.h"
 #include "solver/problemAccess.h"
 
 #include <algorithm>
@@ -9,7 +8,6 @@
 #include <climits>
 #include <cstring>
 #include <new>
-#include <string>
 
 namespace lindral {
 namespace {
@@ -69,10 +67,6 @@ bool anyCross(const std::vector<double>& lower, const std::vector<double>& upper
         cross |= lower[k] > upper[k];
     }
     return cross;
-}
-
-bool columnBoundsCross(const LinearWorkspace& w) {
-    return anyCross(w.lower, w.upper, w.n);
 }
 
 bool rowBoundsCross(const LinearWorkspace& w) {
@@ -499,214 +493,6 @@ int setUp(EngineRun& run) {
     return w.kind == 1 ? -1 : ResultNotLinear;
 }
 
-// A coarser pivot tolerance, for a solve again: small entries of a tableau that rounding has touched no
-// longer pivot.
-double coarsePivotTolerance(const LinearWorkspace& w) {
-    return std::min(w.pivotTolerance * 100.0, 1e-3);
-}
-
-// Leaves the scaling for the rest of the run: the vectors back in the caller's units, the tables empty,
-// and the tableau to be built again unscaled (the backup of repeated solves with it).
-void dropScaling(EngineRun& run) {
-    LinearWorkspace& w = workspaceOf(run);
-    const int os = w.objectiveExponent();
-    scaleColumns(w, +1);
-    for (const int j : w.scaledColumns) {
-        multiplyFinite(w.start[j], w.columnGrow[j]);
-    }
-    for (int j = 1; j <= w.n; ++j) {
-        w.cost[j] = scaled(w.cost[j], os - w.columnExponent(j));
-    }
-    for (int i = 1; i <= w.m; ++i) {
-        const int e = w.rowExponent(i);
-        w.rowLower[i] = scaled(w.rowLower[i], e);
-        w.rowUpper[i] = scaled(w.rowUpper[i], e);
-        w.b[i] = scaled(w.b[i], e);
-    }
-    w.columnScale.clear();
-    w.rowScale.clear();
-    w.scaledColumns.clear();
-    w.scaling = false;
-    w.backupTableau.clear();
-    w.backupSenses.clear();
-    w.setUpSetsSaved = false;
-}
-
-// The tableau as set up again, for a solve from the start; false when it could not be had again.
-bool restoreForSolveAgain(EngineRun& run) {
-    LinearWorkspace& w = workspaceOf(run);
-    w.valuesAtSolution = false;
-    const bool rebuilt = w.backupTableau.empty();
-    if (!restoreSetUpTableau(run)) {
-        return false;
-    }
-    if (rebuilt && (run.flags & RunRepeatedSolves)) {
-        w.backupTableau = w.tableau;
-        w.backupSenses = w.senses;
-    }
-    return true;
-}
-
-// Solves from the tableau as set up, from the columns' present values; false when the set-up could not
-// be had again.
-bool solveAfresh(EngineRun& run) {
-    if (!restoreForSolveAgain(run)) {
-        return false;
-    }
-    lpsolvephases(run, true);
-    return true;
-}
-
-// How far a solve with perturbed bounds widens each bound, relative to its size: a thousand times the
-// default feasibility tolerance, far beyond the rounding of the tableau's values, and small enough that the
-// basis found is one step or a few from a basis of the true bounds.
-constexpr double PerturbationShare = 1e-5;
-// The relative pivot share of a solve with perturbed bounds (relativePivotShare).
-constexpr double PerturbedPivotShare = 1e-9;
-
-// A factor in [0.5, 1) for each index, without a pattern that neighbouring rows or columns share: the
-// fractional parts of multiples of the golden ratio.
-double spread(int index) {
-    const double fraction = static_cast<double>(index) * 0.6180339887498949;
-    return 0.5 + 0.5 * (fraction - std::floor(fraction));
-}
-
-// Solves from the set-up with every finite bound of the columns and of the inequality rows widened by an
-// amount of its own: where many basic variables sit on their bounds, degenerate steps tie at a ratio of 0
-// and may pivot on whatever tiny entry rounding left, but with bounds apart the ratios differ. Entries small
-// beside their column do not pivot either. Then the true bounds come back and the basis found is solved
-// again from the set-up with them; the evidence judges that solve.
-bool solvePerturbed(EngineRun& run) {
-    LinearWorkspace& w = workspaceOf(run);
-    if (!restoreForSolveAgain(run)) {
-        return false;
-    }
-    const ScopedSetting relative(w.relativePivotShare, PerturbedPivotShare);
-    const std::vector<double> lower = w.lower;
-    const std::vector<double> upper = w.upper;
-    for (int j = 1; j <= w.n; ++j) {
-        if (w.lower[j] == w.upper[j]) {
-            continue;
-        }
-        const double share = PerturbationShare * spread(j);
-        w.lower[j] -= w.lower[j] > -Infinity ? share * (1.0 + std::fabs(w.lower[j])) : 0.0;
-        w.upper[j] += w.upper[j] < Infinity ? share * (1.0 + std::fabs(w.upper[j])) : 0.0;
-    }
-    // Column 0 of a row as set up is b - a x at x = 0: '<' rows widen upward, '>' rows downward.
-    for (int i = 1; i <= w.m; ++i) {
-        if (const char sense = w.senses[i].sense; sense != '=') {
-            const double widening = PerturbationShare * spread(w.n + i) * (1.0 + std::fabs(w.b[i]));
-            w.t(i, 0) += sense == '<' ? widening : -widening;
-        }
-    }
-    lpsolvephases(run, true);
-    w.lower = lower;
-    w.upper = upper;
-    return lpresolvebasis(run);
-}
-
-// The ways of solving again, each different from the solve before: from the final basis entered afresh
-// into the tableau as set up, which sheds the rounding that many pivots gather; from the start with
-// perturbed bounds and back; from the start with small pivots where no other stops a column, or with a
-// coarser pivot tolerance; without the scaling, at both tolerances; with a strict end of phase 1.
-enum class SolveAgain {
-    FreshBasis,
-    PerturbedBounds,
-    SmallPivots,
-    RaisedPivots,
-    Unscaled,
-    UnscaledRaisedPivots,
-    StrictPhaseOne,
-    None
-};
-
-// Solves again the given way; false when that way could not be taken.
-bool solveAgain(EngineRun& run, SolveAgain way) {
-    LinearWorkspace& w = workspaceOf(run);
-    w.keepFixedNonbasic = true;
-    switch (way) {
-    case SolveAgain::FreshBasis:
-        return lpresolvebasis(run);
-    case SolveAgain::PerturbedBounds:
-        return solvePerturbed(run);
-    case SolveAgain::SmallPivots: {
-        const ScopedSetting small(w.smallPivots, true);
-        return solveAfresh(run);
-    }
-    case SolveAgain::RaisedPivots: {
-        const ScopedSetting coarse(w.pivotTolerance, coarsePivotTolerance(w));
-        return solveAfresh(run);
-    }
-    case SolveAgain::Unscaled:
-        if (!w.scaling) {
-            return false;
-        }
-        dropScaling(run);
-        return solveAfresh(run);
-    case SolveAgain::UnscaledRaisedPivots: {
-        const ScopedSetting coarse(w.pivotTolerance, coarsePivotTolerance(w));
-        return solveAfresh(run);
-    }
-    case SolveAgain::StrictPhaseOne: {
-        const ScopedSetting strict(w.strictPhaseOne, true);
-        return solveAfresh(run);
-    }
-    case SolveAgain::None:
-        break;
-    }
-    return false;
-}
-
-// The first check of an optimal solution: the problem's own values at the point against the tableau's.
-// The run result that ends the solve there (evaluation failed, not linear), or -1. Values that differ
-// from the tableau's on a linear problem are rounding's: the evidence, on the problem's own nonzeros,
-// judges the point.
-int valuesResult(EngineRun& run) {
-    LinearWorkspace& w = workspaceOf(run);
-    if (w.verified) {
-        return -1;
-    }
-    switch (lpcheck(run)) {
-    case CheckOutcome::Passed:
-        return -1;
-    case CheckOutcome::EvaluationFailed:
-        return ResultEvaluationFailed;
-    case CheckOutcome::Mismatch:
-        break;
-    }
-    return evaluatesLinearly(run) ? -1 : ResultNotLinear;
-}
-
-// The run result of the phases, reported only with the evidence that proves it (lpevidence). Where the
-// evidence fails, the problem is solved again another way, and the status of that solve must prove
-// itself in turn; when no way proves a status, the solve ends as the engine's failure and says which
-// check failed.
-int provenResult(EngineRun& run) {
-    const char* failed = nullptr;
-    for (int way = -1; way < static_cast<int>(SolveAgain::None); ++way) {
-        try {
-            if (way >= 0 && !solveAgain(run, static_cast<SolveAgain>(way))) {
-                continue;
-            }
-        } catch (const std::bad_alloc&) {
-            return ResultOutOfMemory;
-        }
-        const int result = run.result;
-        if (result != ResultSolved && result != ResultInfeasible && result != ResultUnbounded) {
-            return result;
-        }
-        if (const int ended = result == ResultSolved ? valuesResult(run) : -1; ended >= 0) {
-            return ended;
-        }
-        failed = lpevidence(run);
-        if (failed == nullptr) {
-            return result;
-        }
-    }
-    showMessage("optimize", (std::string("no status could be proved: ") + failed).c_str(), LINDRAL_MB_OK);
-    return ResultFailure;
-}
-
 } // namespace
 
 void LinearWorkspace::reset() {
@@ -831,6 +617,35 @@ bool restoreSetUpTableau(EngineRun& run) {
     return failure < 0;
 }
 
+void dropScaling(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    const int os = w.objectiveExponent();
+    scaleColumns(w, +1);
+    for (const int j : w.scaledColumns) {
+        multiplyFinite(w.start[j], w.columnGrow[j]);
+    }
+    for (int j = 1; j <= w.n; ++j) {
+        w.cost[j] = scaled(w.cost[j], os - w.columnExponent(j));
+    }
+    for (int i = 1; i <= w.m; ++i) {
+        const int e = w.rowExponent(i);
+        w.rowLower[i] = scaled(w.rowLower[i], e);
+        w.rowUpper[i] = scaled(w.rowUpper[i], e);
+        w.b[i] = scaled(w.b[i], e);
+    }
+    w.columnScale.clear();
+    w.rowScale.clear();
+    w.scaledColumns.clear();
+    w.scaling = false;
+    w.backupTableau.clear();
+    w.backupSenses.clear();
+    w.setUpSetsSaved = false;
+}
+
+bool columnBoundsCross(const LinearWorkspace& w) {
+    return anyCross(w.lower, w.upper, w.n);
+}
+
 int linearinit(EngineRun& run) {
     SolverControl& control = *run.control;
     std::unique_ptr<LinearWorkspace> workspace = newWorkspace();
@@ -864,41 +679,6 @@ int linearinit(EngineRun& run) {
     run.x = w.x.data() + 1;
     run.result = ResultSolved;
     return 1;
-}
-
-int linearsolve(EngineRun& run) {
-    LinearWorkspace& w = workspaceOf(run);
-    w.valuesAtSolution = false;
-    w.keepFixedNonbasic = false;
-    if (w.rowBoundsCross || columnBoundsCross(w)) {
-        run.result = ResultInfeasible;
-        return 1;
-    }
-    if (run.flags & RunRepeatedSolves) {
-        try {
-            if (w.backupTableau.empty()) {
-                w.backupTableau = w.tableau;
-                w.backupSenses = w.senses;
-            } else {
-                std::copy(w.backupTableau.begin(), w.backupTableau.end(), w.tableau.begin());
-                std::copy(w.backupSenses.begin(), w.backupSenses.end(), w.senses.begin());
-            }
-        } catch (const std::bad_alloc&) {
-            run.result = ResultOutOfMemory;
-            return 0;
-        }
-    }
-    scaleColumns(w, -1);
-    lpsolvephases(run);
-    run.result = provenResult(run);
-    run.objective = scaled(w.t(0, 0), w.objectiveExponent());
-    scaleColumns(w, +1);
-    const int result = run.result;
-    return result == ResultSolved || result == ResultUnbounded || result == ResultInfeasible ? 1 : 0;
-}
-
-EngineDescriptor linearEngine(SolverControl& control) {
-    return EngineDescriptor{&control, &linearinit, &linearsolve, &linearend};
 }
 
 } // namespace lindral

@@ -157,7 +157,6 @@ void lpsetup(LinearWorkspace& w) {
         w.rowVar[i] = n + i;
         w.columnOf[n + i] = w.zeroColumn();
     }
-    w.iterations = 0;
     w.activeColumns = n;
     w.pricedRow = -1;
     std::fill(w.pendingArtificial.begin(), w.pendingArtificial.end(), 1);

@@ -393,4 +393,11 @@ CheckOutcome lpcheck(EngineRun& run);
 // feasibility tolerance of its terms: a second look before a problem is called not linear.
 bool evaluatesLinearly(EngineRun& run);
 
+// Some column's lower bound lies above its upper bound.
+bool columnBoundsCross(const LinearWorkspace& w);
+
+// Leaves the scaling for the rest of the run: the vectors back in the caller's units, the tables empty,
+// and the tableau to be built again unscaled (the backup of repeated solves with it).
+void dropScaling(EngineRun& run);
+
 } // namespace lindral

@@ -302,8 +302,9 @@ TEST_F(IisTest, Checks) {
 }
 
 // One column in 1000 equality rows: the search's elastic problem has 2001 columns, more than the tableau
-// takes. Refused with its message, and no set is recorded.
-TEST_F(IisTest, AProblemTooLargeForTheSearchIsRefused) {
+// takes. The search ends as the engine's failure, and says so through the IIS status: the set holds no row,
+// and the column with its finite bound.
+TEST_F(IisTest, AProblemTooLargeForTheSearchEndsIncomplete) {
     LpArrays p;
     p.numcols = 1;
     p.numrows = 1000;
@@ -321,13 +322,19 @@ TEST_F(IisTest, AProblemTooLargeForTheSearchIsRefused) {
     LoadedProblem lp(p.load());
     ASSERT_NE(lp.get(), nullptr);
     int rows = -1, columns = -1;
-    EXPECT_EQ(findiis(lp.get(), &rows, &columns), 4);
-    EXPECT_EQ(lastMessage(), (Message{"findiis", "problem is too large for findiis"}));
-    EXPECT_EQ(rows, -1);
-    EXPECT_EQ(columns, -1);
+    EXPECT_EQ(findiis(lp.get(), &rows, &columns), 0);
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(columns, 1);
+    int iisStatus = 0;
+    rows = columns = -1;
+    EXPECT_EQ(getiis(lp.get(), &iisStatus, nullptr, nullptr, &rows, nullptr, nullptr, &columns), 0);
+    EXPECT_EQ(iisStatus, 2);
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(columns, 1);
     int status = 0;
-    EXPECT_EQ(getiis(lp.get(), &status, nullptr, nullptr, &rows, nullptr, nullptr, &columns), 1);
-    EXPECT_EQ(lastMessage(), (Message{"getiis", "findiis or iiswrite not called"}));
+    ASSERT_EQ(solution(lp.get(), &status, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(status, 201);
 }
 
 std::string readFile(const std::string& path) {

@@ -197,8 +197,9 @@ TEST_F(LindralTest, ALinearProgramIsLinearWhereItsValuesAtEightOverflow) {
 }
 
 // The dense tableau takes at most 2000 columns. The IIS search solves its problem with an elastic column
-// per row besides the problem's own: 1000 columns and 1500 rows make 2500, which is refused before the
-// tableau is allocated (1502 x 2502 doubles, 30 MB, where the vectors of the set-up take well under 1 MB).
+// per row besides the problem's own: 1000 columns and 1500 rows make 2500, which the engine refuses before
+// the tableau is allocated (1502 x 2502 doubles, 30 MB, where the vectors of the set-up take well under
+// 1 MB): the search ends incomplete, with no row in its set.
 TEST_F(LindralTest, TooManyColumnsAreRefusedBeforeTheTableauIsAllocated) {
     constexpr int columns = 1000;
     constexpr int rows = 1500;
@@ -221,10 +222,12 @@ TEST_F(LindralTest, TooManyColumnsAreRefusedBeforeTheTableauIsAllocated) {
     const std::size_t before = bytesAllocated();
     int iisRows = -1;
     int iisColumns = -1;
-    // Refused before the search starts, with its message: the elastic columns alone pass the limit.
-    EXPECT_EQ(findiis(lp.get(), &iisRows, &iisColumns), 4);
+    EXPECT_EQ(findiis(lp.get(), &iisRows, &iisColumns), 0);
     EXPECT_LT(bytesAllocated() - before, std::size_t{1} << 20);
-    EXPECT_EQ(lastMessage(), (Message{"findiis", "problem is too large for findiis"}));
+    EXPECT_EQ(iisRows, 0);
+    int iisStatus = 0;
+    EXPECT_EQ(getiis(lp.get(), &iisStatus, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(iisStatus, 2);
 }
 
 // A boxed column whose range is shorter than any ratio flips to its upper bound.

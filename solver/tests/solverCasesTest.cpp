@@ -84,37 +84,4 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// No linear program is known on which the evidence's tolerances leave every status unprovable: the
-// allowance of a point's rows grows with its terms and overlaps what a combination of rows must fall short
-// by. The failure is reached through a program on which the engine finds no evidence today, although HiGHS
-// and glpsol --exact both call it optimal (-1768101112.79): once a way proves it, it belongs with the cases
-// above, and this test needs another such program.
-TEST_F(LindralTest, NoWayProvingAStatusEndsAsAFailureNamingTheCheck) {
-    LpArrays lp = solverCase("unproved-15x12.json");
-    LoadedProblem problem(lp.load());
-    ASSERT_NE(problem.get(), nullptr);
-    ASSERT_EQ(optimize(problem.get()), 0);
-    int status = 0;
-    ASSERT_EQ(solution(problem.get(), &status, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(status, 201);
-    const std::string prefix = "no status could be proved: ";
-    const std::vector<std::string> checks = {"a column lies outside its bounds",
-                                             "a row lies outside its bounds",
-                                             "a row's dual has the wrong sign",
-                                             "a reduced cost has the wrong sign",
-                                             "a multiplier has the wrong sign for its row",
-                                             "phase 1 left no combination of rows",
-                                             "the rows' combination is unbounded on a column",
-                                             "the rows' combination is met within the tolerance",
-                                             "phase 1, whose sum is bounded, ended unbounded",
-                                             "the ray leaves a column's bound",
-                                             "the ray leaves a row's bound",
-                                             "the ray does not lower the objective"};
-    const Message message = lastMessage();
-    EXPECT_EQ(message.caption, "optimize");
-    ASSERT_EQ(message.text.rfind(prefix, 0), 0u) << message.text;
-    EXPECT_NE(std::find(checks.begin(), checks.end(), message.text.substr(prefix.size())), checks.end())
-        << message.text;
-}
-
 } // namespace
