@@ -349,7 +349,7 @@ KnownOptimumLp infeasibleLp(const KnownOptimumShape& shape) {
     plan.rhs.push_back(below ? plan.rhs[i] - gap : plan.rhs[i] + gap);
     double size = random.uniform(0.5, 2.0);
     if (shape.exact) {
-        // A power of two, and below the copied row's own factor: the copy is exactly that row times it.
+        // A power of two, and the copied row's own scale factor: the copy is exactly that row times it.
         size = std::exp2(std::round(std::log2(size)));
         plan.copiedRow = i;
     }

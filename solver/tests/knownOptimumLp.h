@@ -33,7 +33,8 @@ struct KnownOptimumShape {
     double coefficientDecades = 1.0;
     // Tight rows per basic column at the chosen point: above 1 the point is a degenerate vertex.
     double tightRatio = 1.5;
-    // The truth holds in exact arithmetic, not only to the rounding of the data: see `exact` in the source.
+    // The truth holds in exact arithmetic over the data as stored, not only to their rounding (and the
+    // duals are kept, below).
     bool exact = false;
 };
 
