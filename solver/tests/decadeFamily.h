@@ -15,5 +15,5 @@ struct DecadeFamilyMember {
     std::string name;
 };
 
-// The member of that index: the same problem, bit for bit, on every machine.
+// The member of that index, the same on every run.
 DecadeFamilyMember decadeFamilyMember(std::uint64_t index);
