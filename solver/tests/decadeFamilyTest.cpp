@@ -60,8 +60,9 @@ Answer solve(LpArrays& a) {
 // What an optimal answer gets wrong, judged in exact sums, or an empty string. Everything is read as a
 // minimisation (costs, duals and reduced costs times the sense). Feasibility is judged in the problem's
 // own units: a bound to its magnitude and the column's unit, a row to its terms at the point plus the
-// columns' units, and its right-hand side. A dual or reduced cost of the wrong sign counts where it would
-// move the dual objective by more than 1e-9 of the objective's terms. The gap between c x and the dual
+// columns' units, and its right-hand side. The reduced costs handed back must be the costs less what the
+// duals price, and a dual or reduced cost of the wrong sign counts, where either would move the dual
+// objective by more than 1e-9 of the objective's terms. The gap between c x and the dual
 // objective (duals times right-hand sides, reduced costs times the bound each one points to) must be
 // within 1e-9 of the objective.
 std::string optimalFault(const KnownOptimumLp& lp, const Answer& answer) {
