@@ -1,5 +1,7 @@
 #include "solver/tests/knownOptimumLp.h"
 
+#include "solver/tests/exactSum.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -43,6 +45,10 @@ struct Plan {
     std::vector<double> cost;
     std::vector<char> sense;
     std::vector<double> rhs;
+    // The chosen duals, nonzero on tight rows only.
+    std::vector<double> dual;
+    // The row that the last row copies, if any.
+    int copiedRow = -1;
 
     int rowCount() const { return static_cast<int>(rhs.size()); }
     std::vector<Term> row(int i) const {
@@ -146,9 +152,23 @@ std::vector<double> placeColumns(Plan& plan, const std::vector<bool>& basic, dou
 
 // Rows tight at the point (`tight`) with duals of their sense's sign, the others with some slack and
 // dual 0; then the costs c = A'y + d.
-void placeRows(Plan& plan, const std::vector<bool>& tight, const std::vector<double>& reduced,
+void placeRows(Plan& plan, const std::vector<bool>& tight, const std::vector<double>& reduced, bool exact,
                Random& random) {
     const int m = static_cast<int>(tight.size());
+    // Basic columns that an equality row has taken as its own (exact problems only).
+    std::vector<bool> taken(plan.columns.size(), false);
+    const auto ownColumn = [&](int i) {
+        for (int j = 0; j < static_cast<int>(plan.columns.size()); ++j) {
+            const bool basic = plan.x[j] != plan.lb[j] && plan.x[j] != plan.ub[j];
+            if (basic && !taken[j] &&
+                std::any_of(plan.columns[j].begin(), plan.columns[j].end(),
+                            [&](const Entry& e) { return e.row == i; })) {
+                taken[j] = true;
+                return true;
+            }
+        }
+        return false;
+    };
     std::vector<double> activity(m, 0.0);
     for (int j = 0; j < static_cast<int>(plan.columns.size()); ++j) {
         for (const Entry& e : plan.columns[j]) {
@@ -162,6 +182,9 @@ void placeRows(Plan& plan, const std::vector<bool>& tight, const std::vector<dou
         const double pick = random.uniform(0.0, 3.0);
         if (tight[i]) {
             plan.sense[i] = pick < 1.0 ? 'L' : pick < 2.0 ? 'G' : 'E';
+            if (exact && plan.sense[i] == 'E' && !ownColumn(i)) {
+                plan.sense[i] = pick < 2.5 ? 'L' : 'G';
+            }
             plan.rhs[i] = activity[i];
             const double size = random.uniform(0.5, 2.0);
             dual[i] = plan.sense[i] == 'L' ? -size : plan.sense[i] == 'G' ? size : random.sign() * size;
@@ -171,6 +194,7 @@ void placeRows(Plan& plan, const std::vector<bool>& tight, const std::vector<dou
             plan.rhs[i] = plan.sense[i] == 'L' ? activity[i] + slack : activity[i] - slack;
         }
     }
+    plan.dual = dual;
     plan.cost = reduced;
     for (int j = 0; j < static_cast<int>(plan.columns.size()); ++j) {
         for (const Entry& e : plan.columns[j]) {
@@ -200,8 +224,62 @@ Plan optimalPlan(const KnownOptimumShape& shape, Random& random) {
         tight[rowOrder[k]] = true;
     }
     const std::vector<double> reduced = placeColumns(plan, basic, shape.columnDecades, random);
-    placeRows(plan, tight, reduced, random);
+    placeRows(plan, tight, reduced, shape.exact, random);
     return plan;
+}
+
+// Rounding the scaled data moves a degenerate vertex off its rows and can leave no point at all that meets
+// the rows exactly, or a far-away one; and it moves the costs off the duals. So an exact problem takes its
+// right-hand sides and costs from exact sums over the scaled data at the scaled point and duals: a tight
+// inequality row is loosened by 1e-11 of its terms (and a row with less slack gets that much), so that the
+// point meets it exactly and the basic columns can still move; an equality row (each holds a basic column of
+// its own) is met to its rounding, which those columns take up; a basic column's cost leaves its reduced cost
+// 1e-11 of its terms towards the side of a finite bound. The point is then optimal to about 1e-11 of the
+// objective's terms in exact arithmetic, and its objective, summed exactly, is the optimum to that.
+constexpr double ExactMargin = 1e-11;
+
+void makeExact(KnownOptimumLp& lp, const Plan& plan, const std::vector<double>& rowFactor) {
+    LpArrays& a = lp.arrays;
+    const std::vector<double>& x = lp.point;
+    std::vector<ExactSum> activity(a.numrows);
+    std::vector<double> terms(a.numrows, 0.0);
+    for (int j = 0; j < a.numcols; ++j) {
+        for (int k = a.matbeg[j]; k < a.matbeg[j] + a.matcnt[j]; ++k) {
+            activity[a.matind[k]].addProduct(a.matval[k], x[j]);
+            terms[a.matind[k]] += std::fabs(a.matval[k] * x[j]);
+        }
+    }
+    // Rows added to contradict others (beyond the duals) are left as they are.
+    const int met = static_cast<int>(plan.dual.size());
+    const auto isTight = [&](int i) { return i < met && plan.dual[i] != 0.0; };
+    lp.dual.assign(a.numrows, 0.0);
+    for (int i = 0; i < met; ++i) {
+        lp.dual[i] = plan.dual[i] / rowFactor[i];
+        const double loosen = a.sense[i] == 'L' ? ExactMargin : a.sense[i] == 'G' ? -ExactMargin : 0.0;
+        const double bound = activity[i].value() + loosen * terms[i];
+        // A row with slack keeps it, or at least the margin, where its terms are large.
+        if (isTight(i) || (a.sense[i] == 'L' && a.rhs[i] < bound) ||
+            (a.sense[i] == 'G' && a.rhs[i] > bound)) {
+            a.rhs[i] = bound;
+        }
+    }
+    ExactSum objective;
+    for (int j = 0; j < a.numcols; ++j) {
+        const bool basic = x[j] != a.lb[j] && x[j] != a.ub[j];
+        if (basic) {
+            ExactSum priced;
+            double size = 0.0;
+            for (int k = a.matbeg[j]; k < a.matbeg[j] + a.matcnt[j]; ++k) {
+                const int i = a.matind[k];
+                priced.addProduct(a.matval[k], lp.dual[i]);
+                size += std::fabs(a.matval[k] * lp.dual[i]);
+            }
+            const double toward = a.lb[j] > -Inf ? ExactMargin : a.ub[j] < Inf ? -ExactMargin : 0.0;
+            a.obj[j] = a.objsen * (priced.value() + toward * size);
+        }
+        objective.addProduct(a.obj[j], x[j]);
+    }
+    lp.objective = objective.value();
 }
 
 // Every row and column times its own power of ten, into the caller's arrays.
@@ -212,6 +290,9 @@ KnownOptimumLp scaledProblem(const Plan& plan, const KnownOptimumShape& shape, R
     std::vector<double> rowFactor(m);
     for (double& f : rowFactor) {
         f = factor();
+    }
+    if (shape.exact && plan.copiedRow >= 0) {
+        rowFactor.back() = rowFactor[plan.copiedRow];
     }
     KnownOptimumLp lp;
     LpArrays& a = lp.arrays;
@@ -242,6 +323,9 @@ KnownOptimumLp scaledProblem(const Plan& plan, const KnownOptimumShape& shape, R
         a.sense.push_back(plan.sense[i]);
     }
     lp.objective = shape.objsen * static_cast<double>(objective);
+    if (shape.exact) {
+        makeExact(lp, plan, rowFactor);
+    }
     return lp;
 }
 
@@ -263,7 +347,12 @@ KnownOptimumLp infeasibleLp(const KnownOptimumShape& shape) {
     const bool below = plan.sense[i] == 'G';
     plan.sense.push_back(below ? 'L' : 'G');
     plan.rhs.push_back(below ? plan.rhs[i] - gap : plan.rhs[i] + gap);
-    const double size = random.uniform(0.5, 2.0);
+    double size = random.uniform(0.5, 2.0);
+    if (shape.exact) {
+        // A power of two, and the copied row's own scale factor: the copy is exactly that row times it.
+        size = std::exp2(std::round(std::log2(size)));
+        plan.copiedRow = i;
+    }
     for (const Term& t : plan.row(i)) {
         plan.columns[t.column].push_back({copy, t.value * size});
     }
@@ -289,6 +378,67 @@ KnownOptimumLp unboundedLp(const KnownOptimumShape& shape) {
     plan.ub.push_back(Inf);
     plan.x.push_back(0.0);
     plan.cost.push_back(-random.uniform(0.5, 2.0));
+    return scaledProblem(plan, shape, random);
+}
+
+KnownOptimumLp nearRayLp(const KnownOptimumShape& shape, double rate) {
+    Random random(shape.seed);
+    Plan plan = optimalPlan(shape, random);
+    // A column k whose cost improves and which enters '<' rows with negative coefficients and '>' rows
+    // with positive ones, as an unbounded one does; only a new '<' row stops it, where k's coefficient is
+    // `rate` times the others'. The chosen point takes k basic far along, its term in that row larger than
+    // the others' (so that the row's dual, large as it is, weighs on the objective as much as k does), the
+    // new row tight with the dual that makes k's reduced cost 0. The right-hand sides of the rows k enters
+    // move with it: tight rows stay tight and the others keep their slack.
+    const int k = static_cast<int>(plan.columns.size());
+    const int stop = plan.rowCount();
+    // The stopping row's other columns lie on a bound, each on the side its reduced cost keeps under the
+    // row's (negative) dual: positive coefficients on lower bounds, negative ones on upper bounds.
+    double activity = 0.0;
+    double terms = 0.0;
+    int others = 0;
+    for (const int j : shuffled(k, random)) {
+        if (others == 3) {
+            break;
+        }
+        const bool atLower = plan.x[j] == plan.lb[j];
+        if (!atLower && plan.x[j] != plan.ub[j]) {
+            continue;
+        }
+        const double value =
+            (atLower ? 1.0 : -1.0) * std::fabs(coefficient(random, shape.coefficientDecades));
+        plan.columns[j].push_back({stop, value});
+        activity += value * plan.x[j];
+        terms += std::fabs(value * plan.x[j]);
+        ++others;
+    }
+    const double size = std::pow(10.0, random.uniform(0.0, shape.columnDecades));
+    const double entry = rate * random.uniform(0.5, 2.0) / size;
+    const double along = (terms + size) * random.uniform(1.0, 4.0) / entry;
+    activity += entry * along;
+    const double cost = -random.uniform(0.5, 2.0);
+    std::vector<Entry> column;
+    double priced = 0.0;
+    for (int t = 0; t < 4; ++t) {
+        const int i = random.below(plan.rowCount());
+        if (plan.sense[i] != 'E' &&
+            std::none_of(column.begin(), column.end(), [&](const Entry& e) { return e.row == i; })) {
+            const double value = (plan.sense[i] == 'L' ? -1.0 : 1.0) * random.uniform(0.5, 2.0);
+            column.push_back({i, value});
+            plan.rhs[i] += value * along;
+            priced += value * plan.dual[i];
+        }
+    }
+    const double stopDual = (cost - priced) / entry;
+    column.push_back({stop, entry});
+    plan.sense.push_back('L');
+    plan.rhs.push_back(activity);
+    plan.dual.push_back(stopDual);
+    plan.columns.push_back(column);
+    plan.lb.push_back(0.0);
+    plan.ub.push_back(Inf);
+    plan.x.push_back(along);
+    plan.cost.push_back(priced + entry * stopDual);
     return scaledProblem(plan, shape, random);
 }
 

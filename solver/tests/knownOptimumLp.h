@@ -16,6 +16,8 @@ struct KnownOptimumLp {
     std::vector<double> point;
     // The unit of each column in the scaled problem: 1 / its factor.
     std::vector<double> columnUnit;
+    // An exact problem's chosen duals of its rows, for a minimisation: they and the point prove the optimum.
+    std::vector<double> dual;
 };
 
 struct KnownOptimumShape {
@@ -31,6 +33,9 @@ struct KnownOptimumShape {
     double coefficientDecades = 1.0;
     // Tight rows per basic column at the chosen point: above 1 the point is a degenerate vertex.
     double tightRatio = 1.5;
+    // The truth holds in exact arithmetic over the data as stored, not only to their rounding (and the
+    // duals are kept, below).
+    bool exact = false;
 };
 
 // A feasible problem with a finite optimum.
@@ -39,6 +44,9 @@ KnownOptimumLp optimalLp(const KnownOptimumShape& shape);
 KnownOptimumLp infeasibleLp(const KnownOptimumShape& shape);
 // The same with a column whose cost improves without end along a ray that every row allows.
 KnownOptimumLp unboundedLp(const KnownOptimumShape& shape);
+// The same with a column that improves the cost along a direction that every row allows but one, which
+// it leaves at `rate` times the size of that row's other terms: bounded, with its optimum far along.
+KnownOptimumLp nearRayLp(const KnownOptimumShape& shape, double rate);
 
 // The largest violation of a row or a bound by x, each relative to its own scale: a row's to the sum of
 // its coefficients' magnitudes times the columns' values and units, and its right-hand side's; a bound's
