@@ -32,7 +32,16 @@ constexpr double TermAccuracy = 64.0 * std::numeric_limits<double>::epsilon();
 // What a row that the other rows determine may keep of a change along a refined ray, relative to its terms
 // that move: the others' rounding, times the combination that makes it; far below any rate at which a
 // near-ray leaves a row that it must keep.
-constexpr double DependentRowAccuracy = 1e-12;
+constexpr double DependentRowAccuracy = 1e-13;
+
+// What the entries that dropRayNoise set to zero changed of a row excuses that much of its change only
+// beside terms that move far more: where they are all of a row's change, a tiny entry is the row's only
+// way out, and a near-ray's.
+constexpr double DroppedShare = 1e-3;
+
+double excused(double dropped, double moving) {
+    return dropped <= DroppedShare * moving ? dropped : 0.0;
+}
 
 // The steps of refinement of duals or of a ray: each takes back most of what the one before left, down to
 // the rounding of their own entries, where the residuals are summed in twice the precision.
@@ -614,14 +623,16 @@ const char* unboundednessEvidence(EngineRun& run, Accuracy accuracy) {
         // through a variable of its own and which inherits their rounding.
         const bool dependent = w.senses[i].sense == '=' && w.columnOf[w.n + i] == w.zeroColumn();
         const double accuracy = dependent ? DependentRowAccuracy : TermAccuracy;
-        const double allowed = accuracy * change.size(i - 1) + dropped[i - 1] - change.bound(i - 1);
+        const double allowed =
+            accuracy * change.size(i - 1) + excused(dropped[i - 1], change.size(i - 1)) - change.bound(i - 1);
         if ((c < -allowed && !infinite(w.callerRowLower[i])) ||
             (c > allowed && !infinite(w.callerRowUpper[i]))) {
             return "the ray leaves a row's bound";
         }
     }
     const double objective = w.maximise ? -change.value(w.m) : change.value(w.m);
-    if (!(objective < -(TermAccuracy * change.size(w.m) + dropped[w.m] + change.bound(w.m)))) {
+    if (!(objective <
+          -(TermAccuracy * change.size(w.m) + excused(dropped[w.m], change.size(w.m)) + change.bound(w.m)))) {
         return "the ray does not lower the objective";
     }
     return nullptr;

@@ -642,6 +642,16 @@ void dropScaling(EngineRun& run) {
     w.setUpSetsSaved = false;
 }
 
+void takeUpScaling(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    lpscale(w);
+    w.scaling = true;
+    scaleColumns(w, -1);
+    w.backupTableau.clear();
+    w.backupSenses.clear();
+    w.setUpSetsSaved = false;
+}
+
 bool columnBoundsCross(const LinearWorkspace& w) {
     return anyCross(w.lower, w.upper, w.n);
 }

@@ -139,6 +139,12 @@ bool solveAgain(EngineRun& run, SolveAgain way) {
         const ScopedSetting strict(w.strictPhaseOne, true);
         return solveAfresh(run);
     }
+    case SolveAgain::Scaled:
+        if (w.scaling || !restoreSetUpTableau(run)) {
+            return false;
+        }
+        takeUpScaling(run);
+        return solveAfresh(run);
     case SolveAgain::None:
         break;
     }

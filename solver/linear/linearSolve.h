@@ -10,7 +10,8 @@ namespace lindral {
 // final basis entered afresh into the tableau as set up, which sheds the rounding that many pivots gather;
 // from the start with perturbed bounds and back; from the start with small pivots where no other stops a
 // column, or with a coarser pivot tolerance; without the scaling, at both tolerances; with a strict end of
-// phase 1.
+// phase 1; with the scaling, where the caller turned it off: a coefficient that only the scale lifts above
+// the tolerances moves its column there.
 enum class SolveAgain {
     FreshBasis,
     PerturbedBounds,
@@ -19,6 +20,7 @@ enum class SolveAgain {
     Unscaled,
     UnscaledRaisedPivots,
     StrictPhaseOne,
+    Scaled,
     None
 };
 

@@ -400,4 +400,9 @@ bool columnBoundsCross(const LinearWorkspace& w);
 // and the tableau to be built again unscaled (the backup of repeated solves with it).
 void dropScaling(EngineRun& run);
 
+// The scaling that the set-up leaves out (integer parameter 1033 at -1) taken up for the rest of the run,
+// on the tableau as set up, which the workspace holds: exponents chosen from it, the tableau, costs, row
+// bounds and start point scaled, the column values and bounds into the tableau's units, the backups gone.
+void takeUpScaling(EngineRun& run);
+
 } // namespace lindral

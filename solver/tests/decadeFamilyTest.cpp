@@ -27,6 +27,9 @@ namespace {
 
 constexpr double Inf = 1e30;
 constexpr double Relative = 1e-9;
+// The library's own feasibility tolerance (parameter 1016's default): a point meets its rows and bounds to
+// this share of their scale, no closer.
+constexpr double Feasibility = 1e-8;
 
 std::string text(double value) {
     std::ostringstream out;
@@ -105,14 +108,14 @@ std::string optimalFault(const KnownOptimumLp& lp, const Answer& answer) {
     };
     for (int j = 0; j < a.numcols; ++j) {
         const double unit = lp.columnUnit[j];
-        if ((a.lb[j] > -Inf && below(ExactSum(x[j]), a.lb[j], Relative * (std::fabs(a.lb[j]) + unit))) ||
-            (a.ub[j] < Inf && below(ExactSum(-x[j]), -a.ub[j], Relative * (std::fabs(a.ub[j]) + unit)))) {
+        if ((a.lb[j] > -Inf && below(ExactSum(x[j]), a.lb[j], Feasibility * (std::fabs(a.lb[j]) + unit))) ||
+            (a.ub[j] < Inf && below(ExactSum(-x[j]), -a.ub[j], Feasibility * (std::fabs(a.ub[j]) + unit)))) {
             return "column " + std::to_string(j) + " outside its bounds";
         }
     }
     ExactSum dualObjective;
     for (int i = 0; i < a.numrows; ++i) {
-        const double allowed = Relative * rowScale[i];
+        const double allowed = Feasibility * rowScale[i];
         if ((a.sense[i] != 'L' && below(activity[i], a.rhs[i], allowed)) ||
             (a.sense[i] != 'G' && below(activity[i].negated(), -a.rhs[i], allowed))) {
             ExactSum excess = activity[i];
@@ -224,8 +227,15 @@ TEST_F(DecadeFamily, EveryMemberEndsWithItsTrueStatusOrNone) {
         const std::string fault = optimalFault(member.lp, answer);
         EXPECT_EQ(fault, "") << member.name;
         const auto [low, high] = constructedBracket(member.lp);
-        const double allowed = Relative * std::fabs(member.lp.objective);
-        ASSERT_LE(high - low, 10.0 * allowed) << "the construction fails: " << member.name;
+        ASSERT_LE(high - low, 10.0 * Relative * std::fabs(member.lp.objective))
+            << "the construction fails: " << member.name;
+        // A point that meets its rows to the feasibility tolerance but not to 1e-9 of their scale (a
+        // near-ray's optimum, at the far end of nearly parallel rows) moves the objective with it: held to
+        // ten times that tolerance, and counted.
+        const bool withinTolerance = relativeViolation(member.lp, answer.x) > Relative;
+        const double allowed =
+            (withinTolerance ? 10.0 * Feasibility : Relative) * std::fabs(member.lp.objective);
+        tally["optimal_within_tolerance_only"] += withinTolerance ? 1 : 0;
         EXPECT_TRUE(answer.objective >= low - allowed && answer.objective <= high + allowed)
             << member.name << ": objective " << answer.objective << ", the optimum within [" << low << ", "
             << high << "]";
@@ -238,6 +248,8 @@ TEST_F(DecadeFamily, EveryMemberEndsWithItsTrueStatusOrNone) {
     // these 1000 with a status other than the true one, all near-rays (30 with every column multiplied by
     // a power of two that lifts its entries above the 1e-9 below which HiGHS drops them).
     EXPECT_LT(tally["no_status"], 88);
+    // Optima met only to the feasibility tolerance are near-rays, and few.
+    EXPECT_LE(tally["optimal_within_tolerance_only"], 20);
 }
 
 } // namespace
