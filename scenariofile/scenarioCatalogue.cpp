@@ -90,8 +90,8 @@ const TXMLFields<TNode> kNodeFields = {
 };
 
 const TXMLFields<TConduit> kConduitFields = {
-    Reference("node_up", &TConduit::NODE_UP, &TNetScenario::Nodes),
-    Reference("node_down", &TConduit::NODE_DOWN, &TNetScenario::Nodes),
+    RequiredReference("node_up", &TConduit::NODE_UP, &TNetScenario::Nodes),
+    RequiredReference("node_down", &TConduit::NODE_DOWN, &TNetScenario::Nodes),
     Real("inletlevel", &TConduit::INLETLEVEL),
     Real("outletlevel", &TConduit::OUTLETLEVEL),
     Boolean("outlet_var", &TConduit::OUTLET_VAR),
@@ -150,14 +150,15 @@ const TXMLFields<TReservoir> kReservoirAreaAndLevelFields = {
     Real("init_level", &TReservoir::INIT_LEVEL, &TReservoir::SetINIT_LEVEL),
 };
 
-const TXMLField<TInflow> kInflowParentNode = Reference("parent_node", &TInflow::NODE, &TNetScenario::Nodes);
+const TXMLField<TInflow> kInflowParentNode =
+    RequiredReference("parent_node", &TInflow::NODE, &TNetScenario::Nodes);
 
 const TXMLFields<TInflow> kInflowFields = {
     SeriesId("ts", &TInflow::TS),
 };
 
 const TXMLField<TBoreholeGroup> kBoreholeGroupParentNode =
-    Reference("parent_node", &TBoreholeGroup::NODE, &TNetScenario::Nodes);
+    RequiredReference("parent_node", &TBoreholeGroup::NODE, &TNetScenario::Nodes);
 
 const TXMLFields<TBoreholeGroup> kBoreholeGroupFields = {
     Real("pump_capacity", &TBoreholeGroup::PUMP_CAPACITY),

@@ -350,7 +350,15 @@ bool LoadScenarioFile(TMorvaneSession& session, const std::string& fileName) {
         const std::filesystem::path document = folder.path() / "scenario.xml";
         if (!std::filesystem::is_regular_file(document))
             NoDocument(archiver, fileName);
-        installed = LoadScenarioXmlFile(session, document.string(), fileName);
+        // A document cut inside its text by an intact archive is as damaged as one the archive lost.
+        try {
+            installed = LoadScenarioXmlFile(session, document.string(), fileName);
+        } catch (const EMalformedDocument& error) {
+            throw EScenarioFileError(platform::formatText(
+                platform::tr("The scenario document (scenario.xml) of the file '%s' is damaged and cannot be "
+                             "read: %s (at byte %d)"),
+                fileName, error.Finding(), error.Offset()));
+        }
         references = std::make_unique<TSeriesReferences>(document.string());
     }
     SeriesReader series(archiver, *session.GetCurrentScenario(), *references);

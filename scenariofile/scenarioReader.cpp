@@ -240,14 +240,13 @@ TGentity* ReferenceByCategory(const TNetScenario& scenario, TTargetCategory cate
 }
 
 // Values of year 0 (below 1) form the pattern; the others the year-specific rows, a new row whenever
-// the year changes. A value without a year belongs to a row whose year is missing.
+// the year changes.
 void ReadTargetValues(const TXMLElement& xml, TTarget& target) {
     const auto& names = kCurveTargetRow;
     for (const TXMLElement& value : xml.List(names.Element)) {
-        const bool hasYear = value.HasContent(names.Year);
-        const std::int32_t year = hasYear ? value.Integer(names.Year) : kMissingInteger;
+        const std::int32_t year = value.IntegerOf(names.Year, target.NAME());
         const double number = value.RealOrMissing(names.Value);
-        if (hasYear && year < 1) {
+        if (year < 1) {
             target.PatternValues.push_back(number);
             continue;
         }
@@ -257,12 +256,13 @@ void ReadTargetValues(const TXMLElement& xml, TTarget& target) {
     }
 }
 
-// The reference is looked up by the category, which follows it in the document.
+// The reference is looked up by the category, which follows it in the document. Every target refers
+// to an element: one without would stop a run far from its cause.
 void ReadTarget(const TXMLElement& xml, TTarget& target) {
     ReadFields(xml, kNamedItemFields, target);
     ReadFields(xml, kTargetFields, target);
-    if (xml.HasContent(kTargetReference))
-        target.REF = ReferenceByCategory(target.Scenario(), target.CATEGORY, xml.Integer(kTargetReference));
+    target.REF = ReferenceByCategory(target.Scenario(), target.CATEGORY,
+                                     xml.IntegerOf(kTargetReference, target.NAME()));
     ReadTargetValues(xml, target);
 }
 
@@ -386,10 +386,15 @@ std::unique_ptr<TScenarioDocument> LoadScenarioDocument(const std::string& fileN
     const pugi::xml_parse_result parsed =
         document->Document.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_eol,
                                        utf16 ? pugi::encoding_utf8 : pugi::encoding_auto);
-    if (!parsed)
-        throw EScenarioFileError(platform::formatText(
-            platform::tr("The scenario document is not well-formed XML: %s (at byte %d)"),
-            std::string(parsed.description()), static_cast<std::int64_t>(parsed.offset)));
+    if (!parsed) {
+        const std::string finding = parsed.description();
+        const auto offset = static_cast<std::int64_t>(parsed.offset);
+        throw EMalformedDocument(
+            platform::formatText(
+                platform::tr("The scenario document is not well-formed XML: %s (at byte %d)"), finding,
+                offset),
+            finding, offset);
+    }
     const pugi::xml_node root = document->Document.document_element();
     if (std::string_view(root.name()) != kScenarioElement)
         DocumentError("The document is not a scenario document: its document element is '%s'", root.name());

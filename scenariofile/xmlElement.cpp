@@ -82,6 +82,14 @@ bool TXMLElement::Boolean(std::string_view name) const {
     return Converted(name, [](const std::string& text) { return ParseXmlBoolean(text); });
 }
 
+std::int32_t TXMLElement::IntegerOf(std::string_view name, const std::string& component) const {
+    if (!HasContent(name))
+        throw platform::EConvertError(
+            platform::formatText(platform::tr("The element '%s' of the component '%s' is missing or empty"),
+                                 Path(name), component));
+    return Integer(name);
+}
+
 std::uint8_t TXMLElement::Code(std::string_view name) const {
     const std::int32_t value = Integer(name);
     if (value < 0 || value > std::numeric_limits<std::uint8_t>::max())

@@ -36,6 +36,9 @@ public:
     tslib::TDateTime DateTime(std::string_view name) const;
     // A code that must fit an unsigned byte.
     std::uint8_t Code(std::string_view name) const;
+    // A required integer of a component: when it is absent or empty, the message names the component
+    // beside the element.
+    std::int32_t IntegerOf(std::string_view name, const std::string& component) const;
 
     // The child's text as it stands; empty without content.
     std::string Text(std::string_view name) const;

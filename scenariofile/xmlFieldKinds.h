@@ -167,6 +167,19 @@ template <typename Member, typename List> auto Reference(const char* name, Membe
     return Reference(name, member, member, list);
 }
 
+// A reference that every item of its kind has: the writer always writes it, and a document without it
+// is refused, naming the element and the item, rather than opened into an item no run can use. An id
+// that names no item read before still reads as none.
+template <typename Member, typename List> auto RequiredReference(const char* name, Member member, List list) {
+    auto write = [member](const TXMLWriter& xml, const char* element, const auto& owner) {
+        xml.Id(element, owner.*member);
+    };
+    auto read = [member, list](const TXMLElement& xml, const char* element, auto& owner) {
+        owner.*member = FindById(std::invoke(list, owner.Scenario()), xml.IntegerOf(element, owner.NAME()));
+    };
+    return TFieldSpec<decltype(write), decltype(read)>{name, write, read};
+}
+
 // The database id of an attached series. The series come from the file's entries, so reading only
 // checks that the id is a number.
 template <typename Get> auto SeriesId(const char* name, Get get) {

@@ -1,5 +1,6 @@
 #include "app/results/probCurvesResForm.h"
 
+#include "app/results/formFailureCurves.h"
 #include "app/results/resultText.h"
 #include "model/network/reservoir.h"
 #include "model/session/morvaneScenario.h"
@@ -10,10 +11,11 @@
 #include "ui/common/formTranslation.h"
 #include "ui_probCurvesResForm.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDateTime>
-#include <QDateTimeAxis>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLegend>
@@ -24,6 +26,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace app {
 
@@ -51,6 +54,19 @@ QLineSeries* levelLine(const QString& title, Qt::PenStyle style, std::uint32_t c
     for (int m = 1; m <= horizon; ++m)
         series->append(static_cast<qreal>(monthMillis(scenario, m)), value);
     return series;
+}
+
+// The largest storage plus spill of any hydrologic scenario within the horizon: the volume axis shows
+// every value the curves were ranked from, not only the drawn ranks.
+double largestVolume(const model::TNetScenario& scenario, const model::TReservoir& reservoir, int horizon) {
+    const std::int64_t steps = scenario.NrSteps();
+    double largest = -std::numeric_limits<double>::infinity();
+    for (int h = 0; h < scenario.nr_hydr_scenarios(); ++h)
+        for (int m = 1; m <= horizon; ++m) {
+            const std::size_t i = static_cast<std::size_t>(h * steps + m - 1);
+            largest = std::max(largest, reservoir.StorageResults.at(i) + reservoir.SpillResults.at(i));
+        }
+    return largest;
 }
 
 } // namespace
@@ -112,6 +128,7 @@ TProbCurvesResForm::TProbCurvesResForm(QWidget* owner)
     connect(ui_->Button4, &QPushButton::clicked, this, [this] { Step(-1); });
     connect(ui_->Button5, &QPushButton::clicked, this, [this] { Step(1); });
     connect(ui_->SpeedButton1, &QPushButton::clicked, this, [this] { Print(); });
+    connect(ui_->Chart1->chart(), &QChart::plotAreaChanged, this, [this] { LabelMonths(); });
 }
 
 TProbCurvesResForm::~TProbCurvesResForm() = default;
@@ -200,6 +217,8 @@ bool TProbCurvesResForm::DrawCurves(model::TReservoir* reservoir, int horizon, b
                                     levelLine(QString::fromStdString(platform::tr("Spill level")),
                                               Qt::DashLine, 128, spill, scenario, horizon)};
     double top = spill + 1;
+    if (!levelMode)
+        top = std::max(top, largestVolume(scenario, *reservoir, horizon));
     const std::array<std::vector<double>, 5> curves =
         EqualProbabilityCurves(scenario, *reservoir, horizon, levelMode);
     for (int k = 0; k < 5; ++k) {
@@ -209,15 +228,20 @@ bool TProbCurvesResForm::DrawCurves(model::TReservoir* reservoir, int horizon, b
         series->setPen(QPen(ui::colorFromBgr(kStyles[k].Colour), kStyles[k].Width));
         series->setPointLabelsVisible(showValues);
         series->setPointLabelsFormat(QStringLiteral("@yPoint"));
-        for (int m = 1; m <= horizon; ++m) {
-            const double value = curves[k][m - 1];
-            series->append(static_cast<qreal>(monthMillis(scenario, m)), value);
-            top = std::max(top, value);
-        }
+        for (int m = 1; m <= horizon; ++m)
+            series->append(static_cast<qreal>(monthMillis(scenario, m)), curves[k][m - 1]);
         lines.push_back(series);
     }
-    auto* xAxis = new QDateTimeAxis;
-    xAxis->setFormat(QStringLiteral("dd/MM/yy"));
+    auto* xAxis = new QCategoryAxis;
+    xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    xAxis->setLabelsAngle(-90);
+    // A single month still needs a width to be drawn in.
+    xAxis->setRange(static_cast<qreal>(monthMillis(scenario, 1)),
+                    static_cast<qreal>(monthMillis(scenario, std::max(horizon, 2))));
+    monthAxis_ = xAxis;
+    months_ = horizon;
+    monthStep_ = 0;
+    LabelMonths();
     xAxis->setTitleText(QString::fromStdString(platform::tr("Month")));
     auto* yAxis = new QValueAxis;
     yAxis->setTitleText(QString::fromStdString(
@@ -233,6 +257,29 @@ bool TProbCurvesResForm::DrawCurves(model::TReservoir* reservoir, int horizon, b
     drawing_ = false;
     update();
     return true;
+}
+
+// A tick, a grid line and a date at the first of every month of the horizon; where the dates would not
+// fit, at every second, third, sixth month or whole years. The dates stand upright, two lines apart: any
+// closer and the chart cuts them short.
+void TProbCurvesResForm::LabelMonths() {
+    if (!monthAxis_ || !reservoir_)
+        return;
+    const double width = ui_->Chart1->chart()->plotArea().width();
+    const double room = QFontMetricsF(monthAxis_->labelsFont()).height() * 2;
+    const int step = MonthLabelStride(months_, width > 0 ? static_cast<int>(width / room) : months_);
+    if (step == monthStep_)
+        return;
+    monthStep_ = step;
+    for (const QString& label : monthAxis_->categoriesLabels())
+        monthAxis_->remove(label);
+    const model::TNetScenario& scenario = reservoir_->Scenario();
+    monthAxis_->setStartValue(static_cast<qreal>(monthMillis(scenario, 1)));
+    for (int m = 1; m <= months_; m += step) {
+        const qint64 at = monthMillis(scenario, m);
+        monthAxis_->append(QDateTime::fromMSecsSinceEpoch(at).toString(QStringLiteral("dd/MM/yy")),
+                           static_cast<qreal>(at));
+    }
 }
 
 void TProbCurvesResForm::Print() {

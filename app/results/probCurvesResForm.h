@@ -2,10 +2,12 @@
 
 #include "ui/common/placedForms.h"
 
+#include <QPointer>
 #include <array>
 #include <memory>
 #include <vector>
 
+class QCategoryAxis;
 class QChartView;
 class QLineEdit;
 class QPushButton;
@@ -58,6 +60,7 @@ public:
 
 private:
     void Step(int direction);
+    void LabelMonths();
     void Print();
 
     model::TReservoir* reservoir_ = nullptr;
@@ -65,6 +68,10 @@ private:
     bool showValues_ = false;
     bool system_ = false;
     bool drawing_ = false;
+    // The date axis of the last drawing, its months and the step of its ticks.
+    QPointer<QCategoryAxis> monthAxis_;
+    int months_ = 0;
+    int monthStep_ = 0;
     std::unique_ptr<Ui::TProbCurvesResForm> ui_;
 };
 

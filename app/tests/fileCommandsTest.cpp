@@ -7,6 +7,7 @@
 #include "model/session/morvaneSession.h"
 #include "model/testing/modelFixture.h"
 #include "scenariofile/scenarioFile.h"
+#include "tests/support/activeWindow.h"
 #include "tests/support/tempFolder.h"
 #include "ui/dbdialogs/frmLoginPrompt.h"
 #include "ui/editor/graphicNetwork.h"
@@ -113,8 +114,8 @@ TEST_F(FileCommandsTest, TheFileMenuHoldsEveryCommandWithItsShortcut) {
 
 TEST_F(FileCommandsTest, NewAddsAScenarioAndTheShortcutsNeverFireDuringARun) {
     window().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
-    window().activateWindow();
+    // The window's shortcuts answer only while it is active.
+    ASSERT_TRUE(testing_support::waitUntilActive(window()));
     QTest::keySequence(&window(), QKeySequence("Ctrl+N"));
     EXPECT_EQ(session().Count(), 2);
     EXPECT_EQ(windowItems(), QStringList({"New scenario 1", "New scenario 2"}));

@@ -6,6 +6,8 @@
 #include "model/network/aqueductStructures.h"
 #include "model/network/reservoir.h"
 #include "model/network/target.h"
+#include "model/run/simulation.h"
+#include "model/testing/realisticNetwork.h"
 #include "ui/common/kvStringGrid.h"
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
@@ -29,6 +32,7 @@
 #include <QScrollBar>
 #include <QStackedBarSeries>
 #include <QTabWidget>
+#include <QTest>
 #include <QValueAxis>
 #include <algorithm>
 #include <utility>
@@ -476,6 +480,76 @@ TEST_F(SimulatedScenarioTest, EveryResultFormRefusesResultsOfAChangedNetworkOrOp
         EXPECT_TRUE(opens[form]()) << form;
     }
     EXPECT_EQ(failure.KvStringGrid1().RowCount(), scenario->Targets().Count() + 1);
+}
+
+// Twelve hydrologic scenarios: the highest drawn rank, 11, leaves out the wettest one of each month.
+class ManyScenariosTest : public model_testing::SimulationTest {
+protected:
+    ManyScenariosTest() {
+        model_testing::BuildRealisticNetwork(*scenario,
+                                             {.Reservoirs = 2,
+                                              .RiverNodes = 5,
+                                              .Rivers = 6,
+                                              .Aqueducts = 2,
+                                              .BoreholeGroups = 1,
+                                              .Pumps = 1,
+                                              .Turbines = 1,
+                                              .Targets = 6,
+                                              .HydroScenarios = 12,
+                                              .Years = 2},
+                                             7);
+        EXPECT_TRUE((new model::TSimulation(*scenario))->Execute())
+            << testing::PrintToString(collector.shown);
+    }
+};
+
+// The date axis ticks at the first of every month of the horizon where the dates fit; the volume axis
+// reaches the largest storage plus spill of all hydrologic scenarios, also one that no drawn curve shows.
+TEST_F(ManyScenariosTest, StoragePredictionTicksEveryMonthAndShowsTheWettestScenario) {
+    model::TReservoir& reservoir = *scenario->Reservoirs()[0];
+    const int horizon = 15;
+    const int steps = scenario->NrSteps();
+    ASSERT_EQ(scenario->nr_hydr_scenarios(), 12);
+    // A flood in the last hydrologic scenario's third month, beyond every other value.
+    const auto flooded = static_cast<std::size_t>(11 * steps + 2);
+    reservoir.SpillResults.at(flooded) += 3 * reservoir.Capacity() + 100;
+    const double wettest = reservoir.StorageResults.at(flooded) + reservoir.SpillResults.at(flooded);
+    app::TProbCurvesResForm form;
+    ASSERT_TRUE(form.DrawCurves(&reservoir, horizon, false, false, false));
+    const auto curves = app::EqualProbabilityCurves(*scenario, reservoir, horizon, false);
+    ASSERT_LT(*std::max_element(curves[4].begin(), curves[4].end()), wettest);
+    auto* volumes = qobject_cast<QValueAxis*>(form.Chart1().chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(volumes, nullptr);
+    EXPECT_GE(volumes->max(), wettest);
+
+    // Shown wide, a tick and a date at the first of every month; shown narrow, at every k-th month, so
+    // that the dates keep room to be read.
+    const QDate start = QDate(1899, 12, 30).addDays(static_cast<qint64>(scenario->sim_start_date()));
+    form.setWindowState(Qt::WindowNoState);
+    form.show();
+    for (const int width : {1600, 400}) {
+        SCOPED_TRACE(width);
+        form.resize(width, 700);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QApplication::processEvents();
+        auto* months = qobject_cast<QCategoryAxis*>(form.Chart1().chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_NE(months, nullptr);
+        const QStringList labels = months->categoriesLabels();
+        ASSERT_GE(labels.size(), 2);
+        const auto dateOf = [&](int month) { return start.addMonths(month).toString("dd/MM/yy"); };
+        int step = 1;
+        while (step < horizon && labels[1] != dateOf(1 + step))
+            ++step;
+        EXPECT_EQ(step == 1, width == 1600) << "step " << step;
+        ASSERT_EQ(labels.size(), (horizon + step - 1) / step);
+        for (int i = 0; i < labels.size(); ++i) {
+            const int month = 1 + i * step;
+            EXPECT_EQ(labels[i], dateOf(month));
+            EXPECT_EQ(months->endValue(labels[i]),
+                      static_cast<qreal>(QDateTime(start.addMonths(month), QTime(0, 0)).toMSecsSinceEpoch()));
+        }
+        keepScreenshot(form, QString("storage-prediction-months-%1").arg(width));
+    }
 }
 
 } // namespace

@@ -206,10 +206,14 @@ bool TAqueduct::Validate(TMessageDialog& messages) {
 }
 
 bool TETrans::Validate(TMessageDialog& messages) {
-    const bool ok = TAqueductStructure::Validate(messages);
+    bool ok = TAqueductStructure::Validate(messages);
     if (psi_curve.empty())
         AddItemMessage(messages, "Energy Trans. '%s': The energy coefficient Psi is missing", *this,
                        TMessageKind::Warning);
+    // The first curve serves every step before the first dated one; empty, those steps would run with a
+    // coefficient of 0. The form refuses it too.
+    ok &= ErrorUnless(psi_curve.size() < 2 || !psi_curve.front().VAL.empty(), messages,
+                      "Energy Trans. '%s': The initial energy curve should have at least one value", *this);
     return ok;
 }
 

@@ -7,6 +7,7 @@
 #include "model/network/target.h"
 #include "model/objectives/controlVariables.h"
 #include "model/objectives/objectiveFunction.h"
+#include "platform/exception.h"
 #include "platform/formatSettings.h"
 #include "scenariofile/scenarioFileErrors.h"
 #include "scenariofile/tests/allElements.h"
@@ -78,20 +79,56 @@ TEST_F(DocumentReadTest, WriteReadWriteGivesTheSameDocument) {
     EXPECT_GE(copy.HighestID(), 25);
 }
 
-TEST_F(DocumentReadTest, ItemsThatLostTheirReferencesReadBackWithout) {
-    TMorvaneScenario& original = *open();
-    new TRiver(original);
-    new TInflow(original);
-    new TBoreholeGroup(original);
-    auto* target = new TTarget(original);
-    target->CATEGORY = TTargetCategory::Irrigation;
-    const std::string first = Write(original);
-    TMorvaneScenario& copy = Read(first);
-    EXPECT_EQ(Write(copy), first);
-    EXPECT_EQ(copy.Rivers()[0]->NODE_UP, nullptr);
-    EXPECT_EQ(copy.Inflows()[0]->NODE, nullptr);
-    EXPECT_EQ(copy.BoreholeGroups()[0]->NODE, nullptr);
-    EXPECT_EQ(copy.Targets()[0]->REF, nullptr);
+// The writer always writes these references and a target's years; a document without one is refused,
+// naming the element and the component, instead of opening into a component no run can use. An id
+// that names no component read before still reads as none.
+TEST_F(DocumentReadTest, ADocumentWithoutARequiredReferenceIsRefusedNamingElementAndComponent) {
+    const std::string nodes = Junction(3) + Junction(4);
+    const std::string conduit = "<conduit><gentity><id>5</id><name>Link</name></gentity>";
+    const struct {
+        std::string body, message;
+    } cases[] = {
+        {"<river_segment>" + conduit + "<node_down>4</node_down></conduit></river_segment>",
+         "The element 'scenario/river_segment[1]/conduit/node_up' of the component 'Link' is missing or "
+         "empty"},
+        {"<aqueduct><aqueduct_structure>" + conduit + "<node_up>3</node_up><node_down/></conduit>" +
+             "</aqueduct_structure></aqueduct>",
+         "The element 'scenario/aqueduct[1]/aqueduct_structure/conduit/node_down' of the component 'Link' is "
+         "missing or empty"},
+        {"<turbine><energy_transformator><aqueduct_structure>" + conduit +
+             "<node_down>4</node_down></conduit></aqueduct_structure></energy_transformator></turbine>",
+         "The element 'scenario/turbine[1]/energy_transformator/aqueduct_structure/conduit/node_up' of the "
+         "component 'Link' is missing or empty"},
+        {"<inflow><gentity><id>8</id><name>Spring</name></gentity></inflow>",
+         "The element 'scenario/inflow[1]/parent_node' of the component 'Spring' is missing or empty"},
+        {"<borehole_group><gentity><id>9</id><name>Wells</name></gentity><parent_node></parent_node>"
+         "</borehole_group>",
+         "The element 'scenario/borehole_group[1]/parent_node' of the component 'Wells' is missing or empty"},
+        {"<target><id>10</id><name>Town</name><category>2</category></target>",
+         "The element 'scenario/target[1]/ref' of the component 'Town' is missing or empty"},
+        {"<target><id>10</id><name>Town</name><category>2</category><ref>3</ref><curve_target><year>0"
+         "</year><num>1</num><val>4</val></curve_target><curve_target><num>2</num><val>5</val>"
+         "</curve_target></target>",
+         "The element 'scenario/target[1]/curve_target[2]/year' of the component 'Town' is missing or empty"},
+    };
+    for (const auto& c : cases) {
+        const int before = session.Count();
+        EXPECT_THAT([&] { Read(Document(nodes + c.body)); },
+                    ::testing::ThrowsMessage<platform::Exception>(c.message))
+            << c.body;
+        // The half-read scenario is the caller's to free.
+        delete session.Last();
+        EXPECT_EQ(session.Count(), before);
+    }
+    // References to ids the document does not hold still read as none.
+    TMorvaneScenario& lost = Read(Document(
+        nodes + "<river_segment>" + conduit + "<node_up>30</node_up><node_down>4</node_down></conduit>" +
+        "</river_segment><inflow><gentity><id>8</id></gentity><parent_node>40</parent_node></inflow>" +
+        "<target><id>10</id><category>2</category><ref>50</ref></target>"));
+    EXPECT_EQ(lost.Rivers()[0]->NODE_UP, nullptr);
+    EXPECT_EQ(lost.Rivers()[0]->NODE_DOWN, lost.Junctions()[1]);
+    EXPECT_EQ(lost.Inflows()[0]->NODE, nullptr);
+    EXPECT_EQ(lost.Targets()[0]->REF, nullptr);
 }
 
 TEST_F(DocumentReadTest, DocumentWithOnlyItsIdGivesTheDefaults) {
@@ -226,12 +263,13 @@ TEST_F(DocumentReadTest, ValuesLeftOutOfRowsReadAsMissing) {
     TMorvaneScenario& scenario = Read(Document(
         Reservoir(2, "<reservoir_hsvb><num>0</num><h>1</h><v>3</v></reservoir_hsvb>") +
         "<target><id>5</id><category>7</category><ref>2</ref><curve_target><year>0</year></curve_target>"
-        "<curve_target><val>4</val></curve_target></target>"));
+        "<curve_target><year>2003</year></curve_target></target>"));
     EXPECT_EQ(scenario.Reservoirs()[0]->reservoir_hsvb.S[0], kMissingValue);
     const TTarget& target = *scenario.Targets()[0];
     EXPECT_EQ(target.PatternValues, (std::vector<double>{kMissingValue}));
     ASSERT_EQ(target.curve_target.size(), 1u);
-    EXPECT_EQ(target.curve_target[0].YEAR, kMissingInteger);
+    EXPECT_EQ(target.curve_target[0].YEAR, 2003);
+    EXPECT_EQ(target.curve_target[0].Values, (std::vector<double>{kMissingValue}));
 }
 
 // The document in UTF-16, little- or big-endian, with or without its byte-order mark.

@@ -514,6 +514,59 @@ TEST_F(ScenarioFileSaveOpenTest, ADamagedDocumentIsNamedWithItsFile) {
     EXPECT_EQ(session.GetCurrentScenario(), &original);
 }
 
+// An intact archive whose document is cut inside its text: the file is damaged, and the message says so
+// as it does for the other damaged files, naming the file; the session stays as it was.
+TEST_F(ScenarioFileSaveOpenTest, ADocumentCutInsideItsTextByAnIntactArchiveIsNamedWithItsFile) {
+    TMorvaneScenario& original = Current();
+    const std::string document = Write(original);
+    const std::filesystem::path path = Saved(original, "plan.mvs");
+    {
+        archive::TArkivo archiver;
+        archiver.SetFileName(archive::Utf8Decode(path.string()));
+        archiver.OpenArchiveFile(archive::fmOpenReadWrite);
+        archiver.DeleteEntries(u"scenario.xml", 10431, u"");
+        archiver.BeginUpdate();
+        archive::TMemoryStream stream;
+        const std::string half = document.substr(0, document.size() / 2);
+        stream.WriteBuffer(half.data(), static_cast<std::int64_t>(half.size()));
+        archiver.AddEntryFromStream(u"scenario.xml", stream, 0, archive::faArchive, 0, 0, true);
+        archiver.EndUpdate();
+        archiver.CloseArchiveFile();
+    }
+    const int count = session.Count();
+    try {
+        scenariofile::LoadScenarioFile(session, path.string());
+        ADD_FAILURE();
+    } catch (const scenariofile::EScenarioFileError& error) {
+        const std::string message = error.message();
+        const std::string prefix = "The scenario document (scenario.xml) of the file '" + path.string() +
+                                   "' is damaged and cannot be read: ";
+        EXPECT_THAT(message, testing::StartsWith(prefix));
+        EXPECT_THAT(message.substr(std::min(prefix.size(), message.size())),
+                    testing::MatchesRegex("[A-Z][^:]* \\(at byte [0-9]+\\)"));
+    }
+    EXPECT_EQ(session.Count(), count);
+    EXPECT_EQ(session.GetCurrentScenario(), &original);
+}
+
+// A document without a reference the writer always writes is refused at open; the session keeps what
+// it had.
+TEST_F(ScenarioFileSaveOpenTest, ADocumentWithoutARequiredReferenceLeavesTheSessionAsItWas) {
+    TMorvaneScenario& original = Current();
+    std::string document = Write(original);
+    const std::size_t nodeUp = document.find("<node_up>");
+    ASSERT_NE(nodeUp, std::string::npos);
+    document.erase(nodeUp, document.find("</node_up>", nodeUp) + 10 - nodeUp);
+    const std::filesystem::path path = WriteFile("scenario.xml", document);
+    const int count = session.Count();
+    EXPECT_THAT([&] { scenariofile::LoadScenarioXmlFile(session, path.string(), "plan.mvs"); },
+                ::testing::ThrowsMessage<platform::Exception>(
+                    ::testing::MatchesRegex("The element 'scenario/.*/conduit/node_up' of the component '.+' "
+                                            "is missing or empty")));
+    EXPECT_EQ(session.Count(), count);
+    EXPECT_EQ(session.GetCurrentScenario(), &original);
+}
+
 TEST_F(ScenarioFileSaveOpenTest, ASeriesTheDocumentNamesAndTheFileLacksIsNamed) {
     TMorvaneScenario& original = Current();
     const std::filesystem::path path = Saved(original, "plan.mvs");

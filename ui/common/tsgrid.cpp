@@ -40,6 +40,16 @@ class TTsGridDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // The grid sees the editor's keys first, so that a navigation key ends the edit wherever the caret
+    // stands in the text.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor)
+            editor->installEventFilter(this->parent());
+        return editor;
+    }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         if (!index.data(kNoRecordRole).toBool()) {
@@ -862,14 +872,24 @@ bool TTimeseriesGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent
 }
 
 // Enter and a click drop an edit that changed nothing; leaving it with a navigation key keeps it as
-// an undo step of its own.
-void TTimeseriesGrid::keyPressEvent(QKeyEvent* event) {
+// an undo step of its own and closes the editor, also where the key cannot move the current cell.
+bool TTimeseriesGrid::eventFilter(QObject* watched, QEvent* event) {
     static constexpr std::array kNavigationKeys{Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home,
                                                 Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Up,  Qt::Key_Down};
-    const bool navigating =
-        state() == EditingState && std::ranges::find(kNavigationKeys, event->key()) != kNavigationKeys.end();
-    const QScopedValueRollback<bool> leaving(leavingByNavigation_, navigating);
-    QTableView::keyPressEvent(event);
+    auto* editor = qobject_cast<QWidget*>(watched);
+    if (!editor || editor->parentWidget() != viewport() || event->type() != QEvent::KeyPress ||
+        state() != EditingState)
+        return QTableView::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (std::ranges::find(kNavigationKeys, key->key()) == kNavigationKeys.end())
+        return QTableView::eventFilter(watched, event);
+    const QScopedValueRollback<bool> leaving(leavingByNavigation_, true);
+    QTableView::keyPressEvent(key);
+    if (state() == EditingState) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    return true;
 }
 
 void TTimeseriesGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
@@ -879,7 +899,7 @@ void TTimeseriesGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdi
         CancelUndoEntry(editedSeries_);
     editedSeries_ = -1;
     // Enter takes the typist to the next value down, as in a column of figures.
-    if (hint == QAbstractItemDelegate::SubmitModelCache && Row() < RowCount() - 1)
+    if (hint == QAbstractItemDelegate::SubmitModelCache && !leavingByNavigation_ && Row() < RowCount() - 1)
         SetCell(Col(), Row() + 1);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/editor/aqueductDataForm.h"
 
 #include "platform/catalogue.h"
+#include "platform/formatSettings.h"
 #include "ui/editor/curvePages.h"
 #include "ui_aqueductDataForm.h"
 
@@ -32,6 +33,8 @@ void TFormAqueductData::SetMode(TMode mode, int kind) {
         QString::fromStdString(platform::tr(discharge ? "Discharge data entry" : "Energy data entry")));
     ui_->LabValue->setText(
         QString::fromStdString(platform::tr(discharge ? "Discharge [m3/s]" : "Psi [kWh/m3/m]")));
+    // The date is read in the short date format of the moment, so the hint names that one.
+    ui_->Label1->setText("(" + QString::fromStdString(platform::formatSettings().shortDateFormat) + ")");
     ui_->EdtDate->clear();
     ui_->EdtHead->clear();
     ui_->EdtValue->clear();

@@ -381,9 +381,8 @@ void TAqueductForm::CollectErrors(model::TMessageDialog& messages) {
                  platform::N_("The cost per energy unit of the pump should have a positive real value"));
     if (kind_ == kTurbine) {
         if (failsNonNegative(ui_->edtFirmEnergy))
-            AddError(
-                messages,
-                "The profit from firm energy production per energy unit should have a positive real value");
+            AddError(messages, platform::N_("The profit from firm energy production per energy unit should "
+                                            "have a positive real value"));
         if (failsNonNegative(ui_->edtSecondEnergy))
             AddError(messages,
                      platform::N_("The profit from secondary energy production per energy unit should have a "

@@ -290,6 +290,14 @@ TEST(ScenarioValidation, EachBrokenScenarioGetsItsMessagesInOrder) {
          {"E River 'R': The leakage coefficient should be smaller than 1",
           "W Energy Trans. 'Tu': The energy coefficient Psi is missing",
           "E Turbine 'Tu': The power generation target needs positive values of the energy coefficient Psi"}},
+        {"an empty initial energy curve beside a dated one",
+         [](Network& n) {
+             auto* turbine =
+                 Network::link(Network::named(new TTurbine(n.scenario), "Tu"), n.reservoir, n.riverNode);
+             turbine->discharge_capacity = {{0, {0}, {5}}};
+             turbine->psi_curve = {{0, {}, {}}, {tslib::EncodeDate(2008, 1, 1), {0}, {0.8}}};
+         },
+         {"E Energy Trans. 'Tu': The initial energy curve should have at least one value"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

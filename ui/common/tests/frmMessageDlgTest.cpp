@@ -1,6 +1,7 @@
 #include "ui/common/frmMessageDlg.h"
 
 #include "model/network/messageDialog.h"
+#include "tests/support/activeWindow.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -76,6 +77,7 @@ TEST(FrmMessageDlgTest, ALongLineWrapsAndReturnOrEscCloseTheWindow) {
                     wrapped = memo->horizontalScrollBar()->maximum() == 0 &&
                               memo->document()->firstBlock().layout()->lineCount() > 1;
                     // As the window system delivers it, to the window's focused control.
+                    EXPECT_TRUE(testing_support::waitUntilActive(*window));
                     QTest::keyClick(window->windowHandle(), key);
                     closed = !window->isVisible();
                     if (!closed)

@@ -1,6 +1,7 @@
 #include "ui/common/frmMultiTimeseries.h"
 
 #include "platform/exception.h"
+#include "tests/support/activeWindow.h"
 #include "tests/support/recordingPorts.h"
 #include "tests/support/tempFolder.h"
 #include "tslib/multiTimeseries.h"
@@ -245,7 +246,7 @@ TEST_F(MultiSeriesTest, TheGraphOpenedFromTheEditorTakesTheUsersKeysAndClosesBac
         window.findChild<QAction*>("mnuAddToGraph")->trigger();
         auto* graph = window.findChild<TFrmTSeriesGraph*>();
         ASSERT_NE(graph, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+        EXPECT_TRUE(testing_support::waitUntilActive(*graph));
         KeepScreenshot(*graph, "multi-series-graph");
         QTest::keyClick(graph->windowHandle(), Qt::Key_Escape);
         QApplication::processEvents();
@@ -268,7 +269,7 @@ TEST_F(MultiSeriesTest, TheStatisticsAndPropertiesOpenedFromTheEditorTakeTheUser
                 QWidget* opened = QApplication::activeModalWidget();
                 if (!opened || opened == &window)
                     return;
-                EXPECT_TRUE(QTest::qWaitForWindowExposed(opened));
+                EXPECT_TRUE(testing_support::waitUntilActive(*opened));
                 QTest::keyClick(opened->windowHandle(), Qt::Key_Escape);
                 QApplication::processEvents();
                 closed = !opened->isVisible();
@@ -399,7 +400,7 @@ TEST_F(MultiSeriesTest, ATypedValueIsUndoneAtOnce) {
     dialog.MultiTimeseries = multi.get();
     int checked = 0;
     WhenModal<TFrmMultiTimeseries>([&checked](TFrmMultiTimeseries& window) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(testing_support::waitUntilActive(window));
         TTimeseriesGrid& grid = *window.TimeseriesGrid;
         QAction* undo = window.findChild<QAction*>("mnuUndo");
         QAction* redo = window.findChild<QAction*>("mnuRedo");

@@ -1,5 +1,6 @@
 #include "ui/common/helpViewer.h"
 
+#include "tests/support/activeWindow.h"
 #include "tests/support/recordingPorts.h"
 #include "ui/common/helpProject.h"
 #include "ui/common/helpRouter.h"
@@ -106,7 +107,8 @@ TEST_F(HelpViewerTest, OpensInsideTheScreenAndClosesWithEscapeOrCtrlW) {
         ASSERT_TRUE(ui::HelpContext(120));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
         EXPECT_TRUE(window().screen()->availableGeometry().contains(window().geometry()));
-        window().activateWindow();
+        // The window's shortcuts answer only while it is active.
+        ASSERT_TRUE(testing_support::waitUntilActive(window()));
         QTest::keySequence(&window(), keys);
         EXPECT_FALSE(window().isVisible());
     }

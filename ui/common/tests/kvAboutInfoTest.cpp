@@ -1,5 +1,6 @@
 #include "ui/common/kvAboutInfo.h"
 
+#include "tests/support/activeWindow.h"
 #include "ui/common/kvUrlLabel.h"
 
 #include <QApplication>
@@ -22,8 +23,8 @@
 namespace ui_test {
 namespace {
 
-// Runs `act` on the about window once Execute shows it; the window is closed afterwards if `act`
-// left it open.
+// Runs `act` on the about window once Execute shows it and it is active, so that typing reaches it;
+// the window is closed afterwards if `act` left it open.
 void whileShown(ui::TKvAboutInfo& about, const std::function<void(QDialog&)>& act) {
     QTimer timer;
     bool done = false;
@@ -32,7 +33,10 @@ void whileShown(ui::TKvAboutInfo& about, const std::function<void(QDialog&)>& ac
         if (done || !form || !form->isVisible())
             return;
         done = true;
-        act(*form);
+        if (testing_support::waitUntilActive(*form))
+            act(*form);
+        else
+            ADD_FAILURE() << "the about window never became active";
         if (about.AboutForm() && about.AboutForm()->isVisible())
             about.AboutForm()->reject();
     });

@@ -4,6 +4,7 @@
 #include "model/network/target.h"
 #include "model/objectives/controlVariables.h"
 #include "model/testing/modelFixture.h"
+#include "tests/support/activeWindow.h"
 #include "tests/support/recordingPorts.h"
 #include "ui/common/kvStringGrid.h"
 
@@ -118,7 +119,8 @@ TEST_F(PropertiesDialogTest, NoCellTakesTypingAndTheObjectOpensThroughItsCallbac
     };
     showReservoirs();
     dialog.Form().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog.Form()));
+    // Active, so that F2 would open an editor if a cell let it.
+    ASSERT_TRUE(testing_support::waitUntilActive(dialog.Form()));
     scenario->SetModified(false);
 
     for (int c = 0; c < grid().ColCount(); ++c)

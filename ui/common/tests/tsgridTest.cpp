@@ -2,6 +2,7 @@
 
 #include "platform/exception.h"
 #include "platform/formatSettings.h"
+#include "tests/support/activeWindow.h"
 #include "tests/support/recordingPorts.h"
 #include "tests/support/screenshot.h"
 #include "tslib/builtInFlags.h"
@@ -11,6 +12,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QTest>
 #include <cmath>
@@ -337,8 +339,7 @@ TEST_F(TsGridTest, TableViewShowsTheMonthlyValuesAndReturnsToTheCurrentDate) {
 
 TEST_F(TsGridTest, TypingADigitStartsAnEditThatEnterCommitsAndMovesDown) {
     grid.show();
-    grid.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(testing_support::waitUntilActive(grid));
     grid.setFocus();
     grid.SetCell(1, 3); // Inflow, March 2005
     QTest::keyClick(grid.viewport(), Qt::Key_5);
@@ -369,8 +370,7 @@ TEST_F(TsGridTest, TypingADigitStartsAnEditThatEnterCommitsAndMovesDown) {
 // Typing begins an edit only with a blank, "-", a digit, a letter or the decimal separator.
 TEST_F(TsGridTest, AnEditBegunAfterAnUndoDropsRedoAndOnlyStartingCharactersBeginOne) {
     grid.show();
-    grid.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(testing_support::waitUntilActive(grid));
     grid.setFocus();
     grid.SetCell(1, 3); // Inflow, March 2005: 3.25
     ASSERT_TRUE(grid.model()->setData(grid.model()->index(2, 0), "7", Qt::EditRole));
@@ -425,8 +425,7 @@ TEST_F(TsGridTest, ADatedPasteAndTheNextEditHaveGroupsOfTheirOwn) {
 // undo step even when the text stayed as it was; Enter on an unchanged text leaves none.
 TEST_F(TsGridTest, AnArrowKeyEndsAnEditOneRowOnAndLeavesOneUndoStep) {
     grid.show();
-    grid.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(testing_support::waitUntilActive(grid));
     grid.setFocus();
     grid.SetCell(1, 3); // Inflow, March 2005
     QTest::keyClick(grid.viewport(), Qt::Key_8);
@@ -457,6 +456,65 @@ TEST_F(TsGridTest, AnArrowKeyEndsAnEditOneRowOnAndLeavesOneUndoStep) {
     EXPECT_TRUE(grid.CanUndo(0)) << "an arrow on an unchanged text";
     EXPECT_EQ(grid.UndoDescription(0), "Edit value");
     EXPECT_FALSE(a->Modified());
+}
+
+// Every navigation key ends an edit: the typed value is one undo step and the editor closes, also
+// for the keys a line edit would keep for its caret and where the key cannot move the current cell.
+TEST_F(TsGridTest, EveryNavigationKeyCommitsTheEditAndClosesTheEditor) {
+    // Where the current cell goes from Demand, April 2005 at (2, 4). A page key goes a page, up to the
+    // first or last row that shows the date of a Demand record: only its direction is fixed. Right and End
+    // cannot leave the last column.
+    enum class Move { None, Up, Down, PageUp, PageDown };
+    struct Case {
+        Qt::Key key;
+        int column;
+        Move move;
+    };
+    const Case cases[] = {
+        {Qt::Key_Up, 2, Move::Up},         {Qt::Key_Down, 2, Move::Down},
+        {Qt::Key_PageUp, 2, Move::PageUp}, {Qt::Key_PageDown, 2, Move::PageDown},
+        {Qt::Key_Left, 1, Move::None},     {Qt::Key_Right, 2, Move::None},
+        {Qt::Key_Home, 1, Move::None},     {Qt::Key_End, 2, Move::None},
+    };
+    const auto rowAfter = [](Move move, int row) {
+        switch (move) {
+        case Move::Up:
+            return row == 3;
+        case Move::Down:
+            return row == 5;
+        case Move::PageUp:
+            return row < 4;
+        case Move::PageDown:
+            return row > 4;
+        case Move::None:
+            break;
+        }
+        return row == 4;
+    };
+    grid.show();
+    ASSERT_TRUE(testing_support::waitUntilActive(grid));
+    for (const Case& c : cases) {
+        const QString key = QKeySequence(c.key).toString();
+        grid.setFocus();
+        grid.SetCell(2, 4);
+        QTest::keyClick(grid.viewport(), Qt::Key_8);
+        auto* editor = grid.viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr) << key.toStdString();
+        QTest::keyClick(editor, Qt::Key_8);
+        // The caret inside the text, where a line edit would take every one of these keys.
+        editor->setCursorPosition(1);
+        QTest::keyClick(editor, c.key);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(grid.Editing()) << key.toStdString();
+        EXPECT_EQ(b->Items(1).Value(), 88.0f) << key.toStdString();
+        EXPECT_EQ(grid.UndoDescription(1), "Edit value") << key.toStdString();
+        EXPECT_EQ(grid.Col(), c.column) << key.toStdString();
+        EXPECT_TRUE(rowAfter(c.move, grid.Row())) << key.toStdString() << ": row " << grid.Row();
+        grid.Undo(1);
+        EXPECT_EQ(b->Items(1).Value(), 20.0f) << key.toStdString();
+        EXPECT_FALSE(grid.CanUndo(1)) << key.toStdString();
+    }
 }
 
 TEST_F(TsGridTest, ALongSeriesBuildsAndGoesToItsLastDate) {

@@ -2,6 +2,7 @@
 
 #include "db/dbConnection.h"
 #include "platform/exception.h"
+#include "tests/support/activeWindow.h"
 #include "tests/support/recordingPorts.h"
 #include "tslib/errors.h"
 #include "ui/dbdialogs/frmLoginPrompt.h"
@@ -97,8 +98,8 @@ TEST_P(FrmLoginPromptFocusTest, FirstEmptyFieldGetsTheFocus) {
     form.edtDatabase()->setText(GetParam().database);
     form.SetExtended(GetParam().extended);
     form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // The focus is given when the window becomes active.
+    ASSERT_TRUE(testing_support::waitUntilActive(form));
     ASSERT_NE(form.focusWidget(), nullptr);
     EXPECT_EQ(form.focusWidget()->objectName(), GetParam().focused);
 }

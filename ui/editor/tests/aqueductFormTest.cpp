@@ -20,12 +20,32 @@
 #include <QToolButton>
 #include <bit>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 namespace {
 
 using ui_test::errorLines;
 using ui_test::whenShown;
+
+// The texts of the catalogue template that translators work from (one msgid a line, quotes and
+// backslashes escaped).
+std::set<std::string> templateMessages() {
+    std::ifstream pot(std::filesystem::path(MORVANE_SOURCE_DIR) / "locale" / "pelorin.pot");
+    std::set<std::string> messages;
+    for (std::string line; std::getline(pot, line);) {
+        if (!line.starts_with("msgid \"") || !line.ends_with("\""))
+            continue;
+        std::string text;
+        for (std::size_t i = 7; i + 1 < line.size(); ++i)
+            text += line[i] == '\\' ? line[++i] : line[i];
+        messages.insert(text);
+    }
+    return messages;
+}
 
 // Every number the form reads or writes, as bits, so that a comparison sees the smallest change.
 std::vector<std::uint64_t> storedBits(const model::TAqueductStructure& structure) {
@@ -504,6 +524,36 @@ TEST_F(CurvePagesTest, TheRecordFormChecksItsFieldsByMode) {
     }
 }
 
+// The hint beside the date names the format the date field reads, whichever short date format is set.
+TEST_F(CurvePagesTest, TheDateHintNamesTheFormatTheFieldTakes) {
+    ui::TFormAqueductData& record = form.RecordForm();
+    const struct {
+        std::string format;
+        QString hint, asHinted, otherWay;
+    } cases[] = {
+        {"yyyy/mm/dd", "(yyyy/mm/dd)", "2020/03/15", "15/03/2020"},
+        {"dd/mm/yyyy", "(dd/mm/yyyy)", "15/03/2020", "2020/03/15"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        platform::FormatSettings settings = platform::formatSettings();
+        settings.shortDateFormat = c.format;
+        const platform::FormatSettingsGuard dates{settings};
+        record.PrepareNew(ui::TFormAqueductData::TMode::Discharge, 0, false);
+        EXPECT_EQ(record.Design().Label1->text(), c.hint);
+        record.Design().EdtHead->setText("1");
+        record.Design().EdtValue->setText("2");
+        record.Design().EdtDate->setText(c.asHinted);
+        messageWindow.shown.clear();
+        EXPECT_TRUE(record.CheckForm());
+        ui_test::keepScreenshot(record,
+                                QString::fromStdString("aqueductDataFormHint-" + c.format.substr(0, 2)));
+        record.Design().EdtDate->setText(c.otherWay);
+        EXPECT_FALSE(record.CheckForm());
+        EXPECT_EQ(shownLines(), errorLines({"Date not valid"}));
+    }
+}
+
 class EnergyFormTest : public AqueductFormTest {
 protected:
     EnergyFormTest() {
@@ -561,14 +611,18 @@ TEST_F(EnergyFormTest, ATurbineChecksItsOwnRules) {
     design.edtFirmEnergy->setText("-1");
     design.edtSecondEnergy->setText("-2");
     EXPECT_FALSE(form.CheckForm());
-    EXPECT_EQ(shownLines(),
-              errorLines(
-                  {"The installed capacity of the turbine should have a positive real value",
-                   "The number of installed units of the turbine should have a positive integer value",
-                   "The parameter E of the turbine should have a real value",
-                   "The profit from firm energy production per energy unit should have a positive real value",
-                   "The profit from secondary energy production per energy unit should have a positive "
-                   "real value"}));
+    const std::vector<std::string> rules = {
+        "The installed capacity of the turbine should have a positive real value",
+        "The number of installed units of the turbine should have a positive integer value",
+        "The parameter E of the turbine should have a real value",
+        "The profit from firm energy production per energy unit should have a positive real value",
+        "The profit from secondary energy production per energy unit should have a positive real value"};
+    EXPECT_EQ(shownLines(), errorLines(rules));
+    // Each message can be translated: the template holds it.
+    const std::set<std::string> translatable = templateMessages();
+    ASSERT_FALSE(translatable.empty());
+    for (const std::string& rule : rules)
+        EXPECT_TRUE(translatable.contains(rule)) << rule;
     design.edtNrUnits->clear();
     design.edtInstCapacity->setText("80");
     design.edtParameterE->clear();

@@ -1,6 +1,7 @@
 #include "ui/editor/tests/formFixture.h"
 
 #include "scenariofile/scenarioFile.h"
+#include "tests/support/activeWindow.h"
 #include "ui/editor/componentForm.h"
 
 #include <QApplication>
@@ -47,8 +48,7 @@ void whenShown(QDialog& form, std::function<void()> answer) {
 }
 
 std::vector<std::string> tabChain(QWidget& first) {
-    first.window()->activateWindow();
-    if (!QTest::qWaitForWindowActive(first.window()))
+    if (!testing_support::waitUntilActive(first))
         return {};
     first.setFocus(Qt::TabFocusReason);
     QWidget* focused = &first;
