@@ -12,7 +12,7 @@
 // its sections. Each thread keeps a few small blocks it released for its next ones, without the
 // region's lock. The region reserves at most the memory the process may have, and under a limit of
 // address space half of what is left; where the system grants no region, these blocks too come from the
-// heap, whose freed memory stays with the process. Everything else, above all series that grow a few
+// heap, which may keep freed memory for the process. Everything else, above all series that grow a few
 // records at a time, comes from the ordinary heap.
 namespace tslib::recordArena {
 

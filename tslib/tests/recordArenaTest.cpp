@@ -114,6 +114,8 @@ TEST(RecordArenaTest, FreedRoomBetweenLiveBlocksIsUsedAgain) {
     const auto slabOf = [](const void* block) { return reinterpret_cast<std::uintptr_t>(block) >> 21; };
     // Sections of 590 to 600 records of 32 bytes.
     const auto bytes = [](int i) { return 32 * (590 + static_cast<std::size_t>(i % 11)); };
+    // Small blocks that this thread keeps from earlier tests would stand between free runs.
+    recordArena::ReturnFreePages();
     const recordArena::TBulkScope bulk;
     std::vector<void*> first;
     std::set<std::uintptr_t> slabs;
@@ -231,6 +233,8 @@ TEST(RecordArenaTest, PagesOfFreedBlocksGoBackWhateverThePattern) {
 std::unique_ptr<TTimeseries> seriesFreedAtExit;
 
 TEST(RecordArenaDeathTest, ARecordReleasedAtExitGoesBack) {
+    // The region's purger may run already: the child starts anew rather than as a fork of this process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             seriesFreedAtExit = std::make_unique<TTimeseries>();
@@ -318,6 +322,8 @@ TEST(RecordArenaTest, SmallBlocksAThreadKeepsGoBackWhenItEnds) {
     using recordArena::blockCache::kLargest;
     std::vector<std::pair<void*, std::size_t>> blocks(recordArena::blockCache::kBlocksPerSize);
     std::size_t touched = 0;
+    // Without small blocks this thread keeps between free runs, the thread's blocks lie side by side.
+    recordArena::ReturnFreePages();
     std::thread([&] {
         const recordArena::TBulkScope bulk;
         for (auto& [block, bytes] : blocks) {
@@ -440,6 +446,7 @@ TEST(RecordRegionDeathTest, UnderALimitOfAddressSpaceTheHeapKeepsItsShare) {
     GTEST_SKIP() << "a sanitizer build";
 #else
     constexpr std::size_t kGiB = std::size_t{1} << 30;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             rlimit limit{};
