@@ -172,17 +172,18 @@ void TRegion::ReturnPages(Address at, TRun& free) noexcept {
     const Address from = RoundUp(free.dirtyFrom, page_);
     const Address to = RoundDown(free.dirtyTo, page_);
     if (from < to) {
-        Advise(from, to, MADV_DONTNEED);
         // A huge page left with a few live pages would be made whole again by the kernel's background
         // merging, and hold its two mebibytes for them: such pages stay small until they are wholly free
-        // again.
+        // again. They are marked so before their free pages go, lest the merging bring these back in
+        // between.
         const Address wholeFrom = RoundUp(at, kHugePage);
         const Address wholeTo = std::max(wholeFrom, RoundDown(at + free.bytes, kHugePage));
         const Address first = RoundDown(from, kHugePage);
         const Address last = RoundUp(to, kHugePage);
         Advise(first, std::min(last, wholeFrom), MADV_NOHUGEPAGE);
-        Advise(std::max(first, wholeFrom), std::min(last, wholeTo), MADV_HUGEPAGE);
         Advise(std::max(first, wholeTo), last, MADV_NOHUGEPAGE);
+        Advise(from, to, MADV_DONTNEED);
+        Advise(std::max(first, wholeFrom), std::min(last, wholeTo), MADV_HUGEPAGE);
     }
     dirty_ -= free.dirtyTo - free.dirtyFrom;
     free.dirtyFrom = free.dirtyTo = at;
