@@ -1,6 +1,7 @@
 #include "tslib/recordPurger.h"
 
 #include <chrono>
+#include <system_error>
 #include <thread>
 
 namespace tslib::recordArena {
