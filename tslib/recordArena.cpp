@@ -1,12 +1,13 @@
 #include "tslib/recordArena.h"
 
+#include "tslib/recordBlockCache.h"
+#include "tslib/recordPurger.h"
 #include "tslib/recordRegion.h"
+#include "tslib/recordReservation.h"
 
-#include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <new>
-#include <unistd.h>
+#include <pthread.h>
 
 namespace tslib::recordArena {
 
@@ -16,17 +17,18 @@ constexpr std::align_val_t kAlignment{TRegion::kAlignment};
 
 thread_local int bulkScopes = 0;
 std::atomic<bool> heapOnly{false};
-// The region once it exists. It is never destroyed, so that a block released late at exit (by a static
-// object, a plugin unloaded late) still finds it; and a released block that is not in it goes to the
-// heap without taking its lock.
+// The region once it exists, and its purger. Neither is ever destroyed, so that a block released late at
+// exit (by a static object, a plugin unloaded late) still finds them; and a released block that is not
+// in the region goes to the heap without taking its lock.
 std::atomic<TRegion*> region{nullptr};
+TPurger* purger = nullptr;
 
 TRegion& Region() {
-    // Records never need more than the machine's memory; beyond the region they come from the heap.
     static TRegion* const created = [] {
-        const long pages = std::max(::sysconf(_SC_PHYS_PAGES), 0L);
-        auto* made =
-            new TRegion(static_cast<std::size_t>(pages) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)));
+        auto* made = new TRegion(ReservationBytes(ProcessMemoryLimits()));
+        purger = new TPurger(*made);
+        ::pthread_atfork([] { purger->BeforeFork(); }, [] { purger->AfterForkInParent(); },
+                         [] { purger->AfterForkInChild(); });
         region.store(made, std::memory_order_release);
         return made;
     }();
@@ -51,9 +53,13 @@ TBulkScope::~TBulkScope() {
 
 void* Allocate(std::size_t bytes) {
     bytes = BlockBytes(bytes);
-    if (bulkScopes > 0 && !heapOnly.load(std::memory_order_relaxed))
-        if (void* block = Region().Allocate(bytes))
+    if (bulkScopes > 0 && !heapOnly.load(std::memory_order_relaxed)) {
+        TRegion& made = Region();
+        if (void* block = blockCache::Take(bytes))
             return block;
+        if (void* block = made.Allocate(bytes))
+            return block;
+    }
     return ::operator new(bytes, kAlignment);
 }
 
@@ -61,10 +67,24 @@ void Release(void* block, std::size_t bytes) noexcept {
     if (!block)
         return;
     bytes = BlockBytes(bytes);
-    if (TRegion* made = region.load(std::memory_order_acquire); made && made->Contains(block))
-        made->Release(block, bytes);
-    else
+    TRegion* made = region.load(std::memory_order_acquire);
+    if (!made || !made->Contains(block)) {
         ::operator delete(block, kAlignment);
+    } else if (!blockCache::Keep(block, bytes, *made)) {
+        made->Release(block, bytes);
+        purger->Wake();
+    }
+}
+
+void ReturnFreePages() noexcept {
+    if (TRegion* made = region.load(std::memory_order_acquire)) {
+        blockCache::GiveBack();
+        made->ReturnFreePages();
+    }
+}
+
+TRegion* ProcessRegion() noexcept {
+    return region.load(std::memory_order_acquire);
 }
 
 void KeepBlocksOnTheHeap() noexcept {

@@ -5,11 +5,18 @@
 // Memory for the blocks of records. What a reader reserves at once for many records (TBulkScope) comes
 // from one region of address space marked for huge pages: a scenario with millions of records otherwise
 // costs a page fault for every 4 KiB it fills, which on some machines is most of the time an open takes.
-// Released blocks merge with free neighbours, a free run serves any block that fits in it, and the whole
-// pages of free runs go back to the system once more than a few mebibytes of them wait, so that the
-// memory a program no longer uses comes back whatever the order and sizes of its sections. Everything
-// else, above all series that grow a few records at a time, comes from the ordinary heap.
+// Released blocks merge with free neighbours, and a free run serves any block that fits in it. Freed
+// pages stay for about a second, for the series read next (rounds of reads, copies and grids would
+// otherwise fault every page in again), and then go back to the system, also while the program does
+// nothing else, so that the memory a program no longer uses comes back whatever the order and sizes of
+// its sections. Each thread keeps a few small blocks it released for its next ones, without the
+// region's lock. The region reserves at most the memory the process may have, and under a limit of
+// address space half of what is left; where the system grants no region, these blocks too come from the
+// heap, which may keep freed memory for the process. Everything else, above all series that grow a few
+// records at a time, comes from the ordinary heap.
 namespace tslib::recordArena {
+
+class TRegion;
 
 // While a scope lives on a thread, its allocations come from the region.
 class TBulkScope {
@@ -25,6 +32,11 @@ void* Allocate(std::size_t bytes);
 // Gives back a block with the size it was allocated with, wherever it came from, at any time until the
 // process ends (the region's bookkeeping is never destroyed).
 void Release(void* block, std::size_t bytes) noexcept;
+
+// Gives back at once the pages of every free block of the region, the calling thread's kept ones too.
+void ReturnFreePages() noexcept;
+// The region, null before the first block of a scope.
+TRegion* ProcessRegion() noexcept;
 
 // From now on every block comes from the ordinary heap: the benchmarks measure the region against it.
 void KeepBlocksOnTheHeap() noexcept;

@@ -1,6 +1,7 @@
 // Resident memory of the records in patterns of use that once kept freed memory, each measured in a fresh
 // process of its own, with the records' blocks in the region (as the program keeps them) and all on the
-// ordinary heap (glibc's malloc), at the end and after half the rounds:
+// ordinary heap (glibc's malloc), after half the rounds, at the end, and after a rest of two seconds at the
+// end, in which freed pages of the region that stayed for reuse go back:
 // 1. a large scenario (sections of 600 monthly records read from their text) opened and closed again and
 //    again, beside a small series that grows by a section's worth of records in every round, and alone;
 // 2. rounds of 2,000 series growing record by record side by side, one in ten kept after each round,
@@ -15,12 +16,14 @@
 #include "tslib/recordArena.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -34,10 +37,11 @@ using bench_support::ScenarioText;
 
 using Series = std::vector<std::unique_ptr<TTimeseries>>;
 
-// Resident MiB after half the rounds and at the end.
+// Resident MiB after half the rounds, at the end and after a rest.
 struct TFigures {
     double half = 0;
     double end = 0;
+    double rested = 0;
 };
 
 // Runs `rounds` rounds of `round` and measures.
@@ -49,6 +53,8 @@ TFigures Rounds(int rounds, const std::function<void(int)>& round) {
             figures.half = ResidentMiB();
     }
     figures.end = ResidentMiB();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    figures.rested = ResidentMiB();
     return figures;
 }
 
@@ -146,8 +152,8 @@ void Print(const char* pattern, const std::function<TFigures()>& measure) {
         recordArena::KeepBlocksOnTheHeap();
         return measure();
     });
-    std::printf("  %-44s %8.1f %8.1f %10.1f %8.1f %8.2f\n", pattern, region.end, region.half, heap.end,
-                heap.half, region.end / heap.end);
+    std::printf("  %-44s %8.1f %8.1f %8.1f %10.1f %8.1f %8.1f %8.2f\n", pattern, region.rested, region.end,
+                region.half, heap.rested, heap.end, heap.half, region.rested / heap.rested);
     std::fflush(stdout);
 }
 
@@ -156,9 +162,10 @@ void Print(const char* pattern, const std::function<TFigures()>& measure) {
 int main(int argc, char** argv) {
     const int sections = argc > 1 ? std::atoi(argv[1]) : 4000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 30;
-    std::printf(
-        "Resident MiB at the end and after half the rounds, records in the region and on the heap:\n");
-    std::printf("  %-44s %8s %8s %10s %8s %8s\n", "", "region", "(half)", "heap", "(half)", "ratio");
+    std::printf("Resident MiB after a rest at the end, at the end and after half the rounds, records in the "
+                "region and on the heap:\n");
+    std::printf("  %-44s %8s %8s %8s %10s %8s %8s %8s\n", "", "region", "(end)", "(half)", "heap", "(end)",
+                "(half)", "ratio");
     std::printf("Large scenario of %d sections of %d records opened and closed %d times\n", sections,
                 kRecordsPerSection, rounds);
     Print("beside a small series that grows",

@@ -1,12 +1,17 @@
 // Blocks of the record arena: aligned, apart from each other, given back in any order, from any thread,
-// whatever their sizes, even at exit; free neighbours merge, a free run serves smaller blocks, and the
-// pages of free runs go back to the system.
+// whatever their sizes, even at exit; free neighbours merge, a free run serves smaller blocks, the pages of
+// free runs stay for reuse and then go back to the system, a thread's small blocks come and go without the
+// region's lock, and the region leaves room for the heap under a limit of address space.
 #include "tslib/recordArena.h"
 
+#include "tslib/recordBlockCache.h"
 #include "tslib/recordRegion.h"
+#include "tslib/recordReservation.h"
 #include "tslib/timeseries.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +23,7 @@
 #include <set>
 #include <string>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -57,6 +63,34 @@ std::vector<TBlock> FillBlocks(std::mt19937& random, int count) {
     return blocks;
 }
 
+const std::size_t kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+
+// The whole pages in [from, to) that are resident, as the kernel's page table tells (mincore); a page no
+// longer mapped is not.
+std::size_t ResidentPages(std::uintptr_t from, std::uintptr_t to) {
+    std::size_t resident = 0;
+    for (std::uintptr_t p = (from + kPage - 1) / kPage * kPage; p + kPage <= to; p += kPage) {
+        unsigned char inCore = 0;
+        if (::mincore(reinterpret_cast<void*>(p), kPage, &inCore) == 0 && (inCore & 1) != 0)
+            ++resident;
+    }
+    return resident;
+}
+
+// The whole pages covered by `blocks` together that are resident.
+std::size_t ResidentPagesOf(std::vector<std::pair<void*, std::size_t>> blocks) {
+    std::sort(blocks.begin(), blocks.end());
+    std::size_t resident = 0;
+    for (std::size_t k = 0; k < blocks.size();) {
+        const auto from = reinterpret_cast<std::uintptr_t>(blocks[k].first);
+        std::uintptr_t to = from + blocks[k].second;
+        for (++k; k < blocks.size() && reinterpret_cast<std::uintptr_t>(blocks[k].first) == to; ++k)
+            to += blocks[k].second;
+        resident += ResidentPages(from, to);
+    }
+    return resident;
+}
+
 bool Intact(const TBlock& block) {
     return std::all_of(block.memory, block.memory + block.bytes,
                        [&](unsigned char c) { return c == block.mark; });
@@ -80,6 +114,8 @@ TEST(RecordArenaTest, FreedRoomBetweenLiveBlocksIsUsedAgain) {
     const auto slabOf = [](const void* block) { return reinterpret_cast<std::uintptr_t>(block) >> 21; };
     // Sections of 590 to 600 records of 32 bytes.
     const auto bytes = [](int i) { return 32 * (590 + static_cast<std::size_t>(i % 11)); };
+    // Small blocks that this thread keeps from earlier tests would stand between free runs.
+    recordArena::ReturnFreePages();
     const recordArena::TBulkScope bulk;
     std::vector<void*> first;
     std::set<std::uintptr_t> slabs;
@@ -131,8 +167,10 @@ TEST(RecordArenaTest, FreeNeighboursMergeAndServeShorterBlocks) {
 }
 
 // Blocks of a round's one length (or of random lengths, released in random order), round after round,
-// a few of them kept: whatever the pattern, of the pages that only freed blocks covered no more than the
-// arena's allowance of dirty free memory stays resident, as the kernel's page table tells (mincore).
+// a few of them kept: whatever the pattern, the blocks come from the region, and once its free pages are
+// given back none of the pages that only freed blocks covered stays resident, as the kernel's page table
+// tells (mincore). A region sized within the process's limits passes this under a limit of address space
+// too.
 TEST(RecordArenaTest, PagesOfFreedBlocksGoBackWhateverThePattern) {
     struct TPattern {
         const char* name;
@@ -176,16 +214,15 @@ TEST(RecordArenaTest, PagesOfFreedBlocksGoBackWhateverThePattern) {
         for (const auto& [from, bytes] : kept)
             for (std::uintptr_t p = from / page * page; p < from + bytes; p += page)
                 freedPages.erase(p);
-        // A page no longer mapped (mincore fails) is not resident either.
+        recordArena::ReturnFreePages();
         std::size_t resident = 0;
-        for (const std::uintptr_t p : freedPages) {
-            unsigned char inCore = 0;
-            if (::mincore(reinterpret_cast<void*>(p), page, &inCore) == 0 && (inCore & 1) != 0)
-                resident += page;
-        }
-        // Far more than the allowance was freed.
-        EXPECT_GT(freedPages.size() * page, 3 * recordArena::TRegion::kDirtyLimit);
-        EXPECT_LE(resident, recordArena::TRegion::kDirtyLimit);
+        for (const std::uintptr_t p : freedPages)
+            resident += ResidentPages(p, p + page);
+        const recordArena::TRegion* region = recordArena::ProcessRegion();
+        ASSERT_NE(region, nullptr);
+        EXPECT_TRUE(region->Contains(reinterpret_cast<void*>(kept.front().first)));
+        EXPECT_GT(freedPages.size() * page, std::size_t{24} << 20);
+        EXPECT_EQ(resident, 0u);
         for (const auto& [from, bytes] : kept)
             recordArena::Release(reinterpret_cast<void*>(from), bytes);
     }
@@ -196,6 +233,8 @@ TEST(RecordArenaTest, PagesOfFreedBlocksGoBackWhateverThePattern) {
 std::unique_ptr<TTimeseries> seriesFreedAtExit;
 
 TEST(RecordArenaDeathTest, ARecordReleasedAtExitGoesBack) {
+    // The region's purger may run already: the child starts anew rather than as a fork of this process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             seriesFreedAtExit = std::make_unique<TTimeseries>();
@@ -241,6 +280,192 @@ TEST(RecordArenaTest, ThreadsAllocateAndReleaseAtTheSameTime) {
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(failures, std::vector<int>(4, 0));
+}
+
+// A thread's small blocks come and go without the region's lock: while another thread holds it, a thread
+// that made and released a block goes on making and releasing blocks of its size. Should it wait for the
+// lock after all, the holder lets go after a minute and the test fails.
+TEST(RecordArenaTest, SmallBlocksComeAndGoWhileTheRegionIsLocked) {
+    constexpr std::size_t kBytes = 16 * 32;
+    std::atomic<int> stage{0};
+    std::thread worker([&] {
+        const recordArena::TBulkScope bulk;
+        recordArena::Release(recordArena::Allocate(kBytes), kBytes);
+        stage = 1;
+        while (stage != 2)
+            std::this_thread::yield();
+        for (int i = 0; i < 10000; ++i) {
+            void* block = recordArena::Allocate(kBytes);
+            std::memset(block, 0x5a, kBytes);
+            recordArena::Release(block, kBytes);
+        }
+        stage = 3;
+    });
+    while (stage != 1)
+        std::this_thread::yield();
+    recordArena::TRegion* region = recordArena::ProcessRegion();
+    ASSERT_NE(region, nullptr);
+    {
+        const std::lock_guard hold(*region);
+        stage = 2;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (stage != 3 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(stage, 3);
+    }
+    worker.join();
+}
+
+// The small blocks a thread keeps go back to the region when the thread ends, and their pages with the
+// region's other free pages.
+TEST(RecordArenaTest, SmallBlocksAThreadKeepsGoBackWhenItEnds) {
+    using recordArena::blockCache::kLargest;
+    std::vector<std::pair<void*, std::size_t>> blocks(recordArena::blockCache::kBlocksPerSize);
+    std::size_t touched = 0;
+    // Without small blocks this thread keeps between free runs, the thread's blocks lie side by side.
+    recordArena::ReturnFreePages();
+    std::thread([&] {
+        const recordArena::TBulkScope bulk;
+        for (auto& [block, bytes] : blocks) {
+            bytes = kLargest;
+            block = recordArena::Allocate(bytes);
+            std::memset(block, 0x5a, bytes);
+        }
+        touched = ResidentPagesOf(blocks);
+        for (const auto& [block, bytes] : blocks)
+            recordArena::Release(block, bytes);
+    }).join();
+    EXPECT_GT(touched, 0u);
+    recordArena::ReturnFreePages();
+    EXPECT_EQ(ResidentPagesOf(blocks), 0u);
+}
+
+// The region's clock in the tests of its decay.
+std::uint64_t fakeNow = 0;
+std::uint64_t FakeClock() {
+    return fakeNow;
+}
+
+// Freed blocks stay resident while the decay lasts, for the blocks made next; once it passed with nothing
+// used again, their pages go back.
+TEST(RecordRegionTest, FreedPagesStayForReuseUntilTheyDecay) {
+    fakeNow = 5000;
+    recordArena::TRegion region(std::size_t{64} << 20, FakeClock);
+    std::mt19937 random(1104);
+    std::vector<std::pair<void*, std::size_t>> blocks;
+    for (int i = 0; i < 1000; ++i) {
+        // Sections of 200 to 1,800 records of 32 bytes.
+        const std::size_t bytes = 64 * (100 + random() % 800);
+        blocks.emplace_back(region.Allocate(bytes), bytes);
+        ASSERT_NE(blocks.back().first, nullptr);
+        std::memset(blocks.back().first, 0x5a, bytes);
+    }
+    std::shuffle(blocks.begin(), blocks.end(), random);
+    const std::vector<std::pair<void*, std::size_t>> kept(blocks.begin(), blocks.begin() + 100);
+    const std::vector<std::pair<void*, std::size_t>> freed(blocks.begin() + 100, blocks.end());
+    const std::size_t freedPages = ResidentPagesOf(freed);
+    ASSERT_GT(freedPages * kPage, std::size_t{16} << 20);
+    for (const auto& [block, bytes] : freed)
+        region.Release(block, bytes);
+    EXPECT_EQ(ResidentPagesOf(freed), freedPages);
+    fakeNow += recordArena::TRegion::kDecay - 1;
+    EXPECT_EQ(region.ReturnUnusedPages(), 1u);
+    EXPECT_EQ(ResidentPagesOf(freed), freedPages);
+    fakeNow += 1;
+    EXPECT_EQ(region.ReturnUnusedPages(), recordArena::TRegion::kNothingWaits);
+    EXPECT_EQ(ResidentPagesOf(freed), 0u);
+    for (const auto& [block, bytes] : kept)
+        region.Release(block, bytes);
+}
+
+// Using the region is enough for pages unused for the decay to go back: a block released after it lets
+// the pages of a run that waited that long go back, those of an old run it joins too, while its own stay
+// until the region is used again a decay later.
+TEST(RecordRegionTest, UsingTheRegionReturnsPagesUnusedForLong) {
+    fakeNow = 5000;
+    recordArena::TRegion region(std::size_t{16} << 20, FakeClock);
+    constexpr std::size_t kBytes = 256 << 10;
+    std::vector<void*> blocks;
+    for (int i = 0; i < 5; ++i) {
+        blocks.push_back(region.Allocate(kBytes));
+        std::memset(blocks.back(), 0x5a, kBytes);
+    }
+    const auto resident = [&](std::size_t i) { return ResidentPagesOf({{blocks[i], kBytes}}); };
+    const std::size_t whole = resident(0);
+    ASSERT_EQ(whole * kPage, kBytes);
+    region.Release(blocks[0], kBytes);
+    region.Release(blocks[2], kBytes);
+    fakeNow += recordArena::TRegion::kDecay;
+    region.Release(blocks[3], kBytes);
+    EXPECT_EQ(resident(0), 0u);
+    EXPECT_EQ(resident(2), 0u);
+    EXPECT_EQ(resident(3), whole);
+    EXPECT_EQ(resident(4), whole);
+    fakeNow += recordArena::TRegion::kDecay;
+    void* small = region.Allocate(64);
+    EXPECT_EQ(resident(3), 0u);
+    EXPECT_EQ(resident(4), whole);
+    for (void* block : {blocks[1], blocks[4]})
+        region.Release(block, kBytes);
+    region.Release(small, 64);
+}
+
+// The region reserves the least of the machine's memory, the control group's and half of the address
+// space left under a limit; the figures are worked out by hand.
+TEST(RecordRegionTest, ReservationStaysWithinTheProcessLimits) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    constexpr std::size_t kGiB = std::size_t{1} << 30;
+    constexpr std::size_t kNone = SIZE_MAX;
+    struct TCase {
+        const char* name;
+        recordArena::TMemoryLimits limits;
+        std::size_t bytes;
+    };
+    for (const TCase& test : {
+             TCase{"the machine's memory alone", {23 * kGiB, kNone, kNone, 0}, 23 * kGiB},
+             TCase{"a control group's lower limit", {23 * kGiB, 4 * kGiB, kNone, 0}, 4 * kGiB},
+             TCase{"a control group's higher limit", {23 * kGiB, 64 * kGiB, kNone, 0}, 23 * kGiB},
+             TCase{"address space just above the memory",
+                   {23 * kGiB, kNone, 23 * kGiB + 200 * kMiB, 1200 * kMiB},
+                   11276 * kMiB},
+             TCase{"address space of 8 GiB", {23 * kGiB, kNone, 8 * kGiB, 1 * kGiB}, 3584 * kMiB},
+             TCase{"address space far above the memory", {23 * kGiB, kNone, 100 * kGiB, 1 * kGiB}, 23 * kGiB},
+             TCase{"address space used up", {23 * kGiB, kNone, 1 * kGiB, 2 * kGiB}, 0},
+         }) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(recordArena::ReservationBytes(test.limits), test.bytes);
+    }
+}
+
+// Under a limit of address space a few gibibytes above what the process holds, the region takes its share
+// and the heap still finds a gibibyte; a region asked for more than the limit allows takes less. A
+// sanitizer's own reservations do not fit under such a limit.
+TEST(RecordRegionDeathTest, UnderALimitOfAddressSpaceTheHeapKeepsItsShare) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) ||                                         \
+    (defined(__has_feature) && (__has_feature(address_sanitizer) || __has_feature(thread_sanitizer)))
+    GTEST_SKIP() << "a sanitizer build";
+#else
+    constexpr std::size_t kGiB = std::size_t{1} << 30;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = std::min<rlim_t>(
+                limit.rlim_max, recordArena::ProcessMemoryLimits().addressSpaceInUse + 4 * kGiB);
+            ::setrlimit(RLIMIT_AS, &limit);
+            const recordArena::TRegion region(
+                recordArena::ReservationBytes(recordArena::ProcessMemoryLimits()));
+            void* volatile heap = std::malloc(kGiB);
+            std::free(heap);
+            const recordArena::TRegion refused(64 * kGiB);
+            // Which of the three failed, as bits of the exit code.
+            std::exit(
+                (region.Bytes() >= recordArena::TRegion::kSmallest ? 0 : 1) | (heap ? 0 : 2) |
+                (refused.Bytes() >= recordArena::TRegion::kSmallest && refused.Bytes() < 4 * kGiB ? 0 : 4));
+        },
+        testing::ExitedWithCode(0), "");
+#endif
 }
 
 } // namespace
