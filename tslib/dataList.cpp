@@ -85,6 +85,8 @@ int TDataList::AddValue(double value, TDateTime date) {
     if (!ownsRecords_)
         throw platform::Exception("Cannot add values in TDataList object since it does not own objects");
     const std::size_t index = records_.size();
+    // A value that is not finite would turn every moment, fit and test of the sample into NaN: refused
+    // where it enters, naming its place.
     if (!std::isfinite(value))
         throw EInvalidArgument(
             platform::formatText(platform::tr("Value %d of the sample is not a finite number"), index + 1));

@@ -146,6 +146,8 @@ void TMultiTimeseries::Assign(const TMultiTimeseries& source) {
 }
 
 void TMultiTimeseries::CheckSections(int multiple) const {
+    // A multiple below 1 means nothing (0 would divide the record count by zero): the caller's mistake,
+    // told as a range error.
     if (multiple < 1)
         throw platform::ERangeError();
     for (int i = 1; i <= SectionCount(); ++i) {
