@@ -121,21 +121,45 @@ void sumAtPoint(EngineRun& run, Accuracy accuracy) {
     w.proofRowMoving.assign(w.m + 1, 0.0);
     w.proofCosts.assign(w.n + 1, 0.0);
     double* moving = w.proofRowMoving.data();
+    double* costs = w.proofCosts.data();
     const double* point = w.point.data();
     const double* pi = w.proofDuals.data();
+    const double* lower = w.lower.data();
+    const double* upper = w.upper.data();
+    const int objectiveRow = w.m;
     const double costSign = w.maximise ? -1.0 : 1.0;
-    enumnonzeros(*run.control, [&](int i, int column, double value) {
-        const int j = column + 1;
-        rows.addProduct(i, value, point[j]);
-        if (w.lower[j] != w.upper[j]) {
-            moving[i] += std::fabs(value * point[j]);
-        }
-        columns.addProduct(j, -value, pi[i]);
-        if (i == w.m) {
-            w.proofCosts[j] = costSign * value;
-        }
-        return 1;
-    });
+    if (accuracy == Accuracy::Plain) {
+        // The common pass, summed in place: one product and one magnitude per sum and nonzero.
+        double* rowValues = rows.values();
+        double* rowSizes = rows.sizes();
+        double* columnValues = columns.values();
+        double* columnSizes = columns.sizes();
+        enumnonzeros(*run.control, [&](int i, int column, double value) {
+            const int j = column + 1;
+            const double term = value * point[j];
+            const double price = value * pi[i];
+            rowValues[i] += term;
+            rowSizes[i] += std::fabs(term);
+            moving[i] += lower[j] != upper[j] ? std::fabs(term) : 0.0;
+            columnValues[j] -= price;
+            columnSizes[j] += std::fabs(price);
+            if (i == objectiveRow) {
+                costs[j] = costSign * value;
+            }
+            return 1;
+        });
+    } else {
+        enumnonzeros(*run.control, [&](int i, int column, double value) {
+            const int j = column + 1;
+            rows.addProduct(i, value, point[j]);
+            moving[i] += lower[j] != upper[j] ? std::fabs(value * point[j]) : 0.0;
+            columns.addProduct(j, -value, pi[i]);
+            if (i == objectiveRow) {
+                costs[j] = costSign * value;
+            }
+            return 1;
+        });
+    }
     rows.finish();
     columns.finish();
 }
@@ -212,10 +236,26 @@ const char* dualEvidence(const LinearWorkspace& w, bool refined) {
 // the columns' (c x = pi A x + d x), every product exactly: a fixed column or a row at its bound adds
 // nothing, however large its terms. They agree to GapTolerance of the objective's terms at the point,
 // beyond the bound of the sums' rounding and of the rows' values and the reduced costs they use.
-const char* gapEvidence(const LinearWorkspace& w) {
+const char* gapEvidence(const LinearWorkspace& w, Accuracy accuracy) {
     const SumTable& rows = w.proofRowSums;
     const SumTable& columns = w.proofColumnSums;
-    CompensatedSum gap;
+    // Plainly, each term is the factor times the distance, rounded twice; in twice the precision, both
+    // products exactly. Most terms are zero: a basic row has no dual, a nonbasic column sits on its bound.
+    CompensatedSum exact;
+    double plain = 0.0;
+    double plainSize = 0.0;
+    double plainTerms = 0.0;
+    const auto add = [&](double factor, double value, double limit) {
+        if (accuracy == Accuracy::Compensated) {
+            exact.addProduct(factor, value);
+            exact.addProduct(-factor, limit);
+            return;
+        }
+        const double term = factor * (value - limit);
+        plain += term;
+        plainSize += std::fabs(term);
+        plainTerms += term != 0.0 ? 1.0 : 0.0;
+    };
     double rounding = 0.0;
     for (int i = 1; i <= w.m; ++i) {
         const double pi = w.proofDuals[i - 1];
@@ -223,22 +263,22 @@ const char* gapEvidence(const LinearWorkspace& w) {
         if (pi == 0.0 || infinite(limit)) {
             continue;
         }
-        gap.addProduct(pi, rows.value(i - 1));
-        gap.addProduct(-pi, limit);
+        add(pi, rows.value(i - 1), limit);
         rounding += std::fabs(pi) * rows.bound(i - 1);
     }
     for (int j = 1; j <= w.n; ++j) {
         const double d = columns.value(j);
         const double limit = d > 0.0 ? w.callerLower[j] : w.callerUpper[j];
-        if (d == 0.0 || infinite(limit)) {
+        if (d == 0.0 || infinite(limit) || w.point[j] == limit) {
             continue;
         }
-        gap.addProduct(d, w.point[j]);
-        gap.addProduct(-d, limit);
-        rounding += columns.bound(j) * std::fabs(w.point[j] - limit);
+        add(d, w.point[j], limit);
+        rounding += columns.bound(j) * std::fabs(w.point[j] - limit) * (1.0 + 2.0 * UnitRoundoff);
     }
-    rounding += gap.errorBound();
-    if (!(std::fabs(gap.value()) + rounding <=
+    const double gap = accuracy == Accuracy::Compensated ? exact.value() : plain;
+    rounding +=
+        accuracy == Accuracy::Compensated ? exact.errorBound() : roundingGrowth(plainTerms + 2.0) * plainSize;
+    if (!(std::fabs(gap) + rounding <=
           GapTolerance * (rows.size(w.m) + std::numeric_limits<double>::min()))) {
         return "the objective and the dual objective differ";
     }
@@ -343,7 +383,8 @@ const char* optimalityEvidence(EngineRun& run, Accuracy accuracy) {
     if (const char* failed = primalEvidence(w)) {
         return failed;
     }
-    if (dualEvidence(w, false) == nullptr && gapEvidence(w) == nullptr && gainEvidence(w, false) == nullptr) {
+    if (dualEvidence(w, false) == nullptr && gapEvidence(w, accuracy) == nullptr &&
+        gainEvidence(w, false) == nullptr) {
         return nullptr;
     }
     // Each step takes back most of what the one before left of the basic columns' reduced costs.
@@ -354,7 +395,7 @@ const char* optimalityEvidence(EngineRun& run, Accuracy accuracy) {
         sumAtPoint(run, Accuracy::Compensated);
         failed = dualEvidence(w, true);
         if (failed == nullptr) {
-            failed = gapEvidence(w);
+            failed = gapEvidence(w, Accuracy::Compensated);
         }
         if (failed == nullptr) {
             failed = gainEvidence(w, true);

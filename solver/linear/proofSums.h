@@ -72,15 +72,17 @@ public:
     void reset(std::size_t count, Accuracy accuracy, double terms) {
         accuracy_ = accuracy;
         terms_ = terms;
+        const double plainGrowth = roundingGrowth(terms + 1.0);
+        const double compensatedGrowth = roundingGrowth(2.0 * terms + 2.0);
+        growth_ = accuracy == Accuracy::Plain ? plainGrowth : compensatedGrowth * compensatedGrowth;
         value_.assign(count, 0.0);
         low_.assign(accuracy == Accuracy::Compensated ? count : 0, 0.0);
         size_.assign(count, 0.0);
-        bound_.clear();
     }
     void addProduct(std::size_t index, double a, double b) {
         const double product = a * b;
         size_[index] += std::fabs(product);
-        if (accuracy_ == Accuracy::Plain) {
+        if (accuracy_ == Accuracy::Plain) [[likely]] {
             value_[index] += product;
             return;
         }
@@ -90,26 +92,23 @@ public:
         low_[index] += std::fma(a, b, -product) + ((high - (sum - part)) + (product - part));
         value_[index] = sum;
     }
-    // The values and their bounds, once every term is in.
+    // The values, once every term is in: compensated ones take their low parts.
     void finish() {
-        const std::size_t count = value_.size();
-        bound_.resize(count);
-        const double growth = roundingGrowth(2.0 * terms_ + 2.0);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (accuracy_ == Accuracy::Plain) {
-                bound_[i] = roundingGrowth(terms_ + 1.0) * size_[i] + underflowBound(size_[i], terms_);
-                continue;
-            }
+        for (std::size_t i = 0; i < low_.size(); ++i) {
             value_[i] += low_[i];
-            bound_[i] = 2.0 * UnitRoundoff * std::fabs(value_[i]) + growth * growth * size_[i] +
-                        underflowBound(size_[i], 2.0 * terms_);
         }
     }
+    // The sums and magnitudes themselves, for a plain pass that sums in place (terms negated as needed).
+    double* values() { return value_.data(); }
+    double* sizes() { return size_.data(); }
     double value(std::size_t i) const { return value_[i]; }
     double size(std::size_t i) const { return size_[i]; }
-    double bound(std::size_t i) const { return bound_[i]; }
-    void setValue(std::size_t i, double value) { value_[i] = value; }
-    Accuracy accuracy() const { return accuracy_; }
+    // How far value(i) may lie from the exact sum: the growth of a plain sum's rounding on the terms'
+    // magnitudes, or, compensated, one rounding of the result and the square of that growth.
+    double bound(std::size_t i) const {
+        const double rounded = accuracy_ == Accuracy::Plain ? 0.0 : 2.0 * UnitRoundoff * std::fabs(value_[i]);
+        return rounded + growth_ * size_[i] + underflowBound(size_[i], 2.0 * terms_);
+    }
 
 private:
     Accuracy accuracy_ = Accuracy::Plain;
@@ -117,7 +116,7 @@ private:
     std::vector<double> value_;
     std::vector<double> low_;
     std::vector<double> size_;
-    std::vector<double> bound_;
+    double growth_ = 0.0;
 };
 
 } // namespace lindral
