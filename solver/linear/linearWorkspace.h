@@ -369,13 +369,16 @@ bool restoreSetUpTableau(EngineRun& run);
 bool termMagnitudes(EngineRun& run, const std::vector<double>& point);
 
 // The evidence of the status that the phases left in the run result (optimal, infeasible or unbounded),
-// checked in the caller's units on the problem's own nonzeros and bounds: nullptr when it proves the
-// status, else what failed. Optimal: every bound and row met to the feasibility tolerance relative to its
-// size and its terms, and reduced costs of the right sign to the pricing tolerance, with the duals of the
-// final tableau or, where those leave a basic column a reduced cost, refined once from the problem's costs.
-// Infeasible: a combination of rows from the end of phase 1 that the rows' and columns' bounds cannot meet,
-// short by more than the tolerance. Unbounded: a feasible point and a ray, its basic entries corrected
-// against the rows, that keeps every row and bound to the rounding of its sums and lowers the objective.
+// checked in the caller's units on the problem's own nonzeros and bounds, every sum with a rigorous bound
+// of its rounding and a verdict only beyond it: nullptr when it proves the status, else what failed.
+// Optimal: every bound and row met to the feasibility tolerance relative to its size and its terms that
+// move, reduced costs of the right sign to the pricing tolerance of the tableau's unit and the cost, the
+// objective and the dual objective agreeing to 1e-9 of the objective's terms, and no gain that pricing let
+// pass; the duals of the final tableau, or refined from the problem's costs where those fail. Infeasible: a
+// combination of rows from the end of phase 1, refined once where it fails, that the rows' and columns'
+// bounds cannot meet, short by more than the tolerance. Unbounded: a feasible point and a ray, refined
+// against the rows, that keeps every row and bound to the accuracy of its own terms and lowers the
+// objective.
 const char* lpevidence(EngineRun& run);
 
 // What the check of a solution that the phases called optimal found.
