@@ -147,9 +147,12 @@ void TDBConnection::fail(const PGresult* result) {
     const std::string message = failureText(connection_.get(), result);
     if (connectionGone(connection_.get(), result))
         lost(message);
-    if (PQtransactionStatus(connection_.get()) == PQTRANS_INERROR)
+    // Out of memory the statement failed for the program alone; its transaction goes all the same, so
+    // that nothing of a statement reported as not completed stays behind.
+    const bool memory = outOfMemory(connection_.get(), result);
+    if (memory || PQtransactionStatus(connection_.get()) == PQTRANS_INERROR)
         Rollback();
-    if (outOfMemory(connection_.get(), result))
+    if (memory)
         throw EOutOfMemory(message);
     throw EDatabaseError(message);
 }
@@ -224,7 +227,7 @@ void TDBConnection::Rollback() noexcept {
         dropUnsent(error.what());
         return;
     } catch (...) {
-        dropUnsent("ROLLBACK");
+        dropUnsent("the statement hook stopped the rollback");
         return;
     }
     const TDBResult result(PQexec(connection_.get(), "ROLLBACK"));

@@ -29,8 +29,8 @@ struct TDBParam {
 // gave up, a failure the client library made itself (it has no SQLSTATE), a connection exception
 // (class 08) or a fatal error that ends the server's session all mean the connection is gone. It counts
 // as closed from then on, and this statement and every later one until the next Connect raise
-// EConnectionLost. The client library's own "out of memory" is not a loss: it raises EOutOfMemory and
-// the connection stays open.
+// EConnectionLost. The client library's own "out of memory" is not a loss: the transaction is rolled
+// back as after a failed statement, EOutOfMemory is raised and the connection stays open.
 class TDBConnection {
 public:
     TDBConnection();

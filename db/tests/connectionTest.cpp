@@ -283,7 +283,8 @@ std::size_t addressSpace() {
 }
 
 // An answer larger than the memory the client may still take: the client library's own "out of memory"
-// is told as such, not as a lost connection, and the connection goes on. In a child process whose
+// is told as such, not as a lost connection; the transaction is rolled back as after any failed
+// statement, and the connection goes on. In a child process whose
 // address space may grow by room for the answer's 128 MiB as they arrive, not for the row made of them
 // as well.
 TEST_F(ConnectionTest, AnAnswerTooLargeForTheClientsMemoryIsToldAsOutOfMemoryAndTheConnectionStays) {
@@ -300,13 +301,17 @@ TEST_F(ConnectionTest, AnAnswerTooLargeForTheClientsMemoryIsToldAsOutOfMemoryAnd
         limit.rlim_cur = addressSpace() + 240 * 1024 * 1024;
         setrlimit(RLIMIT_AS, &limit);
         int code = 1;
+        own.Execute("INSERT INTO gentities (id, name) VALUES (901, 'before')");
         try {
             own.Execute("SELECT repeat('x', 128 * 1024 * 1024)");
             std::fputs("read whole\n", stderr);
         } catch (const db::EOutOfMemory& error) {
             setrlimit(RLIMIT_AS, &saved);
             std::fprintf(stderr, "%s\n", error.what());
-            code = own.Connected() && own.Execute("SELECT 1").RecordCount() == 1 ? 0 : 2;
+            code = own.Connected() && !own.InTransaction() &&
+                           own.Execute("SELECT 1 FROM gentities WHERE id = 901").IsEmpty()
+                       ? 0
+                       : 2;
         } catch (const std::exception& error) {
             setrlimit(RLIMIT_AS, &saved);
             std::fprintf(stderr, "not told as out of memory: %s\n", error.what());
