@@ -5,7 +5,6 @@
 #include "platform/numberText.h"
 
 #include <exception>
-#include <sstream>
 #include <utility>
 
 namespace db {
@@ -19,53 +18,28 @@ std::string trimmed(const char* message) {
     return text;
 }
 
-// The client library's text on one line: its lines, indented with tabs, joined by single blanks.
-std::string oneLine(const std::string& message) {
-    std::istringstream lines(message);
-    std::string text;
-    for (std::string line; std::getline(lines, line);) {
-        const auto first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos)
-            continue;
-        const auto last = line.find_last_not_of(" \t\r");
-        if (!text.empty())
-            text += ' ';
-        text += line.substr(first, last - first + 1);
-    }
-    return text;
-}
-
-// The first text of the client library's message: its first line with the lines indented under it.
-// After a loss the library may add what the next calls met (the socket already closed), which says
-// nothing more.
-std::string firstMessage(const std::string& message) {
-    std::istringstream lines(message);
-    std::string text;
-    for (std::string line; std::getline(lines, line);) {
-        if (!text.empty() && !line.empty() && line.front() != '\t' && line.front() != ' ')
-            break;
-        text += line + "\n";
-    }
-    return text;
-}
-
 // The failure's text: the result's own, or the connection's when there is no result.
 std::string failureText(const PGconn* connection, const PGresult* result) {
     return trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(connection));
 }
 
-std::string withServerText(const std::string& headline, const std::string& serverText) {
-    return serverText.empty() ? headline : headline + "\n" + serverText;
+// Whether the client library could not hold the server's answer: its own "out of memory" (the result
+// it keeps for that, or none at all) on a connection that is still there.
+bool outOfMemory(const PGconn* connection, const PGresult* result) {
+    if (PQstatus(connection) != CONNECTION_OK)
+        return false;
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return (!state || !*state) && failureText(connection, result).starts_with("out of memory");
 }
 
 // Whether a statement failed because the server is no longer there rather than because it refused the
 // statement: the client library gave the connection up, or made the failure itself (a result of its
-// own has no SQLSTATE), or the server said the connection failed (class 08) or that it ends the
-// session (a fatal error: terminated, shut down, timed out).
+// own has no SQLSTATE) for another reason than its memory, or the server said the connection failed
+// (class 08) or that it ends the session (a fatal error: terminated, shut down, timed out).
 bool connectionGone(const PGconn* connection, const PGresult* result) {
     if (PQstatus(connection) != CONNECTION_OK)
         return true;
-    if (!result)
+    if (!result || outOfMemory(connection, result))
         return false;
     const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
     if (!state || !*state || std::string_view(state).starts_with("08"))
@@ -87,16 +61,6 @@ private:
 };
 
 } // namespace
-
-EConnectionLost::EConnectionLost(const std::string& serverText, bool duringCommit)
-    : EDatabaseError(withServerText(
-          platform::tr("The connection to the database was lost. Log in again with File > Database."),
-          oneLine(firstMessage(serverText)))),
-      serverText_(oneLine(firstMessage(serverText))), duringCommit_(duringCommit) {}
-
-EConnectionLost::EConnectionLost(const EConnectionLost& loss, const std::string& headline)
-    : EDatabaseError(withServerText(headline, loss.serverText_)), serverText_(loss.serverText_),
-      duringCommit_(loss.duringCommit_) {}
 
 TDBConnection::TDBConnection() : connection_(nullptr, &PQfinish) {}
 
@@ -135,15 +99,17 @@ void TDBConnection::Connect() {
     if (!opened)
         throw EDatabaseError("Out of memory while connecting to the database");
     if (PQstatus(opened.get()) != CONNECTION_OK)
-        throw EDatabaseError(withServerText(platform::tr("The connection to the database was not opened."),
-                                            oneLine(PQerrorMessage(opened.get()))));
+        throw EDatabaseError(WithServerText(platform::tr("The connection to the database was not opened."),
+                                            OneLine(PQerrorMessage(opened.get()))));
     connection_ = std::move(opened);
     if (!AfterConnect)
         return;
     try {
         AfterConnect(*this);
     } catch (...) {
+        // A login that did not complete leaves the connection closed, not lost.
         connection_.reset();
+        lostText_.reset();
         throw;
     }
 }
@@ -181,8 +147,13 @@ void TDBConnection::fail(const PGresult* result) {
     const std::string message = failureText(connection_.get(), result);
     if (connectionGone(connection_.get(), result))
         lost(message);
-    if (PQtransactionStatus(connection_.get()) == PQTRANS_INERROR)
+    // Out of memory the statement failed for the program alone; its transaction goes all the same, so
+    // that nothing of a statement reported as not completed stays behind.
+    const bool memory = outOfMemory(connection_.get(), result);
+    if (memory || PQtransactionStatus(connection_.get()) == PQTRANS_INERROR)
         Rollback();
+    if (memory)
+        throw EOutOfMemory(message);
     throw EDatabaseError(message);
 }
 
@@ -247,13 +218,30 @@ void TDBConnection::Commit() {
     run("COMMIT", {});
 }
 
-void TDBConnection::Rollback() {
+void TDBConnection::Rollback() noexcept {
     if (!Connected() || PQtransactionStatus(connection_.get()) == PQTRANS_IDLE)
         return;
-    announce("ROLLBACK");
+    try {
+        announce("ROLLBACK");
+    } catch (const std::exception& error) {
+        dropUnsent(error.what());
+        return;
+    } catch (...) {
+        dropUnsent("the statement hook stopped the rollback");
+        return;
+    }
     const TDBResult result(PQexec(connection_.get(), "ROLLBACK"));
     if (PQresultStatus(result.get()) != PGRES_COMMAND_OK && connectionGone(connection_.get(), result.get()))
-        drop(failureText(connection_.get(), result.get()));
+        dropUnsent(failureText(connection_.get(), result.get()));
+}
+
+void TDBConnection::dropUnsent(const std::string& message) noexcept {
+    try {
+        drop(message);
+    } catch (...) {
+        // Only the news of the loss failed (OnLost): the connection is closed and the next statement
+        // tells the loss all the same.
+    }
 }
 
 TRollbackOnFailure::TRollbackOnFailure(TDBConnection& connection)

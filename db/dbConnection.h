@@ -29,7 +29,8 @@ struct TDBParam {
 // gave up, a failure the client library made itself (it has no SQLSTATE), a connection exception
 // (class 08) or a fatal error that ends the server's session all mean the connection is gone. It counts
 // as closed from then on, and this statement and every later one until the next Connect raise
-// EConnectionLost.
+// EConnectionLost. The client library's own "out of memory" is not a loss: the transaction is rolled
+// back as after a failed statement, EOutOfMemory is raised and the connection stays open.
 class TDBConnection {
 public:
     TDBConnection();
@@ -65,7 +66,10 @@ public:
     void StartSnapshot();
     // Ends the current transaction, if any.
     void Commit();
-    void Rollback();
+    // Raises nothing: it runs where another error is on its way. A rollback that cannot be sent (the
+    // statement hook failed, the server is gone) closes the connection, which ends the transaction on
+    // the server; the statements after it raise EConnectionLost with what stopped the rollback.
+    void Rollback() noexcept;
     bool InTransaction() const;
 
 private:
@@ -81,6 +85,8 @@ private:
     [[noreturn]] void lost(const std::string& message);
     // Closes a connection found gone and remembers what the client library said of it.
     void drop(const std::string& message);
+    // The same from Rollback, where nothing may be raised.
+    void dropUnsent(const std::string& message) noexcept;
     TDBResult run(std::string_view sql, const std::vector<TDBParam>& params);
 
     std::unique_ptr<PGconn, decltype(&PQfinish)> connection_;

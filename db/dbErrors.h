@@ -20,9 +20,13 @@ public:
     using platform::Exception::Exception;
 };
 
-} // namespace db
-
-namespace db {
+// The client library could not hold what the server sent back (its own "out of memory"): the statement
+// did not complete, but the connection is still there. The message says so in the program's words on its
+// first line; the client library's own text follows on the second.
+class EOutOfMemory : public EDatabaseError {
+public:
+    explicit EOutOfMemory(const std::string& clientText);
+};
 
 // The server went away under a statement (stopped, restarted, the network cut): the connection counts
 // as closed from then on and the statement did not happen - unless it was a commit, whose answer was
@@ -57,6 +61,11 @@ decltype(auto) TellingLoss(const std::string& notDone, const std::string& maybeD
 template <typename Body> decltype(auto) TellingLoss(const std::string& headline, Body&& body) {
     return TellingLoss(headline, headline, std::forward<Body>(body));
 }
+
+// The client library's message on one line: its lines, indented with tabs, joined by single blanks.
+std::string OneLine(const std::string& message);
+// The program's sentence with the client library's text on the line below, when there is one.
+std::string WithServerText(const std::string& headline, const std::string& serverText);
 
 // An operation that mixes ordinary and synthetic series.
 class EInvalidTSDBOperation : public EDatabaseError {

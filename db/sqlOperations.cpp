@@ -31,6 +31,12 @@ void SetSearchPath(TDBConnection& connection, std::string_view list) {
         ExecSql(connection, "SET search_path TO " + std::string(list));
         if (!hadTransaction)
             connection.Commit();
+    } catch (const EConnectionLost& loss) {
+        throw EConnectionLost(loss, platform::formatText(platform::tr("The login did not complete: the "
+                                                                      "connection to the database was "
+                                                                      "lost while the search path \"%s\" "
+                                                                      "was being set."),
+                                                         std::string(list)));
     } catch (const EDatabaseError&) {
         throw EDatabaseError(platform::formatText(
             platform::tr("Unable to set the search path \"%s\" for the data base scheme"),

@@ -11,7 +11,8 @@
 namespace db {
 
 // "SET search_path TO " + list; a failure raises "Unable to set the search path "%s" for the data
-// base scheme" without the server's text.
+// base scheme" without the server's text, a lost connection the loss told as a login that did not
+// complete.
 void SetSearchPath(TDBConnection& connection, std::string_view list);
 
 // Runs one statement that returns no rows; failures pass to the caller.

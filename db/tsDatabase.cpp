@@ -7,6 +7,7 @@
 #include "platform/catalogue.h"
 #include "platform/exception.h"
 #include "platform/numberText.h"
+#include "platform/textFormat.h"
 #include "platform/userPorts.h"
 #include "tslib/compression.h"
 
@@ -72,6 +73,40 @@ std::string RecordsQuery(std::int32_t id, const std::string& condition) {
 TDBResult SelectRecords(TDBConnection& connection, std::int32_t id, const std::string& condition) {
     return connection.Execute(RecordsQuery(id, condition));
 }
+
+// A series' command in its own words: `text` holds the series id as %d.
+std::string OfSeries(const char* text, std::int32_t id) {
+    return platform::formatText(platform::tr(text), id);
+}
+
+std::string NotRead(std::int32_t id) {
+    return OfSeries(platform::N_("The time series %d was not read: the connection to the database was lost. "
+                                 "Log in again with File > Database."),
+                    id);
+}
+
+// Runs `body`, a command on the series `id` that may end with its commit: a lost connection passes on
+// told by `notDone`, or by `maybeDone` when the commit got no answer.
+template <typename Body>
+decltype(auto) TellingSeriesLoss(const char* notDone, const char* maybeDone, std::int32_t id, Body&& body) {
+    return TellingLoss(OfSeries(notDone, id), OfSeries(maybeDone, id), std::forward<Body>(body));
+}
+
+constexpr const char* kRecordsNotStored = platform::N_(
+    "The records of the time series %d were not stored: the connection to the database was lost. "
+    "Log in again with File > Database and store them again.");
+constexpr const char* kRecordsMaybeStored = platform::N_(
+    "The connection to the database was lost while the records of the time series %d were being "
+    "committed, before the database answered: they may have been stored. Log in again with File > "
+    "Database and read the series again to see.");
+// The browser's post of a header, from its check of the records to its commit.
+constexpr const char* kChangesNotStored = platform::N_(
+    "The changes to the time series %d were not stored: the connection to the database was lost. "
+    "Log in again with File > Database and make them again.");
+constexpr const char* kChangesMaybeStored = platform::N_(
+    "The connection to the database was lost while the changes to the time series %d were being "
+    "committed, before the database answered: they may have been stored. Log in again with File > "
+    "Database and open the time series browser again to see.");
 
 // Keeps the connection's AutoCommit as found while a writer switches it off.
 class TAutoCommitOff {
@@ -241,12 +276,14 @@ void ReadTimeseriesHeader(TDBConnection& connection, std::int32_t id, TTimeserie
 void ReadTimeseriesFromDb(TDBConnection& connection, std::int32_t id, std::int32_t num, TTimeseries& series,
                           const TTsProgress& progress, const tslib::TDateBounds& bounds) {
     series.SetID(id);
-    if (num == 0 && IsSyntheticTimeseries(connection, id))
-        throw EInvalidTSDBOperation(
-            platform::tr("Could not get ordinary time series data from a synthetic time series"));
-    ReadTimeseriesHeader(connection, id, series, true);
-    const TDBResult rows = SelectRecords(connection, id, " AND num=" + Id(num));
-    ReadTsRecordsSection(rows, rows.IsEmpty() ? -1 : 0, series, progress, bounds);
+    TellingLoss(NotRead(id), [&] {
+        if (num == 0 && IsSyntheticTimeseries(connection, id))
+            throw EInvalidTSDBOperation(
+                platform::tr("Could not get ordinary time series data from a synthetic time series"));
+        ReadTimeseriesHeader(connection, id, series, true);
+        const TDBResult rows = SelectRecords(connection, id, " AND num=" + Id(num));
+        ReadTsRecordsSection(rows, rows.IsEmpty() ? -1 : 0, series, progress, bounds);
+    });
     series.SetModified(false);
 }
 
@@ -258,20 +295,20 @@ void ReadOrdinaryTimeseriesFromDb(TDBConnection& connection, std::int32_t id, TT
 void WriteTimeseriesToDb(TDBConnection& connection, std::int32_t id, std::int32_t num, TTimeseries& series,
                          int flags) {
     const TAutoCommitOff autoCommit(connection);
-    try {
-        if (num == 0 && IsSyntheticTimeseries(connection, id))
-            throw EInvalidTSDBOperation(
-                platform::tr("Could not store ordinary time series data to a synthetic time series"));
-        series.SetID(id);
-        ReadTimeseriesHeader(connection, id, series, true);
-        connection.Execute("DELETE FROM ts_records WHERE id=" + Id(id) + " AND num=" + Id(num));
-        InsertTsRecordsSections(connection, {{.Id = id, .Num = num, .Records = &series}});
-    } catch (...) {
-        connection.Rollback();
-        throw;
-    }
-    if (!(flags & kTsNoCommit))
-        connection.Commit();
+    TellingSeriesLoss(kRecordsNotStored, kRecordsMaybeStored, id, [&] {
+        {
+            const TRollbackOnFailure rollback(connection);
+            if (num == 0 && IsSyntheticTimeseries(connection, id))
+                throw EInvalidTSDBOperation(
+                    platform::tr("Could not store ordinary time series data to a synthetic time series"));
+            series.SetID(id);
+            ReadTimeseriesHeader(connection, id, series, true);
+            connection.Execute("DELETE FROM ts_records WHERE id=" + Id(id) + " AND num=" + Id(num));
+            InsertTsRecordsSections(connection, {{.Id = id, .Num = num, .Records = &series}});
+        }
+        if (!(flags & kTsNoCommit))
+            connection.Commit();
+    });
 }
 
 namespace {
@@ -327,9 +364,10 @@ private:
 
 } // namespace
 
-void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
-                               const TTsProgress& progress, std::vector<TLeftOutRecord>* leftOut) {
-    series.SetID(id);
+namespace {
+
+void ReadMultiTimeseries(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
+                         const TTsProgress& progress, std::vector<TLeftOutRecord>* leftOut) {
     const TDBResult header = HeaderRow(connection, id);
     ApplyHeader(ReadHeader(header.Row(0), id), series.Sections(1), true);
     const bool synthetic = header.Row(0).AsBoolean("synth");
@@ -366,6 +404,14 @@ void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib
     series.SetName(series.Sections(1).Name());
     if (progress)
         progress(count, count);
+}
+
+} // namespace
+
+void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
+                               const TTsProgress& progress, std::vector<TLeftOutRecord>* leftOut) {
+    series.SetID(id);
+    TellingLoss(NotRead(id), [&] { ReadMultiTimeseries(connection, id, series, progress, leftOut); });
 }
 
 namespace {
@@ -414,7 +460,9 @@ void WriteMultiTimeseriesList(TDBConnection& connection, const TTimeseriesList& 
 
 void WriteMultiTimeseriesToDb(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
                               int flags, const TTsProgress& progress) {
-    WriteMultiTimeseriesList(connection, {{id, &series}}, flags, progress);
+    TellingSeriesLoss(kRecordsNotStored, kRecordsMaybeStored, id, [&] {
+        WriteMultiTimeseriesList(connection, {{id, &series}}, flags, progress);
+    });
 }
 
 void WriteMultiTimeseriesListToDb(TDBConnection& connection, const TTimeseriesList& list) {
@@ -487,7 +535,10 @@ std::vector<TTimeseriesListRow> ReadTimeseriesList(TDBConnection& connection,
     std::string sql;
     for (const std::string& line : lines)
         sql += line + "\n";
-    const TDBResult result = connection.Execute(sql);
+    const TDBResult result = TellingLoss(
+        platform::tr("The time series were not listed: the connection to the database was lost. Log in again "
+                     "with File > Database."),
+        [&] { return connection.Execute(sql); });
     std::vector<TTimeseriesListRow> rows;
     for (int index = 0; index < result.RecordCount(); ++index) {
         const TDBRow row = result.Row(index);
@@ -528,7 +579,10 @@ std::vector<TLookupEntry> ReadTimeseriesLookup(TDBConnection& connection, TTimes
                                       {"SELECT * FROM units ORDER BY symbol", "symbol"},
                                       {"SELECT * FROM var_types", "descr"}};
     const TSource& source = sources[static_cast<std::size_t>(table)];
-    const TDBResult result = connection.Execute(source.sql);
+    const TDBResult result = TellingLoss(
+        platform::tr("The types, time steps, variables and units of the time series were not read: the "
+                     "connection to the database was lost. Log in again with File > Database."),
+        [&] { return connection.Execute(source.sql); });
     std::vector<TLookupEntry> entries;
     for (int index = 0; index < result.RecordCount(); ++index) {
         const TDBRow row = result.Row(index);
@@ -557,8 +611,8 @@ std::string TimeseriesOrderLine(const std::vector<std::pair<std::string, bool>>&
     return order;
 }
 
-void UpdateTimeseriesHeader(TDBConnection& connection, std::int32_t id,
-                            const TTimeseriesHeaderValues& values) {
+void UpdateTimeseriesHeader(TDBConnection& connection, std::int32_t id, const TTimeseriesHeaderValues& values,
+                            int flags) {
     TRowValues row;
     const auto setText = [&row](std::string_view column, const std::optional<std::string>& text) {
         if (text)
@@ -585,16 +639,41 @@ void UpdateTimeseriesHeader(TDBConnection& connection, std::int32_t id,
         row.SetNull("hydrological_year");
     setText("remarks", values.Remarks);
     setText("remarks_en", values.RemarksEn);
-    row.Update(connection, "timeseries", "WHERE id= " + Id(id));
+    TellingSeriesLoss(kChangesNotStored, kChangesMaybeStored, id, [&] {
+        {
+            const TRollbackOnFailure rollback(connection);
+            row.Update(connection, "timeseries", "WHERE id= " + Id(id));
+        }
+        if (!(flags & kTsNoCommit))
+            connection.Commit();
+    });
 }
 
-void DeleteTimeseries(TDBConnection& connection, std::int32_t id) {
-    connection.Execute("DELETE FROM timeseries\nWHERE id= " + Id(id));
+void DeleteTimeseries(TDBConnection& connection, std::int32_t id, int flags) {
+    TellingSeriesLoss(
+        platform::N_(
+            "The time series %d was not deleted: the connection to the database was lost. Log in again "
+            "with File > Database."),
+        platform::N_(
+            "The connection to the database was lost while the deletion of the time series %d was being "
+            "committed, before the database answered: it may have been deleted. Log in again with File > "
+            "Database and open the time series browser again to see."),
+        id, [&] {
+            {
+                const TRollbackOnFailure rollback(connection);
+                connection.Execute("DELETE FROM timeseries\nWHERE id= " + Id(id));
+            }
+            if (!(flags & kTsNoCommit))
+                connection.Commit();
+        });
 }
 
 bool CheckTimeStepChange(TDBConnection& connection, std::int32_t id, tslib::TTimeStep newStep,
                          bool& noRecords, tslib::TTimeStep oldStep) {
-    noRecords = connection.Execute("select id, num from ts_records where id=" + Id(id)).IsEmpty();
+    // Asked by the browser's post only: a loss here is the post's.
+    noRecords = TellingSeriesLoss(kChangesNotStored, kChangesMaybeStored, id, [&] {
+        return connection.Execute("select id, num from ts_records where id=" + Id(id)).IsEmpty();
+    });
     if (newStep == oldStep || noRecords)
         return true;
     using platform::MessageButton;

@@ -13,6 +13,8 @@
 
 // Time series in the shared tables: one header row in `timeseries`, the records of each section as
 // text blocks in `ts_records` (num 0 for an ordinary series, 1..n for the sections of a synthetic one).
+// A lost connection is told by what it stopped: a series not read, not listed, its records or changes
+// not stored, or, when a commit got no answer, perhaps stored (EConnectionLost).
 namespace db {
 
 // Flags of the writers: the caller owns the transaction, nothing is committed here.
@@ -124,11 +126,13 @@ struct TTimeseriesHeaderValues {
     std::optional<std::string> RemarksEn;
 };
 
-// Rewrites the header row of the series, inside the caller's transaction.
-void UpdateTimeseriesHeader(TDBConnection& connection, std::int32_t id,
-                            const TTimeseriesHeaderValues& values);
-// Deletes the series with its records, inside the caller's transaction.
-void DeleteTimeseries(TDBConnection& connection, std::int32_t id);
+// Rewrites the header row of the series and commits, or with kTsNoCommit leaves it to the caller's
+// transaction. Any failure rolls the connection's transaction back.
+void UpdateTimeseriesHeader(TDBConnection& connection, std::int32_t id, const TTimeseriesHeaderValues& values,
+                            int flags);
+// Deletes the series with its records and commits, or with kTsNoCommit leaves it to the caller's
+// transaction. Any failure rolls the connection's transaction back.
+void DeleteTimeseries(TDBConnection& connection, std::int32_t id, int flags);
 
 // Whether the series may change to `newStep`: freely without records or without a change, to a
 // variable step after the user's confirmation, otherwise not (with a warning).

@@ -14,14 +14,30 @@
 #include "model/objectives/objectiveFunction.h"
 #include "model/rules/rulesSet.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
+
+// The sanitizers' allocators hold their address space from the start and end the program when it runs
+// out: a limit on the address space cannot show the client library's own shortage under them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define MORVANE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define MORVANE_SANITIZED 1
+#endif
+#endif
 
 namespace {
 
 using db::EDatabaseError;
+using db_testing::expectToldAs;
 using db_testing::StorageTest;
 
 class ConnectionTest : public StorageTest {
@@ -29,6 +45,18 @@ protected:
     // The server's process for our connection, so the fixture can cut it off.
     int backendOf(db::TDBConnection& connection) {
         return connection.Execute("SELECT pg_backend_pid()").Row(0).FirstAsInteger();
+    }
+
+    // A statement on the program's connection says it is not connected, not that it was lost.
+    void expectNotConnected() {
+        try {
+            db.Execute("SELECT 1");
+            ADD_FAILURE() << "ran";
+        } catch (const db::EConnectionLost& loss) {
+            ADD_FAILURE() << loss.what();
+        } catch (const EDatabaseError& error) {
+            EXPECT_STREQ(error.what(), "Not connected to the database");
+        }
     }
 };
 
@@ -164,6 +192,137 @@ TEST_F(ConnectionTest, AFailingSearchPathEndsTheConnect) {
                      "Unable to set the search path \"hydro, 'public\" for the data base scheme");
     }
     EXPECT_FALSE(db.Connected());
+}
+
+// A connection lost under any statement that sets the search path after the connect (the opening of its
+// transaction, the setting, the commit): the login did not complete, in the program's words with the
+// client library's text below. The connection is closed, not lost, and the next login works.
+TEST_F(ConnectionTest, ALossWhileTheSearchPathIsSetSaysTheLoginDidNotComplete) {
+    cutOffBefore(db);
+    db.Connect();
+    const int statements = statementsSent;
+    db.Disconnect();
+    ASSERT_EQ(statements, 3);
+    for (int statement = 1; statement <= statements; ++statement) {
+        SCOPED_TRACE(statement);
+        cutOffBefore(db, statement);
+        try {
+            db.Connect();
+            ADD_FAILURE() << "connected";
+        } catch (const db::EConnectionLost& loss) {
+            expectToldAs(loss, "The login did not complete: the connection to the database was lost while "
+                               "the search path \"hydro, public\" was being set.");
+        }
+        EXPECT_FALSE(db.Connected());
+        expectNotConnected();
+    }
+    db.BeforeStatement = nullptr;
+    db.Connect();
+    EXPECT_EQ(db.Execute("SHOW search_path").Row(0).AsString("search_path"), "hydro, public");
+}
+
+// A statement hook that throws at the rollback cannot end the program. The rollback runs where another
+// error is on its way (a scope left by an exception, a statement the server refused): that error
+// arrives, the connection is closed, which ends the transaction on the server, and the next statement
+// tells why.
+TEST_F(ConnectionTest, AStatementHookThatThrowsAtTheRollbackNeverEndsTheProgram) {
+    struct TCase {
+        const char* what;
+        std::function<void()> fail;
+        const char* error;
+    };
+    const TCase cases[] = {
+        {"a scope left by an exception",
+         [this] {
+             const db::TRollbackOnFailure rollback(db);
+             db.Execute("INSERT INTO gentities (id, name) VALUES (900, 'half')");
+             throw std::runtime_error("the operation failed");
+         },
+         "the operation failed"},
+        {"a statement the server refused",
+         [this] {
+             db.Execute("INSERT INTO gentities (id, name) VALUES (900, 'half')");
+             db.Execute("SELECT no_such_column FROM gentities");
+         },
+         "column \"no_such_column\" does not exist"},
+    };
+    for (const TCase& each : cases) {
+        SCOPED_TRACE(each.what);
+        db.Connect();
+        db.BeforeStatement = [](std::string_view sql) {
+            if (sql == "ROLLBACK")
+                throw std::runtime_error("the hook refused the rollback");
+        };
+        try {
+            each.fail();
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& error) {
+            EXPECT_NE(std::string(error.what()).find(each.error), std::string::npos) << error.what();
+        }
+        db.BeforeStatement = nullptr;
+        EXPECT_FALSE(db.Connected());
+        EXPECT_EQ(countRows("SELECT 1 FROM hydro.gentities WHERE id = 900"), 0);
+        try {
+            db.Execute("SELECT 1");
+            ADD_FAILURE() << "ran";
+        } catch (const db::EConnectionLost& loss) {
+            EXPECT_EQ(loss.ServerText(), "the hook refused the rollback");
+        }
+    }
+}
+
+// The bytes of address space the process holds.
+std::size_t addressSpace() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    long pages = 0;
+    if (!statm || std::fscanf(statm, "%ld", &pages) != 1)
+        pages = 0;
+    if (statm)
+        std::fclose(statm);
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// An answer larger than the memory the client may still take: the client library's own "out of memory"
+// is told as such, not as a lost connection; the transaction is rolled back as after any failed
+// statement, and the connection goes on. In a child process whose
+// address space may grow by room for the answer's 128 MiB as they arrive, not for the row made of them
+// as well.
+TEST_F(ConnectionTest, AnAnswerTooLargeForTheClientsMemoryIsToldAsOutOfMemoryAndTheConnectionStays) {
+#ifdef MORVANE_SANITIZED
+    GTEST_SKIP() << "a sanitizer's allocator ignores the limit";
+#endif
+    const auto child = [this] {
+        db::TDBConnection own;
+        configure(own);
+        own.Connect();
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        const rlimit saved = limit;
+        limit.rlim_cur = addressSpace() + 240 * 1024 * 1024;
+        setrlimit(RLIMIT_AS, &limit);
+        int code = 1;
+        own.Execute("INSERT INTO gentities (id, name) VALUES (901, 'before')");
+        try {
+            own.Execute("SELECT repeat('x', 128 * 1024 * 1024)");
+            std::fputs("read whole\n", stderr);
+        } catch (const db::EOutOfMemory& error) {
+            setrlimit(RLIMIT_AS, &saved);
+            std::fprintf(stderr, "%s\n", error.what());
+            code = own.Connected() && !own.InTransaction() &&
+                           own.Execute("SELECT 1 FROM gentities WHERE id = 901").IsEmpty()
+                       ? 0
+                       : 2;
+        } catch (const std::exception& error) {
+            setrlimit(RLIMIT_AS, &saved);
+            std::fprintf(stderr, "not told as out of memory: %s\n", error.what());
+            code = 3;
+        }
+        std::fflush(stderr);
+        std::_Exit(code);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0),
+                "^The program ran out of memory while reading the answer of the database: the statement was "
+                "not completed\\.\nout of memory for query result\n$");
 }
 
 struct ConnectFailure {
@@ -326,14 +485,7 @@ TEST_F(ConnectionTest, AfterALossEveryStatementTellsTheLossUntilTheNextConnect) 
     EXPECT_EQ(first.find("invalid socket"), std::string::npos) << first;
     EXPECT_EQ(first.find("no connection to the server"), std::string::npos) << first;
     db.Disconnect();
-    try {
-        db.Execute("SELECT 1");
-        ADD_FAILURE() << "ran";
-    } catch (const db::EConnectionLost& loss) {
-        ADD_FAILURE() << loss.what();
-    } catch (const EDatabaseError& error) {
-        EXPECT_STREQ(error.what(), "Not connected to the database");
-    }
+    expectNotConnected();
     db.Connect();
     EXPECT_NO_THROW(db.Execute("SELECT 1"));
 }

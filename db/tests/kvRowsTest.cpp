@@ -6,6 +6,7 @@
 #include "db/sqlOperations.h"
 #include "db/tests/storageTest.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -226,6 +227,48 @@ TEST_F(KvRowsTest, DeletingAProjectCommitsAndTakesItsVersions) {
     db::Delete(db, *scenario->project);
     EXPECT_EQ(countRows("SELECT 1 FROM scenarios"), 0);
     EXPECT_EQ(countRows("SELECT 1 FROM projects"), 0);
+}
+
+// The project and scenario lists that lose their server say so in their own words; a list that could
+// not be read keeps what it held.
+TEST_F(KvRowsTest, ListsThatLoseTheirServerSayTheyWereNotListedAndKeepWhatTheyHeld) {
+    auto base = scenarioInNewProject("Base");
+    db::Store(db, *base, false);
+    db::ExecSql(db, "INSERT INTO wrm_scenarios (id) VALUES (" + std::to_string(base->id) + ")");
+    db.Commit();
+    const char* const projectsNotListed =
+        "The projects were not listed: the connection to the database was lost. Log in again with File > "
+        "Database.";
+    const char* const scenariosNotListed =
+        "The scenarios were not listed: the connection to the database was lost. Log in again with File > "
+        "Database.";
+    db::TProjectsList projects;
+    db::TScenariosList scenarios;
+    struct TList {
+        const char* what;
+        std::function<void()> load;
+        std::function<std::size_t()> held;
+        const char* headline;
+    };
+    const TList lists[] = {
+        {"projects of the model", [&] { projects.LoadModelProjects(db, TKvModel::KvMorvane, true); },
+         [&] { return projects.Items.size(); }, projectsNotListed},
+        {"versions of the model", [&] { scenarios.LoadModelScenarios(db, TKvModel::KvMorvane, true, false); },
+         [&] { return scenarios.Items.size(); }, scenariosNotListed},
+        {"versions of a project", [&] { scenarios.LoadProjectScenarios(db, base->project->id, true, false); },
+         [&] { return scenarios.Items.size(); }, scenariosNotListed},
+    };
+    for (const TList& list : lists) {
+        SCOPED_TRACE(list.what);
+        list.load();
+        ASSERT_EQ(list.held(), 1u);
+        const int losses = loseAtEveryStatement(db, list.load, [&](const db::EConnectionLost& loss) {
+            db_testing::expectToldAs(loss, list.headline);
+            EXPECT_EQ(list.held(), 1u);
+        });
+        EXPECT_GT(losses, 0);
+        EXPECT_EQ(list.held(), 1u);
+    }
 }
 
 } // namespace

@@ -43,6 +43,7 @@
 namespace {
 
 using namespace model;
+using db_testing::expectToldAs;
 using db_testing::StorageTest;
 
 using TTableCounts = std::map<std::string, int>;
@@ -231,34 +232,9 @@ protected:
         return scenario;
     }
 
-    // Runs `command` with the server gone before its first statement, then before its second, and so
-    // on until it runs to its end; `check` looks at each loss, after which the connection is opened
-    // again. The number of losses.
     int LoseAtEveryStatement(const std::function<void()>& command,
                              const std::function<void(const db::EConnectionLost&)>& check) {
-        db::TDBConnection& connection = module.ZConnectionMv;
-        int losses = 0;
-        for (int statement = 1;; ++statement) {
-            SCOPED_TRACE("lost before statement " + std::to_string(statement));
-            connection.Connect();
-            cutOffBefore(connection, statement);
-            try {
-                command();
-            } catch (const db::EConnectionLost& loss) {
-                ++losses;
-                EXPECT_FALSE(connection.Connected());
-                check(loss);
-                continue;
-            } catch (const std::exception& error) {
-                ADD_FAILURE() << "not told as a loss: " << error.what();
-                continue;
-            }
-            EXPECT_LT(statementsSent, statement) << "a loss passed without a word";
-            break;
-        }
-        connection.BeforeStatement = nullptr;
-        connection.Connect();
-        return losses;
+        return loseAtEveryStatement(module.ZConnectionMv, command, check);
     }
 
     TMorvaneScenario& Open(std::int32_t version) {
@@ -999,17 +975,6 @@ TEST_F(ScenarioStorageTest, DeletingAVersionOrAProjectRemovesEverythingItOwnsAtO
     EXPECT_EQ(withoutUnits(), noProject);
 }
 
-// The program's sentence of a message, and the client library's text on the one line below it.
-void ExpectToldAs(const db::EConnectionLost& loss, const std::string& headline) {
-    const std::string text = loss.what();
-    const auto lineBreak = text.find('\n');
-    EXPECT_EQ(text.substr(0, lineBreak), headline);
-    ASSERT_NE(lineBreak, std::string::npos) << text;
-    EXPECT_EQ(text.substr(lineBreak + 1), loss.ServerText());
-    EXPECT_FALSE(loss.ServerText().empty());
-    EXPECT_EQ(loss.ServerText().find_first_of("\t\n"), std::string::npos) << text;
-}
-
 const char* const kNotOpened = "The scenario was not opened: the connection to the database was lost. Log in "
                                "again with File > Database.";
 
@@ -1032,7 +997,7 @@ TEST_F(ScenarioStorageTest, AnOpenThatLosesItsServerAnywhereSaysTheScenarioWasNo
             });
         },
         [&](const db::EConnectionLost& loss) {
-            ExpectToldAs(loss, kNotOpened);
+            expectToldAs(loss, kNotOpened);
             EXPECT_EQ(session.Count(), scenarios);
             EXPECT_EQ(session.GetCurrentScenario(), &large);
         });
@@ -1055,7 +1020,7 @@ TEST_F(ScenarioStorageTest, ASaveThatLosesItsServerAnywhereSaysItWasNotSavedOrMa
         [&] { module.ExportScenario(large); },
         [&](const db::EConnectionLost& loss) {
             atTheCommit += loss.DuringCommit();
-            ExpectToldAs(loss, loss.DuringCommit() ? "The connection to the database was lost while the "
+            expectToldAs(loss, loss.DuringCommit() ? "The connection to the database was lost while the "
                                                      "scenario 'large' was being committed, before the "
                                                      "database answered: it may have been saved. Log in "
                                                      "again with File > Database and open the scenario "
@@ -1106,7 +1071,7 @@ TEST_F(ScenarioStorageTest, ADeletionThatLosesItsServerSaysItWasNotDoneOrMayHave
         int atTheCommit = 0;
         LoseAtEveryStatement(deletion.run, [&](const db::EConnectionLost& loss) {
             atTheCommit += loss.DuringCommit();
-            ExpectToldAs(loss, loss.DuringCommit() ? deletion.maybeDone : deletion.notDone);
+            expectToldAs(loss, loss.DuringCommit() ? deletion.maybeDone : deletion.notDone);
             module.ZConnectionMv.BeforeStatement = nullptr;
             module.ZConnectionMv.Connect();
             EXPECT_EQ(CountEveryTable(), before);

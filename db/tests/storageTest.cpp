@@ -81,10 +81,12 @@ std::string StorageTest::tryExecute(const std::string& sql) {
 
 void StorageTest::cutOffBefore(db::TDBConnection& connection, TCutOff when) {
     statementsSent = 0;
+    statementCut.clear();
     connection.BeforeStatement = [this, when](std::string_view sql) {
         ++statementsSent;
         if (!when || !when(statementsSent, sql))
             return;
+        statementCut = sql;
         // The wait makes sure the process is gone, with the session's end sent, before the statement.
         EXPECT_EQ(tryExecute("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = "
                              "current_database() AND application_name = 'morvane'"),
@@ -94,6 +96,48 @@ void StorageTest::cutOffBefore(db::TDBConnection& connection, TCutOff when) {
 
 void StorageTest::cutOffBefore(db::TDBConnection& connection, int statement) {
     cutOffBefore(connection, [statement](int sent, std::string_view) { return sent == statement; });
+}
+
+int StorageTest::loseAtEveryStatement(db::TDBConnection& connection, const std::function<void()>& command,
+                                      const std::function<void(const db::EConnectionLost&)>& check) {
+    int losses = 0;
+    for (int statement = 1;; ++statement) {
+        SCOPED_TRACE("lost before statement " + std::to_string(statement));
+        connection.Connect();
+        cutOffBefore(connection, statement);
+        try {
+            command();
+        } catch (const db::EConnectionLost& loss) {
+            ++losses;
+            EXPECT_FALSE(connection.Connected());
+            check(loss);
+            continue;
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "not told as a loss: " << error.what();
+            continue;
+        }
+        // A rollback raises nothing, its loss neither: the next statement tells it.
+        if (statementsSent >= statement && statementCut == "ROLLBACK") {
+            EXPECT_FALSE(connection.Connected());
+            EXPECT_THROW(connection.Execute("SELECT 1"), db::EConnectionLost);
+            continue;
+        }
+        EXPECT_LT(statementsSent, statement) << "a loss passed without a word: " << statementCut;
+        break;
+    }
+    connection.BeforeStatement = nullptr;
+    connection.Connect();
+    return losses;
+}
+
+void expectToldAs(const db::EConnectionLost& loss, const std::string& headline) {
+    const std::string text = loss.what();
+    const auto lineBreak = text.find('\n');
+    EXPECT_EQ(text.substr(0, lineBreak), headline);
+    ASSERT_NE(lineBreak, std::string::npos) << text;
+    EXPECT_EQ(text.substr(lineBreak + 1), loss.ServerText());
+    EXPECT_FALSE(loss.ServerText().empty());
+    EXPECT_EQ(loss.ServerText().find_first_of("\t\n"), std::string::npos) << text;
 }
 
 } // namespace db_testing

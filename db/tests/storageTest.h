@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/dbConnection.h"
+#include "db/dbErrors.h"
 #include "tests/support/databaseTest.h"
 
 #include <functional>
@@ -14,6 +15,9 @@ std::string loadSchema(PGconn* connection);
 
 // A fresh database with the schema loaded, and a program connection to it that is not yet open,
 // set up as the database module sets its own (search path on every connect).
+// The program's sentence of a loss, and the client library's text on the one line below it.
+void expectToldAs(const db::EConnectionLost& loss, const std::string& headline);
+
 class StorageTest : public testing_support::DatabaseTest {
 protected:
     void SetUp() override;
@@ -33,8 +37,16 @@ protected:
     void cutOffBefore(db::TDBConnection& connection, TCutOff when = {});
     // The same at the statement of that number.
     void cutOffBefore(db::TDBConnection& connection, int statement);
+    // Runs `command` with the server gone before its first statement, then before its second, and so
+    // on until it runs to its end; `check` looks at each loss, after which the connection is opened
+    // again. A rollback lost on the way raises nothing: the statement after it must tell the loss. The
+    // number of losses told by the command.
+    int loseAtEveryStatement(db::TDBConnection& connection, const std::function<void()>& command,
+                             const std::function<void(const db::EConnectionLost&)>& check);
 
     int statementsSent = 0;
+    // The statement before which the server was last made to go.
+    std::string statementCut;
 
     db::TDBConnection db;
     testing_support::TestServer server;

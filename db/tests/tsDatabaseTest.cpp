@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -307,7 +308,8 @@ TEST_F(TsDatabaseTest, TheBrowsersHeaderEditAndDeleteChangeOnlyTheirSeries) {
                                 .DateOffset = 15,
                                 .HydrologicalYear = true,
                                 .Remarks = "it's",
-                                .RemarksEn = std::nullopt});
+                                .RemarksEn = std::nullopt},
+                               db::kTsNoCommit);
     db.Commit();
     const auto row = db.Execute("SELECT * FROM timeseries WHERE id=" + std::to_string(id));
     ASSERT_EQ(row.RecordCount(), 1);
@@ -328,7 +330,7 @@ TEST_F(TsDatabaseTest, TheBrowsersHeaderEditAndDeleteChangeOnlyTheirSeries) {
     EXPECT_TRUE(row.Row(0).IsNull("remarks_en"));
     EXPECT_EQ(countRows("SELECT 1 FROM hydro.timeseries"), 2);
 
-    db::DeleteTimeseries(db, id);
+    db::DeleteTimeseries(db, id, db::kTsNoCommit);
     db.Commit();
     EXPECT_EQ(countRows("SELECT 1 FROM hydro.timeseries WHERE id = " + std::to_string(id)), 0);
     EXPECT_EQ(countRows("SELECT 1 FROM hydro.ts_records WHERE id = " + std::to_string(id)), 0);
@@ -557,3 +559,96 @@ TEST_F(TsDatabaseTest, TimeStepChangesOfASeriesWithRecordsAskOrRefuse) {
 }
 
 } // namespace
+
+// The series commands that lose their server before any of their statements say what was not done in
+// their own words, with the client library's text below; one whose commit got no answer says the change
+// may have been made and how to see. Nothing of a lost command is in the database (the statement never
+// left), until the run that got to its end.
+TEST_F(TsDatabaseTest, SeriesCommandsThatLoseTheirServerSayWhatWasNotDoneOrMayHaveBeen) {
+    db.Execute("INSERT INTO timeseries (id, synth, tstep, tstep_strict) VALUES (7, false, 4, true)");
+    db::WriteMultiTimeseriesToDb(db, 7, *MonthlySeries(1, 45), 0);
+    // Every column of both tables, as another connection sees them.
+    const auto stored = [this] {
+        PGresult* result = PQexec(connection(), "SELECT (SELECT md5(string_agg(t::text, '|' ORDER BY id)) "
+                                                "FROM hydro.timeseries t), (SELECT md5(string_agg(r::text, "
+                                                "'|' ORDER BY id, num)) FROM hydro.ts_records r)");
+        const std::string both = std::string(PQgetvalue(result, 0, 0)) + PQgetvalue(result, 0, 1);
+        PQclear(result);
+        return both;
+    };
+    const char* const notRead =
+        "The time series 7 was not read: the connection to the database was lost. Log "
+        "in again with File > Database.";
+    const char* const recordsNotStored =
+        "The records of the time series 7 were not stored: the connection to "
+        "the database was lost. Log in again with File > Database and store "
+        "them again.";
+    const char* const recordsMaybeStored =
+        "The connection to the database was lost while the records of the time series 7 were being "
+        "committed, before the database answered: they may have been stored. Log in again with File > "
+        "Database and read the series again to see.";
+    const char* const changesNotStored =
+        "The changes to the time series 7 were not stored: the connection to "
+        "the database was lost. Log in again with File > Database and make "
+        "them again.";
+    tslib::TTimeseries section;
+    TMultiTimeseries whole;
+    const auto fifty = MonthlySeries(1, 50);
+    bool noRecords = false;
+    db::TTimeseriesHeaderValues renamed;
+    renamed.Name = "renamed";
+    renamed.TimeStep = 4;
+    struct TCommand {
+        const char* what;
+        std::function<void()> run;
+        const char* notDone;
+        const char* maybeDone; // none: the command commits nothing
+    };
+    const TCommand commands[] = {
+        {"read a section", [&] { db::ReadOrdinaryTimeseriesFromDb(db, 7, section); }, notRead, nullptr},
+        {"read every section", [&] { db::ReadMultiTimeseriesFromDb(db, 7, whole); }, notRead, nullptr},
+        {"list", [&] { db::ReadTimeseriesList(db, db::TimeseriesListQuery()); },
+         "The time series were not listed: the connection to the database was lost. Log in again with File > "
+         "Database.",
+         nullptr},
+        {"lookups", [&] { db::ReadTimeseriesLookup(db, db::TTimeseriesLookup::Units); },
+         "The types, time steps, variables and units of the time series were not read: the connection to the "
+         "database was lost. Log in again with File > Database.",
+         nullptr},
+        {"write a section", [&] { db::WriteTimeseriesToDb(db, 7, 0, fifty->Sections(1), 0); },
+         recordsNotStored, recordsMaybeStored},
+        {"write every section", [&] { db::WriteMultiTimeseriesToDb(db, 7, *MonthlySeries(1, 60), 0); },
+         recordsNotStored, recordsMaybeStored},
+        {"check a time step change",
+         [&] {
+             db::CheckTimeStepChange(db, 7, tslib::TTimeStep::Daily, noRecords, tslib::TTimeStep::Monthly);
+         },
+         changesNotStored, nullptr},
+        {"post the header", [&] { db::UpdateTimeseriesHeader(db, 7, renamed, 0); }, changesNotStored,
+         "The connection to the database was lost while the changes to the time series 7 were being "
+         "committed, before the database answered: they may have been stored. Log in again with File > "
+         "Database and open the time series browser again to see."},
+        {"delete", [&] { db::DeleteTimeseries(db, 7, 0); },
+         "The time series 7 was not deleted: the connection to the database was lost. Log in again with File "
+         "> "
+         "Database.",
+         "The connection to the database was lost while the deletion of the time series 7 was being "
+         "committed, before the database answered: it may have been deleted. Log in again with File > "
+         "Database and open the time series browser again to see."},
+    };
+    testing_support::RecordingUserPorts ports;
+    for (const TCommand& command : commands) {
+        SCOPED_TRACE(command.what);
+        db.Commit();
+        const std::string before = stored();
+        int atTheCommit = 0;
+        const int losses = loseAtEveryStatement(db, command.run, [&](const db::EConnectionLost& loss) {
+            atTheCommit += loss.DuringCommit();
+            db_testing::expectToldAs(loss, loss.DuringCommit() ? command.maybeDone : command.notDone);
+            EXPECT_EQ(stored(), before);
+        });
+        EXPECT_GT(losses, 0);
+        EXPECT_EQ(atTheCommit, command.maybeDone ? 1 : 0);
+    }
+    EXPECT_EQ(countRows("SELECT 1 FROM hydro.timeseries"), 0);
+}

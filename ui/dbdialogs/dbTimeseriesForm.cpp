@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QTabWidget>
+#include <utility>
 
 namespace db {
 
@@ -46,11 +47,14 @@ void TDbTimeseriesForm::CreateForm() {
 }
 
 void TDbTimeseriesForm::Execute() {
-    if (form_) {
-        form_->InitialID = InitialID;
-        form_->exec();
-    }
-    InitialID = 0;
+    const std::int32_t initial = std::exchange(InitialID, 0);
+    if (!form_)
+        return;
+    form_->InitialID = initial;
+    // Read before the window shows: a failure is the caller's to tell, and no empty browser is left
+    // standing for a database without series.
+    form_->Load();
+    form_->exec();
 }
 
 void TDbTimeseriesForm::ReleaseForm() {

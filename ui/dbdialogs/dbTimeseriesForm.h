@@ -38,7 +38,8 @@ public:
 
     TFrmTimeseries* Form() const { return form_; }
     void CreateForm();
-    // Shows the window modally on InitialID, which is 0 again afterwards.
+    // Reads the rows and shows the window modally on InitialID, which is 0 again afterwards. A window
+    // that cannot read its rows is not shown: the failure passes on.
     void Execute();
     void ReleaseForm();
     void DataClick();

@@ -136,10 +136,8 @@ void TFrmScenarioDlg::Prepare(TDBConnection& connection, model::TKvModel model, 
 }
 
 void TFrmScenarioDlg::LoadProjects(std::int32_t projectId) {
-    TellingLoss(
-        NotDone(platform::N_("The projects were not listed: the connection to the database was lost. Log "
-                             "in again with File > Database.")),
-        [this] { projects_.LoadModelProjects(*connection_, Model, true); });
+    // A lost connection is told by the list itself.
+    projects_.LoadModelProjects(*connection_, Model, true);
     model::TKvProject* shown = projects_.Items.empty() ? nullptr : projects_.Items.front().get();
     for (const auto& project : projects_.Items)
         if (project->id == projectId)

@@ -1,6 +1,7 @@
 #include "ui/dbdialogs/frmTimeseries.h"
 
 #include "db/dbConnection.h"
+#include "db/dbErrors.h"
 #include "db/sqlOperations.h"
 #include "db/tsDatabase.h"
 #include "platform/catalogue.h"
@@ -322,20 +323,30 @@ void TFrmTimeseries::FillLookups() {
     AddLookup(*DBLookupComboBox5, TTimeseriesLookup::VariableTypes);
 }
 
+void TFrmTimeseries::Load() {
+    TellingLoss(platform::tr("The time series browser was not opened: the connection to the database was "
+                             "lost. Log in again with File > Database."),
+                [this] {
+                    {
+                        const QScopedValueRollback<bool> showing(showing_, true);
+                        FillLookups();
+                    }
+                    OpenQuery();
+                });
+    if (InitialID > 0)
+        Locate(InitialID);
+    loaded_ = true;
+}
+
 void TFrmTimeseries::showEvent(QShowEvent* event) {
     ui::TLForm::showEvent(event);
-    ui::guardSlot([this] {
-        {
-            const QScopedValueRollback<bool> showing(showing_, true);
-            FillLookups();
-        }
-        OpenQuery();
-        if (InitialID > 0)
-            Locate(InitialID);
-    });
+    // An empty browser would look like an empty database: one that could not read its rows goes again.
+    if (!loaded_ && !ui::guardSlot([this] { Load(); }))
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
 void TFrmTimeseries::hideEvent(QHideEvent* event) {
+    loaded_ = false;
     GraphForm->Clear();
     GraphForm->Hide();
     plotted_.reset();
@@ -345,8 +356,10 @@ void TFrmTimeseries::hideEvent(QHideEvent* event) {
 void TFrmTimeseries::OpenQuery() {
     const std::int32_t keep = CurrentID();
     rows_ = ReadTimeseriesList(*Connection, sql_);
-    // Reading is done: the read transaction must not hold locks while the window waits for the user.
-    Connection->Commit();
+    // Reading is done: the read transaction must not hold locks while the window waits for the user. It
+    // changed nothing, so a rollback ends it, which raises nothing: a connection lost meanwhile is told
+    // by the next command, not by a list that was read.
+    Connection->Rollback();
     ShowRows();
     if (keep <= 0 || !Locate(keep)) {
         const QSignalBlocker quiet(DBGrid1);
@@ -499,9 +512,8 @@ void TFrmTimeseries::Post() {
                                 .DateOffset = offset,
                                 .HydrologicalYear = hydrological,
                                 .Remarks = row.Remarks,
-                                .RemarksEn = row.RemarksEn});
-        // The connection does not commit by itself: an edit that is not committed here is lost.
-        Connection->Commit();
+                                .RemarksEn = row.RemarksEn},
+                               0);
     } catch (const std::exception& error) {
         RethrowEditError(error);
     }
@@ -521,9 +533,7 @@ void TFrmTimeseries::Delete() {
     const std::int32_t id = rows_[current_].Id;
     try {
         ui::TWaitCursor wait;
-        TRollbackOnFailure rollback(*Connection);
-        DeleteTimeseries(*Connection, id);
-        Connection->Commit();
+        DeleteTimeseries(*Connection, id, 0);
     } catch (const std::exception& error) {
         RethrowEditError(error);
     }
@@ -589,7 +599,8 @@ void TFrmTimeseries::Plot() {
         ui::TWaitCursor wait;
         ReadOrdinaryTimeseriesFromDb(*Connection, id, *plotted_,
                                      [this](int done, int total) { ShowProgress(done, total); });
-        Connection->Commit();
+        // As after the list: the read changed nothing.
+        Connection->Rollback();
     }
     StatusBar->clearMessage();
     if (!GraphForm->Visible())

@@ -65,6 +65,9 @@ public:
     bool Live = true;
 
     void Initialize();
+    // What showing the window does, unless done before: fills the lookups, reads the rows and goes to
+    // InitialID. A lost connection says the browser was not opened.
+    void Load();
     // Reads the rows again and keeps the current id when it is still there.
     void OpenQuery();
     // Moves to the row of an id; false when there is none.
@@ -172,6 +175,8 @@ private:
     std::array<TSortField, 3> sortKeys_;
     std::vector<TRow> rows_;
     int current_ = -1;
+    // The rows were read for this showing of the window.
+    bool loaded_ = false;
     bool editing_ = false;
     bool showing_ = false;
     std::unique_ptr<tslib::TTimeseries> plotted_;

@@ -1,6 +1,7 @@
 // The database series browser over a real server, driven through its design names.
 #include "ui/dbdialogs/dbTimeseriesForm.h"
 
+#include "db/dbErrors.h"
 #include "db/tests/storageTest.h"
 #include "db/tsDatabase.h"
 #include "platform/exception.h"
@@ -523,6 +524,136 @@ TEST_F(DbTimeseriesFormTest, ColumnMenuShowsAndHidesSynopticColumns) {
     EXPECT_FALSE(form->DBGrid1->isColumnHidden(1));
     for (int column = 0; column < form->DBGrid1->ColCount(); ++column)
         EXPECT_EQ(form->DBGrid1->isColumnHidden(column), column >= 9 && column != 13) << column;
+    form->hide();
+}
+
+const char* const kBrowserNotOpened =
+    "The time series browser was not opened: the connection to the database "
+    "was lost. Log in again with File > Database.";
+const char* const kNotListed =
+    "The time series were not listed: the connection to the database was lost. Log in "
+    "again with File > Database.";
+
+// The program's sentence of a message, before the client library's text on the line below.
+std::string Headline(const std::string& message) {
+    return message.substr(0, message.find('\n'));
+}
+
+// A browser that loses its server while it opens says so and is not left standing empty, as if the
+// database had no series: opened by the component, the failure passes to the caller and no window
+// shows; shown by other means, the window tells it and goes again.
+TEST_F(DbTimeseriesFormTest, ABrowserThatLosesItsServerWhileOpeningSaysSoAndIsNotLeftEmpty) {
+    int losses = 0;
+    for (int statement = 1;; ++statement) {
+        SCOPED_TRACE(statement);
+        db.Connect();
+        cutOffBefore(db, statement);
+        // Closes the window once it runs, to see whether it was left standing.
+        bool stayedOpen = false;
+        QTimer::singleShot(0, form, [&] {
+            stayedOpen = form->isVisible();
+            form->close();
+        });
+        try {
+            component.InitialID = annual;
+            component.Execute();
+            EXPECT_TRUE(stayedOpen);
+            break;
+        } catch (const db::EConnectionLost& loss) {
+            ++losses;
+            db_testing::expectToldAs(loss, kBrowserNotOpened);
+        }
+        EXPECT_EQ(component.InitialID, 0);
+        QApplication::processEvents();
+        EXPECT_FALSE(stayedOpen);
+    }
+    EXPECT_GT(losses, 5);
+    EXPECT_TRUE(ports.messageBox.messages().empty());
+
+    db.BeforeStatement = nullptr;
+    db.Connect();
+    cutOffBefore(db, 1);
+    form->show();
+    QApplication::processEvents();
+    ASSERT_EQ(ports.messageBox.messages().size(), 1u);
+    EXPECT_EQ(Headline(ports.messageBox.messages()[0].text), kBrowserNotOpened);
+    EXPECT_FALSE(form->isVisible());
+}
+
+// A post, a deletion and a plot of the browser that lose their server before any of their statements:
+// the change was not made, or, lost at its commit, may have been, each in its own words; a loss after
+// the commit, while the list is read again, says the list was not read. The row keeps what was typed.
+TEST_F(DbTimeseriesFormTest, PostsDeletionsAndPlotsThatLoseTheirServerSayWhatWasNotDone) {
+    form->show();
+    QApplication::processEvents();
+    const std::string id = std::to_string(monthly);
+    const auto ofMonthly = [&](std::string text) { return text.replace(text.find("%d"), 2, id); };
+    ASSERT_TRUE(form->Locate(monthly));
+    int atTheCommit = 0;
+    loseAtEveryStatement(
+        db,
+        [&] {
+            form->DBEdit2->setText("Runoff renamed");
+            form->Post();
+        },
+        [&](const db::EConnectionLost& loss) {
+            EXPECT_EQ(form->DBEdit2->text(), "Runoff renamed");
+            if (NameOf(monthly) == "Runoff renamed") {
+                db_testing::expectToldAs(loss, kNotListed);
+                return;
+            }
+            atTheCommit += loss.DuringCommit();
+            db_testing::expectToldAs(
+                loss, ofMonthly(loss.DuringCommit()
+                                    ? "The connection to the database was lost while the changes to the time "
+                                      "series %d were being committed, before the database answered: they "
+                                      "may have been stored. Log in again with File > Database and open the "
+                                      "time series browser again to see."
+                                    : "The changes to the time series %d were not stored: the connection to "
+                                      "the database was lost. Log in again with File > Database and make "
+                                      "them again."));
+        });
+    EXPECT_EQ(atTheCommit, 1);
+    EXPECT_EQ(NameOf(monthly), "Runoff renamed");
+
+    ASSERT_TRUE(form->Locate(monthly));
+    atTheCommit = 0;
+    loseAtEveryStatement(
+        db,
+        [&] {
+            ports.messageBox.queueAnswer(MessageButton::Yes);
+            form->Delete();
+        },
+        [&](const db::EConnectionLost& loss) {
+            if (NameOf(monthly) == "<none>") {
+                db_testing::expectToldAs(loss, kNotListed);
+                return;
+            }
+            atTheCommit += loss.DuringCommit();
+            db_testing::expectToldAs(
+                loss,
+                ofMonthly(loss.DuringCommit()
+                              ? "The connection to the database was lost while the deletion of the time "
+                                "series %d was being committed, before the database answered: it may "
+                                "have been deleted. Log in again with File > Database and open the "
+                                "time series browser again to see."
+                              : "The time series %d was not deleted: the connection to the database "
+                                "was lost. Log in again with File > Database."));
+        });
+    EXPECT_EQ(atTheCommit, 1);
+    EXPECT_EQ(NameOf(monthly), "<none>");
+
+    ShowGraphWindowOnOrdinary(annual);
+    ASSERT_FALSE(HasFatalFailure());
+    const int losses = loseAtEveryStatement(
+        db, [&] { form->Plot(); },
+        [&](const db::EConnectionLost& loss) {
+            db_testing::expectToldAs(loss,
+                                     "The time series " + std::to_string(annual) +
+                                         " was not read: the connection to the database was lost. Log in "
+                                         "again with File > Database.");
+        });
+    EXPECT_GT(losses, 2);
     form->hide();
 }
 
