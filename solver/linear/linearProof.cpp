@@ -517,8 +517,25 @@ const char* farkasEvidence(EngineRun& run, Accuracy accuracy) {
             size += std::fabs(coefficient * bound);
         }
     }
-    // The box's least value of y A x, every product y_i a_ij at_j exactly: the rows' bounds and the
-    // fixed columns' terms cancel without a trace of their size.
+    // The box's least value of y A x from the combined coefficients, with their rounding: it settles
+    // most combinations at once.
+    double plain = margin.value();
+    double plainRounding = rounding + margin.errorBound();
+    double plainSize = std::fabs(plain);
+    for (int j = 1; j <= w.n; ++j) {
+        if (at[j] != 0.0) {
+            const double term = combined.value(j) * at[j];
+            plain += term;
+            plainSize += std::fabs(term);
+            plainRounding += combined.bound(j) * std::fabs(at[j]);
+        }
+    }
+    plainRounding += roundingGrowth(w.n + 2.0) * plainSize;
+    if (plain - plainRounding > w.feasibilityTolerance * size) {
+        return nullptr;
+    }
+    // Else every product y_i a_ij at_j exactly: the rows' bounds and the fixed columns' terms cancel
+    // without a trace of their size.
     enumnonzeros(*run.control, [&](int row, int column, double value) {
         const double bound = at[column + 1];
         if (row < w.m && bound != 0.0 && y[row] != 0.0) {

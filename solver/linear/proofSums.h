@@ -19,10 +19,12 @@ inline double roundingGrowth(double operations) {
     return 1.01 * ku / (1.0 - ku);
 }
 
-// What underflow can add to a sum of that many products: each product and each error term loses at most
-// the smallest subnormal. Nothing where every product is zero: a check of exact zeros is settled.
+// What underflow can add to a sum of that many products: each product and each error term loses less
+// than the smallest subnormal, held here as the smallest normal number, so that the bound's own
+// arithmetic never runs on subnormals (slow on common processors). Nothing where every product is zero: a
+// check of exact zeros is settled.
 inline double underflowBound(double size, double terms) {
-    return size == 0.0 ? 0.0 : 4.0 * terms * std::numeric_limits<double>::denorm_min();
+    return size == 0.0 ? 0.0 : 4.0 * terms * std::numeric_limits<double>::min();
 }
 
 // How a check's sums are taken: plainly, with the bound of their rounding, or carried in twice the
