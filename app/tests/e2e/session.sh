@@ -132,9 +132,12 @@ menu_key() {
 
 # Opens the menu bar's menu that stands <right> visible titles after File (Animation shows only on its
 # page), its first item lit; the keys then walk it. The menus work only while the program is idle.
-# The pointer leaves the title first: a move to where it already stands is never seen to end.
+# The pointer leaves the title first: a move to where it already stands is never seen to end. The main
+# window takes the keyboard first: a key that comes before the open menu's grab reaches the server then
+# goes to the program, which hands it to the menu, not to a window that a closed dialog left with it.
 menu() {
   local before k
+  xdotool windowfocus --sync "$e2e_window"
   before="$(shown_windows)"
   xdotool mousemove_relative -- 5 40
   e2e_click 18 9
