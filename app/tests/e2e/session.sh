@@ -47,28 +47,54 @@ e2e_until() {
 
 # Starts a private X server on the first free display it finds, then the program on it with the
 # arguments given, and waits until its main window has drawn itself. The screen is 1280x1024 unless
-# e2e_screen names another size.
+# e2e_screen names another size. Beside other tests a display is soon used again, and a server of an
+# earlier test that stops as the next one starts on its number can take the new server's socket with it:
+# a program that could not connect then gets a new server, up to three times.
 e2e_start() {
   local program="$1"
   shift
   for tool in Xvfb xdotool import convert python3; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/install-deps installs it)"
   done
+  local attempt
+  for attempt in 1 2 3; do
+    start_display
+    # A home of its own: no stored options of the machine's user reach the test.
+    HOME="$e2e_work" XDG_RUNTIME_DIR="$e2e_work" "$program" "$@" >"$e2e_work/program.out" 2>"$e2e_work/program.log" &
+    e2e_program_pid=$!
+    e2e_until window_or_end '^Morvane' || e2e_fail "the main window did not appear: $(cat "$e2e_work/program.log")"
+    [ -z "$e2e_found" ] || break
+    grep -q "could not connect to display" "$e2e_work/program.log" && [ "$attempt" -lt 3 ] ||
+      e2e_fail "the program ended before its main window appeared: $(cat "$e2e_work/program.log")"
+    wait "$e2e_program_pid" 2>/dev/null || true
+    e2e_program_pid=""
+    kill "$e2e_xvfb_pid" 2>/dev/null || true
+    wait "$e2e_xvfb_pid" 2>/dev/null || true
+  done
+  e2e_window="$e2e_found"
+  # The program starts idle: what its status bar shows then is what Idle looks like.
+  e2e_until read_state || e2e_fail "the main window did not draw its status bar (see state.png)"
+  e2e_idle="$e2e_state"
+}
+
+# A private X server on the first free display, DISPLAY set to it.
+start_display() {
   exec {display_fd}<> <(:)
   Xvfb -displayfd "$display_fd" -screen 0 "${e2e_screen:-1280x1024}x24" -nolisten tcp -auth /dev/null >"$e2e_work/xvfb.log" 2>&1 &
   e2e_xvfb_pid=$!
   local number=""
   read -r -t "$e2e_limit" number <&"$display_fd" || e2e_fail "the X server did not start: $(cat "$e2e_work/xvfb.log")"
+  exec {display_fd}<&-
   export DISPLAY=":$number"
   export QT_QPA_PLATFORM=xcb
-  # A home of its own: no stored options of the machine's user reach the test.
-  HOME="$e2e_work" XDG_RUNTIME_DIR="$e2e_work" "$program" "$@" >"$e2e_work/program.out" 2>"$e2e_work/program.log" &
-  e2e_program_pid=$!
-  e2e_until find_window '^Morvane' || e2e_fail "the main window did not appear: $(cat "$e2e_work/program.log")"
-  e2e_window="$e2e_found"
-  # The program starts idle: what its status bar shows then is what Idle looks like.
-  e2e_until read_state || e2e_fail "the main window did not draw its status bar (see state.png)"
-  e2e_idle="$e2e_state"
+}
+
+# True once a visible window whose title matches shows (its id in e2e_found) or the program has ended
+# (e2e_found empty).
+window_or_end() {
+  find_window "$1" && return 0
+  e2e_found=""
+  ! kill -0 "$e2e_program_pid" 2>/dev/null
 }
 
 # Reads the status bar's state from a screenshot of the main window into e2e_state; false while the
