@@ -112,12 +112,12 @@ void duals(LinearWorkspace& w, bool refined) {
 // objective's at m), per column its reduced cost with the duals and its cost, each with the bound of its
 // rounding; and per row the size of its terms in columns that are not fixed, the terms whose values carry
 // the tableau's rounding (a fixed column's term is a constant).
-void sumAtPoint(EngineRun& run, Accuracy accuracy) {
+template <Accuracy A> void sumAtPoint(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     SumTable& rows = w.proofRowSums;
     SumTable& columns = w.proofColumnSums;
-    rows.reset(w.m + 1, accuracy, w.n);
-    columns.reset(w.n + 1, accuracy, w.m + 1);
+    rows.reset(w.m + 1, A, w.n);
+    columns.reset(w.n + 1, A, w.m + 1);
     w.proofRowMoving.assign(w.m + 1, 0.0);
     w.proofCosts.assign(w.n + 1, 0.0);
     double* moving = w.proofRowMoving.data();
@@ -128,40 +128,40 @@ void sumAtPoint(EngineRun& run, Accuracy accuracy) {
     const double* upper = w.upper.data();
     const int objectiveRow = w.m;
     const double costSign = w.maximise ? -1.0 : 1.0;
-    if (accuracy == Accuracy::Plain) {
-        // The common pass, summed in place: one product and one magnitude per sum and nonzero.
-        double* rowValues = rows.values();
-        double* rowSizes = rows.sizes();
-        double* columnValues = columns.values();
-        double* columnSizes = columns.sizes();
-        enumnonzeros(*run.control, [&](int i, int column, double value) {
-            const int j = column + 1;
-            const double term = value * point[j];
+    // The common, plain pass sums in place: one product and one magnitude per sum and nonzero.
+    double* rowValues = rows.values();
+    double* rowSizes = rows.sizes();
+    double* columnValues = columns.values();
+    double* columnSizes = columns.sizes();
+    enumnonzeros(*run.control, [&](int i, int column, double value) {
+        const int j = column + 1;
+        const double term = value * point[j];
+        if constexpr (A == Accuracy::Plain) {
             const double price = value * pi[i];
             rowValues[i] += term;
             rowSizes[i] += std::fabs(term);
-            moving[i] += lower[j] != upper[j] ? std::fabs(term) : 0.0;
             columnValues[j] -= price;
             columnSizes[j] += std::fabs(price);
-            if (i == objectiveRow) {
-                costs[j] = costSign * value;
-            }
-            return 1;
-        });
-    } else {
-        enumnonzeros(*run.control, [&](int i, int column, double value) {
-            const int j = column + 1;
+        } else {
             rows.addProduct(i, value, point[j]);
-            moving[i] += lower[j] != upper[j] ? std::fabs(value * point[j]) : 0.0;
             columns.addProduct(j, -value, pi[i]);
-            if (i == objectiveRow) {
-                costs[j] = costSign * value;
-            }
-            return 1;
-        });
-    }
+        }
+        moving[i] += lower[j] != upper[j] ? std::fabs(term) : 0.0;
+        if (i == objectiveRow) {
+            costs[j] = costSign * value;
+        }
+        return 1;
+    });
     rows.finish();
     columns.finish();
+}
+
+void sumAtPoint(EngineRun& run, Accuracy accuracy) {
+    if (accuracy == Accuracy::Plain) {
+        sumAtPoint<Accuracy::Plain>(run);
+    } else {
+        sumAtPoint<Accuracy::Compensated>(run);
+    }
 }
 
 // Every column inside its bounds and every row inside its own, to the tolerance relative to the bound's
@@ -346,24 +346,25 @@ const char* gainEvidence(const LinearWorkspace& w, bool refined) {
     return nullptr;
 }
 
-// One step of refinement of the duals. A basic column's reduced cost is 0 with the exact duals of the
-// final basis; what the recomputed one shows is the rounding that the objective row gathered over the
-// pivots. Raising each basic column's cost by it changes the objective row by that much of the column's
-// tableau row, and so gives the duals whose reduced costs of the basic columns are 0 but for the rounding
-// of this step. Any duals whose reduced costs pass prove the optimum; the tolerances stay as they are.
-void refineDuals(LinearWorkspace& w, bool first) {
+// One step of refinement of a pricing row's entries for the row variables (the objective row's, whose
+// exponent is os, or phase 1's, whose multipliers are read unscaled). A basic column's reduced cost, or its
+// coefficient in a Farkas combination, is 0 with the exact prices of the final basis; what the recomputed
+// one in proofColumnSums shows is the rounding that the row gathered over the pivots. Raising each basic
+// column's cost by it changes the row by that much of the column's tableau row, and so gives prices whose
+// basic columns read 0 but for the rounding of this step. The refinement adds up over the steps from the
+// first; the tolerances stay as they are.
+void refinePrices(LinearWorkspace& w, int rowExponent, bool first) {
     std::vector<double>& refinement = w.proofRefinement;
     if (first) {
         refinement.assign(w.n + 2, 0.0);
     }
-    const int os = w.objectiveExponent();
     for (int r = 1; r <= w.m; ++r) {
         const int k = w.rowVar[r];
         const double residual = w.isRowVariable(k) ? 0.0 : w.proofColumnSums.value(k);
         if (residual == 0.0) {
             continue;
         }
-        const double raise = scaled(residual, w.columnExponent(k) - os);
+        const double raise = scaled(residual, w.columnExponent(k) - rowExponent);
         for (int i = 1; i <= w.m; ++i) {
             if (const int column = w.columnOf[w.n + i]; column != w.zeroColumn()) {
                 refinement[column] += raise * w.t(r, column);
@@ -390,7 +391,7 @@ const char* optimalityEvidence(EngineRun& run, Accuracy accuracy) {
     // Each step takes back most of what the one before left of the basic columns' reduced costs.
     const char* failed = nullptr;
     for (int step = 0; step < RefinementPasses; ++step) {
-        refineDuals(w, step == 0);
+        refinePrices(w, w.objectiveExponent(), step == 0);
         duals(w, true);
         sumAtPoint(run, Accuracy::Compensated);
         failed = dualEvidence(w, true);
@@ -437,28 +438,6 @@ void combine(EngineRun& run, const std::vector<double>& y, Accuracy accuracy) {
         return 1;
     });
     combined.finish();
-}
-
-// One step of refinement of the multipliers, as of the duals: a basic column's coefficient in the
-// combination is 0 with phase 1's exact prices of the final basis, and what the combined one shows is
-// the rounding that the phase-1 row gathered over the pivots. Taking it back through the column's tableau
-// row changes the row variables' prices, and so the multipliers, by that much.
-void refineMultipliers(LinearWorkspace& w) {
-    std::vector<double>& refinement = w.proofRefinement;
-    refinement.assign(w.n + 2, 0.0);
-    for (int r = 1; r <= w.m; ++r) {
-        const int k = w.rowVar[r];
-        const double residual = w.isRowVariable(k) ? 0.0 : w.proofColumnSums.value(k);
-        if (residual == 0.0) {
-            continue;
-        }
-        const double raise = scaled(residual, w.columnExponent(k));
-        for (int i = 1; i <= w.m; ++i) {
-            if (const int column = w.columnOf[w.n + i]; column != w.zeroColumn()) {
-                refinement[column] += raise * w.t(r, column);
-            }
-        }
-    }
 }
 
 // The rows combined with multipliers y bound y A x from above (a positive multiplier takes the row's
@@ -563,7 +542,7 @@ const char* infeasibilityEvidence(EngineRun& run, Accuracy accuracy) {
     }
     farkasMultipliers(w, y, false);
     combine(run, y, Accuracy::Compensated);
-    refineMultipliers(w);
+    refinePrices(w, 0, true);
     farkasMultipliers(w, y, true);
     return farkasEvidence(run, accuracy);
 }

@@ -31,32 +31,35 @@ inline double underflowBound(double size, double terms) {
 // working precision where the plain bound leaves a verdict open.
 enum class Accuracy { Plain, Compensated };
 
-// A sum of products in twice the working precision: every product split exactly into its rounded value and
-// its error by a fused multiply-add, every addition into its sum and its error; the errors are summed
-// plainly and added at the end. Its value lies within errorBound() of the exact sum: one rounding of the
-// result and the square of a plain sum's growth on the terms' magnitudes.
+// One product a b added to a sum carried in twice the working precision (high + low): the product split
+// exactly into its rounded value and its error by a fused multiply-add, the addition into its sum and its
+// error; the errors go to the low part, summed plainly, and join the high part at the end.
+inline void addCompensated(double& high, double& low, double a, double b) {
+    const double product = a * b;
+    const double sum = high + product;
+    const double part = sum - high;
+    low += std::fma(a, b, -product) + ((high - (sum - part)) + (product - part));
+    high = sum;
+}
+
+// How far a compensated sum of at most `terms` products, read back as `value`, may lie from the exact sum:
+// one rounding of the result and the square of a plain sum's growth on the terms' magnitudes.
+inline double compensatedBound(double value, double size, double terms) {
+    const double growth = roundingGrowth(2.0 * terms + 2.0);
+    return 2.0 * UnitRoundoff * std::fabs(value) + growth * growth * size + underflowBound(size, 2.0 * terms);
+}
+
+// A single compensated sum of products, with its bound.
 class CompensatedSum {
 public:
-    void add(double value) {
-        const double sum = high_ + value;
-        const double part = sum - high_;
-        low_ += (high_ - (sum - part)) + (value - part);
-        high_ = sum;
-        size_ += std::fabs(value);
-        ++terms_;
-    }
     void addProduct(double a, double b) {
-        const double product = a * b;
-        low_ += std::fma(a, b, -product);
-        add(product);
+        addCompensated(high_, low_, a, b);
+        size_ += std::fabs(a * b);
+        ++terms_;
     }
     double value() const { return high_ + low_; }
     double size() const { return size_; }
-    double errorBound() const {
-        const double growth = roundingGrowth(2.0 * terms_ + 2.0);
-        return 2.0 * UnitRoundoff * std::fabs(value()) + growth * growth * size_ +
-               underflowBound(size_, terms_);
-    }
+    double errorBound() const { return compensatedBound(value(), size_, terms_); }
 
 private:
     double high_ = 0.0;
@@ -74,25 +77,20 @@ public:
     void reset(std::size_t count, Accuracy accuracy, double terms) {
         accuracy_ = accuracy;
         terms_ = terms;
-        const double plainGrowth = roundingGrowth(terms + 1.0);
-        const double compensatedGrowth = roundingGrowth(2.0 * terms + 2.0);
-        growth_ = accuracy == Accuracy::Plain ? plainGrowth : compensatedGrowth * compensatedGrowth;
+        plainGrowth_ = roundingGrowth(terms + 1.0);
         value_.assign(count, 0.0);
         low_.assign(accuracy == Accuracy::Compensated ? count : 0, 0.0);
         size_.assign(count, 0.0);
     }
     void addProduct(std::size_t index, double a, double b) {
-        const double product = a * b;
-        size_[index] += std::fabs(product);
         if (accuracy_ == Accuracy::Plain) [[likely]] {
+            const double product = a * b;
             value_[index] += product;
+            size_[index] += std::fabs(product);
             return;
         }
-        const double high = value_[index];
-        const double sum = high + product;
-        const double part = sum - high;
-        low_[index] += std::fma(a, b, -product) + ((high - (sum - part)) + (product - part));
-        value_[index] = sum;
+        addCompensated(value_[index], low_[index], a, b);
+        size_[index] += std::fabs(a * b);
     }
     // The values, once every term is in: compensated ones take their low parts.
     void finish() {
@@ -105,11 +103,12 @@ public:
     double* sizes() { return size_.data(); }
     double value(std::size_t i) const { return value_[i]; }
     double size(std::size_t i) const { return size_[i]; }
-    // How far value(i) may lie from the exact sum: the growth of a plain sum's rounding on the terms'
-    // magnitudes, or, compensated, one rounding of the result and the square of that growth.
+    // How far value(i) may lie from the exact sum.
     double bound(std::size_t i) const {
-        const double rounded = accuracy_ == Accuracy::Plain ? 0.0 : 2.0 * UnitRoundoff * std::fabs(value_[i]);
-        return rounded + growth_ * size_[i] + underflowBound(size_[i], 2.0 * terms_);
+        if (accuracy_ == Accuracy::Compensated) {
+            return compensatedBound(value_[i], size_[i], terms_);
+        }
+        return plainGrowth_ * size_[i] + underflowBound(size_[i], terms_);
     }
 
 private:
@@ -118,7 +117,7 @@ private:
     std::vector<double> value_;
     std::vector<double> low_;
     std::vector<double> size_;
-    double growth_ = 0.0;
+    double plainGrowth_ = 0.0;
 };
 
 } // namespace lindral
