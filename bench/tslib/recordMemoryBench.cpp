@@ -8,7 +8,9 @@
 //    and the same series read from a section's text;
 // 3. rounds of 2,000 sections read from their text, each round of another length, one in 100 kept;
 // 4. rounds of 2,000 series of random lengths read from their text, freed in random order, one in ten
-//    kept.
+//    kept;
+// and the number of the process's mappings after blocks that fill 256 huge pages were freed but one in
+// each huge page, and the free pages given back.
 //     tslib_record_memory_bench [sections [rounds]]   (4,000 sections of the large scenario, 30 rounds)
 #include "bench/support/recordMemory.h"
 #include "tslib/dates.h"
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -145,6 +148,37 @@ TFigures SeriesFreedInRandomOrder() {
     });
 }
 
+// The lines of /proc/self/maps.
+int Mappings() {
+    std::ifstream maps("/proc/self/maps");
+    int lines = 0;
+    for (std::string line; std::getline(maps, line);)
+        ++lines;
+    return lines;
+}
+
+// Blocks of 64 KiB that fill 256 huge pages, all freed but the first of each huge page; the mappings the
+// process gained once the free pages went back.
+int MappingsAfterPartlyUsedHugePages() {
+    constexpr std::size_t kBytes = std::size_t{64} << 10;
+    constexpr int kPerHugePage = 32;
+    const recordArena::TBulkScope bulk;
+    // The region exists before the count starts.
+    recordArena::Release(recordArena::Allocate(kBytes), kBytes);
+    recordArena::ReturnFreePages();
+    const int before = Mappings();
+    std::vector<void*> blocks;
+    for (int i = 0; i < 256 * kPerHugePage; ++i) {
+        blocks.push_back(recordArena::Allocate(kBytes));
+        std::fill_n(static_cast<char*>(blocks.back()), kBytes, 'x');
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (i % kPerHugePage != 0)
+            recordArena::Release(blocks[i], kBytes);
+    recordArena::ReturnFreePages();
+    return Mappings() - before;
+}
+
 // One line of figures: the pattern in a fresh process with the region, then with the heap.
 void Print(const char* pattern, const std::function<TFigures()>& measure) {
     const TFigures region = InFreshProcess([&] { return measure(); });
@@ -179,5 +213,7 @@ int main(int argc, char** argv) {
     Print("150 to 1,860 records", SectionsOfVaryingLengths);
     std::printf("10 rounds of 2,000 series read from text, freed in random order, one in ten kept\n");
     Print("1 to 1,200 records", SeriesFreedInRandomOrder);
+    std::printf("Mappings the process gained after 256 huge pages were freed but a block in each: %d\n",
+                InFreshProcess(MappingsAfterPartlyUsedHugePages));
     return 0;
 }
