@@ -19,20 +19,42 @@ thread_local int bulkScopes = 0;
 std::atomic<bool> heapOnly{false};
 // The region once it exists, and its purger. Neither is ever destroyed, so that a block released late at
 // exit (by a static object, a plugin unloaded late) still finds them; and a released block that is not
-// in the region goes to the heap without taking its lock.
+// in the region goes to the heap without taking its lock. A forked child makes a purger of its own in the
+// same place.
 std::atomic<TRegion*> region{nullptr};
+alignas(TPurger) unsigned char purgerPlace[sizeof(TPurger)];
 TPurger* purger = nullptr;
+
+// No thread may hold the region's lock, or the kept blocks' registry, while the process is copied.
+void BeforeFork() {
+    blockCache::BeforeFork();
+    region.load()->lock();
+}
+void AfterForkInParent() {
+    region.load()->unlock();
+    blockCache::AfterForkInParent();
+}
+void AfterForkInChild() {
+    region.load()->unlock();
+    blockCache::AfterForkInChild();
+    purger = ::new (purgerPlace) TPurger(*region.load());
+}
 
 TRegion& Region() {
     static TRegion* const created = [] {
         auto* made = new TRegion(ReservationBytes(ProcessMemoryLimits()));
-        purger = new TPurger(*made);
-        ::pthread_atfork([] { purger->BeforeFork(); }, [] { purger->AfterForkInParent(); },
-                         [] { purger->AfterForkInChild(); });
+        purger = ::new (purgerPlace) TPurger(*made);
         region.store(made, std::memory_order_release);
+        ::pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
         return made;
     }();
     return *created;
+}
+
+// A block back to the region, whose purger then gives back its pages in time.
+void ToRegion(void* block, std::size_t bytes) noexcept {
+    region.load(std::memory_order_relaxed)->Release(block, bytes);
+    purger->Wake();
 }
 
 // Even an empty block takes room: its address must lie inside the region.
@@ -70,9 +92,17 @@ void Release(void* block, std::size_t bytes) noexcept {
     TRegion* made = region.load(std::memory_order_acquire);
     if (!made || !made->Contains(block)) {
         ::operator delete(block, kAlignment);
-    } else if (!blockCache::Keep(block, bytes, *made)) {
-        made->Release(block, bytes);
-        purger->Wake();
+    } else {
+        switch (blockCache::Keep(block, bytes, ToRegion)) {
+        case blockCache::TKept::No:
+            ToRegion(block, bytes);
+            break;
+        case blockCache::TKept::First:
+            purger->Wake();
+            break;
+        case blockCache::TKept::Yes:
+            break;
+        }
     }
 }
 

@@ -1,5 +1,8 @@
 #include "tslib/recordPurger.h"
 
+#include "tslib/recordBlockCache.h"
+
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 #include <thread>
@@ -23,37 +26,28 @@ void TPurger::WakeIdle() noexcept {
 }
 
 void TPurger::Run() {
+    constexpr std::uint64_t kNever = TRegion::kNothingWaits;
+    // When the kept blocks of threads idle since the last look go back.
+    std::uint64_t nextTrim = kNever;
     std::unique_lock guard(lock_);
     for (;;) {
         // Set before looking, so that a release after the look wakes the thread again.
         idle_.store(true);
         guard.unlock();
-        const std::uint64_t due = region_.ReturnUnusedPages();
+        std::uint64_t due = region_.ReturnUnusedPages();
+        const std::uint64_t now = TRegion::SteadyMilliseconds();
+        if (nextTrim == kNever || now >= nextTrim)
+            nextTrim = blockCache::TrimIdle() ? now + TRegion::kDecay : kNever;
+        if (nextTrim != kNever)
+            due = std::min(due, nextTrim - now);
         guard.lock();
-        if (due == TRegion::kNothingWaits) {
+        if (due == kNever) {
             wake_.wait(guard, [this] { return !idle_.load(); });
         } else {
             idle_.store(false);
             wake_.wait_for(guard, std::chrono::milliseconds(due));
         }
     }
-}
-
-void TPurger::BeforeFork() {
-    lock_.lock();
-    region_.lock();
-}
-
-void TPurger::AfterForkInParent() {
-    region_.unlock();
-    lock_.unlock();
-}
-
-void TPurger::AfterForkInChild() {
-    region_.unlock();
-    running_ = false;
-    idle_.store(true);
-    lock_.unlock();
 }
 
 } // namespace tslib::recordArena

@@ -36,6 +36,18 @@ void Advise(std::uintptr_t from, std::uintptr_t to, int advice) {
         ::madvise(At(from), to - from, advice);
 }
 
+// The share of the budget that pages freed `steps` steps ago still hold: one when just freed, none after
+// the decay, in between a smooth step, so that a round's pages go back a few at a time rather than all at
+// once a decay after the round.
+template <std::size_t kSteps> constexpr std::array<double, kSteps> Shares() {
+    std::array<double, kSteps> shares{};
+    for (std::size_t k = 0; k < kSteps; ++k) {
+        const double x = static_cast<double>(k) / kSteps;
+        shares[k] = 1 - x * x * (3 - 2 * x);
+    }
+    return shares;
+}
+
 } // namespace
 
 std::uint64_t TRegion::SteadyMilliseconds() noexcept {
@@ -46,7 +58,7 @@ std::uint64_t TRegion::SteadyMilliseconds() noexcept {
 }
 
 TRegion::TRegion(std::size_t bytes, TClock clock)
-    : page_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))), clock_(clock), nextDecay_(kNever) {
+    : page_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))), clock_(clock), stepStart_(clock()) {
     // Reserved, not committed: pages are taken as they are first written. An aligned start lets whole
     // huge pages be used; the ends beyond it go back at once. A limit of address space may refuse the
     // size asked for: half of it is tried, and so on.
@@ -68,8 +80,10 @@ TRegion::TRegion(std::size_t bytes, TClock clock)
         ::munmap(raw, start - rawStart);
     if (rawStart + bytes + kHugePage > end)
         ::munmap(At(end), rawStart + bytes + kHugePage - end);
+    // The whole region stays one mapping marked for huge pages: a range marked otherwise would split it,
+    // and the process may hold only so many mappings.
     Advise(start, end, MADV_HUGEPAGE);
-    runs_.emplace(start, TRun{bytes, start, start, 0});
+    runs_.emplace(start, bytes);
     bySize_.emplace(bytes, start);
     start_ = start;
     end_ = end;
@@ -82,16 +96,14 @@ bool TRegion::Contains(const void* block) const {
 }
 
 void TRegion::Insert(Runs::node_type run, RunsBySize::node_type bySize) {
-    const TRun& free = run.mapped();
-    dirty_ += free.dirtyTo - free.dirtyFrom;
-    bySize.value() = {free.bytes, run.key()};
+    bySize.value() = {run.mapped(), run.key()};
     bySize_.insert(std::move(bySize));
     runs_.insert(std::move(run));
 }
 
 void* TRegion::Allocate(std::size_t bytes) {
     const std::lock_guard guard(lock_);
-    if (const std::uint64_t now = clock_(); now >= nextDecay_)
+    if (const std::uint64_t now = clock_(); now >= stepStart_ + kStep)
         Decay(now);
     const auto fit = bySize_.lower_bound({bytes, 0});
     if (fit == bySize_.end())
@@ -99,16 +111,13 @@ void* TRegion::Allocate(std::size_t bytes) {
     const Address block = fit->second;
     RunsBySize::node_type bySize = bySize_.extract(fit);
     Runs::node_type run = runs_.extract(block);
-    TRun& free = run.mapped();
-    dirty_ -= free.dirtyTo - free.dirtyFrom;
-    if (free.bytes > bytes) {
+    if (run.mapped() > bytes) {
         // The rest of the run stays free where it was.
         run.key() = block + bytes;
-        free.bytes -= bytes;
-        free.dirtyFrom = std::max(free.dirtyFrom, run.key());
-        free.dirtyTo = std::max(free.dirtyTo, free.dirtyFrom);
+        run.mapped() -= bytes;
         Insert(std::move(run), std::move(bySize));
     }
+    TakePages(RoundDown(block, page_), RoundUp(block + bytes, page_));
     if (block + bytes > poisonedTo_) {
         const Address to = std::min(end_, RoundUp(block + bytes, kHugePage));
         Poison(poisonedTo_, to);
@@ -123,37 +132,28 @@ void TRegion::Release(void* memory, std::size_t bytes) noexcept {
     Poison(block, block + bytes);
     const std::lock_guard guard(lock_);
     const std::uint64_t now = clock_();
+    if (now >= stepStart_ + kStep)
+        Decay(now);
     Address from = block;
     Address to = block + bytes;
-    Address dirtyFrom = from;
-    Address dirtyTo = to;
     Runs::node_type run;
     RunsBySize::node_type bySize;
-    // The free runs just before and just after the block join it; the pages of one unused for long go
-    // back first, rather than stay as long again with the block's.
+    // The free runs just before and just after the block join it.
     const auto absorb = [&](Runs::iterator neighbour) {
-        TRun& free = neighbour->second;
-        if (free.dirtyFrom < free.dirtyTo && now - free.releasedAt >= kDecay)
-            ReturnPages(neighbour->first, free);
         from = std::min(from, neighbour->first);
-        to = std::max(to, neighbour->first + free.bytes);
-        if (free.dirtyFrom < free.dirtyTo) {
-            dirtyFrom = std::min(dirtyFrom, free.dirtyFrom);
-            dirtyTo = std::max(dirtyTo, free.dirtyTo);
-        }
-        dirty_ -= free.dirtyTo - free.dirtyFrom;
-        bySize = bySize_.extract({free.bytes, neighbour->first});
+        to = std::max(to, neighbour->first + neighbour->second);
+        bySize = bySize_.extract({neighbour->second, neighbour->first});
         run = runs_.extract(neighbour);
     };
     const auto after = runs_.lower_bound(block);
     const auto before = after == runs_.begin() ? runs_.end() : std::prev(after);
     if (after != runs_.end() && after->first == to)
         absorb(after);
-    if (before != runs_.end() && before->first + before->second.bytes == from)
+    if (before != runs_.end() && before->first + before->second == from)
         absorb(before);
     if (run.empty()) {
         try {
-            run = runs_.extract(runs_.emplace(from, TRun{}).first);
+            run = runs_.extract(runs_.emplace(from, 0).first);
             bySize = bySize_.extract(bySize_.emplace(0, from).first);
         } catch (...) {
             // Without room for its bookkeeping the block stays out of use, poisoned.
@@ -161,63 +161,173 @@ void TRegion::Release(void* memory, std::size_t bytes) noexcept {
         }
     }
     run.key() = from;
-    run.mapped() = TRun{to - from, dirtyFrom, dirtyTo, now};
+    run.mapped() = to - from;
     Insert(std::move(run), std::move(bySize));
-    nextDecay_ = std::min(nextDecay_, now + kDecay);
-    if (now >= nextDecay_)
-        Decay(now);
+    // The pages the block touched are free now where the run covers them whole, a page shared with a
+    // neighbour freed earlier among them.
+    AddPages(std::max(RoundDown(block, page_), RoundUp(from, page_)),
+             std::min(RoundUp(block + bytes, page_), RoundDown(to, page_)), now);
 }
 
-void TRegion::ReturnPages(Address at, TRun& free) noexcept {
-    const Address from = RoundUp(free.dirtyFrom, page_);
-    const Address to = RoundDown(free.dirtyTo, page_);
-    if (from < to) {
-        // A huge page left with a few live pages would be made whole again by the kernel's background
-        // merging, and hold its two mebibytes for them: such pages stay small until they are wholly free
-        // again. They are marked so before their free pages go, lest the merging bring these back in
-        // between.
-        const Address wholeFrom = RoundUp(at, kHugePage);
-        const Address wholeTo = std::max(wholeFrom, RoundDown(at + free.bytes, kHugePage));
-        const Address first = RoundDown(from, kHugePage);
-        const Address last = RoundUp(to, kHugePage);
-        Advise(first, std::min(last, wholeFrom), MADV_NOHUGEPAGE);
-        Advise(std::max(first, wholeTo), last, MADV_NOHUGEPAGE);
-        Advise(from, to, MADV_DONTNEED);
-        Advise(std::max(first, wholeFrom), std::min(last, wholeTo), MADV_HUGEPAGE);
+void TRegion::AddPages(Address from, Address to, std::uint64_t now) noexcept {
+    if (from >= to)
+        return;
+    pageBytes_ += to - from;
+    freedNow_ += to - from;
+    // Pages freed within a step of those beside them join them and take their age, which merging never
+    // makes younger: otherwise each freed block would keep pages of its own.
+    const auto recent = [&](const TFreePages& pages) { return pages.since + kStep > now; };
+    auto next = pages_.lower_bound(from);
+    auto previous = next == pages_.begin() ? pages_.end() : std::prev(next);
+    if (previous != pages_.end() && previous->second.to == from && recent(previous->second)) {
+        previous->second.to = to;
+        if (next != pages_.end() && next->first == to && recent(next->second)) {
+            previous->second.to = next->second.to;
+            if (next->second.since < previous->second.since) {
+                auto age = pagesByAge_.extract({previous->second.since, previous->first});
+                age.value().first = previous->second.since = next->second.since;
+                pagesByAge_.insert(std::move(age));
+            }
+            pagesByAge_.erase({next->second.since, next->first});
+            pages_.erase(next);
+        }
+        return;
     }
-    dirty_ -= free.dirtyTo - free.dirtyFrom;
-    free.dirtyFrom = free.dirtyTo = at;
+    if (next != pages_.end() && next->first == to && recent(next->second)) {
+        auto age = pagesByAge_.extract({next->second.since, next->first});
+        auto pages = pages_.extract(next);
+        age.value().second = pages.key() = from;
+        pagesByAge_.insert(std::move(age));
+        pages_.insert(std::move(pages));
+        return;
+    }
+    try {
+        const auto added = pages_.emplace(from, TFreePages{to, now}).first;
+        try {
+            pagesByAge_.emplace(now, from);
+        } catch (...) {
+            pages_.erase(added);
+            throw;
+        }
+    } catch (...) {
+        // Without room to keep them, the pages go back at once.
+        Advise(from, to, MADV_DONTNEED);
+        pageBytes_ -= to - from;
+    }
+}
+
+void TRegion::TakePages(Address from, Address to) noexcept {
+    auto at = pages_.lower_bound(from);
+    if (at != pages_.begin() && std::prev(at)->second.to > from)
+        --at;
+    while (at != pages_.end() && at->first < to) {
+        const Address pagesFrom = at->first;
+        const TFreePages pages = at->second;
+        const std::size_t taken = std::min(to, pages.to) - std::max(from, pagesFrom);
+        pageBytes_ -= taken;
+        takenNow_ += taken;
+        auto age = pagesByAge_.extract({pages.since, pagesFrom});
+        auto node = pages_.extract(at++);
+        if (pagesFrom < from) {
+            // The pages before the block stay free; those after it, if any, get bookkeeping of their own.
+            node.mapped().to = from;
+            pages_.insert(std::move(node));
+            pagesByAge_.insert(std::move(age));
+            if (pages.to > to) {
+                try {
+                    pages_.emplace(to, TFreePages{pages.to, pages.since});
+                    pagesByAge_.emplace(pages.since, to);
+                } catch (...) {
+                    pages_.erase(to);
+                    Advise(to, pages.to, MADV_DONTNEED);
+                    pageBytes_ -= pages.to - to;
+                }
+            }
+        } else if (pages.to > to) {
+            node.key() = age.value().second = to;
+            pages_.insert(std::move(node));
+            pagesByAge_.insert(std::move(age));
+        }
+        if (pages.to >= to)
+            break;
+    }
+}
+
+void TRegion::GiveBack(Pages::iterator at, Address to) noexcept {
+    // A huge page left with a few live pages is split, and only its free pages go; the kernel's
+    // background merging may make such a page whole again while it runs.
+    Advise(at->first, to, MADV_DONTNEED);
+    pageBytes_ -= to - at->first;
+    auto age = pagesByAge_.extract({at->second.since, at->first});
+    auto node = pages_.extract(at);
+    if (to < node.mapped().to) {
+        node.key() = age.value().second = to;
+        pages_.insert(std::move(node));
+        pagesByAge_.insert(std::move(age));
+    }
+}
+
+double TRegion::Budget(std::size_t later) const noexcept {
+    static constexpr std::array<double, kSteps> kShares = Shares<kSteps>();
+    double budget = later == 0 ? static_cast<double>(freedNow_) : 0;
+    for (std::size_t k = 0; k + later < kSteps; ++k)
+        budget += kShares[k + later] * static_cast<double>(freed_[(newest_ + kSteps - k) % kSteps]);
+    return budget;
 }
 
 void TRegion::Decay(std::uint64_t now) noexcept {
-    std::uint64_t oldest = kNever;
-    for (auto& [at, free] : runs_) {
-        if (free.dirtyFrom == free.dirtyTo)
-            continue;
-        if (now - free.releasedAt >= kDecay)
-            ReturnPages(at, free);
-        else
-            oldest = std::min(oldest, free.releasedAt);
+    if (now >= stepStart_ + kStep) {
+        const std::uint64_t steps = (now - stepStart_) / kStep;
+        stepStart_ += steps * kStep;
+        // A step whose blocks took more free pages than they freed, fast enough to use them all within
+        // the horizon, reused the working set: its pages do not age. The steps after it saw no use.
+        if (takenNow_ <= freedNow_ || (takenNow_ - freedNow_) * (kReuseHorizon / kStep) < pageBytes_) {
+            newest_ = (newest_ + 1) % kSteps;
+            freed_[newest_] = 0;
+        }
+        freed_[newest_] += freedNow_;
+        for (std::uint64_t k = 1; k < std::min<std::uint64_t>(steps, kSteps + 1); ++k) {
+            newest_ = (newest_ + 1) % kSteps;
+            freed_[newest_] = 0;
+        }
+        freedNow_ = 0;
+        takenNow_ = 0;
     }
-    // Each look visits every run: runs released one after the other are taken together, an eighth of the
-    // decay apart at most.
-    nextDecay_ = oldest == kNever ? kNever : std::max(oldest + kDecay, now + kDecay / 8);
+    const double budget = Budget(0);
+    while (static_cast<double>(pageBytes_) > budget && !pagesByAge_.empty()) {
+        // The pages free for longest go first, in whole huge pages where they can, lest a page fault
+        // take only a small page when they are used again.
+        const auto oldest = pages_.find(pagesByAge_.begin()->second);
+        const auto excess = static_cast<std::size_t>(static_cast<double>(pageBytes_) - budget);
+        GiveBack(oldest,
+                 std::min(oldest->second.to, RoundUp(oldest->first + std::max(excess, page_), kHugePage)));
+    }
 }
 
 std::uint64_t TRegion::ReturnUnusedPages() noexcept {
     const std::lock_guard guard(lock_);
     const std::uint64_t now = clock_();
-    if (now >= nextDecay_)
-        Decay(now);
-    return nextDecay_ == kNever ? kNothingWaits : nextDecay_ - now;
+    Decay(now);
+    if (pageBytes_ == 0)
+        return kNothingWaits;
+    // The first step after which the budget, unused, would fall below the free pages.
+    std::size_t later = 1;
+    while (later < kSteps && Budget(later) >= static_cast<double>(pageBytes_))
+        ++later;
+    return stepStart_ + later * kStep - now;
 }
 
 void TRegion::ReturnFreePages() noexcept {
     const std::lock_guard guard(lock_);
-    for (auto& [at, free] : runs_)
-        if (free.dirtyFrom != free.dirtyTo)
-            ReturnPages(at, free);
-    nextDecay_ = kNever;
+    while (!pages_.empty())
+        GiveBack(pages_.begin(), pages_.begin()->second.to);
+    freed_.fill(0);
+    freedNow_ = 0;
+}
+
+std::size_t TRegion::FreePageBytes() noexcept {
+    const std::lock_guard guard(lock_);
+    return pageBytes_;
 }
 
 } // namespace tslib::recordArena

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -11,9 +12,12 @@ namespace tslib::recordArena {
 
 // One reserved range of address space, marked for huge pages, from which blocks are cut. Free memory is
 // kept as runs: a released block merges with the free runs beside it, and a block is cut from the start
-// of the shortest run it fits in. The pages of a free run stay resident for kDecay after its last
-// release, so that blocks freed and made again soon after (a round of series read and dropped) cost no
-// page faults; then they go back to the system (their addresses stay reserved).
+// of the shortest run it fits in. A page all of whose blocks are free stays resident for a while, so that
+// blocks freed and made again soon after (a round of series read and dropped) cost no page faults. How
+// many such pages stay is a budget that decays smoothly from the pages freed recently to none over
+// kDecay; the pages beyond it go back to the system, the longest free first (their addresses stay
+// reserved). While blocks go on taking free pages fast enough to use them all within kReuseHorizon, the
+// working set is in use however slow its rounds are, and the budget does not decay.
 class TRegion {
 public:
     // Milliseconds of a steady clock.
@@ -35,11 +39,13 @@ public:
     // A block of the region, with the size it was allocated with.
     void Release(void* block, std::size_t bytes) noexcept;
 
-    // Gives back the pages of the free runs unused for kDecay; returns the milliseconds until more would
-    // be due, kNothingWaits when no free page is resident.
+    // Gives back the free pages beyond the budget; returns the milliseconds until more would be due
+    // while the region is not used, kNothingWaits when no free page is resident.
     std::uint64_t ReturnUnusedPages() noexcept;
-    // Gives back the pages of every free run now.
+    // Gives back every free page now.
     void ReturnFreePages() noexcept;
+    // The bytes of the free pages not given back yet.
+    std::size_t FreePageBytes() noexcept;
 
     // The region's lock, for a fork, which must not copy it held by another thread.
     void lock() { lock_.lock(); }
@@ -48,28 +54,35 @@ public:
     static constexpr std::size_t kAlignment = 64;
     static constexpr std::size_t kHugePage = std::size_t{2} << 20;
     static constexpr std::size_t kSmallest = std::size_t{64} << 20;
-    // Milliseconds a free page stays resident unused.
+    // Milliseconds over which the budget of free pages decays to none while the region is not used.
     static constexpr std::uint64_t kDecay = 1000;
+    // The budget decays in steps of this many milliseconds.
+    static constexpr std::uint64_t kStep = kDecay / 20;
+    static constexpr std::uint64_t kReuseHorizon = 16 * kDecay;
     static constexpr std::uint64_t kNothingWaits = UINT64_MAX;
 
 private:
     using Address = std::uintptr_t;
-    static constexpr std::uint64_t kNever = UINT64_MAX;
-    // A free run: its length, the part of it that may still be resident (from == to when none) and when
-    // a block last joined it.
-    struct TRun {
-        std::size_t bytes;
-        Address dirtyFrom;
-        Address dirtyTo;
-        std::uint64_t releasedAt;
+    static constexpr std::size_t kSteps = kDecay / kStep;
+    // Whole free pages from a key to `to`, resident (or never touched), free since `since`.
+    struct TFreePages {
+        Address to;
+        std::uint64_t since;
     };
-    using Runs = std::map<Address, TRun>;
+    using Runs = std::map<Address, std::size_t>;
     using RunsBySize = std::set<std::pair<std::size_t, Address>>;
+    using Pages = std::map<Address, TFreePages>;
+    using PagesByAge = std::set<std::pair<std::uint64_t, Address>>;
 
     void Insert(Runs::node_type run, RunsBySize::node_type bySize);
-    void ReturnPages(Address at, TRun& free) noexcept;
-    // Returns what is due at `now` and sets when to look again.
+    void AddPages(Address from, Address to, std::uint64_t now) noexcept;
+    void TakePages(Address from, Address to) noexcept;
+    // Gives back the free pages of `at` up to `to` (all of them when `to` is its end).
+    void GiveBack(Pages::iterator at, Address to) noexcept;
+    // Ends the steps up to `now` and gives back what goes beyond the budget.
     void Decay(std::uint64_t now) noexcept;
+    // The budget after `later` more steps without use.
+    double Budget(std::size_t later) const noexcept;
 
     // Set once, before any block is handed out, and read without the lock.
     Address start_ = 0;
@@ -79,10 +92,16 @@ private:
     std::mutex lock_;
     Runs runs_;
     RunsBySize bySize_;
-    // The dirty parts of all runs, added up.
-    std::size_t dirty_ = 0;
-    // When the oldest dirty run (or one near it) is due; kNever while none is dirty.
-    std::uint64_t nextDecay_;
+    Pages pages_;
+    PagesByAge pagesByAge_;
+    std::size_t pageBytes_ = 0;
+    // Bytes of pages freed in each of the last steps, the newest at `newest_`, and in the current step;
+    // bytes of free pages taken by blocks in the current step.
+    std::array<std::size_t, kSteps> freed_{};
+    std::size_t newest_ = 0;
+    std::size_t freedNow_ = 0;
+    std::size_t takenNow_ = 0;
+    std::uint64_t stepStart_;
     // Below this the poisoning of free room is kept for AddressSanitizer; above it nothing was handed out.
     Address poisonedTo_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -10,8 +11,8 @@ namespace tslib::recordArena {
 
 namespace {
 
-// Of the address space left under a limit, the region takes this share.
-constexpr std::size_t kShareOfAddressSpace = 2;
+// Of the address space or data left under a limit, the region takes this share.
+constexpr std::size_t kShareLeft = 2;
 
 // A number of bytes as a control group's file holds it; SIZE_MAX for "max" or what cannot be read.
 std::size_t BytesInFile(const std::string& path) {
@@ -51,6 +52,24 @@ std::size_t ControlGroupLimit() {
     return limit;
 }
 
+// The data the process holds (VmData, in kibibytes), as the kernel counts it against RLIMIT_DATA.
+std::size_t DataInUse() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    std::size_t kibibytes = 0;
+    while (std::getline(status, line))
+        if (line.starts_with("VmData:") && std::istringstream(line.substr(7)) >> kibibytes)
+            break;
+    return kibibytes * 1024;
+}
+
+// The share of what is left under `limit`; SIZE_MAX without a limit.
+std::size_t ShareLeft(std::size_t limit, std::size_t inUse) {
+    if (limit == SIZE_MAX)
+        return SIZE_MAX;
+    return (limit > inUse ? limit - inUse : 0) / kShareLeft;
+}
+
 std::size_t AddressSpaceInUse() {
     std::ifstream statm("/proc/self/statm");
     std::size_t pages = 0;
@@ -70,17 +89,17 @@ TMemoryLimits ProcessMemoryLimits() {
     if (::getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY)
         limits.addressSpace = static_cast<std::size_t>(addressSpace.rlim_cur);
     limits.addressSpaceInUse = AddressSpaceInUse();
+    rlimit data{};
+    if (::getrlimit(RLIMIT_DATA, &data) == 0 && data.rlim_cur != RLIM_INFINITY)
+        limits.data = static_cast<std::size_t>(data.rlim_cur);
+    limits.dataInUse = DataInUse();
     return limits;
 }
 
 std::size_t ReservationBytes(const TMemoryLimits& limits) {
-    std::size_t bytes = std::min(limits.physical, limits.controlGroup);
-    if (limits.addressSpace != SIZE_MAX) {
-        const std::size_t left = limits.addressSpace > limits.addressSpaceInUse
-                                     ? limits.addressSpace - limits.addressSpaceInUse
-                                     : 0;
-        bytes = std::min(bytes, left / kShareOfAddressSpace);
-    }
+    const std::size_t bytes = std::min({limits.physical, limits.controlGroup,
+                                        ShareLeft(limits.addressSpace, limits.addressSpaceInUse),
+                                        ShareLeft(limits.data, limits.dataInUse)});
     return bytes == SIZE_MAX ? 0 : bytes;
 }
 

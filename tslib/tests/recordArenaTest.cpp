@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -233,8 +234,6 @@ TEST(RecordArenaTest, PagesOfFreedBlocksGoBackWhateverThePattern) {
 std::unique_ptr<TTimeseries> seriesFreedAtExit;
 
 TEST(RecordArenaDeathTest, ARecordReleasedAtExitGoesBack) {
-    // The region's purger may run already: the child starts anew rather than as a fork of this process.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             seriesFreedAtExit = std::make_unique<TTimeseries>();
@@ -243,6 +242,38 @@ TEST(RecordArenaDeathTest, ARecordReleasedAtExitGoesBack) {
             std::exit(seriesFreedAtExit->Count() == 2 ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// A child forked while the region's purger waits for pages to be due reads records and frees them, as
+// the parent's records, and ends normally: the purger it wakes is its own. A child that hangs is ended
+// by an alarm after a minute and fails.
+TEST(RecordArenaDeathTest, AChildForkedWhileThePurgerWaitsFreesRecords) {
+    constexpr std::size_t kBytes = std::size_t{64} << 10;
+    {
+        // Larger than the blocks a thread keeps: it goes back to the region and wakes the purger.
+        const recordArena::TBulkScope bulk;
+        void* block = recordArena::Allocate(kBytes);
+        std::memset(block, 0x5a, kBytes);
+        recordArena::Release(block, kBytes);
+    }
+    for (int child = 0; child < 3; ++child) {
+        // Time for the purger to look and wait for the block's pages.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EXIT(
+            {
+                ::alarm(60);
+                auto series = std::make_unique<TTimeseries>();
+                series->ReserveRecords(4000);
+                series->LoadRecordsFromText("2000-01-01 00:00,1.5,\r\n2000-01-02 00:00,2.5,\r\n", 0, {}, {},
+                                            {});
+                const bool read = series->Count() == 2;
+                series.reset();
+                const recordArena::TBulkScope bulk;
+                recordArena::Release(recordArena::Allocate(kBytes), kBytes);
+                std::exit(read ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
 }
 
 // Under AddressSanitizer a block of the region is open to use while it lives and poisoned once released, as
@@ -316,28 +347,49 @@ TEST(RecordArenaTest, SmallBlocksComeAndGoWhileTheRegionIsLocked) {
     worker.join();
 }
 
-// The small blocks a thread keeps go back to the region when the thread ends, and their pages with the
-// region's other free pages.
-TEST(RecordArenaTest, SmallBlocksAThreadKeepsGoBackWhenItEnds) {
+// The small blocks a thread keeps go back to the region when the thread ends, or once it stopped using
+// them for a while, and their pages with the region's other free pages, without the region being used
+// again. Should they stay, the test gives up after a minute and fails.
+TEST(RecordArenaTest, SmallBlocksAThreadKeepsGoBackWhenItEndsOrWaits) {
     using recordArena::blockCache::kLargest;
-    std::vector<std::pair<void*, std::size_t>> blocks(recordArena::blockCache::kBlocksPerSize);
-    std::size_t touched = 0;
-    // Without small blocks this thread keeps between free runs, the thread's blocks lie side by side.
-    recordArena::ReturnFreePages();
-    std::thread([&] {
-        const recordArena::TBulkScope bulk;
-        for (auto& [block, bytes] : blocks) {
-            bytes = kLargest;
-            block = recordArena::Allocate(bytes);
-            std::memset(block, 0x5a, bytes);
-        }
-        touched = ResidentPagesOf(blocks);
-        for (const auto& [block, bytes] : blocks)
-            recordArena::Release(block, bytes);
-    }).join();
-    EXPECT_GT(touched, 0u);
-    recordArena::ReturnFreePages();
-    EXPECT_EQ(ResidentPagesOf(blocks), 0u);
+    for (const bool ends : {true, false}) {
+        SCOPED_TRACE(ends ? "the thread ends" : "the thread waits");
+        std::vector<std::pair<void*, std::size_t>> blocks(recordArena::blockCache::kBlocksPerSize);
+        std::size_t touched = 0;
+        std::atomic<int> stage{0};
+        // Without small blocks this thread keeps between free runs, the thread's blocks lie side by side.
+        recordArena::ReturnFreePages();
+        std::thread thread([&] {
+            const recordArena::TBulkScope bulk;
+            for (auto& [block, bytes] : blocks) {
+                bytes = kLargest;
+                block = recordArena::Allocate(bytes);
+                std::memset(block, 0x5a, bytes);
+            }
+            touched = ResidentPagesOf(blocks);
+            for (const auto& [block, bytes] : blocks)
+                recordArena::Release(block, bytes);
+            stage = 1;
+            while (!ends && stage != 2)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            // Blocks still come for a thread whose kept ones went.
+            void* block = recordArena::Allocate(kLargest);
+            std::memset(block, 0x5a, kLargest);
+            recordArena::Release(block, kLargest);
+        });
+        if (ends)
+            thread.join();
+        while (stage != 1)
+            std::this_thread::yield();
+        EXPECT_GT(touched, 0u);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (ResidentPagesOf(blocks) > 0 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(ResidentPagesOf(blocks), 0u);
+        stage = 2;
+        if (!ends)
+            thread.join();
+    }
 }
 
 // The region's clock in the tests of its decay.
@@ -346,36 +398,182 @@ std::uint64_t FakeClock() {
     return fakeNow;
 }
 
-// Freed blocks stay resident while the decay lasts, for the blocks made next; once it passed with nothing
-// used again, their pages go back.
-TEST(RecordRegionTest, FreedPagesStayForReuseUntilTheyDecay) {
-    fakeNow = 5000;
-    recordArena::TRegion region(std::size_t{64} << 20, FakeClock);
-    std::mt19937 random(1104);
+// Blocks of `bytes` side by side from the start of `region`, written to.
+std::vector<std::pair<void*, std::size_t>> WrittenBlocks(recordArena::TRegion& region, std::size_t count,
+                                                         std::size_t bytes) {
     std::vector<std::pair<void*, std::size_t>> blocks;
-    for (int i = 0; i < 1000; ++i) {
-        // Sections of 200 to 1,800 records of 32 bytes.
-        const std::size_t bytes = 64 * (100 + random() % 800);
+    for (std::size_t i = 0; i < count; ++i) {
         blocks.emplace_back(region.Allocate(bytes), bytes);
-        ASSERT_NE(blocks.back().first, nullptr);
+        if (!blocks.back().first)
+            break;
         std::memset(blocks.back().first, 0x5a, bytes);
     }
-    std::shuffle(blocks.begin(), blocks.end(), random);
-    const std::vector<std::pair<void*, std::size_t>> kept(blocks.begin(), blocks.begin() + 100);
-    const std::vector<std::pair<void*, std::size_t>> freed(blocks.begin() + 100, blocks.end());
-    const std::size_t freedPages = ResidentPagesOf(freed);
-    ASSERT_GT(freedPages * kPage, std::size_t{16} << 20);
-    for (const auto& [block, bytes] : freed)
+    return blocks;
+}
+
+void ReleaseAll(recordArena::TRegion& region, const std::vector<std::pair<void*, std::size_t>>& blocks) {
+    for (const auto& [block, bytes] : blocks)
         region.Release(block, bytes);
-    EXPECT_EQ(ResidentPagesOf(freed), freedPages);
-    fakeNow += recordArena::TRegion::kDecay - 1;
-    EXPECT_EQ(region.ReturnUnusedPages(), 1u);
-    EXPECT_EQ(ResidentPagesOf(freed), freedPages);
-    fakeNow += 1;
-    EXPECT_EQ(region.ReturnUnusedPages(), recordArena::TRegion::kNothingWaits);
+}
+
+// Freed pages go back a few at a time while their budget decays, not all at once: a decay after they were
+// freed none is left, a quarter of the way more than half of them (a smooth step keeps 78 % then). The
+// pages free for longest go first: of two halves freed half a decay apart, the later one loses none while
+// the earlier one keeps some.
+TEST(RecordRegionTest, FreePagesGoBackAsTheirBudgetDecaysTheLongestFreeFirst) {
+    using recordArena::TRegion;
+    fakeNow = 5000;
+    TRegion region(std::size_t{64} << 20, FakeClock);
+    const auto blocks = WrittenBlocks(region, 512, std::size_t{64} << 10);
+    ASSERT_EQ(blocks.size(), 512u);
+    const std::vector<std::pair<void*, std::size_t>> earlier(blocks.begin(), blocks.begin() + 256);
+    const std::vector<std::pair<void*, std::size_t>> later(blocks.begin() + 256, blocks.end());
+    const std::size_t half = ResidentPagesOf(earlier);
+    ASSERT_EQ(half * kPage, std::size_t{16} << 20);
+    ReleaseAll(region, earlier);
+    EXPECT_EQ(ResidentPagesOf(earlier), half);
+    fakeNow += TRegion::kDecay / 4;
+    region.ReturnUnusedPages();
+    EXPECT_GT(ResidentPagesOf(earlier), half / 2);
+    EXPECT_LT(ResidentPagesOf(earlier), half);
+    fakeNow += TRegion::kDecay / 4;
+    ReleaseAll(region, later);
+    std::size_t lastEarlier = ResidentPagesOf(earlier);
+    std::size_t lastLater = half;
+    for (std::uint64_t step = 0; step < 2 * TRegion::kDecay / TRegion::kStep; ++step) {
+        SCOPED_TRACE(step);
+        fakeNow += TRegion::kStep;
+        region.ReturnUnusedPages();
+        const std::size_t nowEarlier = ResidentPagesOf(earlier);
+        const std::size_t nowLater = ResidentPagesOf(later);
+        EXPECT_LE(nowEarlier, lastEarlier);
+        EXPECT_LE(nowLater, lastLater);
+        if (nowLater < half) {
+            EXPECT_EQ(nowEarlier, 0u);
+        }
+        lastEarlier = nowEarlier;
+        lastLater = nowLater;
+    }
+    EXPECT_EQ(region.ReturnUnusedPages(), TRegion::kNothingWaits);
+    EXPECT_EQ(region.FreePageBytes(), 0u);
+    EXPECT_EQ(ResidentPagesOf(blocks), 0u);
+}
+
+// A working set freed at the end of each round and made again during the next stays resident however
+// slowly the rounds go, even ten times the decay (the clock advances as each block is made): no block
+// of a round finds a page given back. Once the rounds stop, a rest of two decays gives all back.
+TEST(RecordRegionTest, AWorkingSetInUseStaysHoweverSlowTheRounds) {
+    using recordArena::TRegion;
+    constexpr std::size_t kBytes = std::size_t{64} << 10;
+    constexpr int kBlocks = 512;
+    for (const std::uint64_t perBlock : {std::uint64_t{1}, std::uint64_t{4}, std::uint64_t{20}}) {
+        SCOPED_TRACE(std::to_string(perBlock * kBlocks) + " ms a round");
+        fakeNow = 5000;
+        TRegion region(std::size_t{64} << 20, FakeClock);
+        const auto first = WrittenBlocks(region, kBlocks, kBytes);
+        ASSERT_EQ(first.size(), std::size_t{kBlocks});
+        ReleaseAll(region, first);
+        for (int round = 0; round < 3; ++round) {
+            std::vector<std::pair<void*, std::size_t>> blocks;
+            std::size_t faulting = 0;
+            for (int i = 0; i < kBlocks; ++i) {
+                fakeNow += perBlock;
+                blocks.emplace_back(region.Allocate(kBytes), kBytes);
+                faulting += kBytes / kPage - ResidentPagesOf({blocks.back()});
+                std::memset(blocks.back().first, 0x5a, kBytes);
+            }
+            EXPECT_EQ(faulting, 0u) << "round " << round;
+            ReleaseAll(region, blocks);
+        }
+        fakeNow += 2 * TRegion::kDecay;
+        EXPECT_EQ(region.ReturnUnusedPages(), TRegion::kNothingWaits);
+        EXPECT_EQ(ResidentPagesOf(first), 0u);
+    }
+}
+
+// Free pages age from when they were freed, whatever joins them later: after 32 MiB were freed, a block
+// made and freed again every tenth of the decay, beside them, keeps little more than its own pages
+// resident.
+TEST(RecordRegionTest, ABlockUsedAgainAndAgainKeepsOnlyItsOwnPages) {
+    using recordArena::TRegion;
+    constexpr std::size_t kBytes = std::size_t{64} << 10;
+    fakeNow = 5000;
+    TRegion region(std::size_t{64} << 20, FakeClock);
+    const auto blocks = WrittenBlocks(region, 512, kBytes);
+    ASSERT_EQ(blocks.size(), 512u);
+    ReleaseAll(region, blocks);
+    for (int i = 0; i < 30; ++i) {
+        fakeNow += TRegion::kDecay / 10;
+        void* block = region.Allocate(kBytes);
+        std::memset(block, 0x5a, kBytes);
+        region.Release(block, kBytes);
+    }
+    EXPECT_LE(ResidentPagesOf(blocks) * kPage, TRegion::kHugePage + kBytes);
+}
+
+// A page that two blocks share counts as free once both are, however long apart they were freed: it goes
+// back with the others when free pages are given back, and as their budget decays.
+TEST(RecordRegionTest, APageSharedByBlocksFreedApartGoesBack) {
+    using recordArena::TRegion;
+    for (const std::uint64_t apart : {std::uint64_t{0}, TRegion::kDecay / 2, 2 * TRegion::kDecay}) {
+        for (const bool decay : {false, true}) {
+            SCOPED_TRACE(std::to_string(apart) + " ms apart, " + (decay ? "decayed" : "given back"));
+            fakeNow = 5000;
+            TRegion region(std::size_t{64} << 20, FakeClock);
+            // Three pages and a half each: the second block starts in the first one's last page.
+            const std::size_t bytes = 3 * kPage + kPage / 2;
+            const auto blocks = WrittenBlocks(region, 2, bytes);
+            void* after = region.Allocate(64);
+            ASSERT_EQ(blocks.size(), 2u);
+            const auto shared = reinterpret_cast<std::uintptr_t>(blocks[1].first) / kPage * kPage;
+            ASSERT_EQ(ResidentPages(shared, shared + kPage), 1u);
+            region.Release(blocks[0].first, bytes);
+            fakeNow += apart;
+            region.ReturnUnusedPages();
+            region.Release(blocks[1].first, bytes);
+            if (decay) {
+                fakeNow += 2 * TRegion::kDecay;
+                region.ReturnUnusedPages();
+            } else {
+                region.ReturnFreePages();
+            }
+            EXPECT_EQ(ResidentPages(shared, shared + kPage), 0u);
+            EXPECT_EQ(ResidentPagesOf(blocks), 0u);
+            region.Release(after, 64);
+        }
+    }
+}
+
+// The lines of /proc/self/maps.
+int Mappings() {
+    std::ifstream maps("/proc/self/maps");
+    int lines = 0;
+    for (std::string line; std::getline(maps, line);)
+        ++lines;
+    return lines;
+}
+
+// Pages given back from huge pages that keep a live block each leave the region one mapping: the process
+// may hold only so many (65,530 by default), and a mapping for each such huge page would meet that limit
+// at some 128 GiB.
+TEST(RecordRegionTest, HugePagesPartlyInUseAddNoMappings) {
+    constexpr std::size_t kBytes = std::size_t{64} << 10;
+    constexpr std::size_t kPerHugePage = recordArena::TRegion::kHugePage / kBytes;
+    fakeNow = 5000;
+    recordArena::TRegion region(std::size_t{64} << 20, FakeClock);
+    const int before = Mappings();
+    const auto blocks = WrittenBlocks(region, 32 * kPerHugePage, kBytes);
+    ASSERT_EQ(blocks.size(), 32 * kPerHugePage);
+    std::vector<std::pair<void*, std::size_t>> freed;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (i % kPerHugePage != 0) {
+            region.Release(blocks[i].first, kBytes);
+            freed.push_back(blocks[i]);
+        }
+    region.ReturnFreePages();
     EXPECT_EQ(ResidentPagesOf(freed), 0u);
-    for (const auto& [block, bytes] : kept)
-        region.Release(block, bytes);
+    // Another thread of the process may map a little meanwhile (a thread's stack or heap).
+    EXPECT_LE(Mappings() - before, 2);
 }
 
 // Using the region is enough for pages unused for the decay to go back: a block released after it lets
@@ -431,40 +629,53 @@ TEST(RecordRegionTest, ReservationStaysWithinTheProcessLimits) {
              TCase{"address space of 8 GiB", {23 * kGiB, kNone, 8 * kGiB, 1 * kGiB}, 3584 * kMiB},
              TCase{"address space far above the memory", {23 * kGiB, kNone, 100 * kGiB, 1 * kGiB}, 23 * kGiB},
              TCase{"address space used up", {23 * kGiB, kNone, 1 * kGiB, 2 * kGiB}, 0},
+             TCase{"data of 4 GiB", {23 * kGiB, kNone, kNone, 0, 4 * kGiB, 1 * kGiB}, 1536 * kMiB},
+             TCase{"data below address space",
+                   {23 * kGiB, kNone, 8 * kGiB, 1 * kGiB, 6 * kGiB, 2 * kGiB},
+                   2 * kGiB},
+             TCase{"address space below data",
+                   {23 * kGiB, kNone, 8 * kGiB, 1 * kGiB, 16 * kGiB, 2 * kGiB},
+                   3584 * kMiB},
+             TCase{"data used up", {23 * kGiB, kNone, kNone, 0, 1 * kGiB, 2 * kGiB}, 0},
          }) {
         SCOPED_TRACE(test.name);
         EXPECT_EQ(recordArena::ReservationBytes(test.limits), test.bytes);
     }
 }
 
-// Under a limit of address space a few gibibytes above what the process holds, the region takes its share
-// and the heap still finds a gibibyte; a region asked for more than the limit allows takes less. A
-// sanitizer's own reservations do not fit under such a limit.
-TEST(RecordRegionDeathTest, UnderALimitOfAddressSpaceTheHeapKeepsItsShare) {
+// Under a limit of address space, or of data, a few gibibytes above what the process holds, the region
+// takes its share and the heap still finds a gibibyte; a region asked for more than the limit allows
+// takes less. A sanitizer's own reservations do not fit under such a limit.
+TEST(RecordRegionDeathTest, UnderALimitOfAddressSpaceOrDataTheHeapKeepsItsShare) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) ||                                         \
     (defined(__has_feature) && (__has_feature(address_sanitizer) || __has_feature(thread_sanitizer)))
     GTEST_SKIP() << "a sanitizer build";
 #else
     constexpr std::size_t kGiB = std::size_t{1} << 30;
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            rlimit limit{};
-            ::getrlimit(RLIMIT_AS, &limit);
-            limit.rlim_cur = std::min<rlim_t>(
-                limit.rlim_max, recordArena::ProcessMemoryLimits().addressSpaceInUse + 4 * kGiB);
-            ::setrlimit(RLIMIT_AS, &limit);
-            const recordArena::TRegion region(
-                recordArena::ReservationBytes(recordArena::ProcessMemoryLimits()));
-            void* volatile heap = std::malloc(kGiB);
-            std::free(heap);
-            const recordArena::TRegion refused(64 * kGiB);
-            // Which of the three failed, as bits of the exit code.
-            std::exit(
-                (region.Bytes() >= recordArena::TRegion::kSmallest ? 0 : 1) | (heap ? 0 : 2) |
-                (refused.Bytes() >= recordArena::TRegion::kSmallest && refused.Bytes() < 4 * kGiB ? 0 : 4));
-        },
-        testing::ExitedWithCode(0), "");
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        SCOPED_TRACE(resource == RLIMIT_AS ? "address space" : "data");
+        EXPECT_EXIT(
+            {
+                const recordArena::TMemoryLimits before = recordArena::ProcessMemoryLimits();
+                rlimit limit{};
+                ::getrlimit(resource, &limit);
+                limit.rlim_cur = std::min<rlim_t>(
+                    limit.rlim_max,
+                    (resource == RLIMIT_AS ? before.addressSpaceInUse : before.dataInUse) + 4 * kGiB);
+                ::setrlimit(resource, &limit);
+                const recordArena::TRegion region(
+                    recordArena::ReservationBytes(recordArena::ProcessMemoryLimits()));
+                void* volatile heap = std::malloc(kGiB);
+                std::free(heap);
+                const recordArena::TRegion refused(64 * kGiB);
+                // Which of the three failed, as bits of the exit code.
+                std::exit((region.Bytes() >= recordArena::TRegion::kSmallest ? 0 : 1) | (heap ? 0 : 2) |
+                          (refused.Bytes() >= recordArena::TRegion::kSmallest && refused.Bytes() < 4 * kGiB
+                               ? 0
+                               : 4));
+            },
+            testing::ExitedWithCode(0), "");
+    }
 #endif
 }
 
