@@ -36,13 +36,16 @@ void Advise(std::uintptr_t from, std::uintptr_t to, int advice) {
         ::madvise(At(from), to - from, advice);
 }
 
-// The share of the budget that pages freed `steps` steps ago still hold: one when just freed, none after
-// the decay, in between a smooth step, so that a round's pages go back a few at a time rather than all at
-// once a decay after the round.
-template <std::size_t kSteps> constexpr std::array<double, kSteps> Shares() {
+// The share of the budget that pages freed `k` steps ago still hold: one while held, none after the
+// decay, in between a smooth step, so that a round's pages go back a few at a time rather than all at
+// once.
+template <std::size_t kSteps>
+constexpr std::array<double, kSteps> Shares(std::uint64_t step, std::uint64_t hold) {
     std::array<double, kSteps> shares{};
     for (std::size_t k = 0; k < kSteps; ++k) {
-        const double x = static_cast<double>(k) / kSteps;
+        const std::uint64_t age = k * step;
+        const double x =
+            age < hold ? 0 : static_cast<double>(age - hold) / static_cast<double>(kSteps * step - hold);
         shares[k] = 1 - x * x * (3 - 2 * x);
     }
     return shares;
@@ -268,7 +271,7 @@ void TRegion::GiveBack(Pages::iterator at, Address to) noexcept {
 }
 
 double TRegion::Budget(std::size_t later) const noexcept {
-    static constexpr std::array<double, kSteps> kShares = Shares<kSteps>();
+    static constexpr std::array<double, kSteps> kShares = Shares<kSteps>(kStep, kHold);
     double budget = later == 0 ? static_cast<double>(freedNow_) : 0;
     for (std::size_t k = 0; k + later < kSteps; ++k)
         budget += kShares[k + later] * static_cast<double>(freed_[(newest_ + kSteps - k) % kSteps]);

@@ -14,10 +14,11 @@ namespace tslib::recordArena {
 // kept as runs: a released block merges with the free runs beside it, and a block is cut from the start
 // of the shortest run it fits in. A page all of whose blocks are free stays resident for a while, so that
 // blocks freed and made again soon after (a round of series read and dropped) cost no page faults. How
-// many such pages stay is a budget that decays smoothly from the pages freed recently to none over
-// kDecay; the pages beyond it go back to the system, the longest free first (their addresses stay
-// reserved). While blocks go on taking free pages fast enough to use them all within kReuseHorizon, the
-// working set is in use however slow its rounds are, and the budget does not decay.
+// many such pages stay is a budget: the pages freed recently, each for kHold, then fewer and fewer until
+// none are left kDecay after they were freed; the pages beyond it go back to the system, the longest
+// free first (their addresses stay reserved). While blocks go on taking free pages fast enough to use
+// them all within kReuseHorizon, the working set is in use however slow its rounds are, and the budget
+// does not decay.
 class TRegion {
 public:
     // Milliseconds of a steady clock.
@@ -54,10 +55,13 @@ public:
     static constexpr std::size_t kAlignment = 64;
     static constexpr std::size_t kHugePage = std::size_t{2} << 20;
     static constexpr std::size_t kSmallest = std::size_t{64} << 20;
-    // Milliseconds over which the budget of free pages decays to none while the region is not used.
-    static constexpr std::uint64_t kDecay = 1000;
+    // Milliseconds for which freed pages stay in the budget whole, and after which none of them do,
+    // while the region is not used: a rest of a second between rounds costs no page faults, and the
+    // pages of a program that stopped are back within two seconds.
+    static constexpr std::uint64_t kHold = 900;
+    static constexpr std::uint64_t kDecay = 1500;
     // The budget decays in steps of this many milliseconds.
-    static constexpr std::uint64_t kStep = kDecay / 20;
+    static constexpr std::uint64_t kStep = 50;
     static constexpr std::uint64_t kReuseHorizon = 16 * kDecay;
     static constexpr std::uint64_t kNothingWaits = UINT64_MAX;
 

@@ -416,10 +416,10 @@ void ReleaseAll(recordArena::TRegion& region, const std::vector<std::pair<void*,
         region.Release(block, bytes);
 }
 
-// Freed pages go back a few at a time while their budget decays, not all at once: a decay after they were
-// freed none is left, a quarter of the way more than half of them (a smooth step keeps 78 % then). The
-// pages free for longest go first: of two halves freed half a decay apart, the later one loses none while
-// the earlier one keeps some.
+// Freed pages stay whole while they are held, then go back a few at a time while their budget decays, not
+// all at once: a decay after they were freed none is left, a quarter of the way from the hold to the
+// decay more than half of them (a smooth step keeps 84 % then). The pages free for longest go first: of
+// two halves freed apart, the later one loses none while the earlier one keeps some.
 TEST(RecordRegionTest, FreePagesGoBackAsTheirBudgetDecaysTheLongestFreeFirst) {
     using recordArena::TRegion;
     fakeNow = 5000;
@@ -431,12 +431,13 @@ TEST(RecordRegionTest, FreePagesGoBackAsTheirBudgetDecaysTheLongestFreeFirst) {
     const std::size_t half = ResidentPagesOf(earlier);
     ASSERT_EQ(half * kPage, std::size_t{16} << 20);
     ReleaseAll(region, earlier);
+    fakeNow += TRegion::kHold;
+    region.ReturnUnusedPages();
     EXPECT_EQ(ResidentPagesOf(earlier), half);
-    fakeNow += TRegion::kDecay / 4;
+    fakeNow += (TRegion::kDecay - TRegion::kHold) / 4;
     region.ReturnUnusedPages();
     EXPECT_GT(ResidentPagesOf(earlier), half / 2);
     EXPECT_LT(ResidentPagesOf(earlier), half);
-    fakeNow += TRegion::kDecay / 4;
     ReleaseAll(region, later);
     std::size_t lastEarlier = ResidentPagesOf(earlier);
     std::size_t lastLater = half;
