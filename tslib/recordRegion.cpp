@@ -61,7 +61,8 @@ std::uint64_t TRegion::SteadyMilliseconds() noexcept {
 }
 
 TRegion::TRegion(std::size_t bytes, TClock clock)
-    : page_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))), clock_(clock), stepStart_(clock()) {
+    : page_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))), clock_(clock), stepStart_(clock()),
+      reusedAt_(stepStart_ - kReuseGap - 1) {
     // Reserved, not committed: pages are taken as they are first written. An aligned start lets whole
     // huge pages be used; the ends beyond it go back at once. A limit of address space may refuse the
     // size asked for: half of it is tried, and so on.
@@ -281,18 +282,25 @@ double TRegion::Budget(std::size_t later) const noexcept {
 void TRegion::Decay(std::uint64_t now) noexcept {
     if (now >= stepStart_ + kStep) {
         const std::uint64_t steps = (now - stepStart_) / kStep;
-        stepStart_ += steps * kStep;
         // A step whose blocks took more free pages than they freed, fast enough to use them all within
-        // the horizon, reused the working set: its pages do not age. The steps after it saw no use.
-        if (takenNow_ <= freedNow_ || (takenNow_ - freedNow_) * (kReuseHorizon / kStep) < pageBytes_) {
-            newest_ = (newest_ + 1) % kSteps;
-            freed_[newest_] = 0;
+        // the horizon, reused the working set: its pages do not age, nor do they in the steps without
+        // any use soon after it (a busy machine may leave a round's thread waiting that long). A step
+        // that freed more than it took ends the reuse.
+        if (takenNow_ > freedNow_ && (takenNow_ - freedNow_) * (kReuseHorizon / kStep) >= pageBytes_)
+            reusedAt_ = stepStart_;
+        else if (takenNow_ > 0 || freedNow_ > 0)
+            reusedAt_ = stepStart_ - kReuseGap - 1;
+        std::size_t aged = 0;
+        for (std::uint64_t k = 0; k < steps && aged <= kSteps; ++k) {
+            if (stepStart_ + k * kStep - reusedAt_ > kReuseGap) {
+                newest_ = (newest_ + 1) % kSteps;
+                freed_[newest_] = 0;
+                ++aged;
+            }
+            if (k == 0)
+                freed_[newest_] += freedNow_;
         }
-        freed_[newest_] += freedNow_;
-        for (std::uint64_t k = 1; k < std::min<std::uint64_t>(steps, kSteps + 1); ++k) {
-            newest_ = (newest_ + 1) % kSteps;
-            freed_[newest_] = 0;
-        }
+        stepStart_ += steps * kStep;
         freedNow_ = 0;
         takenNow_ = 0;
     }

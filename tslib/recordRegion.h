@@ -62,7 +62,8 @@ public:
     static constexpr std::uint64_t kDecay = 1500;
     // The budget decays in steps of this many milliseconds.
     static constexpr std::uint64_t kStep = 50;
-    static constexpr std::uint64_t kReuseHorizon = 16 * kDecay;
+    static constexpr std::uint64_t kReuseHorizon = 16000;
+    static constexpr std::uint64_t kReuseGap = 500;
     static constexpr std::uint64_t kNothingWaits = UINT64_MAX;
 
 private:
@@ -106,6 +107,8 @@ private:
     std::size_t freedNow_ = 0;
     std::size_t takenNow_ = 0;
     std::uint64_t stepStart_;
+    // The start of the last step that reused free pages.
+    std::uint64_t reusedAt_;
     // Below this the poisoning of free room is kept for AddressSanitizer; above it nothing was handed out.
     Address poisonedTo_ = 0;
 };

@@ -9,8 +9,8 @@
 // 3. rounds of 2,000 sections read from their text, each round of another length, one in 100 kept;
 // 4. rounds of 2,000 series of random lengths read from their text, freed in random order, one in ten
 //    kept;
-// and the number of the process's mappings after blocks that fill 256 huge pages were freed but one in
-// each huge page, and the free pages given back.
+// and the number of the process's mappings after blocks that fill 512 huge pages were freed but one in
+// every other huge page, and the free pages given back.
 //     tslib_record_memory_bench [sections [rounds]]   (4,000 sections of the large scenario, 30 rounds)
 #include "bench/support/recordMemory.h"
 #include "tslib/dates.h"
@@ -157,8 +157,9 @@ int Mappings() {
     return lines;
 }
 
-// Blocks of 64 KiB that fill 256 huge pages, all freed but the first of each huge page; the mappings the
-// process gained once the free pages went back.
+// Blocks of 64 KiB that fill 512 huge pages, all freed but the first of every other huge page, so that
+// 256 huge pages partly in use lie between huge pages wholly free; the mappings the process gained once
+// the free pages went back.
 int MappingsAfterPartlyUsedHugePages() {
     constexpr std::size_t kBytes = std::size_t{64} << 10;
     constexpr int kPerHugePage = 32;
@@ -168,12 +169,12 @@ int MappingsAfterPartlyUsedHugePages() {
     recordArena::ReturnFreePages();
     const int before = Mappings();
     std::vector<void*> blocks;
-    for (int i = 0; i < 256 * kPerHugePage; ++i) {
+    for (int i = 0; i < 512 * kPerHugePage; ++i) {
         blocks.push_back(recordArena::Allocate(kBytes));
         std::fill_n(static_cast<char*>(blocks.back()), kBytes, 'x');
     }
     for (std::size_t i = 0; i < blocks.size(); ++i)
-        if (i % kPerHugePage != 0)
+        if (i % (2 * kPerHugePage) != 0)
             recordArena::Release(blocks[i], kBytes);
     recordArena::ReturnFreePages();
     return Mappings() - before;
@@ -213,7 +214,8 @@ int main(int argc, char** argv) {
     Print("150 to 1,860 records", SectionsOfVaryingLengths);
     std::printf("10 rounds of 2,000 series read from text, freed in random order, one in ten kept\n");
     Print("1 to 1,200 records", SeriesFreedInRandomOrder);
-    std::printf("Mappings the process gained after 256 huge pages were freed but a block in each: %d\n",
-                InFreshProcess(MappingsAfterPartlyUsedHugePages));
+    std::printf(
+        "Mappings the process gained after 512 huge pages were freed but a block in every other: %d\n",
+        InFreshProcess(MappingsAfterPartlyUsedHugePages));
     return 0;
 }

@@ -244,21 +244,21 @@ TEST(RecordArenaDeathTest, ARecordReleasedAtExitGoesBack) {
         testing::ExitedWithCode(0), "");
 }
 
-// A child forked while the region's purger waits for pages to be due reads records and frees them, as
-// the parent's records, and ends normally: the purger it wakes is its own. A child that hangs is ended
-// by an alarm after a minute and fails.
-TEST(RecordArenaDeathTest, AChildForkedWhileThePurgerWaitsFreesRecords) {
+// Children forked just as a freed block woke the region's purger, before it could run, read records and
+// free them, as the parent's records, and end normally: the purger they wake is their own, not a copy
+// whose condition variable still counts the parent's thread as woken. A child that hangs is ended by an
+// alarm after a minute and fails.
+TEST(RecordArenaDeathTest, ChildrenForkedAsThePurgerWakesFreeRecords) {
     constexpr std::size_t kBytes = std::size_t{64} << 10;
-    {
-        // Larger than the blocks a thread keeps: it goes back to the region and wakes the purger.
-        const recordArena::TBulkScope bulk;
-        void* block = recordArena::Allocate(kBytes);
-        std::memset(block, 0x5a, kBytes);
-        recordArena::Release(block, kBytes);
-    }
     for (int child = 0; child < 3; ++child) {
-        // Time for the purger to look and wait for the block's pages.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Time for the purger to find nothing due and sleep until it is woken.
+        recordArena::ReturnFreePages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(recordArena::TRegion::kDecay + 200));
+        {
+            // Larger than the blocks a thread keeps: it goes back to the region and wakes the purger.
+            const recordArena::TBulkScope bulk;
+            recordArena::Release(recordArena::Allocate(kBytes), kBytes);
+        }
         EXPECT_EXIT(
             {
                 ::alarm(60);
@@ -268,8 +268,6 @@ TEST(RecordArenaDeathTest, AChildForkedWhileThePurgerWaitsFreesRecords) {
                                             {});
                 const bool read = series->Count() == 2;
                 series.reset();
-                const recordArena::TBulkScope bulk;
-                recordArena::Release(recordArena::Allocate(kBytes), kBytes);
                 std::exit(read ? 0 : 1);
             },
             testing::ExitedWithCode(0), "");
@@ -461,14 +459,21 @@ TEST(RecordRegionTest, FreePagesGoBackAsTheirBudgetDecaysTheLongestFreeFirst) {
 }
 
 // A working set freed at the end of each round and made again during the next stays resident however
-// slowly the rounds go, even ten times the decay (the clock advances as each block is made): no block
-// of a round finds a page given back. Once the rounds stop, a rest of two decays gives all back.
+// slowly the rounds go, even ten times the decay, and when the round's thread waits for the processor
+// now and then (the clock advances as each block is made): no block of a round finds a page given back.
+// Once the rounds stop, a rest of two decays gives all back.
 TEST(RecordRegionTest, AWorkingSetInUseStaysHoweverSlowTheRounds) {
     using recordArena::TRegion;
     constexpr std::size_t kBytes = std::size_t{64} << 10;
     constexpr int kBlocks = 512;
-    for (const std::uint64_t perBlock : {std::uint64_t{1}, std::uint64_t{4}, std::uint64_t{20}}) {
-        SCOPED_TRACE(std::to_string(perBlock * kBlocks) + " ms a round");
+    struct TPace {
+        std::uint64_t perBlock;
+        // Every 64 blocks, milliseconds in which the round makes none.
+        std::uint64_t wait;
+    };
+    for (const TPace pace : {TPace{1, 0}, TPace{4, 0}, TPace{20, 0}, TPace{4, 400}}) {
+        SCOPED_TRACE(std::to_string(pace.perBlock * kBlocks) + " ms a round, waits of " +
+                     std::to_string(pace.wait) + " ms");
         fakeNow = 5000;
         TRegion region(std::size_t{64} << 20, FakeClock);
         const auto first = WrittenBlocks(region, kBlocks, kBytes);
@@ -478,7 +483,9 @@ TEST(RecordRegionTest, AWorkingSetInUseStaysHoweverSlowTheRounds) {
             std::vector<std::pair<void*, std::size_t>> blocks;
             std::size_t faulting = 0;
             for (int i = 0; i < kBlocks; ++i) {
-                fakeNow += perBlock;
+                fakeNow += pace.perBlock + (i % 64 == 63 ? pace.wait : 0);
+                if (i % 64 == 63)
+                    region.ReturnUnusedPages();
                 blocks.emplace_back(region.Allocate(kBytes), kBytes);
                 faulting += kBytes / kPage - ResidentPagesOf({blocks.back()});
                 std::memset(blocks.back().first, 0x5a, kBytes);
@@ -554,9 +561,9 @@ int Mappings() {
     return lines;
 }
 
-// Pages given back from huge pages that keep a live block each leave the region one mapping: the process
-// may hold only so many (65,530 by default), and a mapping for each such huge page would meet that limit
-// at some 128 GiB.
+// Pages given back from huge pages that keep a live block each, between huge pages wholly free, leave
+// the region one mapping: the process may hold only so many (65,530 by default), and a mapping for each
+// such huge page would meet that limit at some 128 GiB.
 TEST(RecordRegionTest, HugePagesPartlyInUseAddNoMappings) {
     constexpr std::size_t kBytes = std::size_t{64} << 10;
     constexpr std::size_t kPerHugePage = recordArena::TRegion::kHugePage / kBytes;
@@ -567,7 +574,7 @@ TEST(RecordRegionTest, HugePagesPartlyInUseAddNoMappings) {
     ASSERT_EQ(blocks.size(), 32 * kPerHugePage);
     std::vector<std::pair<void*, std::size_t>> freed;
     for (std::size_t i = 0; i < blocks.size(); ++i)
-        if (i % kPerHugePage != 0) {
+        if (i % (2 * kPerHugePage) != 0) {
             region.Release(blocks[i].first, kBytes);
             freed.push_back(blocks[i]);
         }
