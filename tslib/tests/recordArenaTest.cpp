@@ -245,9 +245,9 @@ TEST(RecordArenaDeathTest, ARecordReleasedAtExitGoesBack) {
 }
 
 // Children forked just as a freed block woke the region's purger, before it could run, read records and
-// free them, as the parent's records, and end normally: the purger they wake is their own, not a copy
-// whose condition variable still counts the parent's thread as woken. A child that hangs is ended by an
-// alarm after a minute and fails.
+// free them, as the parent's records, and again once their own purger sleeps, and end normally: the
+// purger they wake is their own, not a copy whose condition variable still counts the parent's thread as
+// woken. A child that hangs is ended by an alarm after a minute and fails.
 TEST(RecordArenaDeathTest, ChildrenForkedAsThePurgerWakesFreeRecords) {
     constexpr std::size_t kBytes = std::size_t{64} << 10;
     for (int child = 0; child < 3; ++child) {
@@ -267,6 +267,11 @@ TEST(RecordArenaDeathTest, ChildrenForkedAsThePurgerWakesFreeRecords) {
                 series->LoadRecordsFromText("2000-01-01 00:00,1.5,\r\n2000-01-02 00:00,2.5,\r\n", 0, {}, {},
                                             {});
                 const bool read = series->Count() == 2;
+                series.reset();
+                recordArena::ReturnFreePages();
+                std::this_thread::sleep_for(std::chrono::milliseconds(recordArena::TRegion::kDecay + 200));
+                series = std::make_unique<TTimeseries>();
+                series->ReserveRecords(4000);
                 series.reset();
                 std::exit(read ? 0 : 1);
             },
