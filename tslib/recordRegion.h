@@ -62,7 +62,7 @@ public:
     static constexpr std::uint64_t kDecay = 1500;
     // The budget decays in steps of this many milliseconds.
     static constexpr std::uint64_t kStep = 50;
-    static constexpr std::uint64_t kReuseHorizon = 16000;
+    static constexpr std::uint64_t kReuseHorizon = 60000;
     static constexpr std::uint64_t kReuseGap = 500;
     static constexpr std::uint64_t kNothingWaits = UINT64_MAX;
 
