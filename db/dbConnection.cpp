@@ -37,12 +37,16 @@ enum class TFailure {
     ClientOwn,
 };
 
-TFailure failureOf(const PGconn* connection, const PGresult* result) {
+TFailure failureOf(PGconn* connection, const PGresult* result) {
     if (PQstatus(connection) != CONNECTION_OK)
         return TFailure::Lost;
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    if (!state || !*state)
-        return TFailure::ClientOwn;
+    if (!state || !*state) {
+        // A server stopped at once can fail a statement before the client library calls the connection
+        // bad: reading what the socket holds, which waits for nothing, makes it find the end.
+        PQconsumeInput(connection);
+        return PQstatus(connection) != CONNECTION_OK ? TFailure::Lost : TFailure::ClientOwn;
+    }
     if (std::string_view(state).starts_with("08"))
         return TFailure::Lost;
     const char* severity = PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED);

@@ -29,9 +29,10 @@ struct TDBParam {
 // library translates. A connection the client library gave up, a connection exception (class 08) or a
 // fatal error that ends the server's session mean the connection is gone: it counts as closed from then
 // on, and this statement and every later one until the next Connect raise EConnectionLost. A failure
-// without SQLSTATE on a connection the client library still calls good is the client library's own (out
-// of memory for the answer, a statement it would not send): the transaction is rolled back as after a
-// failed statement, EClientFailure is raised and the connection stays open.
+// without SQLSTATE on a connection the client library still calls good, once it has read what the socket
+// holds, is the client library's own (out of memory for the answer, a statement it would not send): the
+// transaction is rolled back as after a failed statement, EClientFailure is raised and the connection
+// stays open.
 class TDBConnection {
 public:
     TDBConnection();
