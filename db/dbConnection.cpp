@@ -23,29 +23,36 @@ std::string failureText(const PGconn* connection, const PGresult* result) {
     return trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(connection));
 }
 
-// Whether the client library could not hold the server's answer: its own "out of memory" (the result
-// it keeps for that, or none at all) on a connection that is still there.
-bool outOfMemory(const PGconn* connection, const PGresult* result) {
-    if (PQstatus(connection) != CONNECTION_OK)
-        return false;
-    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    return (!state || !*state) && failureText(connection, result).starts_with("out of memory");
-}
+// How a statement failed, told by the connection's status and the failure's SQLSTATE alone: the client
+// library's messages follow the user's language, so their text is no sign of anything.
+enum class TFailure {
+    // The server refused the statement; the connection is as it was.
+    Refused,
+    // The server is no longer there: the client library gave the connection up, or the server said the
+    // connection failed (class 08) or that it ends the session (a fatal error: terminated, shut down,
+    // timed out).
+    Lost,
+    // The client library failed on its own (its failures have no SQLSTATE) on a connection it still
+    // calls good: out of memory for the answer, a statement it would not send.
+    ClientOwn,
+};
 
-// Whether a statement failed because the server is no longer there rather than because it refused the
-// statement: the client library gave the connection up, or made the failure itself (a result of its
-// own has no SQLSTATE) for another reason than its memory, or the server said the connection failed
-// (class 08) or that it ends the session (a fatal error: terminated, shut down, timed out).
-bool connectionGone(const PGconn* connection, const PGresult* result) {
+TFailure failureOf(PGconn* connection, const PGresult* result) {
     if (PQstatus(connection) != CONNECTION_OK)
-        return true;
-    if (!result || outOfMemory(connection, result))
-        return false;
-    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-    if (!state || !*state || std::string_view(state).starts_with("08"))
-        return true;
+        return TFailure::Lost;
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (!state || !*state) {
+        // A server stopped at once can fail a statement before the client library calls the connection
+        // bad: reading what the socket holds, which waits for nothing, makes it find the end.
+        PQconsumeInput(connection);
+        return PQstatus(connection) != CONNECTION_OK ? TFailure::Lost : TFailure::ClientOwn;
+    }
+    if (std::string_view(state).starts_with("08"))
+        return TFailure::Lost;
     const char* severity = PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED);
-    return severity && (std::string_view(severity) == "FATAL" || std::string_view(severity) == "PANIC");
+    const bool fatal =
+        severity && (std::string_view(severity) == "FATAL" || std::string_view(severity) == "PANIC");
+    return fatal ? TFailure::Lost : TFailure::Refused;
 }
 
 // Sets a flag for as long as it lives, whatever way the scope is left.
@@ -145,15 +152,16 @@ bool TDBConnection::InTransaction() const {
 
 void TDBConnection::fail(const PGresult* result) {
     const std::string message = failureText(connection_.get(), result);
-    if (connectionGone(connection_.get(), result))
+    const TFailure failure = failureOf(connection_.get(), result);
+    if (failure == TFailure::Lost)
         lost(message);
-    // Out of memory the statement failed for the program alone; its transaction goes all the same, so
-    // that nothing of a statement reported as not completed stays behind.
-    const bool memory = outOfMemory(connection_.get(), result);
-    if (memory || PQtransactionStatus(connection_.get()) == PQTRANS_INERROR)
+    // A failure of the client's own may come after the server did the statement (its answer did not fit
+    // in memory): the transaction goes all the same, so that nothing of a statement reported as not
+    // completed stays behind.
+    if (failure == TFailure::ClientOwn || PQtransactionStatus(connection_.get()) == PQTRANS_INERROR)
         Rollback();
-    if (memory)
-        throw EOutOfMemory(message);
+    if (failure == TFailure::ClientOwn)
+        throw EClientFailure(message);
     throw EDatabaseError(message);
 }
 
@@ -230,8 +238,11 @@ void TDBConnection::Rollback() noexcept {
         dropUnsent("the statement hook stopped the rollback");
         return;
     }
+    // A rollback without its answer may never have reached the server, whose transaction would then stay
+    // open for a later commit to store what the caller was told was not done: the connection is closed,
+    // which ends the transaction on the server whatever became of the rollback.
     const TDBResult result(PQexec(connection_.get(), "ROLLBACK"));
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK && connectionGone(connection_.get(), result.get()))
+    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
         dropUnsent(failureText(connection_.get(), result.get()));
 }
 

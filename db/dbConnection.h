@@ -25,12 +25,14 @@ struct TDBParam {
 //
 // A statement that fails ends its transaction on the server; every later statement would fail as well,
 // so the failed transaction is rolled back before the error is raised and the connection stays usable.
-// A failed statement first asks whether the server is still there: a connection the client library
-// gave up, a failure the client library made itself (it has no SQLSTATE), a connection exception
-// (class 08) or a fatal error that ends the server's session all mean the connection is gone. It counts
-// as closed from then on, and this statement and every later one until the next Connect raise
-// EConnectionLost. The client library's own "out of memory" is not a loss: the transaction is rolled
-// back as after a failed statement, EOutOfMemory is raised and the connection stays open.
+// A failure is told by the connection's status and its SQLSTATE, never by its text, which the client
+// library translates. A connection the client library gave up, a connection exception (class 08) or a
+// fatal error that ends the server's session mean the connection is gone: it counts as closed from then
+// on, and this statement and every later one until the next Connect raise EConnectionLost. A failure
+// without SQLSTATE on a connection the client library still calls good, once it has read what the socket
+// holds, is the client library's own (out of memory for the answer, a statement it would not send): the
+// transaction is rolled back as after a failed statement, EClientFailure is raised and the connection
+// stays open.
 class TDBConnection {
 public:
     TDBConnection();
@@ -66,9 +68,10 @@ public:
     void StartSnapshot();
     // Ends the current transaction, if any.
     void Commit();
-    // Raises nothing: it runs where another error is on its way. A rollback that cannot be sent (the
-    // statement hook failed, the server is gone) closes the connection, which ends the transaction on
-    // the server; the statements after it raise EConnectionLost with what stopped the rollback.
+    // Raises nothing: it runs where another error is on its way. A rollback that does not get its answer
+    // (the statement hook failed, the server is gone, the client library failed on its own) closes the
+    // connection, which ends the transaction on the server; the statements after it raise
+    // EConnectionLost with what stopped the rollback.
     void Rollback() noexcept;
     bool InTransaction() const;
 
@@ -79,8 +82,8 @@ private:
     void ensureOpen();
     void beginIfNeeded();
     void announce(std::string_view sql) const;
-    // Raises the failure of a statement: the loss of the connection, or the server's refusal after
-    // rolling the failed transaction back.
+    // Raises the failure of a statement: the loss of the connection, or, after rolling the transaction
+    // back, the server's refusal or the client library's own failure.
     [[noreturn]] void fail(const PGresult* result);
     [[noreturn]] void lost(const std::string& message);
     // Closes a connection found gone and remembers what the client library said of it.

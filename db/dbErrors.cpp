@@ -43,10 +43,10 @@ std::string WithServerText(const std::string& headline, const std::string& serve
     return serverText.empty() ? headline : headline + "\n" + serverText;
 }
 
-EOutOfMemory::EOutOfMemory(const std::string& clientText)
-    : EDatabaseError(WithServerText(platform::tr("The program ran out of memory while reading the "
-                                                 "answer of the database: the statement was not "
-                                                 "completed."),
+EClientFailure::EClientFailure(const std::string& clientText)
+    : EDatabaseError(WithServerText(platform::tr("The database client in the program failed (for example, "
+                                                 "it ran out of memory for the answer of the database): "
+                                                 "the statement was not completed."),
                                     OneLine(firstMessage(clientText)))) {}
 
 EConnectionLost::EConnectionLost(const std::string& serverText, bool duringCommit)

@@ -20,12 +20,13 @@ public:
     using platform::Exception::Exception;
 };
 
-// The client library could not hold what the server sent back (its own "out of memory"): the statement
-// did not complete, but the connection is still there. The message says so in the program's words on its
-// first line; the client library's own text follows on the second.
-class EOutOfMemory : public EDatabaseError {
+// The client library failed on its own, on a connection it still calls good: its failure has no SQLSTATE
+// (no answer of the server's). It ran out of memory for the answer, or would not send the statement; the
+// statement did not complete, but the connection is still there. The message says so in the program's
+// words on its first line; the client library's own text, in the user's language, follows on the second.
+class EClientFailure : public EDatabaseError {
 public:
-    explicit EOutOfMemory(const std::string& clientText);
+    explicit EClientFailure(const std::string& clientText);
 };
 
 // The server went away under a statement (stopped, restarted, the network cut): the connection counts

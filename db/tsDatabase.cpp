@@ -79,12 +79,6 @@ std::string OfSeries(const char* text, std::int32_t id) {
     return platform::formatText(platform::tr(text), id);
 }
 
-std::string NotRead(std::int32_t id) {
-    return OfSeries(platform::N_("The time series %d was not read: the connection to the database was lost. "
-                                 "Log in again with File > Database."),
-                    id);
-}
-
 // Runs `body`, a command on the series `id` that may end with its commit: a lost connection passes on
 // told by `notDone`, or by `maybeDone` when the commit got no answer.
 template <typename Body>
@@ -269,6 +263,12 @@ void ApplyHeader(const THeader& header, TTimeseries& series, bool withTexts) {
 
 } // namespace
 
+std::string SeriesNotRead(std::int32_t id) {
+    return OfSeries(platform::N_("The time series %d was not read: the connection to the database was lost. "
+                                 "Log in again with File > Database."),
+                    id);
+}
+
 void ReadTimeseriesHeader(TDBConnection& connection, std::int32_t id, TTimeseries& series, bool withTexts) {
     ApplyHeader(ReadHeader(HeaderRow(connection, id).Row(0), id), series, withTexts);
 }
@@ -276,7 +276,7 @@ void ReadTimeseriesHeader(TDBConnection& connection, std::int32_t id, TTimeserie
 void ReadTimeseriesFromDb(TDBConnection& connection, std::int32_t id, std::int32_t num, TTimeseries& series,
                           const TTsProgress& progress, const tslib::TDateBounds& bounds) {
     series.SetID(id);
-    TellingLoss(NotRead(id), [&] {
+    TellingLoss(SeriesNotRead(id), [&] {
         if (num == 0 && IsSyntheticTimeseries(connection, id))
             throw EInvalidTSDBOperation(
                 platform::tr("Could not get ordinary time series data from a synthetic time series"));
@@ -411,7 +411,7 @@ void ReadMultiTimeseries(TDBConnection& connection, std::int32_t id, tslib::TMul
 void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
                                const TTsProgress& progress, std::vector<TLeftOutRecord>* leftOut) {
     series.SetID(id);
-    TellingLoss(NotRead(id), [&] { ReadMultiTimeseries(connection, id, series, progress, leftOut); });
+    TellingLoss(SeriesNotRead(id), [&] { ReadMultiTimeseries(connection, id, series, progress, leftOut); });
 }
 
 namespace {

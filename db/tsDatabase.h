@@ -53,6 +53,9 @@ struct TLeftOutRecord {
 void ReadMultiTimeseriesFromDb(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
                                const TTsProgress& progress = {},
                                std::vector<TLeftOutRecord>* leftOut = nullptr);
+// What a read of the series `id` says when it lost its connection: also the words of a caller's commit
+// that ends the read.
+std::string SeriesNotRead(std::int32_t id);
 // Replaces every section. Any failure rolls the connection's transaction back.
 void WriteMultiTimeseriesToDb(TDBConnection& connection, std::int32_t id, tslib::TMultiTimeseries& series,
                               int flags, const TTsProgress& progress = {});

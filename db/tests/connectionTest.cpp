@@ -14,10 +14,14 @@
 #include "model/objectives/objectiveFunction.h"
 #include "model/rules/rulesSet.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -36,7 +40,29 @@
 
 namespace {
 
+// The statement the client library refuses to send, when set (PQexec below).
+const char* refusedStatement = nullptr;
+
+} // namespace
+
+// The client library's PQexec, except for the refused statement: that one it does not send and gives no
+// result for, as it does for a connection in pipeline mode, with its own message.
+extern "C" PGresult* PQexec(PGconn* connection, const char* query) {
+    using TExec = PGresult* (*)(PGconn*, const char*);
+    static const auto exec = reinterpret_cast<TExec>(dlsym(RTLD_NEXT, "PQexec"));
+    if (!refusedStatement || std::strcmp(query, refusedStatement) != 0)
+        return exec(connection, query);
+    PQenterPipelineMode(connection);
+    PGresult* result = exec(connection, query);
+    PQexitPipelineMode(connection);
+    return result;
+}
+
+namespace {
+
 using db::EDatabaseError;
+// One parameter more than the client library sends.
+constexpr std::size_t kTooManyParameters = 65536;
 using db_testing::expectToldAs;
 using db_testing::StorageTest;
 
@@ -221,17 +247,18 @@ TEST_F(ConnectionTest, ALossWhileTheSearchPathIsSetSaysTheLoginDidNotComplete) {
     EXPECT_EQ(db.Execute("SHOW search_path").Row(0).AsString("search_path"), "hydro, public");
 }
 
-// A statement hook that throws at the rollback cannot end the program. The rollback runs where another
-// error is on its way (a scope left by an exception, a statement the server refused): that error
-// arrives, the connection is closed, which ends the transaction on the server, and the next statement
-// tells why.
-TEST_F(ConnectionTest, AStatementHookThatThrowsAtTheRollbackNeverEndsTheProgram) {
-    struct TCase {
+// A rollback that does not get its answer may never have reached the server, whose transaction would
+// then stay open for a later commit to store what the caller was told was not done. Whatever stopped it
+// (a statement hook that throws, the client library that will not send it), the rollback raises nothing,
+// so the error on its way arrives; the connection is closed, which ends the transaction on the server,
+// and the next statement, a commit among them, tells why.
+TEST_F(ConnectionTest, ARollbackWithoutItsAnswerClosesTheConnectionAndNoLaterCommitStoresTheWork) {
+    struct TFailure {
         const char* what;
         std::function<void()> fail;
         const char* error;
     };
-    const TCase cases[] = {
+    const TFailure failures[] = {
         {"a scope left by an exception",
          [this] {
              const db::TRollbackOnFailure rollback(db);
@@ -245,30 +272,53 @@ TEST_F(ConnectionTest, AStatementHookThatThrowsAtTheRollbackNeverEndsTheProgram)
              db.Execute("SELECT no_such_column FROM gentities");
          },
          "column \"no_such_column\" does not exist"},
+        {"a statement the client library would not send",
+         [this] {
+             db.Execute("INSERT INTO gentities (id, name) VALUES (900, 'half')");
+             db.Execute("SELECT 1", std::vector<db::TDBParam>(kTooManyParameters, {"1"}));
+         },
+         "number of parameters must be between 0 and 65535"},
     };
-    for (const TCase& each : cases) {
-        SCOPED_TRACE(each.what);
-        db.Connect();
-        db.BeforeStatement = [](std::string_view sql) {
-            if (sql == "ROLLBACK")
-                throw std::runtime_error("the hook refused the rollback");
-        };
-        try {
-            each.fail();
-            ADD_FAILURE() << "no error";
-        } catch (const std::exception& error) {
-            EXPECT_NE(std::string(error.what()).find(each.error), std::string::npos) << error.what();
+    struct TStop {
+        const char* what;
+        std::function<void()> stop;
+        const char* reason;
+    };
+    const TStop stops[] = {
+        {"the statement hook throws",
+         [this] {
+             db.BeforeStatement = [](std::string_view sql) {
+                 if (sql == "ROLLBACK")
+                     throw std::runtime_error("the hook refused the rollback");
+             };
+         },
+         "the hook refused the rollback"},
+        {"the client library sends nothing and gives no result", [] { refusedStatement = "ROLLBACK"; },
+         "synchronous command execution functions are not allowed in pipeline mode"},
+    };
+    for (const TStop& stop : stops)
+        for (const TFailure& each : failures) {
+            SCOPED_TRACE(std::string(stop.what) + ", " + each.what);
+            db.Connect();
+            stop.stop();
+            try {
+                each.fail();
+                ADD_FAILURE() << "no error";
+            } catch (const std::exception& error) {
+                EXPECT_NE(std::string(error.what()).find(each.error), std::string::npos) << error.what();
+            }
+            db.BeforeStatement = nullptr;
+            refusedStatement = nullptr;
+            EXPECT_FALSE(db.Connected());
+            try {
+                db.Commit();
+                ADD_FAILURE() << "committed";
+            } catch (const db::EConnectionLost& loss) {
+                EXPECT_FALSE(loss.DuringCommit());
+                EXPECT_EQ(loss.ServerText(), stop.reason);
+            }
+            EXPECT_EQ(countRows("SELECT 1 FROM hydro.gentities WHERE id = 900"), 0);
         }
-        db.BeforeStatement = nullptr;
-        EXPECT_FALSE(db.Connected());
-        EXPECT_EQ(countRows("SELECT 1 FROM hydro.gentities WHERE id = 900"), 0);
-        try {
-            db.Execute("SELECT 1");
-            ADD_FAILURE() << "ran";
-        } catch (const db::EConnectionLost& loss) {
-            EXPECT_EQ(loss.ServerText(), "the hook refused the rollback");
-        }
-    }
 }
 
 // The bytes of address space the process holds.
@@ -282,48 +332,98 @@ std::size_t addressSpace() {
     return static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
-// An answer larger than the memory the client may still take: the client library's own "out of memory"
-// is told as such, not as a lost connection; the transaction is rolled back as after any failed
-// statement, and the connection goes on. In a child process whose
-// address space may grow by room for the answer's 128 MiB as they arrive, not for the row made of them
-// as well.
-TEST_F(ConnectionTest, AnAnswerTooLargeForTheClientsMemoryIsToldAsOutOfMemoryAndTheConnectionStays) {
+struct ClientFailure {
+    const char* what;
+    // The statement that fails, after the connection's work so far, and the number of its parameters.
+    const char* sql;
+    std::size_t parameters;
+    // Whether the address space may grow only by room for the answer as it arrives.
+    bool limitMemory;
+    // The locale the program runs under, and the client library's text in its language (from the
+    // client library's own catalogue).
+    const char* locale;
+    const char* clientText;
+};
+
+void PrintTo(const ClientFailure& each, std::ostream* out) {
+    *out << each.what;
+}
+
+class ClientFailureTest : public ConnectionTest, public ::testing::WithParamInterface<ClientFailure> {};
+
+// A failure of the client library's own on a connection it still calls good: an answer larger than the
+// memory the client may still take, a statement it will not send. Its missing SQLSTATE tells it, in any
+// language the client library speaks: it is not told as a lost connection; the transaction is rolled
+// back as after any failed statement, and the connection goes on. In a child process under the locale,
+// whose message category the client library follows as the program's own does; for the answer, one whose
+// address space may grow by room for the answer's 128 MiB as they arrive, not for the row made of them as
+// well.
+TEST_P(ClientFailureTest, IsToldAsTheClientsOwnInTheUsersLanguageAndTheConnectionStays) {
+    const ClientFailure& each = GetParam();
 #ifdef MORVANE_SANITIZED
-    GTEST_SKIP() << "a sanitizer's allocator ignores the limit";
+    if (each.limitMemory)
+        GTEST_SKIP() << "a sanitizer's allocator ignores the limit";
 #endif
-    const auto child = [this] {
+    const auto child = [this, &each] {
+        ::setenv("LC_ALL", each.locale, 1);
+        ::unsetenv("LANGUAGE");
+        if (!std::setlocale(LC_ALL, "")) {
+            std::fprintf(stderr, "no locale %s: scripts/install-deps installs it\n", each.locale);
+            std::_Exit(4);
+        }
+        std::setlocale(LC_NUMERIC, "C");
         db::TDBConnection own;
         configure(own);
         own.Connect();
+        own.Execute("INSERT INTO gentities (id, name) VALUES (901, 'before')");
+        const std::vector<db::TDBParam> parameters(each.parameters, db::TDBParam{"1"});
         rlimit limit{};
         getrlimit(RLIMIT_AS, &limit);
         const rlimit saved = limit;
-        limit.rlim_cur = addressSpace() + 240 * 1024 * 1024;
-        setrlimit(RLIMIT_AS, &limit);
+        if (each.limitMemory) {
+            limit.rlim_cur = addressSpace() + 240 * 1024 * 1024;
+            setrlimit(RLIMIT_AS, &limit);
+        }
         int code = 1;
-        own.Execute("INSERT INTO gentities (id, name) VALUES (901, 'before')");
         try {
-            own.Execute("SELECT repeat('x', 128 * 1024 * 1024)");
-            std::fputs("read whole\n", stderr);
-        } catch (const db::EOutOfMemory& error) {
+            own.Execute(each.sql, parameters);
+            std::fputs("no failure\n", stderr);
+        } catch (const db::EClientFailure& error) {
             setrlimit(RLIMIT_AS, &saved);
+            const std::string expected = "The database client in the program failed (for example, it ran out "
+                                         "of memory for the answer of the database): the statement was not "
+                                         "completed.\n" +
+                                         std::string(each.clientText);
             std::fprintf(stderr, "%s\n", error.what());
-            code = own.Connected() && !own.InTransaction() &&
+            code = error.what() != expected ? 2
+                   : own.Connected() && !own.InTransaction() &&
                            own.Execute("SELECT 1 FROM gentities WHERE id = 901").IsEmpty()
                        ? 0
-                       : 2;
+                       : 3;
         } catch (const std::exception& error) {
             setrlimit(RLIMIT_AS, &saved);
-            std::fprintf(stderr, "not told as out of memory: %s\n", error.what());
-            code = 3;
+            std::fprintf(stderr, "not told as the client's own: %s\n", error.what());
+            code = 5;
         }
         std::fflush(stderr);
         std::_Exit(code);
     };
-    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0),
-                "^The program ran out of memory while reading the answer of the database: the statement was "
-                "not completed\\.\nout of memory for query result\n$");
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
+
+constexpr const char* kTooLarge = "SELECT repeat('x', 128 * 1024 * 1024)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, ClientFailureTest,
+    ::testing::Values(ClientFailure{"AnswerTooLargeEnglish", kTooLarge, 0, true, "C.UTF-8",
+                                    "out of memory for query result"},
+                      ClientFailure{"AnswerTooLargeGerman", kTooLarge, 0, true, "de_DE.UTF-8",
+                                    "Speicher für Anfrageergebnis aufgebraucht"},
+                      ClientFailure{"TooManyParametersEnglish", "SELECT 1", kTooManyParameters, false,
+                                    "C.UTF-8", "number of parameters must be between 0 and 65535"},
+                      ClientFailure{"TooManyParametersGerman", "SELECT 1", kTooManyParameters, false,
+                                    "de_DE.UTF-8", "Anzahl der Parameter muss zwischen 0 und 65535 sein"}),
+    [](const ::testing::TestParamInfo<ClientFailure>& info) { return std::string(info.param.what); });
 
 struct ConnectFailure {
     const char* what;

@@ -1,5 +1,6 @@
 #include "ui/editor/seriesRows.h"
 
+#include "db/dbErrors.h"
 #include "db/dbModule.h"
 #include "db/tsDatabase.h"
 #include "model/network/modelUtils.h"
@@ -201,13 +202,12 @@ void TSeriesRows::SelectFromDatabase(int row, std::int32_t id) {
     TWaitCursor wait;
     auto series = std::make_unique<model::TMvTSeries>(*scenario_, Flags, nullptr);
     db::TDBConnection& connection = FormDatabase()->ZConnectionMv;
-    try {
+    // The commit ends the read: a loss there is the read's too.
+    db::TellingLoss(db::SeriesNotRead(id), [&] {
+        const db::TRollbackOnFailure rollback(connection);
         db::ReadMultiTimeseriesFromDb(connection, id, *series);
         connection.Commit();
-    } catch (...) {
-        connection.Rollback();
-        throw;
-    }
+    });
     Replace(row, series.release());
     ShowSeriesRows();
 }

@@ -109,6 +109,54 @@ TEST_F(SeriesRowsDbTest, RunoffPickedFromTheBrowserIsTheStoredSeries) {
     EXPECT_DOUBLE_EQ(runoff->Sections(1).Items(0).AsFloat(), 10.25);
 }
 
+// A pick whose read loses its server before any of its statements, the commit that ends it included,
+// says that the series was not read, in the read's own words with the client library's text below; the
+// row keeps what it showed, and the run that gets to its end shows the series. Through the browser, a
+// loss at that commit reaches the user in the same words.
+TEST_F(SeriesRowsDbTest, APickThatLosesItsServerUpToItsCommitSaysTheSeriesWasNotRead) {
+    const std::string notRead = "The time series " + std::to_string(id) +
+                                " was not read: the connection to the database was lost. Log in again with "
+                                "File > Database.";
+    ui::TReservoirForm form;
+    auto* grid = form.findChild<ui::TKvStringGrid*>("TSStrGrid");
+    ui::TSeriesRows& rows = form.SeriesRows();
+    rows.Load(*scenario, {});
+    db::TDBConnection& connection = database.ZConnectionMv;
+    int atTheCommit = 0;
+    const int losses = loseAtEveryStatement(
+        connection, [&] { rows.SelectFromDatabase(0, id); },
+        [&](const db::EConnectionLost& loss) {
+            atTheCommit += statementCut == "COMMIT";
+            db_testing::expectToldAs(loss, notRead);
+            EXPECT_EQ(grid->Cells(1, 1), "");
+        });
+    EXPECT_EQ(atTheCommit, 1);
+    EXPECT_GT(losses, 3);
+    EXPECT_EQ(grid->Cells(1, 1), QString::number(id));
+
+    auto* reservoir = new model::TReservoir(*scenario);
+    ui_test::whenShown(form, [&] {
+        grid->setCurrentCell(1, 1);
+        QTimer::singleShot(0, [&] {
+            auto* browser = qobject_cast<db::TFrmTimeseries*>(QApplication::activeModalWidget());
+            ASSERT_NE(browser, nullptr);
+            ASSERT_TRUE(browser->Locate(id));
+            cutOffBefore(connection, [](int, std::string_view sql) { return sql == "COMMIT"; });
+            browser->BtnData->click();
+        });
+        form.findChild<QPushButton*>("BtnOpen")->click();
+        connection.BeforeStatement = nullptr;
+        EXPECT_EQ(statementCut, "COMMIT");
+        EXPECT_EQ(grid->Cells(1, 1), "");
+        form.reject();
+    });
+    EXPECT_FALSE(form.EditReservoir(*reservoir));
+    ASSERT_EQ(ports.messageBox.messages().size(), 1u);
+    const std::string shown = ports.messageBox.messages()[0].text;
+    EXPECT_EQ(shown.substr(0, shown.find('\n')), notRead);
+    EXPECT_EQ(reservoir->runoff(), nullptr);
+}
+
 // "Print synoptic table" on the road a user has to the browser, a form's "Open": the print dialog
 // opens, and the table goes to the PDF file the user picks there.
 TEST_F(SeriesRowsDbTest, PrintSynopticTablePrintsFromTheReservoirAndTheInflowForm) {
