@@ -18,6 +18,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
@@ -33,8 +34,10 @@
 #include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QValueAxis>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace app_test {
@@ -336,6 +339,93 @@ TEST_F(SimulatedScenarioTest, StoragePredictionDrawsFiveCurvesBetweenDeadStorage
     form.Button5().click();
     EXPECT_EQ(form.Reservoir(), first) << "> wraps";
     EXPECT_FALSE(form.DrawCurves(first, 0, true, false, false));
+}
+
+// The visible items of a chart's scene: what a drawing leaves to be seen.
+int visibleItems(QChartView& view) {
+    int count = 0;
+    for (const QGraphicsItem* item : view.scene()->items())
+        count += item->isVisible();
+    return count;
+}
+
+// The same once the chart has laid itself out: its legend takes room from the plot, and the dates then
+// drawn under it follow the narrower plot.
+int settledVisibleItems(QChartView& view) {
+    int count = -1;
+    for (int round = 0; round < 20 && count != visibleItems(view); ++round) {
+        count = visibleItems(view);
+        QApplication::processEvents();
+    }
+    return count;
+}
+
+// The storage curves drawn again and again, as the program does: the Results command draws them and
+// opens the window, where the period and the mode change; a new run's results and a reopen draw them
+// anew. Every drawing starts from a clean chart: one value axis and one date axis, and no more to be
+// seen than a single drawing of the same curves shows.
+TEST_F(SimulatedScenarioTest, StorageCurvesRedrawnAfterPeriodChangesAndReopensShowOneDrawing) {
+    model::TReservoir* first = scenario->Reservoirs()[0];
+    const int longest = scenario->NrSteps() * scenario->nr_hydr_scenarios();
+    // The command of the Results menu, then what the user does in the open window, then Escape; each
+    // inside the program's event loop, as in the program.
+    const auto open = [&](app::TProbCurvesResForm& form, const std::function<void()>& whileOpen) {
+        QEventLoop program;
+        QTimer::singleShot(0, &program, [&] {
+            ASSERT_TRUE(form.DrawCurves(first, longest, true, false, false));
+            QTimer::singleShot(0, &form, [&] {
+                QApplication::processEvents();
+                whileOpen();
+                QApplication::processEvents();
+                form.reject();
+            });
+            form.exec();
+            program.quit();
+        });
+        program.exec();
+    };
+    int oneDrawing = 0;
+    app::TProbCurvesResForm single;
+    open(single, [&] { oneDrawing = settledVisibleItems(single.Chart1()); });
+
+    app::TProbCurvesResForm form;
+    open(form, [&] {
+        form.Panel4().click();
+        form.ScrollBar1().setValue(12);
+        form.Panel3().click();
+        form.ScrollBar1().setValue(scenario->NrSteps() - 1);
+    });
+    // A new run, then the window again: the volumes were drawn last.
+    EXPECT_TRUE((new model::TSimulation(*scenario))->Execute());
+    // One axis of each kind and one title each, the value axis's that of the mode shown.
+    const auto expectOneDrawing = [&form](const char* valueTitle, const char* otherTitle) {
+        QChart& chart = *form.Chart1().chart();
+        EXPECT_EQ(chart.axes(Qt::Vertical).size(), 1);
+        EXPECT_EQ(chart.axes(Qt::Horizontal).size(), 1);
+        EXPECT_EQ(chart.series().size(), 7);
+        QStringList texts;
+        for (const QGraphicsItem* item : form.Chart1().scene()->items())
+            if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item); text && text->isVisible())
+                texts << text->toPlainText();
+        EXPECT_EQ(texts.count(valueTitle), 1) << texts.join(" | ").toStdString();
+        EXPECT_EQ(texts.count(otherTitle), 0) << texts.join(" | ").toStdString();
+        EXPECT_EQ(texts.count("Month"), 1) << texts.join(" | ").toStdString();
+    };
+    open(form, [&] {
+        form.Panel7().click();
+        form.Panel7().click();
+        form.Panel4().click();
+        form.ScrollBar1().setValue(12);
+        settledVisibleItems(form.Chart1());
+        expectOneDrawing("Volume [hm3]", "Level [m]");
+    });
+    open(form, [&] {
+        const int shown = settledVisibleItems(form.Chart1());
+        EXPECT_EQ(form.Edit1().text().toInt(), scenario->NrSteps());
+        expectOneDrawing("Level [m]", "Volume [hm3]");
+        EXPECT_EQ(shown, oneDrawing);
+        keepScreenshot(form, "storage-prediction-after-a-rerun");
+    });
 }
 
 // Seven curves do not fit one row of the chart's width: each title must still read whole in the
