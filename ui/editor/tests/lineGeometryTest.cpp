@@ -28,12 +28,21 @@ TEST(LineGeometryTest, DisplayWidthFollowsTheSquareRootOfTheCapacity) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {9, 1, 8},           {0, 1, 4},           {100, 1, 16},   {30, 1, 10},
-        {2.25, 1, 6},        {9, 2, 16},          {1.5625, 1, 4}, // 2 x 1.25 = 2.5 rounds to 2, not 3
-        {-31111, 1, 4},      {nan, 1, 4},                         // a missing capacity draws as none
-        {1089, 1, 48},       {1e4, 1, 136}, // 2 x (200 div 3 + 2): wide lines go on growing with the capacity
-        {1e4, 2, 272},       {2.5e11, 1, 666670}, // 2 sqrt = 1e6: beyond it the width stays, no integer
-                                                  // overflows
+        {9, 1, 8},
+        {0, 1, 4},
+        {100, 1, 16},
+        {30, 1, 10},
+        {2.25, 1, 6},
+        {9, 2, 16},
+        {1.5625, 1, 4}, // 2 x 1.25 = 2.5 rounds to 2, not 3
+        {-31111, 1, 4},
+        {nan, 1, 4}, // a missing capacity draws as none
+        {1089, 1, 48},
+        // Wide lines go on growing with the capacity: 2 x (200 div 3 + 2).
+        {1e4, 1, 136},
+        {1e4, 2, 272},
+        // 2 sqrt(c) = 1e6 at most, or the integers would overflow.
+        {2.5e11, 1, 666670},
         {1e300, 2, 1333340},
     };
     for (const Case& c : cases)
