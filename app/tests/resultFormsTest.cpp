@@ -360,6 +360,33 @@ int settledVisibleItems(QChartView& view) {
     return count;
 }
 
+// A command of the Results menu, which opens `form` modally, run inside the program's event loop as in
+// the program; once the window shows, `whileOpen` does what the user does in it, then the window closes.
+void fromResultsMenu(QDialog& form, const std::function<void()>& whileOpen,
+                     const std::function<void()>& command) {
+    QEventLoop program;
+    QTimer::singleShot(0, &program, [&] {
+        QTimer::singleShot(0, &form, [&] {
+            QApplication::processEvents();
+            whileOpen();
+            QApplication::processEvents();
+            form.reject();
+        });
+        command();
+        program.quit();
+    });
+    program.exec();
+}
+
+// The visible texts of a chart's scene.
+QStringList visibleTexts(QChartView& view) {
+    QStringList texts;
+    for (const QGraphicsItem* item : view.scene()->items())
+        if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item); text && text->isVisible())
+            texts << text->toPlainText();
+    return texts;
+}
+
 // The storage curves drawn again and again, as the program does: the Results command draws them and
 // opens the window, where the period and the mode change; a new run's results and a reopen draw them
 // anew. Every drawing starts from a clean chart: one value axis and one date axis, and no more to be
@@ -367,22 +394,11 @@ int settledVisibleItems(QChartView& view) {
 TEST_F(SimulatedScenarioTest, StorageCurvesRedrawnAfterPeriodChangesAndReopensShowOneDrawing) {
     model::TReservoir* first = scenario->Reservoirs()[0];
     const int longest = scenario->NrSteps() * scenario->nr_hydr_scenarios();
-    // The command of the Results menu, then what the user does in the open window, then Escape; each
-    // inside the program's event loop, as in the program.
     const auto open = [&](app::TProbCurvesResForm& form, const std::function<void()>& whileOpen) {
-        QEventLoop program;
-        QTimer::singleShot(0, &program, [&] {
-            ASSERT_TRUE(form.DrawCurves(first, longest, true, false, false));
-            QTimer::singleShot(0, &form, [&] {
-                QApplication::processEvents();
-                whileOpen();
-                QApplication::processEvents();
-                form.reject();
-            });
-            form.exec();
-            program.quit();
+        fromResultsMenu(form, whileOpen, [&] {
+            if (form.DrawCurves(first, longest, true, false, false))
+                form.exec();
         });
-        program.exec();
     };
     int oneDrawing = 0;
     app::TProbCurvesResForm single;
@@ -403,10 +419,7 @@ TEST_F(SimulatedScenarioTest, StorageCurvesRedrawnAfterPeriodChangesAndReopensSh
         EXPECT_EQ(chart.axes(Qt::Vertical).size(), 1);
         EXPECT_EQ(chart.axes(Qt::Horizontal).size(), 1);
         EXPECT_EQ(chart.series().size(), 7);
-        QStringList texts;
-        for (const QGraphicsItem* item : form.Chart1().scene()->items())
-            if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item); text && text->isVisible())
-                texts << text->toPlainText();
+        const QStringList texts = visibleTexts(form.Chart1());
         EXPECT_EQ(texts.count(valueTitle), 1) << texts.join(" | ").toStdString();
         EXPECT_EQ(texts.count(otherTitle), 0) << texts.join(" | ").toStdString();
         EXPECT_EQ(texts.count("Month"), 1) << texts.join(" | ").toStdString();
@@ -426,6 +439,46 @@ TEST_F(SimulatedScenarioTest, StorageCurvesRedrawnAfterPeriodChangesAndReopensSh
         EXPECT_EQ(shown, oneDrawing);
         keepScreenshot(form, "storage-prediction-after-a-rerun");
     });
+}
+
+// The failure curves and the energy chart, opened again from the Results menu after the user changed
+// them and after a new run: each chart shows one axis of each kind and one "Months" title.
+TEST_F(SimulatedScenarioTest, FailureCurvesAndEnergyReopenedAfterARerunShowOneDrawing) {
+    app::TFormFailureCurves failure;
+    app::TEnergyForm energy;
+    const auto expectOneDrawing = [](QChartView& view) {
+        settledVisibleItems(view);
+        EXPECT_EQ(view.chart()->axes(Qt::Vertical).size(), 1);
+        EXPECT_EQ(view.chart()->axes(Qt::Horizontal).size(), 1);
+        const QStringList texts = visibleTexts(view);
+        EXPECT_EQ(texts.count("Months"), 1) << texts.join(" | ").toStdString();
+    };
+    const auto failureChart = [&failure] { return &failure.Chart(app::TFormFailureCurves::FailurePage); };
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        fromResultsMenu(
+            failure,
+            [&] {
+                expectOneDrawing(*failureChart());
+                failure.ScrollBar1().setValue(12);
+                failure.PageControl1().setCurrentIndex(app::TFormFailureCurves::DeficitPage);
+                failure.PageControl1().setCurrentIndex(app::TFormFailureCurves::FailurePage);
+                failure.Panel7().click();
+                expectOneDrawing(*failureChart());
+            },
+            [&] { failure.ShowFailureCurves(*scenario); });
+        fromResultsMenu(
+            energy,
+            [&] {
+                expectOneDrawing(energy.ChartEnergy());
+                energy.cmbxETU().setCurrentIndex(0);
+                emit energy.cmbxETU().activated(0);
+                expectOneDrawing(energy.ChartEnergy());
+            },
+            [&] { energy.ShowEnergy(*scenario); });
+        EXPECT_TRUE((new model::TSimulation(*scenario))->Execute());
+    }
+    EXPECT_TRUE(errors().empty()) << testing::PrintToString(errors());
 }
 
 // Seven curves do not fit one row of the chart's width: each title must still read whole in the

@@ -171,10 +171,14 @@ TEST_F(DisplayValuesTest, ALargeAqueductIsAsWideAsItsCapacitySays) {
     EXPECT_EQ(pipe->DrawnWidth(), 136);
     const QImage image = render();
     const QPoint centre = (ui_test::centerOf(*upstream) + ui_test::centerOf(*downstream)) / 2;
+    // The viewport's pixels, at whatever scale factor the test runs.
+    const auto at = [&](int dx, int dy) {
+        return image.pixelColor((QPointF(centre + QPoint(dx, dy)) * image.devicePixelRatio()).toPoint());
+    };
     const QColor halfFull(127, 127, 255);
-    EXPECT_EQ(image.pixelColor(centre.x() - 100, centre.y() - 60), halfFull);
-    EXPECT_EQ(image.pixelColor(centre.x() - 100, centre.y() + 60), halfFull);
-    EXPECT_NE(image.pixelColor(centre.x() - 100, centre.y() - 75), halfFull);
+    EXPECT_EQ(at(-100, -60), halfFull);
+    EXPECT_EQ(at(-100, 60), halfFull);
+    EXPECT_NE(at(-100, -75), halfFull);
     testing_support::keepScreenshot(*canvas, "wide-aqueduct");
 }
 
