@@ -380,6 +380,10 @@ TEST_F(DbTimeseriesFormTest, StrictShowsTheStoredValueUntilAnEditedStepDecidesIt
         ASSERT_TRUE(form->Locate(monthly));
         EXPECT_FALSE(form->DbchkTimeStepStrict->isChecked());
         EXPECT_FALSE(form->Editing());
+        form->PageControl->setCurrentIndex(0);
+        testing_support::keepScreenshot(*form, live ? "database-series-strict-as-stored"
+                                                    : "database-series-strict-read-only");
+        form->PageControl->setCurrentIndex(1);
         form->hide();
     }
     form->show();
