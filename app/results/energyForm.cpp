@@ -101,8 +101,7 @@ void TEnergyForm::ShowEnergy(model::TMorvaneScenario& scenario) {
 
 void TEnergyForm::DrawEnergy(const model::TETrans* unit) {
     unit_ = unit;
-    QChart& chart = *ui_->ChartEnergy->chart();
-    ClearChart(chart);
+    QChart& chart = RenewChart(*ui_->ChartEnergy);
     if (!unit || unit->EnergyResults.empty())
         return;
     auto* firm = new QBarSet(QString::fromStdString(platform::tr("Primary energy")));

@@ -41,8 +41,6 @@ TFormFailureCurves::TFormFailureCurves(QWidget* owner)
     SetHelpContext(620);
     for (QChartView* chart : {ui_->Chart3, ui_->Chart1, ui_->Chart2})
         chart->chart()->legend()->hide();
-    for (const TPage page : {FailurePage, DeficitPage})
-        connect(Chart(page).chart(), &QChart::plotAreaChanged, this, [this, page] { LabelMonths(page); });
     // The demand failure page draws nothing yet and stays hidden.
     ui_->PageControl1->setTabVisible(DemandPage, false);
     connect(ui_->PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
@@ -156,8 +154,8 @@ void TFormFailureCurves::DrawFailureCurves(model::TMorvaneScenario& scenario, mo
     ui_->ComboBox1->setCurrentIndex(scenario.Targets().IndexOf(&target));
 
     if (page != DemandPage) {
-        QChart& chart = *Chart(page).chart();
-        ClearChart(chart);
+        QChart& chart = RenewChart(Chart(page));
+        connect(&chart, &QChart::plotAreaChanged, this, [this, page] { LabelMonths(page); });
         chart.setTitle(QString::fromStdString(
             platform::tr(page == FailurePage ? platform::N_("Target Failure Distribution")
                                              : platform::N_("Mean Departure from Target"))));

@@ -128,7 +128,6 @@ TProbCurvesResForm::TProbCurvesResForm(QWidget* owner)
     connect(ui_->Button4, &QPushButton::clicked, this, [this] { Step(-1); });
     connect(ui_->Button5, &QPushButton::clicked, this, [this] { Step(1); });
     connect(ui_->SpeedButton1, &QPushButton::clicked, this, [this] { Print(); });
-    connect(ui_->Chart1->chart(), &QChart::plotAreaChanged, this, [this] { LabelMonths(); });
 }
 
 TProbCurvesResForm::~TProbCurvesResForm() = default;
@@ -190,8 +189,8 @@ bool TProbCurvesResForm::DrawCurves(model::TReservoir* reservoir, int horizon, b
     showValues_ = showValues;
     system_ = system;
 
-    QChart& chart = *ui_->Chart1->chart();
-    ClearChart(chart);
+    QChart& chart = RenewChart(*ui_->Chart1);
+    connect(&chart, &QChart::plotAreaChanged, this, [this] { LabelMonths(); });
     const std::string name = reservoir->NAME();
     PressPanel(*ui_->Panel3, levelMode);
     PressPanel(*ui_->Panel4, !levelMode);

@@ -6,13 +6,15 @@
 #include "platform/userPorts.h"
 #include "ui/common/bgrColor.h"
 
-#include <QAbstractAxis>
 #include <QChart>
+#include <QChartView>
+#include <QLegend>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QWidget>
+#include <memory>
 
 namespace app {
 
@@ -33,12 +35,15 @@ void ShowResultError(const char* english) {
     platform::showMessage(platform::MessageKind::Error, platform::tr(english));
 }
 
-void ClearChart(QChart& chart) {
-    chart.removeAllSeries();
-    for (QAbstractAxis* axis : chart.axes()) {
-        chart.removeAxis(axis);
-        delete axis;
-    }
+QChart& RenewChart(QChartView& view) {
+    std::unique_ptr<QChart> old(view.chart());
+    auto* chart = new QChart;
+    chart->setBackgroundBrush(old->backgroundBrush());
+    chart->setTitle(old->title());
+    chart->legend()->setVisible(old->legend()->isVisible());
+    chart->legend()->setAlignment(old->legend()->alignment());
+    view.setChart(chart);
+    return *chart;
 }
 
 void PressPanel(QPushButton& panel, bool down) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QChart;
+class QChartView;
 class QPushButton;
 class QWidget;
 
@@ -23,8 +24,10 @@ bool ResultsReady(const model::TMorvaneScenario& scenario);
 // An error box with an OK button.
 void ShowResultError(const char* english);
 
-// Frees a chart's series and axes before it is drawn anew.
-void ClearChart(QChart& chart);
+// Gives the view a new, empty chart with the old one's background, title and legend, and frees the old
+// one with all its series, axes and drawn items. A chart whose axes were only removed kept their titles
+// and labels on its scene, and a window reopened on new results showed them among the new ones.
+QChart& RenewChart(QChartView& view);
 
 // The toggle panels of the chart windows: pressed in dark red, raised in the button colour.
 void PressPanel(QPushButton& panel, bool down);

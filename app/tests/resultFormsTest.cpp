@@ -18,6 +18,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
@@ -33,8 +34,10 @@
 #include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QValueAxis>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace app_test {
@@ -336,6 +339,146 @@ TEST_F(SimulatedScenarioTest, StoragePredictionDrawsFiveCurvesBetweenDeadStorage
     form.Button5().click();
     EXPECT_EQ(form.Reservoir(), first) << "> wraps";
     EXPECT_FALSE(form.DrawCurves(first, 0, true, false, false));
+}
+
+// The visible items of a chart's scene: what a drawing leaves to be seen.
+int visibleItems(QChartView& view) {
+    int count = 0;
+    for (const QGraphicsItem* item : view.scene()->items())
+        count += item->isVisible();
+    return count;
+}
+
+// The same once the chart has laid itself out: its legend takes room from the plot, and the dates then
+// drawn under it follow the narrower plot.
+int settledVisibleItems(QChartView& view) {
+    int count = -1;
+    for (int round = 0; round < 20 && count != visibleItems(view); ++round) {
+        count = visibleItems(view);
+        QApplication::processEvents();
+    }
+    return count;
+}
+
+// A command of the Results menu, which opens `form` modally, run inside the program's event loop as in
+// the program; once the window shows, `whileOpen` does what the user does in it, then the window closes.
+void fromResultsMenu(QDialog& form, const std::function<void()>& whileOpen,
+                     const std::function<void()>& command) {
+    QEventLoop program;
+    QTimer::singleShot(0, &program, [&] {
+        QTimer::singleShot(0, &form, [&] {
+            QApplication::processEvents();
+            whileOpen();
+            QApplication::processEvents();
+            form.reject();
+        });
+        command();
+        program.quit();
+    });
+    program.exec();
+}
+
+// The visible texts of a chart's scene.
+QStringList visibleTexts(QChartView& view) {
+    QStringList texts;
+    for (const QGraphicsItem* item : view.scene()->items())
+        if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item); text && text->isVisible())
+            texts << text->toPlainText();
+    return texts;
+}
+
+// The storage curves drawn again and again, as the program does: the Results command draws them and
+// opens the window, where the period and the mode change; a new run's results and a reopen draw them
+// anew. Every drawing starts from a clean chart: one value axis and one date axis, and no more to be
+// seen than a single drawing of the same curves shows.
+TEST_F(SimulatedScenarioTest, StorageCurvesRedrawnAfterPeriodChangesAndReopensShowOneDrawing) {
+    model::TReservoir* first = scenario->Reservoirs()[0];
+    const int longest = scenario->NrSteps() * scenario->nr_hydr_scenarios();
+    const auto open = [&](app::TProbCurvesResForm& form, const std::function<void()>& whileOpen) {
+        fromResultsMenu(form, whileOpen, [&] {
+            if (form.DrawCurves(first, longest, true, false, false))
+                form.exec();
+        });
+    };
+    int oneDrawing = 0;
+    app::TProbCurvesResForm single;
+    open(single, [&] { oneDrawing = settledVisibleItems(single.Chart1()); });
+
+    app::TProbCurvesResForm form;
+    open(form, [&] {
+        form.Panel4().click();
+        form.ScrollBar1().setValue(12);
+        form.Panel3().click();
+        form.ScrollBar1().setValue(scenario->NrSteps() - 1);
+    });
+    // A new run, then the window again: the volumes were drawn last.
+    EXPECT_TRUE((new model::TSimulation(*scenario))->Execute());
+    // One axis of each kind and one title each, the value axis's that of the mode shown.
+    const auto expectOneDrawing = [&form](const char* valueTitle, const char* otherTitle) {
+        QChart& chart = *form.Chart1().chart();
+        EXPECT_EQ(chart.axes(Qt::Vertical).size(), 1);
+        EXPECT_EQ(chart.axes(Qt::Horizontal).size(), 1);
+        EXPECT_EQ(chart.series().size(), 7);
+        const QStringList texts = visibleTexts(form.Chart1());
+        EXPECT_EQ(texts.count(valueTitle), 1) << texts.join(" | ").toStdString();
+        EXPECT_EQ(texts.count(otherTitle), 0) << texts.join(" | ").toStdString();
+        EXPECT_EQ(texts.count("Month"), 1) << texts.join(" | ").toStdString();
+    };
+    open(form, [&] {
+        form.Panel7().click();
+        form.Panel7().click();
+        form.Panel4().click();
+        form.ScrollBar1().setValue(12);
+        settledVisibleItems(form.Chart1());
+        expectOneDrawing("Volume [hm3]", "Level [m]");
+    });
+    open(form, [&] {
+        const int shown = settledVisibleItems(form.Chart1());
+        EXPECT_EQ(form.Edit1().text().toInt(), scenario->NrSteps());
+        expectOneDrawing("Level [m]", "Volume [hm3]");
+        EXPECT_EQ(shown, oneDrawing);
+        keepScreenshot(form, "storage-prediction-after-a-rerun");
+    });
+}
+
+// The failure curves and the energy chart, opened again from the Results menu after the user changed
+// them and after a new run: each chart shows one axis of each kind and one "Months" title.
+TEST_F(SimulatedScenarioTest, FailureCurvesAndEnergyReopenedAfterARerunShowOneDrawing) {
+    app::TFormFailureCurves failure;
+    app::TEnergyForm energy;
+    const auto expectOneDrawing = [](QChartView& view) {
+        settledVisibleItems(view);
+        EXPECT_EQ(view.chart()->axes(Qt::Vertical).size(), 1);
+        EXPECT_EQ(view.chart()->axes(Qt::Horizontal).size(), 1);
+        const QStringList texts = visibleTexts(view);
+        EXPECT_EQ(texts.count("Months"), 1) << texts.join(" | ").toStdString();
+    };
+    const auto failureChart = [&failure] { return &failure.Chart(app::TFormFailureCurves::FailurePage); };
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        fromResultsMenu(
+            failure,
+            [&] {
+                expectOneDrawing(*failureChart());
+                failure.ScrollBar1().setValue(12);
+                failure.PageControl1().setCurrentIndex(app::TFormFailureCurves::DeficitPage);
+                failure.PageControl1().setCurrentIndex(app::TFormFailureCurves::FailurePage);
+                failure.Panel7().click();
+                expectOneDrawing(*failureChart());
+            },
+            [&] { failure.ShowFailureCurves(*scenario); });
+        fromResultsMenu(
+            energy,
+            [&] {
+                expectOneDrawing(energy.ChartEnergy());
+                energy.cmbxETU().setCurrentIndex(0);
+                emit energy.cmbxETU().activated(0);
+                expectOneDrawing(energy.ChartEnergy());
+            },
+            [&] { energy.ShowEnergy(*scenario); });
+        EXPECT_TRUE((new model::TSimulation(*scenario))->Execute());
+    }
+    EXPECT_TRUE(errors().empty()) << testing::PrintToString(errors());
 }
 
 // Seven curves do not fit one row of the chart's width: each title must still read whole in the

@@ -19,6 +19,23 @@ void CopyGridToClipboard(const TKvStringGrid& grid, int left, int right, int top
     QGuiApplication::clipboard()->setText(text);
 }
 
+void CopyDBGridToClipboard(const TKvStringGrid& grid, const QStringList& displayNames) {
+    std::vector<int> shown;
+    for (int column = 0; column < grid.ColCount(); ++column)
+        if (!grid.isColumnHidden(column))
+            shown.push_back(column);
+    QStringList header;
+    for (const int column : shown)
+        header << displayNames.value(column);
+    std::vector<QStringList> records;
+    for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
+        QStringList& record = records.emplace_back();
+        for (const int column : shown)
+            record << grid.Cells(column, row);
+    }
+    QGuiApplication::clipboard()->setText(DBGridText(header, records));
+}
+
 QString GridHtmlTable(const TKvStringGrid& grid) {
     QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">");
     for (int row = 0; row < grid.RowCount(); ++row) {

@@ -1,6 +1,7 @@
 #pragma once
 
-class QString;
+#include <QStringList>
+
 class QWidget;
 
 namespace ui {
@@ -9,6 +10,10 @@ class TKvStringGrid;
 
 // Puts the text of a cell rectangle on the clipboard: cells joined by TAB, every row ended by CR LF.
 void CopyGridToClipboard(const TKvStringGrid& grid, int left, int right, int top, int bottom);
+
+// Puts a database grid's text on the clipboard: of its shown columns, the `displayNames` (one per grid
+// column) and then the cells of every row below the fixed ones.
+void CopyDBGridToClipboard(const TKvStringGrid& grid, const QStringList& displayNames);
 
 // The grid's shown columns, every row, as an HTML table; the fixed rows are its header cells.
 QString GridHtmlTable(const TKvStringGrid& grid);

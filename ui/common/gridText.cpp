@@ -19,6 +19,13 @@ QString GridRectText(const TCellReader& cell, int left, int right, int top, int 
     return text;
 }
 
+QString DBGridText(const QStringList& header, const std::vector<QStringList>& records) {
+    QStringList lines;
+    for (const QStringList& record : records)
+        lines << record.join(QLatin1Char('\t'));
+    return header.join(QLatin1Char('\t')) + QLatin1Char('\r') + lines.join(QLatin1Char('\r'));
+}
+
 TPasteLayout LayOutPastedText(const QString& text, int column, int row) {
     TPasteLayout layout;
     if (text.isEmpty())

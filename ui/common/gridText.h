@@ -16,6 +16,10 @@ using TCellReader = std::function<QString(int column, int row)>;
 // Nothing is quoted: the grids and the spreadsheets they talk to take the text as it is.
 QString GridRectText(const TCellReader& cell, int left, int right, int top, int bottom);
 
+// The clipboard text of a database grid: the header line, then one line per record, each with its fields
+// joined by TAB. Lines are separated by a lone CR; the last record has no line end, the header always one.
+QString DBGridText(const QStringList& header, const std::vector<QStringList>& records);
+
 struct TPastedCell {
     int column;
     int row;

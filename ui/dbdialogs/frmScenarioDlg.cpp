@@ -146,12 +146,6 @@ void TFrmScenarioDlg::LoadProjects(std::int32_t projectId) {
 }
 
 void TFrmScenarioDlg::ShowProject(model::TKvProject* project) {
-    // Read first: a list that cannot be read leaves the form as it was.
-    TellingLoss(
-        NotDone(platform::N_("The scenarios of the project '%s' were not listed: the connection to the "
-                             "database was lost. Log in again with File > Database."),
-                project ? project->short_descr : std::string()),
-        [&] { scenarios_.LoadProjectScenarios(*connection_, project ? project->id : -1, true, false); });
     scenario_ = nullptr;
     project_ = project;
     ui_->ComboBox1->clear();
@@ -160,7 +154,26 @@ void TFrmScenarioDlg::ShowProject(model::TKvProject* project) {
         if (listed.get() == project)
             ui_->ComboBox1->setCurrentIndex(ui_->ComboBox1->count() - 1);
     }
-    ui_->ToolButton2->setEnabled(!projects_.Items.empty());
+    try {
+        TellingLoss(
+            NotDone(platform::N_("The scenarios of the project '%s' were not listed: the connection to the "
+                                 "database was lost. Log in again with File > Database."),
+                    project ? project->short_descr : std::string()),
+            [&] { scenarios_.LoadProjectScenarios(*connection_, project ? project->id : -1, true, false); });
+        listed_ = true;
+    } catch (...) {
+        // The previous project's versions must not stand under this one's name: the list is emptied, and
+        // nothing can be loaded or deleted until a list is read.
+        listed_ = false;
+        scenarios_.Items.clear();
+        ShowVersions();
+        throw;
+    }
+    ShowVersions();
+}
+
+void TFrmScenarioDlg::ShowVersions() {
+    ui_->ToolButton2->setEnabled(!projects_.Items.empty() && listed_);
     QTableWidget& grid = *ui_->StringGrid1;
     grid.clearContents();
     grid.setRowCount(static_cast<int>(scenarios_.Items.size()) + 1);
@@ -173,7 +186,6 @@ void TFrmScenarioDlg::ShowProject(model::TKvProject* project) {
         grid.setItem(row, 2, new QTableWidgetItem(QString::fromStdString(version.last_user)));
     }
     ShowScenario(nullptr);
-    ColourGrid();
 }
 
 void TFrmScenarioDlg::ShowScenario(model::TKvScenario* scenario) {
@@ -228,7 +240,7 @@ void TFrmScenarioDlg::ComboBox1Change() {
 }
 
 void TFrmScenarioDlg::ComboBox2Change() {
-    ui_->Button1->setEnabled(!ui_->ComboBox2->currentText().isEmpty());
+    ui_->Button1->setEnabled(!ui_->ComboBox2->currentText().isEmpty() && (listed_ || !ButtonNeedsScenario()));
 }
 
 // A version opened before: its project when that is listed, then the version. The projects are not

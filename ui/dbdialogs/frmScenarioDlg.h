@@ -80,11 +80,15 @@ private:
     void DeleteScenario();
     void ForgetScenarios(const std::vector<std::int32_t>& ids);
     void ColourGrid();
+    // Fills the grid from the scenario list and shows no version.
+    void ShowVersions();
 
     std::unique_ptr<Ui::TFrmScenarioDlg> ui_;
     model::TKvProject* project_ = nullptr;
     model::TKvScenario* scenario_ = nullptr;
     int selectedRow_ = -1;
+    // The shown project's versions were read; false after a list that could not be.
+    bool listed_ = false;
     // The version chosen by name whose project is not listed, read for the occasion.
     std::unique_ptr<model::TKvScenario> unlisted_;
 };

@@ -243,7 +243,7 @@ TFrmTimeseries::TFrmTimeseries(QWidget* owner)
         bool ok = false;
         const QString text =
             QInputDialog::getText(this, ui::translated("Go to"), prompt, QLineEdit::Normal, {}, &ok);
-        return ok ? text : QString();
+        return ok ? std::optional(text) : std::nullopt;
     };
 }
 
@@ -456,8 +456,11 @@ void TFrmTimeseries::ShowCurrent() {
 void TFrmTimeseries::SetControlStatus() {
     const int step = ComboKey(*DblcboTimeStep).value_or(0);
     DbchkTimeStepStrict->setEnabled(Live && (step == 1 || step == 2 || step == 3 || step == 7));
-    if (!DbchkTimeStepStrict->isEnabled() && (step == 4 || step == 5))
-        DbchkTimeStepStrict->setChecked(true);
+    // While the row is only browsed the tick shows what is stored; an edited step that leaves no choice
+    // takes the stored value back, or True for monthly and annual steps.
+    if (editing_ && !DbchkTimeStepStrict->isEnabled() && current_ >= 0)
+        DbchkTimeStepStrict->setChecked(step == 4 || step == 5 ||
+                                        rows_[current_].StrictTimeStep.value_or(false));
     DbchkHydrologicalYear->setEnabled(Live && step == 5);
     DbedtDateOffset->setEnabled(Live && (step == 4 || step == 5));
 }
@@ -569,10 +572,10 @@ void TFrmTimeseries::SetFilter(int filter) {
 }
 
 void TFrmTimeseries::GoTo() {
-    const QString text = AskText(ui::translated("Go to record with id:"));
-    if (text.isEmpty())
+    const std::optional<QString> text = AskText(ui::translated("Go to record with id:"));
+    if (!text)
         return;
-    const std::int32_t id = ui::StrToInt(text);
+    const std::int32_t id = ui::StrToInt(*text);
     PostIfEditing();
     if (!Locate(id))
         throw platform::Exception(platform::tr("No such record exists."));
@@ -647,7 +650,10 @@ void TFrmTimeseries::NotSupported() {
 }
 
 void TFrmTimeseries::CopySynopticTable() {
-    ui::CopyGridToClipboard(*DBGrid1, 0, DBGrid1->ColCount() - 1, 0, DBGrid1->RowCount() - 1);
+    QStringList displayNames;
+    for (const TColumn& column : kColumns)
+        displayNames << QString::fromLatin1(column.field);
+    ui::CopyDBGridToClipboard(*DBGrid1, displayNames);
 }
 
 } // namespace db

@@ -98,6 +98,7 @@ public:
     // Raises the graph window where it is open, else plots the current series.
     void GraphClick();
     void Plot();
+    // The shown columns' field names, then every row, as a database grid puts them on the clipboard.
     void CopySynopticTable();
     // The current row's remarks in their own window; changed remarks are posted with the row.
     void ShowRemarks();
@@ -107,7 +108,8 @@ public:
     // The SQL the rows come from, the ORDER line last and the synth condition before it.
     const std::vector<std::string>& Sql() const { return sql_; }
 
-    std::function<QString(const QString& prompt)> AskText;
+    // The text the user typed, or nothing when they cancelled.
+    std::function<std::optional<QString>(const QString& prompt)> AskText;
 
     QTabWidget* PageControl;
     ui::TKvStringGrid* DBGrid1;

@@ -12,7 +12,8 @@ class QValueAxis;
 
 namespace ui {
 
-// A line chart of one curve with diamond points, axes from 0 and their titles; no title, no legend.
+// A line chart of one curve with diamond points, axes from 0 and their titles; no legend, and a title
+// only where its form gives one.
 class TCurveChart : public QChartView {
     Q_OBJECT
 

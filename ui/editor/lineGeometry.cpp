@@ -27,8 +27,8 @@ int editLineWidth(int baseSize, int scale) {
 
 int displayLineWidth(double capacity, int scale) {
     const double usable = capacity > 0 ? capacity : 0; // NaN fails the test too
-    const int width = 2 * scale * (rounded(std::min(2 * std::sqrt(usable), 1e6)) / 3 + 2);
-    return std::min(width, kMaxDisplayLineWidth * scale);
+    // The cap only keeps the integer arithmetic from overflowing for absurd capacities.
+    return 2 * scale * (rounded(std::min(2 * std::sqrt(usable), 1e6)) / 3 + 2);
 }
 
 int lineThickness(int width, int arrowSize) {

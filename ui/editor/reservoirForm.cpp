@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QSignalBlocker>
+#include <QtCharts/QChart>
 #include <algorithm>
 
 namespace ui {
@@ -415,7 +416,7 @@ void TReservoirForm::SetCurveMode(int mode) {
     curveMode_ = mode;
     ui_->PanelLV->setChecked(mode == 0);
     ui_->PanelLS->setChecked(mode == 1);
-    ui_->HSVBChart->setToolTip(
+    ui_->HSVBChart->chart()->setTitle(
         translated(mode == 0 ? platform::N_("Level-Volume-Curve") : platform::N_("Level-Surface-Curve")));
     ui_->HSVBChart->SetAxisTitles(
         translated(mode == 0 ? platform::N_("Volume [hm3]") : platform::N_("Surface [km2]")),

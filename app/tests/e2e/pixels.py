@@ -6,6 +6,8 @@
     pixels.py marked <shot.png> x y r     how many pixels of that square are not white
     pixels.py drawn <shot.png>            the percentage of the picture that differs from its commonest
                                           colour (a window that drew nothing is near 0)
+    pixels.py differ <a.png> <b.png>      how many pixels in a thousand differ between the two pictures
+                                          (1000 when their sizes differ)
     pixels.py state <shot.png>            a fingerprint of the main window's status bar state ("Idle",
                                           "Simulating...") or "none" before the window has drawn it
 """
@@ -90,12 +92,25 @@ def drawn(path):
     print(100 * (sum(counts) - max(counts)) // sum(counts))
 
 
+def differ(path_a, path_b):
+    width, height, a = read(path_a)
+    size_b = read(path_b)
+    if size_b[:2] != (width, height):
+        print(1000)
+        return
+    b = size_b[2]
+    changed = sum(1 for k in range(0, len(a), 3) if a[k:k + 3] != b[k:k + 3])
+    print(1000 * changed // (width * height))
+
+
 if __name__ == "__main__":
     command = sys.argv[1]
     if command == "buttons":
         buttons(sys.argv[2])
     elif command == "coloured":
         count(sys.argv[2], *map(int, sys.argv[3:6]), lambda rgb: max(rgb) - min(rgb) > 60)
+    elif command == "differ":
+        differ(sys.argv[2], sys.argv[3])
     elif command == "drawn":
         drawn(sys.argv[2])
     elif command == "state":

@@ -91,6 +91,19 @@ TEST(GridTextTest, ClipboardTextJoinsCellsByTabAndEndsEveryRowWithCrLf) {
         EXPECT_EQ(pastedCell.text, cell(pastedCell.column, pastedCell.row));
 }
 
+TEST(GridTextTest, DatabaseGridTextSeparatesLinesByALoneCrWithNoEndAfterTheLastRecord) {
+    const struct {
+        std::vector<QStringList> records;
+        QString text;
+    } cases[] = {
+        {{{"1", "Rain"}, {"2", ""}}, "id\tname\r1\tRain\r2\t"},
+        {{{"7", "Flow"}}, "id\tname\r7\tFlow"},
+        {{}, "id\tname\r"}, // an empty data set: the header and its CR
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::DBGridText({"id", "name"}, c.records), c.text) << c.text.toStdString();
+}
+
 TEST(GridTextTest, CsvFieldsAreQuotedOnlyWhenTheyMustBe) {
     const struct {
         QString cell;

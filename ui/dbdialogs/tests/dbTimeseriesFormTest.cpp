@@ -15,9 +15,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImageWriter>
 #include <QKeySequence>
 #include <QLabel>
@@ -30,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -355,6 +358,132 @@ TEST_F(DbTimeseriesFormTest, TitlesSortUpToThreeKeysAndTheFilterPicksSynthetic) 
     EXPECT_EQ(form->RecordCount(), 2);
     form->AskText = [](const QString&) { return QString("99999"); };
     EXPECT_THROW(form->GoTo(), platform::Exception);
+    form->hide();
+}
+
+// While a row is only browsed, Strict shows what is stored, whatever the step; a step chosen in an edit
+// that leaves no choice takes the stored value back, or True for the monthly and annual steps.
+TEST_F(DbTimeseriesFormTest, StrictShowsTheStoredValueUntilAnEditedStepDecidesIt) {
+    db.Execute("UPDATE timeseries SET tstep_strict = false WHERE id = " + std::to_string(monthly));
+    db.Execute("UPDATE timeseries SET tstep_strict = true WHERE id = " + std::to_string(annual));
+    db.Commit();
+    for (const bool live : {false, true}) {
+        SCOPED_TRACE(live ? "editing" : "only browsing");
+        form->Live = live;
+        form->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(form->Locate(monthly));
+        EXPECT_FALSE(form->DbchkTimeStepStrict->isChecked());
+        EXPECT_FALSE(form->DbchkTimeStepStrict->isEnabled());
+        ASSERT_TRUE(form->Locate(annual));
+        EXPECT_TRUE(form->DbchkTimeStepStrict->isChecked());
+        ASSERT_TRUE(form->Locate(monthly));
+        EXPECT_FALSE(form->DbchkTimeStepStrict->isChecked());
+        EXPECT_FALSE(form->Editing());
+        form->PageControl->setCurrentIndex(0);
+        testing_support::keepScreenshot(*form, live ? "database-series-strict-as-stored"
+                                                    : "database-series-strict-read-only");
+        form->PageControl->setCurrentIndex(1);
+        form->hide();
+    }
+    form->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->Locate(monthly));
+    const struct {
+        int step;
+        bool enabled, ticked;
+    } edits[] = {{5, false, true}, {6, false, false}, {3, true, false}, {4, false, true}};
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.step);
+        const int index = form->DblcboTimeStep->findData(edit.step);
+        ASSERT_GE(index, 0);
+        form->DblcboTimeStep->setCurrentIndex(index);
+        emit form->DblcboTimeStep->activated(index);
+        EXPECT_TRUE(form->Editing());
+        EXPECT_EQ(form->DbchkTimeStepStrict->isEnabled(), edit.enabled);
+        EXPECT_EQ(form->DbchkTimeStepStrict->isChecked(), edit.ticked);
+    }
+    form->BtnCancel->click();
+    EXPECT_FALSE(form->DbchkTimeStepStrict->isChecked());
+    EXPECT_EQ(FieldOf(monthly, "tstep_strict"), "f");
+    form->hide();
+}
+
+// Go to...: Cancel does nothing; an answer that is not a whole number, the empty one included, is the
+// conversion error; an id that is not listed is told so.
+TEST_F(DbTimeseriesFormTest, GoToTellsAnAnswerThatIsNoIdAndMovesToOneThatIs) {
+    form->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->Locate(monthly));
+    const struct {
+        std::optional<QString> answer;
+        std::string told;
+        std::int32_t current;
+    } cases[] = {
+        {std::nullopt, "", monthly},
+        {QString(), "'' is not a valid integer value", monthly},
+        {QString("12a"), "'12a' is not a valid integer value", monthly},
+        {QString("99999"), "No such record exists.", monthly},
+        {QString::number(annual), "", annual},
+    };
+    auto* goTo = form->findChild<QAction*>("mnuGoTo");
+    ASSERT_NE(goTo, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        ports.messageBox.clear();
+        form->AskText = [&c](const QString& prompt) {
+            EXPECT_EQ(prompt, "Go to record with id:");
+            return c.answer;
+        };
+        goTo->trigger();
+        if (c.told.empty()) {
+            EXPECT_TRUE(ports.messageBox.messages().empty());
+        } else {
+            ASSERT_EQ(ports.messageBox.messages().size(), 1u);
+            EXPECT_EQ(ports.messageBox.messages()[0].text, c.told);
+        }
+        EXPECT_EQ(form->CurrentID(), c.current);
+    }
+    form->hide();
+}
+
+// Copy synoptic table: the shown columns' field names, then one line per row with the texts shown; the
+// lines are separated by a lone CR and the last has no end. An empty listing leaves the names and a CR.
+TEST_F(DbTimeseriesFormTest, CopySynopticTablePutsTheShownColumnsOfEveryRowSeparatedByCr) {
+    form->show();
+    QApplication::processEvents();
+    form->SetColumnVisible("name_en", false);
+    form->SetColumnVisible("public", true);
+    auto* copy = form->findChild<QAction*>("mnuCopy");
+    ASSERT_NE(copy, nullptr);
+    copy->trigger();
+    const QString text = QGuiApplication::clipboard()->text();
+    EXPECT_FALSE(text.contains('\n')) << text.toStdString();
+    EXPECT_FALSE(text.endsWith('\r'));
+    const QStringList lines = text.split('\r');
+    ASSERT_EQ(lines.size(), 3) << text.toStdString();
+    const QString header = "id\tname\tstart_date\tend_date\tLkpType\tLkpTStep\tLkpVar\tpublic\tLkpGentity";
+    EXPECT_EQ(lines[0], header);
+    // Sorted by name: the annual series first.
+    const struct {
+        std::int32_t id;
+        const char* name;
+    } rows[] = {{annual, "Annual rain"}, {monthly, "Runoff Dam A"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const QStringList fields = lines[i + 1].split('\t');
+        ASSERT_EQ(fields.size(), 9);
+        EXPECT_EQ(fields[0], QString::number(rows[i].id));
+        EXPECT_EQ(fields[1], rows[i].name);
+        EXPECT_TRUE(fields[2].startsWith("2000-01-01")) << fields[2].toStdString();
+        EXPECT_EQ(fields[7], FieldOf(rows[i].id, "public") == "t" ? "True" : "False");
+        EXPECT_EQ(fields[8], "Dam A");
+    }
+
+    form->SetFilter(1);
+    ASSERT_EQ(form->RecordCount(), 0);
+    copy->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), header + "\r");
     form->hide();
 }
 

@@ -343,6 +343,70 @@ TEST_F(ScenarioDlgTest, AFailedDeletionKeepsTheVersionsTheFormRemembers) {
     EXPECT_EQ(countRows("SELECT 1 FROM hydro.projects"), 2);
 }
 
+// The connection lost between two projects' lists: the project picked shows with an empty list, not
+// under the versions of the one before, and nothing can be loaded or deleted until a list is read. The
+// save form keeps its Save, which reads the names it checks for itself.
+TEST_F(ScenarioDlgTest, AListThatCouldNotBeReadIsEmptiedUnderTheProjectPicked) {
+    db::TFrmOpenScenarioDlg open;
+    db::TFrmSaveScenarioDlg save;
+    const struct {
+        db::TFrmScenarioDlg* form;
+        bool saveEnabled;
+        const char* screenshot;
+    } forms[] = {{&open, false, "open-scenario-not-listed"}, {&save, true, "save-scenario-not-listed"}};
+    for (const auto& c : forms) {
+        db::TFrmScenarioDlg& form = *c.form;
+        SCOPED_TRACE(c.screenshot);
+        db.Connect();
+        form.Prepare(db, TKvModel::KvMorvane, basin);
+        form.show();
+        form.SelectRow(1);
+        ASSERT_TRUE(form.ToolButton3()->isEnabled());
+        messageBox.clear();
+        cutOffBefore(db,
+                     [](int, std::string_view sql) { return sql.starts_with("SELECT scenarios.* FROM"); });
+        form.ComboBox1()->setCurrentIndex(form.ComboBox1()->findText("Other"));
+        form.ComboBox1()->activated(form.ComboBox1()->currentIndex());
+        db.BeforeStatement = nullptr;
+        ASSERT_EQ(messageBox.messages().size(), 1u);
+        const std::string& told = messageBox.messages()[0].text;
+        EXPECT_EQ(told.substr(0, told.find('\n')),
+                  "The scenarios of the project 'Other' were not listed: the connection to the database was "
+                  "lost. Log in again with File > Database.");
+        EXPECT_EQ(form.ComboBox1()->currentText(), "Other");
+        ASSERT_NE(form.Project(), nullptr);
+        EXPECT_EQ(form.Project()->id, other);
+        QTableWidget& grid = *form.StringGrid1();
+        EXPECT_EQ(grid.rowCount(), 1);
+        EXPECT_EQ(Cell(grid, 0, 0), "");
+        EXPECT_EQ(form.Scenario(), nullptr);
+        EXPECT_EQ(form.ComboBox2()->currentText(), "");
+        EXPECT_EQ(form.Button1()->isEnabled(), c.saveEnabled);
+        EXPECT_FALSE(form.ToolButton2()->isEnabled());
+        EXPECT_FALSE(form.ToolButton3()->isEnabled());
+        // Where the earlier list stood, a click selects nothing; a typed name does not enable Load.
+        form.SelectRow(1);
+        EXPECT_EQ(form.Scenario(), nullptr);
+        form.ComboBox2()->setEditText("wet years");
+        EXPECT_EQ(form.Button1()->isEnabled(), c.saveEnabled);
+        EXPECT_FALSE(form.ToolButton3()->isEnabled());
+        saveScreenshot(form, c.screenshot);
+
+        // Connected again, the project picked once more lists its versions and they can be chosen.
+        db.Connect();
+        form.ComboBox1()->setCurrentIndex(form.ComboBox1()->findText("Basin"));
+        form.ComboBox1()->activated(form.ComboBox1()->currentIndex());
+        EXPECT_EQ(grid.rowCount(), 3);
+        EXPECT_EQ(Cell(grid, 0, 0), "wet years");
+        EXPECT_TRUE(form.ToolButton2()->isEnabled());
+        form.SelectRow(2);
+        EXPECT_TRUE(form.Button1()->isEnabled());
+        EXPECT_TRUE(form.ToolButton3()->isEnabled());
+        EXPECT_EQ(messageBox.messages().size(), 1u);
+        form.reject();
+    }
+}
+
 TEST_F(ScenarioDlgTest, DeletingAsksAndRemovesTheVersionThenTheProject) {
     db::TFrmOpenScenarioDlg form;
     form.Prepare(db, TKvModel::KvMorvane, basin);

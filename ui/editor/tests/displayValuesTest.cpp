@@ -1,4 +1,5 @@
 #include "canvasFixture.h"
+#include "tests/support/screenshot.h"
 #include "ui/editor/nodeElements.h"
 #include "ui/editor/polylineElements.h"
 #include "ui/editor/reservoirElement.h"
@@ -155,6 +156,30 @@ TEST_F(DisplayValuesTest, RefreshingUnchangedValuesTouchesNothing) {
     QCoreApplication::processEvents();
     EXPECT_GT(changes, 0);
     EXPECT_EQ(pipe->DischargeLabel().text(), "6.00");
+}
+
+// A large aqueduct is drawn as wide as its capacity says, with no stop at some width: 1e4 m3/s gives
+// 2 x (round(2 x 100) div 3 + 2) = 136 pixels, its inner stroke half full (255 - round(127.5) = 127).
+TEST_F(DisplayValuesTest, ALargeAqueductIsAsWideAsItsCapacitySays) {
+    TGraphicNode* upstream = canvas->AddNode("1", 80, 240);
+    TGraphicNode* downstream = canvas->AddNode("2", 560, 240);
+    TGraphicPipe* pipe = canvas->AddPipeByID("3", "1", "2");
+    double capacity = 1e4, discharge = 5e3, leakage = 0;
+    pipe->BindFlowValues(&capacity, &discharge, &leakage);
+    canvas->RefreshValues();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pipe->DrawnWidth(), 136);
+    const QImage image = render();
+    const QPoint centre = (ui_test::centerOf(*upstream) + ui_test::centerOf(*downstream)) / 2;
+    // The viewport's pixels, at whatever scale factor the test runs.
+    const auto at = [&](int dx, int dy) {
+        return image.pixelColor((QPointF(centre + QPoint(dx, dy)) * image.devicePixelRatio()).toPoint());
+    };
+    const QColor halfFull(127, 127, 255);
+    EXPECT_EQ(at(-100, -60), halfFull);
+    EXPECT_EQ(at(-100, 60), halfFull);
+    EXPECT_NE(at(-100, -75), halfFull);
+    testing_support::keepScreenshot(*canvas, "wide-aqueduct");
 }
 
 TEST_F(DisplayValuesTest, LeavingDisplayModeHidesTheValueLabels) {

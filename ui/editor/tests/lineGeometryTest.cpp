@@ -37,8 +37,13 @@ TEST(LineGeometryTest, DisplayWidthFollowsTheSquareRootOfTheCapacity) {
         {1.5625, 1, 4}, // 2 x 1.25 = 2.5 rounds to 2, not 3
         {-31111, 1, 4},
         {nan, 1, 4}, // a missing capacity draws as none
-        {1e12, 1, kMaxDisplayLineWidth},
-        {1e12, 2, 2 * kMaxDisplayLineWidth},
+        {1089, 1, 48},
+        // Wide lines go on growing with the capacity: 2 x (200 div 3 + 2).
+        {1e4, 1, 136},
+        {1e4, 2, 272},
+        // 2 sqrt(c) = 1e6 at most, or the integers would overflow.
+        {2.5e11, 1, 666670},
+        {1e300, 2, 1333340},
     };
     for (const Case& c : cases)
         EXPECT_EQ(displayLineWidth(c.capacity, c.scale), c.width) << c.capacity;

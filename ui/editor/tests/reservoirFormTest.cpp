@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QtCharts/QChart>
 #include <QtCharts/QValueAxis>
 #include <bit>
 #include <cmath>
@@ -331,8 +332,10 @@ TEST_F(ReservoirFormTest, RecordsStaySortedRefuseADuplicateLevelAndKeepTheEmptyR
     EXPECT_EQ(points[1], QPointF(50, 110));
     const std::vector<QLineF> guides{{0, 120, 50, 120}, {0, 90, 50, 90}};
     EXPECT_EQ(design.HSVBChart->Guides(), guides);
+    EXPECT_EQ(design.HSVBChart->chart()->title(), "Level-Volume-Curve");
     form.SetCurveMode(1);
     EXPECT_EQ(design.HSVBChart->Points()[1], QPointF(6, 110));
+    EXPECT_EQ(design.HSVBChart->chart()->title(), "Level-Surface-Curve");
 
     curve().SetSelection({0, 1, 2, 3});
     form.DeleteSelectedRecords();
