@@ -163,6 +163,15 @@ void CheckEntrySize(const archive::TAKArchiveItem& item, std::uint64_t limit) {
             name, platform::formatInteger(static_cast<std::int64_t>(tslib::kMaxCompressionRatio))));
 }
 
+// Checks every entry of the name, in any case: the archive extracts the last of entries whose names differ
+// only in case (and a mask extracts them all), so none may escape the limit.
+void CheckEntriesOfName(archive::TArkivo& archiver, archive::WideStringView name, std::uint64_t limit) {
+    archive::TAKArchiveItem item;
+    for (bool found = archiver.FindFirstEntry(name, item, u"", kAnyEntry); found;
+         found = archiver.FindNextEntry(item))
+        CheckEntrySize(item, limit);
+}
+
 // Without its document no scenario opens. A whole archive without one is no scenario file; a damaged
 // one lost it with the damage, as a file cut inside its document does.
 [[noreturn]] void NoDocument(const archive::TArkivo& archiver) {
@@ -221,7 +230,7 @@ private:
         auto* series = new TMvTSeries(scenario_, flags_, &owner);
         attach(series);
         try {
-            CheckEntrySize(item, kMaxSeriesEntryBytes);
+            CheckEntriesOfName(archiver_, name, kMaxSeriesEntryBytes);
             // The text is held once, as extracted, and read where it is; the memory of the largest
             // entry so far serves the next.
             text_.Clear();
@@ -313,7 +322,7 @@ bool OpenScenarioFile(TMorvaneSession& session, const std::string& fileName) {
     archive::TAKArchiveItem item;
     if (!archiver.FindFirstEntry(kDocumentEntry, item, u"", kAnyEntry))
         NoDocument(archiver);
-    CheckEntrySize(item, kMaxDocumentEntryBytes);
+    CheckEntriesOfName(archiver, kDocumentEntry, kMaxDocumentEntryBytes);
     bool installed = false;
     std::unique_ptr<TSeriesReferences> references;
     {

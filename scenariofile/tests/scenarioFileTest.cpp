@@ -14,6 +14,7 @@
 #include "scenariofile/tests/scenarioFileFixture.h"
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -407,6 +408,48 @@ TEST_F(ScenarioFileSaveOpenTest, SeriesEntriesThatCannotBeUsedAreLeftOutWithAWar
     const TMorvaneScenario& wrongKinds = *session.GetCurrentScenario();
     EXPECT_NE(wrongKinds.Reservoirs()[0]->rain_hist(), nullptr);
     EXPECT_EQ(wrongKinds.Inflows()[0]->TS(), nullptr);
+}
+
+// Of two entries whose names differ only in case the archive extracts the last: a bomb behind a sound
+// entry of the same name is refused by its own size, not let through on the sound one's.
+TEST_F(ScenarioFileSaveOpenTest, AnEntryBehindOneOfTheSameNameInAnotherCaseIsCheckedToo) {
+    TMorvaneScenario& original = Current();
+    const std::filesystem::path path = Saved(original, "plan.mvs");
+    const std::string sound = "runoff_" + std::to_string(original.Reservoirs()[0]->ID()) + ".hts";
+    std::string shouted = sound;
+    std::transform(shouted.begin(), shouted.end(), shouted.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    // Added under a name of the same length, which is then changed in the bytes: the archive itself
+    // would replace the sound entry instead.
+    std::string standIn = shouted;
+    standIn.back() = 'X';
+    {
+        archive::TArkivo archiver;
+        archiver.SetFileName(archive::Utf8Decode(path.string()));
+        archiver.OpenArchiveFile(archive::fmOpenReadWrite);
+        // Packed hard enough to pass the ratio real data never reaches.
+        archiver.SetCompressionLevel(archive::TAKCompressionLevel::clMax);
+        archiver.BeginUpdate();
+        archive::TMemoryStream stream;
+        const std::string zeros(2 << 20, '0');
+        stream.WriteBuffer(zeros.data(), static_cast<std::int64_t>(zeros.size()));
+        archiver.AddEntryFromStream(archive::Utf8Decode(standIn), stream, 0, archive::faArchive, 0, 0, true);
+        archiver.EndUpdate();
+        archiver.CloseArchiveFile();
+    }
+    std::string bytes = ReadFile(path);
+    for (std::size_t at = bytes.find(standIn); at != std::string::npos; at = bytes.find(standIn, at))
+        bytes.replace(at, standIn.size(), shouted);
+    const std::filesystem::path twice = WriteFile("twice.mvs", bytes);
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, twice.string()));
+    EXPECT_EQ(session.GetCurrentScenario()->Reservoirs()[0]->runoff(), nullptr);
+    ASSERT_EQ(messageWindow.shown.size(), 1u);
+    ASSERT_EQ(messageWindow.shown[0].size(), 1u);
+    EXPECT_THAT(messageWindow.shown[0][0],
+                HasSubstr("The time series '" + sound +
+                          "' of the scenario file could not be read and was left "
+                          "out: The entry '" +
+                          shouted + "' of the scenario file inflates more than 500 times"));
 }
 
 // The entry names of the series that the scenario's reservoirs and inflows hold.
