@@ -146,6 +146,9 @@ void TAKDirArray::Assign(const TAKDirArray& other) {
         Append(item);
 }
 
+// Of entries whose names differ only in case, the last wins: an archive updated by appending holds the
+// newer data in the later entry, which is the one ZIP readers commonly take, and names appended later need
+// no rebuild of the index to keep it so.
 int TAKDirArray::FindName(WideStringView name) {
     return names_.IndexOf(name);
 }

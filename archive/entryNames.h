@@ -30,6 +30,8 @@ WideString StoredNameOf(WideStringView fileName, WideStringView baseDir, TAKStor
 
 // The 8-bit form of a name: the ANSI code page when the name survives the round trip through it
 // (result false), else standard UTF-8 (result true). The caller refuses forms above kMaxStoredNameBytes.
+// Whole and standard: a name cut at 254 bytes would no longer be the name it was added under (two long
+// names could become one), and surrogates encoded one by one are no UTF-8 that other ZIP tools read.
 bool EncodeEntryName(WideStringView name, std::string& bytes);
 // The text of stored bytes: UTF-8 when they hold well-formed UTF-8 with a byte of 128 or more
 // (result true), else the ANSI code page.

@@ -92,8 +92,14 @@ void TAKHashedStringList::Replace(int index, const WideString& s) {
     if (valueIndex_)
         valueIndex_->Remove(KeyOf(Get(index)), index);
     PutString(index, s);
-    if (valueIndex_)
-        valueIndex_->Add(KeyOf(s), index);
+    if (valueIndex_) {
+        // Added in front, the key would shadow a later position that holds it too; the rebuild puts the
+        // last in front again.
+        if (valueIndex_->Lookup(KeyOf(s)) > index)
+            valueIndexValid_ = false;
+        else
+            valueIndex_->Add(KeyOf(s), index);
+    }
     nameIndexValid_ = false;
 }
 

@@ -42,7 +42,8 @@ private:
 };
 
 // A string list with two lazily built indexes: whole strings to positions, and the names before "="
-// to positions. Keys are lower-cased unless the list is case-sensitive. The list must stay unsorted.
+// to positions. Keys are lower-cased unless the list is case-sensitive. The list must stay unsorted. A key
+// held at several positions (names that differ only in case) finds the last of them.
 class TAKHashedStringList : public TTntStringList {
 public:
     int IndexOf(WideStringView s) override;

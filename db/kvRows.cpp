@@ -198,6 +198,9 @@ bool Load(TDBConnection& connection, TKvScenario& scenario) {
     const auto row = result.Row(0);
     auto project = std::make_unique<TKvProject>();
     project->id = row.AsInteger("project");
+    // Loaded, not merely read: a version goes with its project (the foreign key cascades), so one whose
+    // project is missing was deleted a moment ago by another user. Opened under a default project it
+    // would only fail at its next save, far from the cause.
     Load(connection, *project);
     ReadRow(row, scenario);
     scenario.project = std::move(project);

@@ -163,30 +163,35 @@ void CheckEntrySize(const archive::TAKArchiveItem& item, std::uint64_t limit) {
             name, platform::formatInteger(static_cast<std::int64_t>(tslib::kMaxCompressionRatio))));
 }
 
-// Without its document no scenario opens. A whole archive without one is no scenario file; a damaged
-// one lost it with the damage, as a file cut inside its document does.
-[[noreturn]] void NoDocument(const archive::TArkivo& archiver, const std::string& fileName) {
-    if (archiver.DirectoryRebuilt())
-        throw EScenarioFileError(platform::formatText(
-            platform::tr(
-                "The scenario file '%s' is damaged: its scenario document (scenario.xml) is cut short "
-                "or broken and cannot be read"),
-            fileName));
-    throw EScenarioFileError(platform::formatText(
-        platform::tr("The file '%s' is not a scenario file: it holds no scenario document (scenario.xml)"),
-        fileName));
+// Checks every entry of the name, in any case: the archive extracts the last of entries whose names differ
+// only in case (and a mask extracts them all), so none may escape the limit.
+void CheckEntriesOfName(archive::TArkivo& archiver, archive::WideStringView name, std::uint64_t limit) {
+    archive::TAKArchiveItem item;
+    for (bool found = archiver.FindFirstEntry(name, item, u"", kAnyEntry); found;
+         found = archiver.FindNextEntry(item))
+        CheckEntrySize(item, limit);
 }
 
-// The archive's own message names neither the entry nor the file, and without its document no scenario
-// opens: the user hears which of the two is damaged.
-void ExtractDocument(archive::TArkivo& archiver, const std::string& fileName) {
+// Without its document no scenario opens. A whole archive without one is no scenario file; a damaged
+// one lost it with the damage, as a file cut inside its document does.
+[[noreturn]] void NoDocument(const archive::TArkivo& archiver) {
+    if (archiver.DirectoryRebuilt())
+        throw EScenarioFileError(platform::tr(
+            "it is damaged: its scenario document (scenario.xml) is cut short or broken and cannot "
+            "be read"));
+    throw EScenarioFileError(platform::tr("it holds no scenario document (scenario.xml)"));
+}
+
+// The archive's own message names the entry nowhere, and without its document no scenario opens: the user
+// hears that it is the document that is damaged.
+void ExtractDocument(archive::TArkivo& archiver) {
     try {
         archiver.ExtractMatchingEntries(kDocumentEntry, kAnyEntry, u"");
     } catch (const archive::EAKException& error) {
-        throw EScenarioFileError(platform::formatText(
-            platform::tr("The scenario document (scenario.xml) of the file '%s' is damaged and cannot be "
-                         "read: %s"),
-            fileName, std::string(error.what())));
+        throw EScenarioFileError(
+            platform::formatText(platform::tr("its scenario document (scenario.xml) is damaged and cannot be "
+                                              "read: %s"),
+                                 std::string(error.what())));
     }
 }
 
@@ -225,7 +230,7 @@ private:
         auto* series = new TMvTSeries(scenario_, flags_, &owner);
         attach(series);
         try {
-            CheckEntrySize(item, kMaxSeriesEntryBytes);
+            CheckEntriesOfName(archiver_, name, kMaxSeriesEntryBytes);
             // The text is held once, as extracted, and read where it is; the memory of the largest
             // entry so far serves the next.
             text_.Clear();
@@ -307,6 +312,47 @@ private:
     std::set<WideString> read_;
 };
 
+bool OpenScenarioFile(TMorvaneSession& session, const std::string& fileName) {
+    // What killed saves left in the folder goes, so that nothing gathers where the user works.
+    platform::RemoveStaleTemporaries(std::filesystem::path(fileName).parent_path());
+    archive::TArkivo archiver;
+    AbortOnFailure(archiver);
+    archiver.SetFileName(archive::Utf8Decode(fileName));
+    archiver.OpenArchiveFile(archive::fmOpenRead);
+    archive::TAKArchiveItem item;
+    if (!archiver.FindFirstEntry(kDocumentEntry, item, u"", kAnyEntry))
+        NoDocument(archiver);
+    CheckEntriesOfName(archiver, kDocumentEntry, kMaxDocumentEntryBytes);
+    bool installed = false;
+    std::unique_ptr<TSeriesReferences> references;
+    {
+        // A folder of its own, so that no document of an earlier open can be taken for this one's.
+        const PrivateFolder folder;
+        archiver.SetBaseDir(archive::Utf8Decode(folder.path().string()));
+        ExtractDocument(archiver);
+        const std::filesystem::path document = folder.path() / "scenario.xml";
+        if (!std::filesystem::is_regular_file(document))
+            NoDocument(archiver);
+        // A document cut inside its text by an intact archive is as damaged as one the archive lost.
+        try {
+            installed = LoadScenarioXmlFile(session, document.string(), fileName);
+        } catch (const EMalformedDocument& error) {
+            throw EScenarioFileError(platform::formatText(
+                platform::tr(
+                    "its scenario document (scenario.xml) is damaged and cannot be read: %s (at byte "
+                    "%d)"),
+                error.Finding(), error.Offset()));
+        }
+        references = std::make_unique<TSeriesReferences>(document.string());
+    }
+    SeriesReader series(archiver, *session.GetCurrentScenario(), *references);
+    series.ReadAll();
+    archiver.CloseArchiveFile();
+    if (series.Warnings().GetCount() > 0)
+        series.Warnings().Show();
+    return installed;
+}
+
 } // namespace
 
 void SaveScenarioFile(TMorvaneSession& session, const std::string& fileName) {
@@ -329,44 +375,15 @@ void SaveScenarioFile(TMorvaneSession& session, const std::string& fileName) {
     }
 }
 
+// Whatever stops the open, the user hears which file was not opened and why; the texts of the archive,
+// the document and the drawing stand as the reason.
 bool LoadScenarioFile(TMorvaneSession& session, const std::string& fileName) {
-    // What killed saves left in the folder goes, so that nothing gathers where the user works.
-    platform::RemoveStaleTemporaries(std::filesystem::path(fileName).parent_path());
-    archive::TArkivo archiver;
-    AbortOnFailure(archiver);
-    archiver.SetFileName(archive::Utf8Decode(fileName));
-    archiver.OpenArchiveFile(archive::fmOpenRead);
-    archive::TAKArchiveItem item;
-    if (!archiver.FindFirstEntry(kDocumentEntry, item, u"", kAnyEntry))
-        NoDocument(archiver, fileName);
-    CheckEntrySize(item, kMaxDocumentEntryBytes);
-    bool installed = false;
-    std::unique_ptr<TSeriesReferences> references;
-    {
-        // A folder of its own, so that no document of an earlier open can be taken for this one's.
-        const PrivateFolder folder;
-        archiver.SetBaseDir(archive::Utf8Decode(folder.path().string()));
-        ExtractDocument(archiver, fileName);
-        const std::filesystem::path document = folder.path() / "scenario.xml";
-        if (!std::filesystem::is_regular_file(document))
-            NoDocument(archiver, fileName);
-        // A document cut inside its text by an intact archive is as damaged as one the archive lost.
-        try {
-            installed = LoadScenarioXmlFile(session, document.string(), fileName);
-        } catch (const EMalformedDocument& error) {
-            throw EScenarioFileError(platform::formatText(
-                platform::tr("The scenario document (scenario.xml) of the file '%s' is damaged and cannot be "
-                             "read: %s (at byte %d)"),
-                fileName, error.Finding(), error.Offset()));
-        }
-        references = std::make_unique<TSeriesReferences>(document.string());
+    try {
+        return OpenScenarioFile(session, fileName);
+    } catch (const platform::Exception& error) {
+        throw EScenarioFileError(platform::formatText(
+            platform::tr("The scenario file '%s' was not opened: %s"), fileName, error.message()));
     }
-    SeriesReader series(archiver, *session.GetCurrentScenario(), *references);
-    series.ReadAll();
-    archiver.CloseArchiveFile();
-    if (series.Warnings().GetCount() > 0)
-        series.Warnings().Show();
-    return installed;
 }
 
 bool LoadScenarioXmlFile(TMorvaneSession& session, const std::string& documentFileName,

@@ -256,13 +256,19 @@ void ReadTargetValues(const TXMLElement& xml, TTarget& target) {
     }
 }
 
-// The reference is looked up by the category, which follows it in the document. Every target refers
-// to an element: one without would stop a run far from its cause.
+// The reference is looked up by the category, which follows it in the document. Every target hangs on
+// an element: one without could be neither drawn nor run.
 void ReadTarget(const TXMLElement& xml, TTarget& target) {
     ReadFields(xml, kNamedItemFields, target);
     ReadFields(xml, kTargetFields, target);
-    target.REF = ReferenceByCategory(target.Scenario(), target.CATEGORY,
-                                     xml.IntegerOf(kTargetReference, target.NAME()));
+    const std::int32_t reference = xml.IntegerOf(kTargetReference, target.NAME());
+    target.REF = ReferenceByCategory(target.Scenario(), target.CATEGORY, reference);
+    if (!target.REF)
+        xml.Unresolved(
+            kTargetReference, target.NAME(), reference,
+            platform::N_("Invalid node. The element '%s' of the component '%s' refers to the id %d, "
+                         "which names nothing in the scenario document that a target of its "
+                         "category can hang on"));
     ReadTargetValues(xml, target);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/exception.h"
 #include "platform/numberText.h"
 #include "platform/textFormat.h"
+#include "scenariofile/scenarioFileErrors.h"
 #include "scenariofile/xmlValues.h"
 
 #include <limits>
@@ -100,6 +101,11 @@ std::uint8_t TXMLElement::Code(std::string_view name) const {
 void TXMLElement::OutOfRange(std::string_view name, std::int64_t value) const {
     throw platform::ERangeError(
         platform::formatText(platform::tr("The element '%s': %d is out of range"), Path(name), value));
+}
+
+void TXMLElement::Unresolved(std::string_view name, const std::string& component, std::int32_t id,
+                             const char* message) const {
+    throw EScenarioFileError(platform::formatText(platform::tr(message), Path(name), component, id));
 }
 
 // A bad date keeps the message users know, which quotes the text.

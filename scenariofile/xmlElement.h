@@ -56,6 +56,10 @@ public:
 
     // A range error that names the child and its value.
     [[noreturn]] void OutOfRange(std::string_view name, std::int64_t value) const;
+    // The failure of a reference that names no element it may refer to: `message`, a catalogue text,
+    // is given the child's path, the component and the id.
+    [[noreturn]] void Unresolved(std::string_view name, const std::string& component, std::int32_t id,
+                                 const char* message) const;
 
     // "scenario/reservoir[2]/node/gentity" for messages; the child's name appended when given.
     std::string Path(std::string_view child = {}) const;

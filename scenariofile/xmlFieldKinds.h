@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/catalogue.h"
 #include "platform/numberText.h"
 #include "scenariofile/xmlField.h"
 #include "tslib/dates.h"
@@ -167,15 +168,21 @@ template <typename Member, typename List> auto Reference(const char* name, Membe
     return Reference(name, member, member, list);
 }
 
-// A reference that every item of its kind has: the writer always writes it, and a document without it
-// is refused, naming the element and the item, rather than opened into an item no run can use. An id
-// that names no item read before still reads as none.
+// A node that every item of its kind hangs on: the writer always writes it, and a document without it,
+// or with an id that names no node read before, is refused, naming the element, the item and the id.
+// Opened without its node, the item could be neither drawn nor run, nor saved so that it opens again.
 template <typename Member, typename List> auto RequiredReference(const char* name, Member member, List list) {
     auto write = [member](const TXMLWriter& xml, const char* element, const auto& owner) {
         xml.Id(element, owner.*member);
     };
     auto read = [member, list](const TXMLElement& xml, const char* element, auto& owner) {
-        owner.*member = FindById(std::invoke(list, owner.Scenario()), xml.IntegerOf(element, owner.NAME()));
+        const std::int32_t id = xml.IntegerOf(element, owner.NAME());
+        owner.*member = FindById(std::invoke(list, owner.Scenario()), id);
+        if (!(owner.*member))
+            xml.Unresolved(
+                element, owner.NAME(), id,
+                platform::N_("Invalid node. The element '%s' of the component '%s' refers to the id "
+                             "%d, which no node of the scenario document has"));
     };
     return TFieldSpec<decltype(write), decltype(read)>{name, write, read};
 }

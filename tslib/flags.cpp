@@ -14,6 +14,8 @@ const std::shared_ptr<const TFlagDefinitions::TSlots>& TFlagDefinitions::NoFlags
     return none;
 }
 
+// The definitions change as a whole or not at all: a series left with some slots old and some new would
+// read the bits of its flag words under the wrong names.
 void TFlagDefinitions::SetText(std::string_view text) {
     const std::string items = CollapseBlanks(text);
     const int count = DelimitedItemCount(items, ' ');

@@ -2,6 +2,7 @@
 
 #include "app/tests/mainFormFixture.h"
 #include "db/dbModule.h"
+#include "model/network/conduits.h"
 #include "model/network/nodes.h"
 #include "model/session/morvaneScenario.h"
 #include "model/session/morvaneSession.h"
@@ -149,6 +150,36 @@ TEST_F(FileCommandsTest, OpenReplacesOnlyTheUntouchedFirstScenario) {
     openFile(file);
     EXPECT_EQ(session().Count(), 2);
     EXPECT_EQ(windowItems().size(), 2);
+}
+
+// A file whose river lacks its upper node is refused: the user hears which file was not opened and why,
+// and the window keeps the scenario and the drawing it had.
+TEST_F(FileCommandsTest, ARefusedOpenNamesTheFileAndKeepsTheWindowAsItWas) {
+    const auto file = folder / "broken.mvs";
+    {
+        model::TMorvaneSession other;
+        auto* scenario = new model::TMorvaneScenario(other);
+        other.SetCurrentScenario(scenario);
+        auto* river = new model::TRiver(*scenario);
+        river->SetNAME("Upper river");
+        river->NODE_DOWN = new model::TJunction(*scenario);
+        scenariofile::SaveScenarioFile(other, file.string());
+        delete scenario;
+    }
+    openFile(smallScenarioFile());
+    model::TMorvaneScenario* before = &current();
+    ports.messageBox.clear();
+    openFile(file);
+    ASSERT_EQ(ports.messageBox.messages().size(), 1u);
+    EXPECT_EQ(
+        ports.messageBox.messages()[0].text,
+        "The scenario file '" + file.string() +
+            "' was not opened: The element 'scenario/river_segment[1]/conduit/node_up' of the component "
+            "'Upper river' is missing or empty");
+    EXPECT_EQ(session().Count(), 1);
+    EXPECT_EQ(&current(), before);
+    EXPECT_EQ(windowItems(), QStringList({"small"}));
+    EXPECT_EQ(window().DesignCanvas().GetNodeCount(), 1);
 }
 
 TEST_F(FileCommandsTest, ASecondOpenScenarioKeepsTheFirstOneToo) {

@@ -60,6 +60,24 @@ TEST(HashedStringList, FindsNamesAddedBeforeAndAfterTheFirstLookup) {
     EXPECT_EQ(list.IndexOfName(u"k"), 2);
 }
 
+// Names that differ only in case find the last of them, however the index came to hold them: filled at
+// once, grown by an append, or after the earlier one was replaced.
+TEST(HashedStringList, OfNamesThatDifferOnlyInCaseTheLastIsFound) {
+    TAKHashedStringList list;
+    list.Add(u"runoff_4.hts");
+    list.Add(u"RUNOFF_4.HTS");
+    list.Add(u"rain_4.hts");
+    EXPECT_EQ(list.IndexOf(u"Runoff_4.hts"), 1);
+    list.Add(u"Runoff_4.Hts");
+    EXPECT_EQ(list.IndexOf(u"runoff_4.hts"), 3);
+    list.Replace(1, u"runoff_4.HTS");
+    EXPECT_EQ(list.IndexOf(u"RUNOFF_4.hts"), 3);
+    list.Replace(3, u"evap_4.hts");
+    EXPECT_EQ(list.IndexOf(u"runoff_4.hts"), 1);
+    list.Delete(1);
+    EXPECT_EQ(list.IndexOf(u"runoff_4.hts"), 0);
+}
+
 TEST(HashedStringList, TheIndexIsRebuiltLargerWhenTheListOutgrowsIt) {
     TAKHashedStringList list;
     EXPECT_EQ(list.IndexOf(u"x"), -1);

@@ -46,7 +46,8 @@ double Interpolate(double x, std::span<const double> xs, std::span<const double>
 
     bool useLogarithm = logarithmic && n > 2;
     if (useLogarithm && xs[i] - x0 < kNearAnchor && ys[i] - y0 < kNearAnchor) {
-        // ln(0) at the anchor: the segment after it carries the curve's shape.
+        // ln(0) at the anchor: the segment after it carries the curve's shape. The last segment has
+        // none after it (the next would lie beyond the table), so it is interpolated linearly.
         if (x - x0 < kNearAnchor || i + 2 >= count)
             useLogarithm = false;
         else

@@ -79,9 +79,9 @@ TEST_F(DocumentReadTest, WriteReadWriteGivesTheSameDocument) {
     EXPECT_GE(copy.HighestID(), 25);
 }
 
-// The writer always writes these references and a target's years; a document without one is refused,
-// naming the element and the component, instead of opening into a component no run can use. An id
-// that names no component read before still reads as none.
+// The writer always writes these references and a target's years; a document without one, or with an id
+// that names nothing the component can hang on, is refused, naming the element, the component and the id,
+// instead of opening into a component that could be neither drawn nor run.
 TEST_F(DocumentReadTest, ADocumentWithoutARequiredReferenceIsRefusedNamingElementAndComponent) {
     const std::string nodes = Junction(3) + Junction(4);
     const std::string conduit = "<conduit><gentity><id>5</id><name>Link</name></gentity>";
@@ -110,6 +110,31 @@ TEST_F(DocumentReadTest, ADocumentWithoutARequiredReferenceIsRefusedNamingElemen
          "</year><num>1</num><val>4</val></curve_target><curve_target><num>2</num><val>5</val>"
          "</curve_target></target>",
          "The element 'scenario/target[1]/curve_target[2]/year' of the component 'Town' is missing or empty"},
+        {"<river_segment>" + conduit +
+             "<node_up>30</node_up><node_down>4</node_down></conduit></river_segment>",
+         "Invalid node. The element 'scenario/river_segment[1]/conduit/node_up' of the component 'Link' "
+         "refers to "
+         "the id 30, which no node of the scenario document has"},
+        {"<pump><energy_transformator><aqueduct_structure>" + conduit +
+             "<node_up>3</node_up><node_down>5</node_down></conduit></aqueduct_structure></"
+             "energy_transformator>"
+             "</pump>",
+         "Invalid node. The element "
+         "'scenario/pump[1]/energy_transformator/aqueduct_structure/conduit/node_down' "
+         "of the component 'Link' refers to the id 5, which no node of the scenario document has"},
+        {"<inflow><gentity><id>8</id><name>Spring</name></gentity><parent_node>40</parent_node></inflow>",
+         "Invalid node. The element 'scenario/inflow[1]/parent_node' of the component 'Spring' refers to the "
+         "id "
+         "40, which no node of the scenario document has"},
+        {"<target><id>10</id><name>Town</name><category>2</category><ref>50</ref></target>",
+         "Invalid node. The element 'scenario/target[1]/ref' of the component 'Town' refers to the id 50, "
+         "which "
+         "names nothing in the scenario document that a target of its category can hang on"},
+        // A minimum flow hangs on a conduit, and 3 is a junction.
+        {"<target><id>10</id><name>Town</name><category>3</category><ref>3</ref></target>",
+         "Invalid node. The element 'scenario/target[1]/ref' of the component 'Town' refers to the id 3, "
+         "which "
+         "names nothing in the scenario document that a target of its category can hang on"},
     };
     for (const auto& c : cases) {
         const int before = session.Count();
@@ -120,15 +145,6 @@ TEST_F(DocumentReadTest, ADocumentWithoutARequiredReferenceIsRefusedNamingElemen
         delete session.Last();
         EXPECT_EQ(session.Count(), before);
     }
-    // References to ids the document does not hold still read as none.
-    TMorvaneScenario& lost = Read(Document(
-        nodes + "<river_segment>" + conduit + "<node_up>30</node_up><node_down>4</node_down></conduit>" +
-        "</river_segment><inflow><gentity><id>8</id></gentity><parent_node>40</parent_node></inflow>" +
-        "<target><id>10</id><category>2</category><ref>50</ref></target>"));
-    EXPECT_EQ(lost.Rivers()[0]->NODE_UP, nullptr);
-    EXPECT_EQ(lost.Rivers()[0]->NODE_DOWN, lost.Junctions()[1]);
-    EXPECT_EQ(lost.Inflows()[0]->NODE, nullptr);
-    EXPECT_EQ(lost.Targets()[0]->REF, nullptr);
 }
 
 TEST_F(DocumentReadTest, DocumentWithOnlyItsIdGivesTheDefaults) {
@@ -146,7 +162,7 @@ TEST_F(DocumentReadTest, SettingsAndSmallRulesOfTheReading) {
         "<sim_end_date>2010-02-10</sim_end_date><sim_start_date>2005/01/01</sim_start_date>"
         "<short_descr>Plan B</short_descr><parent>3</parent><anim_discharge_unit>1</anim_discharge_unit>" +
         Junction(4) + RiverNode(9) + Junction(6, "<name>East</name>") +
-        "<river_segment><conduit><gentity><id>11</id></gentity><node_up>4</node_up><node_down>99</node_down>"
+        "<river_segment><conduit><gentity><id>11</id></gentity><node_up>4</node_up><node_down>6</node_down>"
         "</conduit></river_segment>"));
     EXPECT_EQ(scenario.ScenarioName(), "Plan B");
     EXPECT_EQ(scenario.parent, 3);
@@ -161,9 +177,9 @@ TEST_F(DocumentReadTest, SettingsAndSmallRulesOfTheReading) {
     EXPECT_EQ(scenario.Junctions()[0]->NAME(), "J1");
     EXPECT_EQ(scenario.Junctions()[1]->NAME(), "East");
     EXPECT_EQ(scenario.RiverNodes()[0]->ID(), 9);
-    // An end that names no node stays without one.
+    // The ends are found by id among the nodes.
     EXPECT_EQ(scenario.Rivers()[0]->NODE_UP, scenario.Junctions()[0]);
-    EXPECT_EQ(scenario.Rivers()[0]->NODE_DOWN, nullptr);
+    EXPECT_EQ(scenario.Rivers()[0]->NODE_DOWN, scenario.Junctions()[1]);
 }
 
 TEST_F(DocumentReadTest, DatedCurvesAreGroupedByConsecutiveDates) {
@@ -176,8 +192,9 @@ TEST_F(DocumentReadTest, DatedCurvesAreGroupedByConsecutiveDates) {
         points += text;
     }
     TMorvaneScenario& scenario = Read(
-        Document("<aqueduct><aqueduct_structure><conduit><gentity><id>1</id></gentity><node_up>0</node_up>"
-                 "<node_down>0</node_down></conduit>" +
+        Document(Junction(3) + Junction(4) +
+                 "<aqueduct><aqueduct_structure><conduit><gentity><id>1</id></gentity><node_up>3</node_up>"
+                 "<node_down>4</node_down></conduit>" +
                  points + "</aqueduct_structure></aqueduct>"));
     const auto& curves = scenario.Aqueducts()[0]->discharge_capacity;
     ASSERT_EQ(curves.size(), 3u);
@@ -233,8 +250,9 @@ TEST_F(DocumentReadTest, ASpillNodeMayBeAnyNodeOfTheDocument) {
 
 TEST_F(DocumentReadTest, AStructurePairedWithAnAbsentOneStaysUnpaired) {
     TMorvaneScenario& scenario = Read(Document(
-        "<pump><energy_transformator><aqueduct_structure><conduit><gentity><id>1</id></gentity><node_up>0"
-        "</node_up><node_down>0</node_down></conduit><reverse_aq>44</reverse_aq></aqueduct_structure>"
+        Junction(3) + Junction(4) +
+        "<pump><energy_transformator><aqueduct_structure><conduit><gentity><id>1</id></gentity><node_up>3"
+        "</node_up><node_down>4</node_down></conduit><reverse_aq>44</reverse_aq></aqueduct_structure>"
         "</energy_transformator></pump>"));
     EXPECT_EQ(scenario.Pumps()[0]->PairedStructure(), nullptr);
 }

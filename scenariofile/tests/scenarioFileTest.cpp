@@ -3,6 +3,7 @@
 #include "archive/akException.h"
 #include "archive/arkivo.h"
 #include "archive/tests/archiveTestSupport.h"
+#include "model/network/conduits.h"
 #include "model/network/messageDialog.h"
 #include "model/network/nodes.h"
 #include "model/network/pointComponents.h"
@@ -13,6 +14,7 @@
 #include "scenariofile/tests/scenarioFileFixture.h"
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +111,20 @@ protected:
         const std::filesystem::path path = folder / name;
         scenariofile::SaveScenarioFile(session, path.string());
         return path;
+    }
+
+    // Puts `document` in place of the scenario document of the file.
+    static void ReplaceDocument(const std::filesystem::path& path, const std::string& document) {
+        archive::TArkivo archiver;
+        archiver.SetFileName(archive::Utf8Decode(path.string()));
+        archiver.OpenArchiveFile(archive::fmOpenReadWrite);
+        archiver.DeleteEntries(u"scenario.xml", 10431, u"");
+        archiver.BeginUpdate();
+        archive::TMemoryStream stream;
+        stream.WriteBuffer(document.data(), static_cast<std::int64_t>(document.size()));
+        archiver.AddEntryFromStream(u"scenario.xml", stream, 0, archive::faArchive, 0, 0, true);
+        archiver.EndUpdate();
+        archiver.CloseArchiveFile();
     }
 };
 
@@ -332,18 +348,24 @@ TEST_F(ScenarioFileSaveOpenTest, BrokenFilesFailAndLeaveTheSessionAsItWas) {
         std::string file;
         std::string message;
     };
+    // Every refusal names the file and says it was not opened; the archive's own texts stand as the
+    // reason.
     const Case cases[] = {
-        {"no_document.mvs", "' is not a scenario file: it holds no scenario document (scenario.xml)"},
+        {"no_document.mvs", "it holds no scenario document (scenario.xml)"},
         {"bad_required.mvs",
          "The element 'scenario/junction[1]/node/gentity/id': '12x' is not a valid integer value"},
-        {"not_a_zip.mvs", ""},
-        {"missing.mvs", ""},
+        {"not_a_zip.mvs", " - Native error: "},
+        {"missing.mvs", " - Native error: "},
     };
     for (const Case& c : cases) {
         try {
             scenariofile::LoadScenarioFile(session, Fixture(c.file).string());
             ADD_FAILURE() << c.file;
-        } catch (const platform::Exception& error) {
+        } catch (const scenariofile::EScenarioFileError& error) {
+            EXPECT_THAT(error.message(),
+                        ::testing::StartsWith("The scenario file '" + Fixture(c.file).string() +
+                                              "' was not opened: "))
+                << c.file;
             EXPECT_THAT(error.message(), HasSubstr(c.message)) << c.file;
         }
         EXPECT_EQ(session.Count(), 2) << c.file;
@@ -386,6 +408,48 @@ TEST_F(ScenarioFileSaveOpenTest, SeriesEntriesThatCannotBeUsedAreLeftOutWithAWar
     const TMorvaneScenario& wrongKinds = *session.GetCurrentScenario();
     EXPECT_NE(wrongKinds.Reservoirs()[0]->rain_hist(), nullptr);
     EXPECT_EQ(wrongKinds.Inflows()[0]->TS(), nullptr);
+}
+
+// Of two entries whose names differ only in case the archive extracts the last: a bomb behind a sound
+// entry of the same name is refused by its own size, not let through on the sound one's.
+TEST_F(ScenarioFileSaveOpenTest, AnEntryBehindOneOfTheSameNameInAnotherCaseIsCheckedToo) {
+    TMorvaneScenario& original = Current();
+    const std::filesystem::path path = Saved(original, "plan.mvs");
+    const std::string sound = "runoff_" + std::to_string(original.Reservoirs()[0]->ID()) + ".hts";
+    std::string shouted = sound;
+    std::transform(shouted.begin(), shouted.end(), shouted.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    // Added under a name of the same length, which is then changed in the bytes: the archive itself
+    // would replace the sound entry instead.
+    std::string standIn = shouted;
+    standIn.back() = 'X';
+    {
+        archive::TArkivo archiver;
+        archiver.SetFileName(archive::Utf8Decode(path.string()));
+        archiver.OpenArchiveFile(archive::fmOpenReadWrite);
+        // Packed hard enough to pass the ratio real data never reaches.
+        archiver.SetCompressionLevel(archive::TAKCompressionLevel::clMax);
+        archiver.BeginUpdate();
+        archive::TMemoryStream stream;
+        const std::string zeros(2 << 20, '0');
+        stream.WriteBuffer(zeros.data(), static_cast<std::int64_t>(zeros.size()));
+        archiver.AddEntryFromStream(archive::Utf8Decode(standIn), stream, 0, archive::faArchive, 0, 0, true);
+        archiver.EndUpdate();
+        archiver.CloseArchiveFile();
+    }
+    std::string bytes = ReadFile(path);
+    for (std::size_t at = bytes.find(standIn); at != std::string::npos; at = bytes.find(standIn, at))
+        bytes.replace(at, standIn.size(), shouted);
+    const std::filesystem::path twice = WriteFile("twice.mvs", bytes);
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, twice.string()));
+    EXPECT_EQ(session.GetCurrentScenario()->Reservoirs()[0]->runoff(), nullptr);
+    ASSERT_EQ(messageWindow.shown.size(), 1u);
+    ASSERT_EQ(messageWindow.shown[0].size(), 1u);
+    EXPECT_THAT(messageWindow.shown[0][0],
+                HasSubstr("The time series '" + sound +
+                          "' of the scenario file could not be read and was left "
+                          "out: The entry '" +
+                          shouted + "' of the scenario file inflates more than 500 times"));
 }
 
 // The entry names of the series that the scenario's reservoirs and inflows hold.
@@ -463,10 +527,10 @@ TEST_F(ScenarioFileSaveOpenTest, AFileCutInsideItsDocumentSaysTheDocumentIsDamag
     const std::size_t packed = word(18, 4);
     ASSERT_GT(packed, 2 * data);
     const std::string damagedFile =
-        "The scenario file '%s' is damaged: its scenario document (scenario.xml) is "
+        "The scenario file '%s' was not opened: it is damaged: its scenario document (scenario.xml) is "
         "cut short or broken and cannot be read";
     const std::string damagedDocument =
-        "The scenario document (scenario.xml) of the file '%s' is damaged and "
+        "The scenario file '%s' was not opened: its scenario document (scenario.xml) is damaged and "
         "cannot be read: ";
     const struct {
         std::size_t length;
@@ -506,9 +570,10 @@ TEST_F(ScenarioFileSaveOpenTest, ADamagedDocumentIsNamedWithItsFile) {
         ADD_FAILURE();
     } catch (const scenariofile::EScenarioFileError& error) {
         EXPECT_EQ(std::string(error.message()),
-                  "The scenario document (scenario.xml) of the file '" + damaged.string() +
-                      "' is damaged and cannot be read: Invalid size or check sum of file or unsupported "
-                      "compression format - Native error: 00008");
+                  "The scenario file '" + damaged.string() +
+                      "' was not opened: its scenario document (scenario.xml) is damaged and cannot be read: "
+                      "Invalid size or check sum of file or unsupported compression format - Native error: "
+                      "00008");
     }
     EXPECT_EQ(session.Count(), count);
     EXPECT_EQ(session.GetCurrentScenario(), &original);
@@ -520,27 +585,16 @@ TEST_F(ScenarioFileSaveOpenTest, ADocumentCutInsideItsTextByAnIntactArchiveIsNam
     TMorvaneScenario& original = Current();
     const std::string document = Write(original);
     const std::filesystem::path path = Saved(original, "plan.mvs");
-    {
-        archive::TArkivo archiver;
-        archiver.SetFileName(archive::Utf8Decode(path.string()));
-        archiver.OpenArchiveFile(archive::fmOpenReadWrite);
-        archiver.DeleteEntries(u"scenario.xml", 10431, u"");
-        archiver.BeginUpdate();
-        archive::TMemoryStream stream;
-        const std::string half = document.substr(0, document.size() / 2);
-        stream.WriteBuffer(half.data(), static_cast<std::int64_t>(half.size()));
-        archiver.AddEntryFromStream(u"scenario.xml", stream, 0, archive::faArchive, 0, 0, true);
-        archiver.EndUpdate();
-        archiver.CloseArchiveFile();
-    }
+    ReplaceDocument(path, document.substr(0, document.size() / 2));
     const int count = session.Count();
     try {
         scenariofile::LoadScenarioFile(session, path.string());
         ADD_FAILURE();
     } catch (const scenariofile::EScenarioFileError& error) {
         const std::string message = error.message();
-        const std::string prefix = "The scenario document (scenario.xml) of the file '" + path.string() +
-                                   "' is damaged and cannot be read: ";
+        const std::string prefix = "The scenario file '" + path.string() +
+                                   "' was not opened: its scenario document (scenario.xml) is damaged and "
+                                   "cannot be read: ";
         EXPECT_THAT(message, testing::StartsWith(prefix));
         EXPECT_THAT(message.substr(std::min(prefix.size(), message.size())),
                     testing::MatchesRegex("[A-Z][^:]* \\(at byte [0-9]+\\)"));
@@ -549,22 +603,35 @@ TEST_F(ScenarioFileSaveOpenTest, ADocumentCutInsideItsTextByAnIntactArchiveIsNam
     EXPECT_EQ(session.GetCurrentScenario(), &original);
 }
 
-// A document without a reference the writer always writes is refused at open; the session keeps what
+// A file whose document lacks a node the writer always writes, or names one it does not hold, is refused
+// naming the file, that it was not opened, the element, its component and the id; the session keeps what
 // it had.
-TEST_F(ScenarioFileSaveOpenTest, ADocumentWithoutARequiredReferenceLeavesTheSessionAsItWas) {
+TEST_F(ScenarioFileSaveOpenTest, ADocumentWithoutItsNodeIsRefusedNamingTheFileAndTheReference) {
     TMorvaneScenario& original = Current();
-    std::string document = Write(original);
+    const std::string document = Write(original);
     const std::size_t nodeUp = document.find("<node_up>");
     ASSERT_NE(nodeUp, std::string::npos);
-    document.erase(nodeUp, document.find("</node_up>", nodeUp) + 10 - nodeUp);
-    const std::filesystem::path path = WriteFile("scenario.xml", document);
+    const std::size_t end = document.find("</node_up>", nodeUp) + 10;
+    const std::string river = original.Rivers()[0]->NAME();
+    const std::string element =
+        "The element 'scenario/river_segment[1]/conduit/node_up' of the component '" + river + "' ";
+    const struct {
+        std::string node, reason;
+    } cases[] = {
+        {"", element + "is missing or empty"},
+        {"<node_up>99999</node_up>",
+         "Invalid node. " + element + "refers to the id 99999, which no node of the scenario document has"},
+    };
+    const std::filesystem::path path = Saved(original, "plan.mvs");
     const int count = session.Count();
-    EXPECT_THAT([&] { scenariofile::LoadScenarioXmlFile(session, path.string(), "plan.mvs"); },
-                ::testing::ThrowsMessage<platform::Exception>(
-                    ::testing::MatchesRegex("The element 'scenario/.*/conduit/node_up' of the component '.+' "
-                                            "is missing or empty")));
-    EXPECT_EQ(session.Count(), count);
-    EXPECT_EQ(session.GetCurrentScenario(), &original);
+    for (const auto& c : cases) {
+        ReplaceDocument(path, document.substr(0, nodeUp) + c.node + document.substr(end));
+        EXPECT_THAT([&] { scenariofile::LoadScenarioFile(session, path.string()); },
+                    ::testing::ThrowsMessage<scenariofile::EScenarioFileError>(
+                        "The scenario file '" + path.string() + "' was not opened: " + c.reason));
+        EXPECT_EQ(session.Count(), count);
+        EXPECT_EQ(session.GetCurrentScenario(), &original);
+    }
 }
 
 TEST_F(ScenarioFileSaveOpenTest, ASeriesTheDocumentNamesAndTheFileLacksIsNamed) {
@@ -650,8 +717,9 @@ TEST_F(ScenarioFileSaveOpenTest, BombsAreRefusedByNameBeforeTheyAreInflated) {
         ADD_FAILURE();
     } catch (const scenariofile::EScenarioFileError& error) {
         EXPECT_EQ(std::string(error.message()),
-                  "The entry 'scenario.xml' of the scenario file is too large: it declares "
-                  "1073741824 bytes, more than the 268435456 bytes a scenario's entry may hold");
+                  "The scenario file '" + (folder / "bombs" / "document_bomb.mvs").string() +
+                      "' was not opened: The entry 'scenario.xml' of the scenario file is too large: it "
+                      "declares 1073741824 bytes, more than the 268435456 bytes a scenario's entry may hold");
     }
     EXPECT_EQ(session.Count(), count);
     EXPECT_EQ(session.GetCurrentScenario(), before);

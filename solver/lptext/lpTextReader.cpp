@@ -5,11 +5,12 @@
 #include "solver/problemTypes.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,11 +90,27 @@ private:
     std::vector<int> position_;
 };
 
+// Why a line could not be read.
+enum class LineFault {
+    None,
+    // The line with its line end does not fit the buffer.
+    TooLong,
+    // Reading the file failed before the line was whole.
+    ReadError,
+};
+
 // What the reading has met so far and, in the filling pass, the problem it fills. The file is held as one
 // buffer and walked forward a line at a time, so a read needs little more memory than the file itself.
 class LpReader {
 public:
-    LpReader(std::string content, ProblemRecord* problem) : content_(std::move(content)), p_(problem) {
+    // `readFailed`: reading the file failed after `content`, which then ends inside the line the failure
+    // cut short; that line and what follows cannot be read.
+    LpReader(std::string content, bool readFailed, ProblemRecord* problem)
+        : content_(std::move(content)), readFailed_(readFailed), p_(problem) {
+        if (readFailed_) {
+            const std::size_t lastEnd = content_.rfind('\n');
+            content_.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+        }
         ProblemLimits limits{};
         problemLimits(TypeLp, limits);
         // The counting pass accepts what some linear problem could hold; the filling pass what this one
@@ -105,8 +122,8 @@ public:
 
     // The failure message, or empty on success.
     std::string read();
-    // A line could not be read (too long for the buffer) before the failure.
-    bool unreadableLine() const { return unreadable_; }
+    // Why a line could not be read before the failure, if one could not.
+    LineFault lineFault() const { return fault_; }
 
     int objsen = 1;
     int numcols = 0;
@@ -117,13 +134,10 @@ public:
     bool quadratic = false;
 
 private:
-    // A failure of the current line: the section's message and the line's number.
-    struct Failure {
-        const char* message;
-        int line;
-    };
-    using Outcome = std::optional<Failure>;
-    Outcome failure(const char* message) const { return Failure{message, lineNumber_}; }
+    // A failure: the section's message.
+    using Outcome = std::optional<const char*>;
+    static Outcome failure(const char* message) { return message; }
+    bool unreadable() const { return fault_ != LineFault::None; }
 
     // The current line's remaining text.
     std::string_view rest() const { return line_.substr(at_); }
@@ -136,7 +150,7 @@ private:
         skipBlanks();
         return at_ >= line_.size();
     }
-    // Makes the next line of the file current; false at the end of the file.
+    // Makes the next line of the file current; false at the end of the file, or where reading it failed.
     bool nextLine();
     // Moves to the next line that holds something; false at the end of the file or at a line too long
     // for the buffer.
@@ -171,6 +185,7 @@ private:
     void storeCoefficient(int row, int column, double value);
 
     std::string content_;
+    bool readFailed_;
     ProblemRecord* p_;
     int maxColumns_ = 0;
     int maxRows_ = 0;
@@ -179,14 +194,16 @@ private:
     // Where the line after the current one starts.
     std::size_t next_ = 0;
     std::string_view line_;
-    int lineNumber_ = 0;
     std::size_t at_ = 0;
-    bool unreadable_ = false;
+    LineFault fault_ = LineFault::None;
 };
 
 bool LpReader::nextLine() {
     if (next_ >= content_.size()) {
         at_ = line_.size();
+        if (readFailed_) {
+            fault_ = LineFault::ReadError;
+        }
         return false;
     }
     std::size_t end = content_.find('\n', next_);
@@ -198,7 +215,6 @@ bool LpReader::nextLine() {
         line_.remove_suffix(1);
     }
     next_ = end + 1;
-    ++lineNumber_;
     at_ = 0;
     return true;
 }
@@ -207,7 +223,7 @@ bool LpReader::advance() {
     while (nextLine()) {
         // The line, its line end and the buffer's terminating NUL must fit.
         if (line_.size() + 3 > BufferSize) {
-            unreadable_ = true;
+            fault_ = LineFault::TooLong;
             return false;
         }
         if (!atLineEnd()) {
@@ -373,7 +389,7 @@ LpReader::Outcome LpReader::readObjective() {
         }
         if (atLineEnd()) {
             if (!advance()) {
-                return failure(unreadable_ ? "error reading objective" : "missing Subject To");
+                return failure(unreadable() ? "error reading objective" : "missing Subject To");
             }
             continue;
         }
@@ -501,7 +517,7 @@ LpReader::Outcome LpReader::readRows() {
             return failed;
         }
         if (!advance()) {
-            return failure(unreadable_ ? "error reading input line" : "missing Bounds");
+            return failure(unreadable() ? "error reading input line" : "missing Bounds");
         }
     }
 }
@@ -510,7 +526,6 @@ LpReader::Outcome LpReader::readRows() {
 // file is refused: text that is neither a term nor an operator, and a row without an operator, would
 // otherwise silently change the problem.
 LpReader::Outcome LpReader::readRow(int row) {
-    const int rowLine = lineNumber_;
     rowTerms_.clear();
     for (;;) {
         double coefficient;
@@ -526,11 +541,11 @@ LpReader::Outcome LpReader::readRow(int row) {
         }
         // A line that ends without an operator continues on the next one.
         if (!advance()) {
-            return failure(unreadable_ ? "error reading input line" : "missing Bounds");
+            return failure(unreadable() ? "error reading input line" : "missing Bounds");
         }
         const char next = lineText()[0];
         if (next == 'c' || next == 'B' || next == 'E' || next == 'I') {
-            return Failure{"error reading constraint", rowLine};
+            return failure("error reading constraint");
         }
     }
     const std::string_view op = rest();
@@ -573,7 +588,7 @@ LpReader::Outcome LpReader::readBounds() {
     }
     for (;;) {
         if (!advance()) {
-            return failure(unreadable_ ? "error reading bound" : "missing End");
+            return failure(unreadable() ? "error reading bound" : "missing End");
         }
         const std::string_view text = lineText();
         if (text[0] == 'I' || text[0] == 'E') {
@@ -621,7 +636,7 @@ LpReader::Outcome LpReader::readIntegers() {
     int counted = 0;
     for (;;) {
         if (!advance()) {
-            return failure(unreadable_ ? "error reading integer" : "missing End");
+            return failure(unreadable() ? "error reading integer" : "missing End");
         }
         const std::string_view text = lineText();
         if (text[0] == 'E') {
@@ -647,7 +662,7 @@ std::string LpReader::read() {
         return "error reading first input line";
     }
     if (line_.size() + 3 > BufferSize) {
-        unreadable_ = true;
+        fault_ = LineFault::TooLong;
         return "error reading first input line";
     }
     Outcome failed;
@@ -675,29 +690,30 @@ std::string LpReader::read() {
     if (!failed) {
         return std::string();
     }
-    return std::string(failed->message) + " (line " + std::to_string(failed->line) + ")";
+    return *failed;
 }
 
-// The file's whole text; false when it cannot be opened.
-bool readFile(const char* filename, std::string& content) {
+enum class FileRead { Whole, Failed, Unopened };
+
+// The file's whole text, or the text before a read error.
+FileRead readFile(const char* filename, std::string& content) {
     std::ifstream file(filename, std::ios::binary);
     if (!file) {
-        return false;
+        return FileRead::Unopened;
     }
-    // Sized once from the file's length, so the text is held once and never regrown.
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    file.seekg(0, std::ios::beg);
-    if (size < 0) {
-        // A stream without a length (a pipe) is read as it comes.
-        file.clear();
-        content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    } else if (size > 0) {
-        content.resize(static_cast<std::size_t>(size));
-        file.read(content.data(), size);
-        content.resize(static_cast<std::size_t>(file.gcount()));
+    // Room for a regular file's length at once, so the text is held once and never regrown. Only a regular
+    // file's length is taken: a directory, which opens but cannot be read, reports a length of 2^63 - 1.
+    std::error_code unsized;
+    const std::uintmax_t size = std::filesystem::file_size(filename, unsized);
+    if (!unsized) {
+        content.reserve(static_cast<std::size_t>(size));
     }
-    return true;
+    // On the stack: the read allocates no more than the text it holds.
+    std::array<char, 8192> chunk;
+    while (file.read(chunk.data(), chunk.size()), file.gcount() > 0) {
+        content.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+    }
+    return file.bad() ? FileRead::Failed : FileRead::Whole;
 }
 
 } // namespace
@@ -728,13 +744,16 @@ int lpread(HPROBLEM lp, const char* filename, int* objsen_p, int* numcols_p, int
         return fail(caption, 2, "filename is NULL or empty");
     }
     std::string content;
-    if (!readFile(filename, content)) {
+    const FileRead fileRead = readFile(filename, content);
+    if (fileRead == FileRead::Unopened) {
         return fail(caption, 2, "Unable to open input file");
     }
-    LpReader reader(std::move(content), problem);
+    LpReader reader(std::move(content), fileRead == FileRead::Failed, problem);
     if (const std::string failure = reader.read(); !failure.empty()) {
-        if (reader.unreadableLine()) {
+        if (reader.lineFault() == LineFault::TooLong) {
             fail(caption, 0, "Error reading input line");
+        } else if (reader.lineFault() == LineFault::ReadError) {
+            fail(caption, 0, "Error reading input file");
         }
         return fail(caption, 2, failure.c_str());
     }

@@ -14,7 +14,3 @@ LpCounts countLpFile(const std::string& path, int room) {
     c.allocated = bytesAllocated() - before;
     return c;
 }
-
-std::string atLine(const char* message, int line) {
-    return std::string(message) + " (line " + std::to_string(line) + ")";
-}

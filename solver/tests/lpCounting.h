@@ -18,6 +18,3 @@ struct LpCounts {
 };
 
 LpCounts countLpFile(const std::string& path, int room = 64);
-
-// A reader's failure message with the line it names.
-std::string atLine(const char* message, int line);

@@ -32,26 +32,25 @@ protected:
 struct RefusedFile {
     const char* file;
     const char* message;
-    int line;
 };
 
 // A column or row number beyond the library's limits is refused at once, whatever the number: before,
 // x1000000000 made the counting pass size its arrays for a thousand million columns.
 class LpReadLimits : public LpReadHostile, public ::testing::WithParamInterface<RefusedFile> {};
 
-TEST_P(LpReadLimits, RefuseAtOnceWithTheLine) {
+TEST_P(LpReadLimits, AreRefusedAtOnce) {
     const LpCounts c = countLpFile(fixture(GetParam().file), 1000);
     EXPECT_EQ(c.code, 2);
-    EXPECT_EQ(lastMessage(), (Message{"lpread", atLine(GetParam().message, GetParam().line)}));
+    EXPECT_EQ(lastMessage(), (Message{"lpread", GetParam().message}));
     EXPECT_LT(c.allocated, 64u * 1024u);
 }
 
 const RefusedFile beyondLimits[] = {
-    {"hugeColumnInBounds.lp", "error reading variable bound", 6},
-    {"hugeColumnInObjective.lp", "error reading objective", 2},
-    {"hugeColumnInQuadratic.lp", "error reading quadratic objective", 2},
-    {"columnBeyondLimit.lp", "error reading constraint", 4},
-    {"rowBeyondLimit.lp", "error reading constraint", 4},
+    {"hugeColumnInBounds.lp", "error reading variable bound"},
+    {"hugeColumnInObjective.lp", "error reading objective"},
+    {"hugeColumnInQuadratic.lp", "error reading quadratic objective"},
+    {"columnBeyondLimit.lp", "error reading constraint"},
+    {"rowBeyondLimit.lp", "error reading constraint"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lpread, LpReadLimits, ::testing::ValuesIn(beyondLimits),
@@ -76,11 +75,10 @@ TEST_F(LpReadHostile, BlankLinesKeepTheMemoryNearTheFilesSize) {
     EXPECT_EQ(c.code, 0);
     EXPECT_EQ(c.numcols, 1);
     EXPECT_LT(c.allocated, 2 * content.size() + 64u * 1024u);
-    // Lines are still counted: 1 header, 2,000,000 blanks, the objective and its blank CR LF line, 2,000,000
-    // blanks, then "Subject To" on line 4,000,004 and the row after it.
+    // Every line is still walked: a bad row after the 4,000,000 blank lines is found.
     write("Minimize LP\n" + blanks + "  obj: x1\r\n\r\n" + blanks + "Subject To\n  c1:  x1 >= junk\n");
     EXPECT_EQ(countLpFile(path, 1000).code, 2);
-    EXPECT_EQ(lastMessage(), (Message{"lpread", atLine("error reading constraint", 4'000'005)}));
+    EXPECT_EQ(lastMessage(), (Message{"lpread", "error reading constraint"}));
 }
 
 // Loads a one-row problem sized by the counting pass, in the sparse or the dense layout, fills it from the
@@ -169,16 +167,16 @@ void expectRefusedInBothPasses(LindralTest::Message expected, const std::string&
 }
 
 TEST_P(LpReadRefused, InBothPasses) {
-    expectRefusedInBothPasses({"lpread", atLine(GetParam().message, GetParam().line)},
-                              fixture(GetParam().file), [this] { return takeMessages(); });
+    expectRefusedInBothPasses({"lpread", GetParam().message}, fixture(GetParam().file),
+                              [this] { return takeMessages(); });
 }
 
 const RefusedFile refusedFiles[] = {
-    {"repeatedRow.lp", "error reading constraint", 5},
-    {"garbageInRow.lp", "error reading constraint", 4},
-    {"rowWithoutOperator.lp", "error reading constraint", 4},
-    {"textAfterRightHandSide.lp", "error reading constraint", 4},
-    {"unreadableObjective.lp", "error reading objective", 2},
+    {"repeatedRow.lp", "error reading constraint"},
+    {"garbageInRow.lp", "error reading constraint"},
+    {"rowWithoutOperator.lp", "error reading constraint"},
+    {"textAfterRightHandSide.lp", "error reading constraint"},
+    {"unreadableObjective.lp", "error reading objective"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lpread, LpReadRefused, ::testing::ValuesIn(refusedFiles),
@@ -191,17 +189,16 @@ TEST_F(LpReadHostile, ARowNameEndsAtItsNumberOrColon) {
     EXPECT_EQ(std::vector<int>(c.matcnt.begin(), c.matcnt.begin() + 3), (std::vector<int>{1, 2, -7}));
     for (const char* glued : {"c1:x1 + x2 >= 1", "c1x1 + x2 >= 1", "c1:: x1 >= 1"}) {
         write(std::string("Minimize LP\n  obj: x1\nSubject To\n  ") + glued + "\nBounds\nEnd\n");
-        expectRefusedInBothPasses({"lpread", atLine("error reading constraint", 4)}, path,
+        expectRefusedInBothPasses({"lpread", "error reading constraint"}, path,
                                   [this] { return takeMessages(); });
     }
 }
 
 TEST_F(LpReadHostile, ASumBeyondTheDoublesIsRefusedInBothPasses) {
     write("Maximize LP\n  obj: 1e308 x1 + 1e308 x1\nSubject To\n  c1:  x1 + x2 <= 4\nBounds\nEnd\n");
-    expectRefusedInBothPasses({"lpread", atLine("error reading objective", 2)}, path,
-                              [this] { return takeMessages(); });
+    expectRefusedInBothPasses({"lpread", "error reading objective"}, path, [this] { return takeMessages(); });
     write("Maximize LP\n  obj: x1\nSubject To\n  c1:  -1e308 x2 - 1e308 x2 <= 4\nBounds\nEnd\n");
-    expectRefusedInBothPasses({"lpread", atLine("error reading constraint", 4)}, path,
+    expectRefusedInBothPasses({"lpread", "error reading constraint"}, path,
                               [this] { return takeMessages(); });
 }
 
@@ -212,7 +209,7 @@ class LpReadUnreadableToken : public LpReadHostile, public ::testing::WithParamI
 TEST_P(LpReadUnreadableToken, RefusesTheFile) {
     write(std::string("Maximize LP\n  obj: x1 + x2\nSubject To\n  c1:  x1 + ") + GetParam() +
           " x2 <= 4\nBounds\nEnd\n");
-    expectRefusedInBothPasses({"lpread", atLine("error reading constraint", 4)}, path,
+    expectRefusedInBothPasses({"lpread", "error reading constraint"}, path,
                               [this] { return takeMessages(); });
 }
 

@@ -204,7 +204,7 @@ TEST_F(LpText, QuadraticSectionIsCountedButNotFilled) {
     LoadedProblem lp(a.load());
     int objsen, numcols, numrows, numints;
     EXPECT_EQ(lpread(lp.get(), path.c_str(), &objsen, &numcols, &numrows, &numints, nullptr, nullptr), 2);
-    EXPECT_EQ(lastMessage(), (Message{"lpread", atLine("error reading quadratic objective", 2)}));
+    EXPECT_EQ(lastMessage(), (Message{"lpread", "error reading quadratic objective"}));
 }
 
 TEST_F(LpText, FillingPassClearsThenFills) {
@@ -249,12 +249,7 @@ struct ErrorCase {
     const char* name;
     const char* content;
     const char* message;
-    int line; // 0: the message names no line
 };
-
-std::string expectedMessage(const ErrorCase& c) {
-    return c.line == 0 ? std::string(c.message) : atLine(c.message, c.line);
-}
 
 class LpReadErrors : public LpText, public ::testing::WithParamInterface<ErrorCase> {};
 
@@ -264,54 +259,53 @@ TEST_P(LpReadErrors, GiveTheirCodeAndMessageInBothPasses) {
     EXPECT_EQ(c.code, 2);
     std::vector<Message> messages = takeMessages();
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), (Message{"lpread", expectedMessage(GetParam())}));
+    EXPECT_EQ(messages.back(), (Message{"lpread", GetParam().message}));
     LpArrays a = LpArrays::fromRows(1, {0, 0}, {{1, 1}, {1, 1}}, "LL", {0, 0}, {0, 0}, {1, 1});
     LoadedProblem lp(a.load());
     int objsen, numcols, numrows, numints;
     EXPECT_EQ(lpread(lp.get(), path.c_str(), &objsen, &numcols, &numrows, &numints, nullptr, nullptr), 2);
     messages = takeMessages();
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), (Message{"lpread", expectedMessage(GetParam())}));
+    EXPECT_EQ(messages.back(), (Message{"lpread", GetParam().message}));
 }
 
 const ErrorCase errorCases[] = {
-    {"EmptyFile", "", "error reading first input line", 0},
-    {"NoHeader", "Optimize LP\nobj: x1\nSubject To\nBounds\nEnd\n", "missing Maximize/Minimize", 1},
-    {"HeaderOnly", "Minimize LP\n", "error reading objective", 1},
-    {"NoSubjectTo", "Minimize LP\n  obj: x1\nBounds\n0 <= x1 <= 1\nEnd\n", "missing Subject To", 3},
-    {"ObjectiveToTheEnd", "Minimize LP\n  obj: x1\n", "missing Subject To", 2},
+    {"EmptyFile", "", "error reading first input line"},
+    {"NoHeader", "Optimize LP\nobj: x1\nSubject To\nBounds\nEnd\n", "missing Maximize/Minimize"},
+    {"HeaderOnly", "Minimize LP\n", "error reading objective"},
+    {"NoSubjectTo", "Minimize LP\n  obj: x1\nBounds\n0 <= x1 <= 1\nEnd\n", "missing Subject To"},
+    {"ObjectiveToTheEnd", "Minimize LP\n  obj: x1\n", "missing Subject To"},
     {"QuadraticJunk", "Minimize QP\n  obj: x1 + [ 2 x1 / 3 ]\nSubject To\nBounds\nEnd\n",
-     "error reading quadratic objective", 2},
-    {"QuadraticUnclosed", "Minimize QP\n  obj: [ 2 x1 ^ 2\n", "error reading quadratic objective", 2},
+     "error reading quadratic objective"},
+    {"QuadraticUnclosed", "Minimize QP\n  obj: [ 2 x1 ^ 2\n", "error reading quadratic objective"},
     {"RowWithoutName", "Minimize LP\nobj: x1\nSubject To\n  r1: x1 >= 1\nBounds\nEnd\n",
-     "missing constraint name", 4},
-    {"RowZero", "Minimize LP\nobj: x1\nSubject To\n  c0: x1 >= 1\nBounds\nEnd\n", "missing constraint name",
-     4},
+     "missing constraint name"},
+    {"RowZero", "Minimize LP\nobj: x1\nSubject To\n  c0: x1 >= 1\nBounds\nEnd\n", "missing constraint name"},
     {"RowWithoutValue", "Minimize LP\nobj: x1\nSubject To\n  c1: x1 >= abc\nBounds\nEnd\n",
-     "error reading constraint", 4},
+     "error reading constraint"},
     {"RowWithNaN", "Minimize LP\nobj: x1\nSubject To\n  c1: x1 >= nan\nBounds\nEnd\n",
-     "error reading constraint", 4},
+     "error reading constraint"},
     {"RowWithInf", "Minimize LP\nobj: x1\nSubject To\n  c1: x1 >= inf\nBounds\nEnd\n",
-     "error reading constraint", 4},
-    {"RowsToTheEnd", "Minimize LP\nobj: x1\nSubject To\n  c1: x1 >= 1\n", "missing Bounds", 4},
-    {"NoBounds", "Minimize LP\nobj: x1\nSubject To\n  c1: x1 >= 1\nEnd\n", "missing Bounds", 5},
+     "error reading constraint"},
+    {"RowsToTheEnd", "Minimize LP\nobj: x1\nSubject To\n  c1: x1 >= 1\n", "missing Bounds"},
+    {"NoBounds", "Minimize LP\nobj: x1\nSubject To\n  c1: x1 >= 1\nEnd\n", "missing Bounds"},
     {"NoLowerBound", "Minimize LP\nobj: x1\nSubject To\nBounds\n  <= x1 <= 1\nEnd\n",
-     "error reading lower bound", 5},
+     "error reading lower bound"},
     {"NaNLowerBound", "Minimize LP\nobj: x1\nSubject To\nBounds\n  nan <= x1 <= 1\nEnd\n",
-     "error reading lower bound", 5},
+     "error reading lower bound"},
     {"NoBoundVariable", "Minimize LP\nobj: x1\nSubject To\nBounds\n  0 <= y1 <= 1\nEnd\n",
-     "error reading variable bound", 5},
+     "error reading variable bound"},
     {"NoUpperBound", "Minimize LP\nobj: x1\nSubject To\nBounds\n  0 <= x2\nEnd\n",
-     "error reading upper bound", 5},
+     "error reading upper bound"},
     {"BeyondBound", "Minimize LP\nobj: x1\nSubject To\nBounds\n  0 <= x1 <= 1 x2\nEnd\n",
-     "error reading beyond bound", 5},
+     "error reading beyond bound"},
     {"BadInteger", "Minimize LP\nobj: x1\nSubject To\nBounds\nIntegers\n  y1\nEnd\n",
-     "error reading integer variable", 6},
+     "error reading integer variable"},
     {"BeyondInteger", "Minimize LP\nobj: x1\nSubject To\nBounds\nIntegers\n  x1 x2\nEnd\n",
-     "error reading beyond integer", 6},
-    {"NoEnd", "Minimize LP\nobj: x1\nSubject To\nBounds\n  0 <= x1 <= 1\n", "missing End", 5},
-    {"NoEndAfterIntegers", "Minimize LP\nobj: x1\nSubject To\nBounds\nIntegers\n  x1\n", "missing End", 6},
-    {"WrongEnd", "Minimize LP\nobj: x1\nSubject To\nBounds\nIntegers\n  x1\nExit\n", "missing End", 7},
+     "error reading beyond integer"},
+    {"NoEnd", "Minimize LP\nobj: x1\nSubject To\nBounds\n  0 <= x1 <= 1\n", "missing End"},
+    {"NoEndAfterIntegers", "Minimize LP\nobj: x1\nSubject To\nBounds\nIntegers\n  x1\n", "missing End"},
+    {"WrongEnd", "Minimize LP\nobj: x1\nSubject To\nBounds\nIntegers\n  x1\nExit\n", "missing End"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lpread, LpReadErrors, ::testing::ValuesIn(errorCases),
@@ -320,13 +314,11 @@ INSTANTIATE_TEST_SUITE_P(Lpread, LpReadErrors, ::testing::ValuesIn(errorCases),
 TEST_F(LpText, ALineTooLongForTheBufferIsReportedWithTheSectionsMessage) {
     const std::string longLine = "  x1" + std::string(300, ' ') + "\n";
     const std::pair<std::string, std::string> cases[] = {
-        {"Minimize LP\n" + longLine + "Subject To\nBounds\nEnd\n", atLine("error reading objective", 2)},
-        {"Minimize LP\n  obj: x1\nSubject To\n" + longLine + "Bounds\nEnd\n",
-         atLine("error reading input line", 4)},
-        {"Minimize LP\n  obj: x1\nSubject To\nBounds\n" + longLine + "End\n",
-         atLine("error reading bound", 5)},
+        {"Minimize LP\n" + longLine + "Subject To\nBounds\nEnd\n", "error reading objective"},
+        {"Minimize LP\n  obj: x1\nSubject To\n" + longLine + "Bounds\nEnd\n", "error reading input line"},
+        {"Minimize LP\n  obj: x1\nSubject To\nBounds\n" + longLine + "End\n", "error reading bound"},
         {"Minimize LP\n  obj: x1\nSubject To\nBounds\nIntegers\n" + longLine + "End\n",
-         atLine("error reading integer", 6)},
+         "error reading integer"},
     };
     for (const auto& [content, message] : cases) {
         writeFile(path, content);
@@ -348,12 +340,30 @@ TEST_F(LpText, FileAndNameFailures) {
     EXPECT_EQ(lastMessage(), (Message{"lpread", "Unable to open input file"}));
 }
 
+// A directory opens like a file, but every read of it fails: the read error comes first, then the message
+// of the line it left unread, in both passes.
+TEST_F(LpText, AReadErrorIsReportedBeforeTheSectionsMessage) {
+    const std::string directory = ::testing::TempDir();
+    const std::vector<Message> expected = {{"lpread", "Error reading input file"},
+                                           {"lpread", "error reading first input line"}};
+    int objsen, numcols, numrows, numints;
+    std::vector<int> matcnt(8, -7);
+    EXPECT_EQ(
+        lpread(nullptr, directory.c_str(), &objsen, &numcols, &numrows, &numints, matcnt.data(), nullptr), 2);
+    EXPECT_EQ(takeMessages(), expected);
+    EXPECT_EQ(matcnt, std::vector<int>(8, -7));
+    LpArrays a = LpArrays::fromRows(1, {0, 0}, {{1, 1}, {1, 1}}, "LL", {0, 0}, {0, 0}, {1, 1});
+    LoadedProblem lp(a.load());
+    EXPECT_EQ(lpread(lp.get(), directory.c_str(), &objsen, &numcols, &numrows, &numints, nullptr, nullptr),
+              2);
+    EXPECT_EQ(takeMessages(), expected);
+}
+
 // References beyond the loaded problem are refused before anything is written outside its arrays.
 struct RangeCase {
     const char* name;
     const char* content;
     const char* message;
-    int line;
 };
 
 class LpReadOutOfRange : public LpText, public ::testing::WithParamInterface<RangeCase> {};
@@ -371,22 +381,21 @@ TEST_P(LpReadOutOfRange, IsRefused) {
     ASSERT_NE(lp.get(), nullptr);
     int objsen, numcols, numrows, numints;
     EXPECT_EQ(lpread(lp.get(), path.c_str(), &objsen, &numcols, &numrows, &numints, nullptr, nullptr), 2);
-    EXPECT_EQ(lastMessage(), (Message{"lpread", atLine(GetParam().message, GetParam().line)}));
+    EXPECT_EQ(lastMessage(), (Message{"lpread", GetParam().message}));
 }
 
 const RangeCase rangeCases[] = {
-    {"ObjectiveColumn", "Minimize LP\n  obj: x1 + x3\nSubject To\nBounds\nEnd\n", "error reading objective",
-     2},
+    {"ObjectiveColumn", "Minimize LP\n  obj: x1 + x3\nSubject To\nBounds\nEnd\n", "error reading objective"},
     {"RowColumn", "Minimize LP\n  obj: x1\nSubject To\n  c1:  x1 + x9 >= 1\nBounds\nEnd\n",
-     "error reading constraint", 4},
+     "error reading constraint"},
     {"RowNumber", "Minimize LP\n  obj: x1\nSubject To\n  c3:  x1 >= 1\nBounds\nEnd\n",
-     "error reading constraint", 4},
+     "error reading constraint"},
     {"HugeRowNumber", "Minimize LP\n  obj: x1\nSubject To\n  c99999999999:  x1 >= 1\nBounds\nEnd\n",
-     "error reading constraint", 4},
+     "error reading constraint"},
     {"BoundColumn", "Minimize LP\n  obj: x1\nSubject To\nBounds\n  0 <= x4 <= 1\nEnd\n",
-     "error reading variable bound", 5},
+     "error reading variable bound"},
     {"IntegerColumn", "Minimize LP\n  obj: x1\nSubject To\nBounds\nIntegers\n  x3\nEnd\n",
-     "error reading integer variable", 6},
+     "error reading integer variable"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lpread, LpReadOutOfRange, ::testing::ValuesIn(rangeCases),

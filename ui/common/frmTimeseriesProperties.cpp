@@ -30,6 +30,8 @@ int StrToInt(const QString& text) {
     return value;
 }
 
+// Refused while the window is still open rather than passed on: the series would quietly store 18 for
+// a larger count, and a negative count of decimals means nothing.
 int PrecisionOfText(const QString& text) {
     const int precision = StrToInt(text);
     if (precision < 0 || precision > kMaxPrecision)
