@@ -8,6 +8,7 @@
 #include <atomic>
 #include <new>
 #include <pthread.h>
+#include <thread>
 
 namespace tslib::recordArena {
 
@@ -42,7 +43,9 @@ void AfterForkInChild() {
 
 TRegion& Region() {
     static TRegion* const created = [] {
-        auto* made = new TRegion(ReservationBytes(ProcessMemoryLimits()));
+        // A part for each processor, as many threads may read series at once.
+        auto* made = new TRegion(ReservationBytes(ProcessMemoryLimits()), TRegion::SteadyMilliseconds,
+                                 std::thread::hardware_concurrency());
         purger = ::new (purgerPlace) TPurger(*made);
         region.store(made, std::memory_order_release);
         ::pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);

@@ -2,18 +2,19 @@
 
 #include <cstddef>
 
-// Memory for the blocks of records. What a reader reserves at once for many records (TBulkScope) comes
-// from one region of address space marked for huge pages: a scenario with millions of records otherwise
-// costs a page fault for every 4 KiB it fills, which on some machines is most of the time an open takes.
-// Released blocks merge with free neighbours, and a free run serves any block that fits in it. Freed
-// pages stay for the series read next (rounds of reads, copies and grids would otherwise fault every page
-// in again): as many as were freed lately, fewer and fewer over about a second without use, and none
-// fewer while rounds keep using them, even rounds of several seconds. The rest go back to the system, the
-// longest free first, also while the program does nothing else, so that the memory a program no longer uses
-// comes back whatever the order and sizes of its sections. Each thread keeps a few small blocks it
-// released for its next ones, without the region's lock, and gives them back when it ends or stops using
-// them. The region reserves at most the memory the process may have, and under a limit of address space
-// or of data half of what is left; where the system grants no region, these blocks too come from the
+// Memory for the blocks of records. What a reader reserves at once for many records (TBulkScope) comes from
+// one region of address space marked for huge pages: a scenario with millions of records otherwise costs a
+// page fault for every 4 KiB it fills, which on some machines is most of the time an open takes. The region
+// has a part with a lock of its own for each processor, so that threads reading series side by side take
+// their blocks without waiting for each other; released blocks merge with free neighbours, and a free run
+// serves any block that fits in it. Freed pages stay for the series read next (rounds of reads, copies and
+// grids would otherwise fault every page in again): as many as were freed lately, fewer and fewer over about
+// a second without use, and none fewer while rounds keep using them, even rounds of several seconds. The rest
+// go back to the system, the longest free first, also while the program does nothing else, so that the memory
+// a program no longer uses comes back whatever the order and sizes of its sections. Each thread keeps a few
+// small blocks it released for its next ones, without the region's lock, and gives them back when it ends or
+// stops using them. The region reserves at most the memory the process may have, and under a limit of address
+// space or of data half of what is left; where the system grants no region, these blocks too come from the
 // heap, which may keep freed memory for the process. A forked child uses the region as its parent did.
 // Everything else, above all series that grow a few records at a time, comes from the ordinary heap.
 namespace tslib::recordArena {

@@ -2,11 +2,11 @@
 
 #include <cstddef>
 
-// Small blocks of the region that a thread released, kept for its next blocks of their size: the
-// region's lock, shared by every thread, is then taken only when a thread needs more of a size than it
-// gave back, or gives back more than it keeps. A thread keeps at most kBlocksPerSize blocks of each size
-// up to kLargest, and gives them back to the region when it ends; the blocks of a thread that neither
-// took nor kept one between two trims go back too, so that a thread that waits holds none for long.
+// Small blocks of the region that a thread released, kept for its next blocks of their size: the lock of a
+// region part, which other threads may share, is then taken only when a thread needs more of a size than it
+// gave back, or gives back more than it keeps. A thread keeps at most kBlocksPerSize blocks of each size up
+// to kLargest, and gives them back to the region when it ends; the blocks of a thread that neither took nor
+// kept one between two trims go back too, so that a thread that waits holds none for long.
 namespace tslib::recordArena::blockCache {
 
 inline constexpr std::size_t kLargest = 4096;

@@ -1,8 +1,8 @@
 #include "tslib/recordRegion.h"
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
-#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -13,43 +13,10 @@ namespace {
 constexpr std::uintptr_t RoundUp(std::uintptr_t value, std::size_t step) {
     return (value + step - 1) / step * step;
 }
-constexpr std::uintptr_t RoundDown(std::uintptr_t value, std::size_t step) {
-    return value / step * step;
-}
 
-void* At(std::uintptr_t address) {
-    return reinterpret_cast<void*>(address);
-}
-
-// Under AddressSanitizer the free room of the region is poisoned, so that a record read after its block
-// went, or beyond its block, is reported as on the ordinary heap; elsewhere these do nothing. The
-// sanitizer's header tells both GCC's and clang's sanitized builds (the fuzzers') apart.
-void Poison(std::uintptr_t from, std::uintptr_t to) {
-    ASAN_POISON_MEMORY_REGION(At(from), to - from);
-}
-void Unpoison(std::uintptr_t from, std::uintptr_t to) {
-    ASAN_UNPOISON_MEMORY_REGION(At(from), to - from);
-}
-
-void Advise(std::uintptr_t from, std::uintptr_t to, int advice) {
-    if (from < to)
-        ::madvise(At(from), to - from, advice);
-}
-
-// The share of the budget that pages freed `k` steps ago still hold: one while held, none after the
-// decay, in between a smooth step, so that a round's pages go back a few at a time rather than all at
-// once.
-template <std::size_t kSteps>
-constexpr std::array<double, kSteps> Shares(std::uint64_t step, std::uint64_t hold) {
-    std::array<double, kSteps> shares{};
-    for (std::size_t k = 0; k < kSteps; ++k) {
-        const std::uint64_t age = k * step;
-        const double x =
-            age < hold ? 0 : static_cast<double>(age - hold) / static_cast<double>(kSteps * step - hold);
-        shares[k] = 1 - x * x * (3 - 2 * x);
-    }
-    return shares;
-}
+// Threads take parts in turn, each keeping the one it first took.
+std::atomic<std::size_t> nextThreadPart{0};
+thread_local constinit std::size_t threadPart = SIZE_MAX;
 
 } // namespace
 
@@ -60,9 +27,7 @@ std::uint64_t TRegion::SteadyMilliseconds() noexcept {
     return static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
 }
 
-TRegion::TRegion(std::size_t bytes, TClock clock)
-    : page_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))), clock_(clock), stepStart_(clock()),
-      reusedAt_(stepStart_ - kReuseGap - 1) {
+TRegion::TRegion(std::size_t bytes, TClock clock, std::size_t parts) {
     // Reserved, not committed: pages are taken as they are first written. An aligned start lets whole
     // huge pages be used; the ends beyond it go back at once. A limit of address space may refuse the
     // size asked for: half of it is tried, and so on.
@@ -73,7 +38,7 @@ TRegion::TRegion(std::size_t bytes, TClock clock)
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (raw != MAP_FAILED || bytes / 2 < kSmallest)
             break;
-        bytes = RoundDown(bytes / 2, kHugePage);
+        bytes = bytes / 2 / kHugePage * kHugePage;
     }
     if (raw == MAP_FAILED || bytes == 0)
         return;
@@ -83,15 +48,18 @@ TRegion::TRegion(std::size_t bytes, TClock clock)
     if (start > rawStart)
         ::munmap(raw, start - rawStart);
     if (rawStart + bytes + kHugePage > end)
-        ::munmap(At(end), rawStart + bytes + kHugePage - end);
+        ::munmap(reinterpret_cast<void*>(end), rawStart + bytes + kHugePage - end);
     // The whole region stays one mapping marked for huge pages: a range marked otherwise would split it,
     // and the process may hold only so many mappings.
-    Advise(start, end, MADV_HUGEPAGE);
-    runs_.emplace(start, bytes);
-    bySize_.emplace(bytes, start);
+    ::madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);
+    const std::size_t count =
+        std::clamp<std::size_t>(bytes / kSmallestPart, 1, std::max<std::size_t>(parts, 1));
+    partBytes_ = bytes / count / kHugePage * kHugePage;
+    for (std::size_t k = 0; k < count; ++k)
+        parts_.push_back(std::make_unique<TRegionPart>(
+            start + k * partBytes_, k + 1 == count ? end : start + (k + 1) * partBytes_, clock));
     start_ = start;
     end_ = end;
-    poisonedTo_ = start;
 }
 
 bool TRegion::Contains(const void* block) const {
@@ -99,246 +67,54 @@ bool TRegion::Contains(const void* block) const {
     return address >= start_ && address < end_;
 }
 
-void TRegion::Insert(Runs::node_type run, RunsBySize::node_type bySize) {
-    bySize.value() = {run.mapped(), run.key()};
-    bySize_.insert(std::move(bySize));
-    runs_.insert(std::move(run));
+TRegionPart& TRegion::PartOf(const void* block) const {
+    const std::size_t k = (reinterpret_cast<std::uintptr_t>(block) - start_) / partBytes_;
+    return *parts_[std::min(k, parts_.size() - 1)];
 }
 
 void* TRegion::Allocate(std::size_t bytes) {
-    const std::lock_guard guard(lock_);
-    if (const std::uint64_t now = clock_(); now >= stepStart_ + kStep)
-        Decay(now);
-    const auto fit = bySize_.lower_bound({bytes, 0});
-    if (fit == bySize_.end())
+    if (parts_.empty())
         return nullptr;
-    const Address block = fit->second;
-    RunsBySize::node_type bySize = bySize_.extract(fit);
-    Runs::node_type run = runs_.extract(block);
-    if (run.mapped() > bytes) {
-        // The rest of the run stays free where it was.
-        run.key() = block + bytes;
-        run.mapped() -= bytes;
-        Insert(std::move(run), std::move(bySize));
-    }
-    TakePages(RoundDown(block, page_), RoundUp(block + bytes, page_));
-    if (block + bytes > poisonedTo_) {
-        const Address to = std::min(end_, RoundUp(block + bytes, kHugePage));
-        Poison(poisonedTo_, to);
-        poisonedTo_ = to;
-    }
-    Unpoison(block, block + bytes);
-    return At(block);
+    if (threadPart == SIZE_MAX)
+        threadPart = nextThreadPart.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t own = threadPart % parts_.size();
+    for (std::size_t k = 0; k < parts_.size(); ++k)
+        if (void* block = parts_[(own + k) % parts_.size()]->Allocate(bytes))
+            return block;
+    return nullptr;
 }
 
-void TRegion::Release(void* memory, std::size_t bytes) noexcept {
-    const auto block = reinterpret_cast<std::uintptr_t>(memory);
-    Poison(block, block + bytes);
-    const std::lock_guard guard(lock_);
-    const std::uint64_t now = clock_();
-    if (now >= stepStart_ + kStep)
-        Decay(now);
-    Address from = block;
-    Address to = block + bytes;
-    Runs::node_type run;
-    RunsBySize::node_type bySize;
-    // The free runs just before and just after the block join it.
-    const auto absorb = [&](Runs::iterator neighbour) {
-        from = std::min(from, neighbour->first);
-        to = std::max(to, neighbour->first + neighbour->second);
-        bySize = bySize_.extract({neighbour->second, neighbour->first});
-        run = runs_.extract(neighbour);
-    };
-    const auto after = runs_.lower_bound(block);
-    const auto before = after == runs_.begin() ? runs_.end() : std::prev(after);
-    if (after != runs_.end() && after->first == to)
-        absorb(after);
-    if (before != runs_.end() && before->first + before->second == from)
-        absorb(before);
-    if (run.empty()) {
-        try {
-            run = runs_.extract(runs_.emplace(from, 0).first);
-            bySize = bySize_.extract(bySize_.emplace(0, from).first);
-        } catch (...) {
-            // Without room for its bookkeeping the block stays out of use, poisoned.
-            return;
-        }
-    }
-    run.key() = from;
-    run.mapped() = to - from;
-    Insert(std::move(run), std::move(bySize));
-    // The pages the block touched are free now where the run covers them whole, a page shared with a
-    // neighbour freed earlier among them.
-    AddPages(std::max(RoundDown(block, page_), RoundUp(from, page_)),
-             std::min(RoundUp(block + bytes, page_), RoundDown(to, page_)), now);
-}
-
-void TRegion::AddPages(Address from, Address to, std::uint64_t now) noexcept {
-    if (from >= to)
-        return;
-    pageBytes_ += to - from;
-    freedNow_ += to - from;
-    // Pages freed within a step of those beside them join them and take their age, which merging never
-    // makes younger: otherwise each freed block would keep pages of its own.
-    const auto recent = [&](const TFreePages& pages) { return pages.since + kStep > now; };
-    auto next = pages_.lower_bound(from);
-    auto previous = next == pages_.begin() ? pages_.end() : std::prev(next);
-    if (previous != pages_.end() && previous->second.to == from && recent(previous->second)) {
-        previous->second.to = to;
-        if (next != pages_.end() && next->first == to && recent(next->second)) {
-            previous->second.to = next->second.to;
-            if (next->second.since < previous->second.since) {
-                auto age = pagesByAge_.extract({previous->second.since, previous->first});
-                age.value().first = previous->second.since = next->second.since;
-                pagesByAge_.insert(std::move(age));
-            }
-            pagesByAge_.erase({next->second.since, next->first});
-            pages_.erase(next);
-        }
-        return;
-    }
-    if (next != pages_.end() && next->first == to && recent(next->second)) {
-        auto age = pagesByAge_.extract({next->second.since, next->first});
-        auto pages = pages_.extract(next);
-        age.value().second = pages.key() = from;
-        pagesByAge_.insert(std::move(age));
-        pages_.insert(std::move(pages));
-        return;
-    }
-    try {
-        const auto added = pages_.emplace(from, TFreePages{to, now}).first;
-        try {
-            pagesByAge_.emplace(now, from);
-        } catch (...) {
-            pages_.erase(added);
-            throw;
-        }
-    } catch (...) {
-        // Without room to keep them, the pages go back at once.
-        Advise(from, to, MADV_DONTNEED);
-        pageBytes_ -= to - from;
-    }
-}
-
-void TRegion::TakePages(Address from, Address to) noexcept {
-    auto at = pages_.lower_bound(from);
-    if (at != pages_.begin() && std::prev(at)->second.to > from)
-        --at;
-    while (at != pages_.end() && at->first < to) {
-        const Address pagesFrom = at->first;
-        const TFreePages pages = at->second;
-        const std::size_t taken = std::min(to, pages.to) - std::max(from, pagesFrom);
-        pageBytes_ -= taken;
-        takenNow_ += taken;
-        auto age = pagesByAge_.extract({pages.since, pagesFrom});
-        auto node = pages_.extract(at++);
-        if (pagesFrom < from) {
-            // The pages before the block stay free; those after it, if any, get bookkeeping of their own.
-            node.mapped().to = from;
-            pages_.insert(std::move(node));
-            pagesByAge_.insert(std::move(age));
-            if (pages.to > to) {
-                try {
-                    pages_.emplace(to, TFreePages{pages.to, pages.since});
-                    pagesByAge_.emplace(pages.since, to);
-                } catch (...) {
-                    pages_.erase(to);
-                    Advise(to, pages.to, MADV_DONTNEED);
-                    pageBytes_ -= pages.to - to;
-                }
-            }
-        } else if (pages.to > to) {
-            node.key() = age.value().second = to;
-            pages_.insert(std::move(node));
-            pagesByAge_.insert(std::move(age));
-        }
-        if (pages.to >= to)
-            break;
-    }
-}
-
-void TRegion::GiveBack(Pages::iterator at, Address to) noexcept {
-    // A huge page left with a few live pages is split, and only its free pages go; the kernel's
-    // background merging may make such a page whole again while it runs.
-    Advise(at->first, to, MADV_DONTNEED);
-    pageBytes_ -= to - at->first;
-    auto age = pagesByAge_.extract({at->second.since, at->first});
-    auto node = pages_.extract(at);
-    if (to < node.mapped().to) {
-        node.key() = age.value().second = to;
-        pages_.insert(std::move(node));
-        pagesByAge_.insert(std::move(age));
-    }
-}
-
-double TRegion::Budget(std::size_t later) const noexcept {
-    static constexpr std::array<double, kSteps> kShares = Shares<kSteps>(kStep, kHold);
-    double budget = later == 0 ? static_cast<double>(freedNow_) : 0;
-    for (std::size_t k = 0; k + later < kSteps; ++k)
-        budget += kShares[k + later] * static_cast<double>(freed_[(newest_ + kSteps - k) % kSteps]);
-    return budget;
-}
-
-void TRegion::Decay(std::uint64_t now) noexcept {
-    if (now >= stepStart_ + kStep) {
-        const std::uint64_t steps = (now - stepStart_) / kStep;
-        // A step whose blocks took more free pages than they freed, fast enough to use them all within
-        // the horizon, reused the working set: its pages do not age, nor do they in the steps without
-        // any use soon after it (a busy machine may leave a round's thread waiting that long). A step
-        // that freed more than it took ends the reuse.
-        if (takenNow_ > freedNow_ && (takenNow_ - freedNow_) * (kReuseHorizon / kStep) >= pageBytes_)
-            reusedAt_ = stepStart_;
-        else if (takenNow_ > 0 || freedNow_ > 0)
-            reusedAt_ = stepStart_ - kReuseGap - 1;
-        std::size_t aged = 0;
-        for (std::uint64_t k = 0; k < steps && aged <= kSteps; ++k) {
-            if (stepStart_ + k * kStep - reusedAt_ > kReuseGap) {
-                newest_ = (newest_ + 1) % kSteps;
-                freed_[newest_] = 0;
-                ++aged;
-            }
-            if (k == 0)
-                freed_[newest_] += freedNow_;
-        }
-        stepStart_ += steps * kStep;
-        freedNow_ = 0;
-        takenNow_ = 0;
-    }
-    const double budget = Budget(0);
-    while (static_cast<double>(pageBytes_) > budget && !pagesByAge_.empty()) {
-        // The pages free for longest go first, in whole huge pages where they can, lest a page fault
-        // take only a small page when they are used again.
-        const auto oldest = pages_.find(pagesByAge_.begin()->second);
-        const auto excess = static_cast<std::size_t>(static_cast<double>(pageBytes_) - budget);
-        GiveBack(oldest,
-                 std::min(oldest->second.to, RoundUp(oldest->first + std::max(excess, page_), kHugePage)));
-    }
+void TRegion::Release(void* block, std::size_t bytes) noexcept {
+    PartOf(block).Release(block, bytes);
 }
 
 std::uint64_t TRegion::ReturnUnusedPages() noexcept {
-    const std::lock_guard guard(lock_);
-    const std::uint64_t now = clock_();
-    Decay(now);
-    if (pageBytes_ == 0)
-        return kNothingWaits;
-    // The first step after which the budget, unused, would fall below the free pages.
-    std::size_t later = 1;
-    while (later < kSteps && Budget(later) >= static_cast<double>(pageBytes_))
-        ++later;
-    return stepStart_ + later * kStep - now;
+    std::uint64_t due = kNothingWaits;
+    for (const auto& part : parts_)
+        due = std::min(due, part->ReturnUnusedPages());
+    return due;
 }
 
 void TRegion::ReturnFreePages() noexcept {
-    const std::lock_guard guard(lock_);
-    while (!pages_.empty())
-        GiveBack(pages_.begin(), pages_.begin()->second.to);
-    freed_.fill(0);
-    freedNow_ = 0;
+    for (const auto& part : parts_)
+        part->ReturnFreePages();
 }
 
 std::size_t TRegion::FreePageBytes() noexcept {
-    const std::lock_guard guard(lock_);
-    return pageBytes_;
+    std::size_t bytes = 0;
+    for (const auto& part : parts_)
+        bytes += part->FreePageBytes();
+    return bytes;
+}
+
+void TRegion::lock() {
+    for (const auto& part : parts_)
+        part->lock();
+}
+
+void TRegion::unlock() {
+    for (const auto& part : parts_)
+        part->unlock();
 }
 
 } // namespace tslib::recordArena

@@ -1,116 +1,69 @@
 #pragma once
 
-#include <array>
+#include "tslib/recordRegionPart.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <mutex>
-#include <set>
-#include <utility>
+#include <memory>
+#include <vector>
 
 namespace tslib::recordArena {
 
-// One reserved range of address space, marked for huge pages, from which blocks are cut. Free memory is
-// kept as runs: a released block merges with the free runs beside it, and a block is cut from the start
-// of the shortest run it fits in. A page all of whose blocks are free stays resident for a while, so that
-// blocks freed and made again soon after (a round of series read and dropped) cost no page faults. How
-// many such pages stay is a budget: the pages freed recently, each for kHold, then fewer and fewer until
-// none are left kDecay after they were freed; the pages beyond it go back to the system, the longest
-// free first (their addresses stay reserved). While blocks go on taking free pages fast enough to use
-// them all within kReuseHorizon, the working set is in use however slow its rounds are, and the budget
-// does not decay.
+// One reserved range of address space, marked for huge pages, cut into parts with a lock each: a thread
+// takes its blocks from a part of its own while that has room, so that threads reading series side by
+// side do not wait for each other, and from the others when it has none. A block goes back to the part
+// it came from, whichever thread releases it. A part is never smaller than kSmallestPart, so a small
+// region is one part.
 class TRegion {
 public:
-    // Milliseconds of a steady clock.
-    using TClock = std::uint64_t (*)();
+    using TClock = TRegionPart::TClock;
     static std::uint64_t SteadyMilliseconds() noexcept;
 
     // `bytes` of address space; where the system refuses that much, half of it, and so on down to
-    // kSmallest; an empty region where it grants none of these.
-    explicit TRegion(std::size_t bytes, TClock clock = SteadyMilliseconds);
+    // kSmallest; an empty region where it grants none of these. At most `parts` parts.
+    explicit TRegion(std::size_t bytes, TClock clock = SteadyMilliseconds, std::size_t parts = 1);
     TRegion(const TRegion&) = delete;
     TRegion& operator=(const TRegion&) = delete;
 
     // Without a lock: whether `block` lies in the region, and how much address space it holds.
     bool Contains(const void* block) const;
     std::size_t Bytes() const { return end_ - start_; }
-    // `bytes` (a multiple of kAlignment) at an address aligned to kAlignment; null when no free run is
-    // long enough.
+    std::size_t Parts() const { return parts_.size(); }
+    // `bytes` (a multiple of kAlignment) at an address aligned to kAlignment, from the calling thread's
+    // part where it has room; null when no part has a free run long enough.
     void* Allocate(std::size_t bytes);
     // A block of the region, with the size it was allocated with.
     void Release(void* block, std::size_t bytes) noexcept;
 
-    // Gives back the free pages beyond the budget; returns the milliseconds until more would be due
-    // while the region is not used, kNothingWaits when no free page is resident.
+    // Gives back the free pages beyond each part's budget; returns the milliseconds until more would be
+    // due while the region is not used, kNothingWaits when no free page is resident.
     std::uint64_t ReturnUnusedPages() noexcept;
     // Gives back every free page now.
     void ReturnFreePages() noexcept;
     // The bytes of the free pages not given back yet.
     std::size_t FreePageBytes() noexcept;
 
-    // The region's lock, for a fork, which must not copy it held by another thread.
-    void lock() { lock_.lock(); }
-    void unlock() { lock_.unlock(); }
+    // Every part's lock, for a fork, which must not copy one held by another thread.
+    void lock();
+    void unlock();
 
-    static constexpr std::size_t kAlignment = 64;
-    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    static constexpr std::size_t kAlignment = TRegionPart::kAlignment;
+    static constexpr std::size_t kHugePage = TRegionPart::kHugePage;
     static constexpr std::size_t kSmallest = std::size_t{64} << 20;
-    // Milliseconds for which freed pages stay in the budget whole, and after which none of them do,
-    // while the region is not used: a rest of a second between rounds costs no page faults, and the
-    // pages of a program that stopped are back within two seconds.
-    static constexpr std::uint64_t kHold = 900;
-    static constexpr std::uint64_t kDecay = 1500;
-    // The budget decays in steps of this many milliseconds.
-    static constexpr std::uint64_t kStep = 50;
-    static constexpr std::uint64_t kReuseHorizon = 60000;
-    static constexpr std::uint64_t kReuseGap = 500;
-    static constexpr std::uint64_t kNothingWaits = UINT64_MAX;
+    static constexpr std::size_t kSmallestPart = std::size_t{1} << 30;
+    static constexpr std::uint64_t kHold = TRegionPart::kHold;
+    static constexpr std::uint64_t kDecay = TRegionPart::kDecay;
+    static constexpr std::uint64_t kStep = TRegionPart::kStep;
+    static constexpr std::uint64_t kNothingWaits = TRegionPart::kNothingWaits;
 
 private:
-    using Address = std::uintptr_t;
-    static constexpr std::size_t kSteps = kDecay / kStep;
-    // Whole free pages from a key to `to`, resident (or never touched), free since `since`.
-    struct TFreePages {
-        Address to;
-        std::uint64_t since;
-    };
-    using Runs = std::map<Address, std::size_t>;
-    using RunsBySize = std::set<std::pair<std::size_t, Address>>;
-    using Pages = std::map<Address, TFreePages>;
-    using PagesByAge = std::set<std::pair<std::uint64_t, Address>>;
+    TRegionPart& PartOf(const void* block) const;
 
-    void Insert(Runs::node_type run, RunsBySize::node_type bySize);
-    void AddPages(Address from, Address to, std::uint64_t now) noexcept;
-    void TakePages(Address from, Address to) noexcept;
-    // Gives back the free pages of `at` up to `to` (all of them when `to` is its end).
-    void GiveBack(Pages::iterator at, Address to) noexcept;
-    // Ends the steps up to `now` and gives back what goes beyond the budget.
-    void Decay(std::uint64_t now) noexcept;
-    // The budget after `later` more steps without use.
-    double Budget(std::size_t later) const noexcept;
-
-    // Set once, before any block is handed out, and read without the lock.
-    Address start_ = 0;
-    Address end_ = 0;
-    std::size_t page_;
-    TClock clock_;
-    std::mutex lock_;
-    Runs runs_;
-    RunsBySize bySize_;
-    Pages pages_;
-    PagesByAge pagesByAge_;
-    std::size_t pageBytes_ = 0;
-    // Bytes of pages freed in each of the last steps, the newest at `newest_`, and in the current step;
-    // bytes of free pages taken by blocks in the current step.
-    std::array<std::size_t, kSteps> freed_{};
-    std::size_t newest_ = 0;
-    std::size_t freedNow_ = 0;
-    std::size_t takenNow_ = 0;
-    std::uint64_t stepStart_;
-    // The start of the last step that reused free pages.
-    std::uint64_t reusedAt_;
-    // Below this the poisoning of free room is kept for AddressSanitizer; above it nothing was handed out.
-    Address poisonedTo_ = 0;
+    // Set once, before any block is handed out, and read without a lock.
+    std::uintptr_t start_ = 0;
+    std::uintptr_t end_ = 0;
+    std::size_t partBytes_ = 0;
+    std::vector<std::unique_ptr<TRegionPart>> parts_;
 };
 
 } // namespace tslib::recordArena

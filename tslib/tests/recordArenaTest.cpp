@@ -26,6 +26,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -587,6 +588,48 @@ TEST(RecordRegionTest, HugePagesPartlyInUseAddNoMappings) {
     EXPECT_EQ(ResidentPagesOf(freed), 0u);
     // Another thread of the process may map a little meanwhile (a thread's stack or heap).
     EXPECT_LE(Mappings() - before, 2);
+}
+
+// A region gets as many parts as asked for, each of at least kSmallestPart. Threads take their blocks
+// from parts of their own in turn: two threads' first blocks lie a part apart. A block released by another
+// thread goes back to its own part: a thread whose part is full takes from another part, and there finds
+// that block's room first. A block larger than any part gets no room.
+TEST(RecordRegionTest, ThreadsTakeBlocksFromPartsOfTheirOwn) {
+    using recordArena::TRegion;
+    constexpr std::size_t kPart = TRegion::kSmallestPart;
+    for (const auto& [bytes, asked, parts] :
+         {std::tuple{std::size_t{64} << 20, 8u, 1u}, std::tuple{2 * kPart + (kPart / 2), 8u, 2u},
+          std::tuple{4 * kPart, 2u, 2u}, std::tuple{4 * kPart, 1u, 1u}}) {
+        EXPECT_EQ(TRegion(bytes, FakeClock, asked).Parts(), parts)
+            << bytes << " bytes, " << asked << " asked";
+    }
+    fakeNow = 5000;
+    TRegion region(2 * kPart, FakeClock, 2);
+    ASSERT_EQ(region.Parts(), 2u);
+    const auto onThread = [](auto work) { std::thread(work).join(); };
+    constexpr std::size_t kBytes = 64 << 10;
+    void* first = nullptr;
+    void* second = nullptr;
+    onThread([&] { first = region.Allocate(kBytes); });
+    onThread([&] { second = region.Allocate(kBytes); });
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const auto a = reinterpret_cast<std::uintptr_t>(first);
+    const auto b = reinterpret_cast<std::uintptr_t>(second);
+    EXPECT_EQ(a > b ? a - b : b - a, kPart);
+    region.Release(second, kBytes);
+    // The third thread's part is the first one's.
+    onThread([&] {
+        void* rest = region.Allocate(kPart - kBytes);
+        ASSERT_NE(rest, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(rest), a + kBytes);
+        void* beyond = region.Allocate(kBytes);
+        EXPECT_EQ(beyond, second);
+        EXPECT_EQ(region.Allocate(kPart + kBytes), nullptr);
+        region.Release(beyond, kBytes);
+        region.Release(rest, kPart - kBytes);
+    });
+    region.Release(first, kBytes);
 }
 
 // Using the region is enough for pages unused for the decay to go back: a block released after it lets

@@ -1,0 +1,304 @@
+#include "tslib/recordRegionPart.h"
+
+#include <algorithm>
+#include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace tslib::recordArena {
+
+namespace {
+
+constexpr std::uintptr_t RoundUp(std::uintptr_t value, std::size_t step) {
+    return (value + step - 1) / step * step;
+}
+constexpr std::uintptr_t RoundDown(std::uintptr_t value, std::size_t step) {
+    return value / step * step;
+}
+
+void* At(std::uintptr_t address) {
+    return reinterpret_cast<void*>(address);
+}
+
+// Under AddressSanitizer the free room of the region is poisoned, so that a record read after its block
+// went, or beyond its block, is reported as on the ordinary heap; elsewhere these do nothing. The
+// sanitizer's header tells both GCC's and clang's sanitized builds (the fuzzers') apart.
+void Poison(std::uintptr_t from, std::uintptr_t to) {
+    ASAN_POISON_MEMORY_REGION(At(from), to - from);
+}
+void Unpoison(std::uintptr_t from, std::uintptr_t to) {
+    ASAN_UNPOISON_MEMORY_REGION(At(from), to - from);
+}
+
+void Advise(std::uintptr_t from, std::uintptr_t to, int advice) {
+    if (from < to)
+        ::madvise(At(from), to - from, advice);
+}
+
+// The share of the budget that pages freed `k` steps ago still hold: one while held, none after the
+// decay, in between a smooth step, so that a round's pages go back a few at a time rather than all at
+// once.
+template <std::size_t kSteps>
+constexpr std::array<double, kSteps> Shares(std::uint64_t step, std::uint64_t hold) {
+    std::array<double, kSteps> shares{};
+    for (std::size_t k = 0; k < kSteps; ++k) {
+        const std::uint64_t age = k * step;
+        const double x =
+            age < hold ? 0 : static_cast<double>(age - hold) / static_cast<double>(kSteps * step - hold);
+        shares[k] = 1 - x * x * (3 - 2 * x);
+    }
+    return shares;
+}
+
+} // namespace
+
+TRegionPart::TRegionPart(std::uintptr_t start, std::uintptr_t end, TClock clock)
+    : end_(end), page_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))), clock_(clock), stepStart_(clock()),
+      reusedAt_(stepStart_ - kReuseGap - 1), poisonedTo_(start) {
+    runs_.emplace(start, end - start);
+    bySize_.emplace(end - start, start);
+}
+
+void TRegionPart::Insert(Runs::node_type run, RunsBySize::node_type bySize) {
+    bySize.value() = {run.mapped(), run.key()};
+    bySize_.insert(std::move(bySize));
+    runs_.insert(std::move(run));
+}
+
+void* TRegionPart::Allocate(std::size_t bytes) {
+    const std::lock_guard guard(lock_);
+    if (const std::uint64_t now = clock_(); now >= stepStart_ + kStep)
+        Decay(now);
+    const auto fit = bySize_.lower_bound({bytes, 0});
+    if (fit == bySize_.end())
+        return nullptr;
+    const Address block = fit->second;
+    RunsBySize::node_type bySize = bySize_.extract(fit);
+    Runs::node_type run = runs_.extract(block);
+    if (run.mapped() > bytes) {
+        // The rest of the run stays free where it was.
+        run.key() = block + bytes;
+        run.mapped() -= bytes;
+        Insert(std::move(run), std::move(bySize));
+    }
+    TakePages(RoundDown(block, page_), RoundUp(block + bytes, page_));
+    if (block + bytes > poisonedTo_) {
+        const Address to = std::min(end_, RoundUp(block + bytes, kHugePage));
+        Poison(poisonedTo_, to);
+        poisonedTo_ = to;
+    }
+    Unpoison(block, block + bytes);
+    return At(block);
+}
+
+void TRegionPart::Release(void* memory, std::size_t bytes) noexcept {
+    const auto block = reinterpret_cast<std::uintptr_t>(memory);
+    Poison(block, block + bytes);
+    const std::lock_guard guard(lock_);
+    const std::uint64_t now = clock_();
+    if (now >= stepStart_ + kStep)
+        Decay(now);
+    Address from = block;
+    Address to = block + bytes;
+    Runs::node_type run;
+    RunsBySize::node_type bySize;
+    // The free runs just before and just after the block join it.
+    const auto absorb = [&](Runs::iterator neighbour) {
+        from = std::min(from, neighbour->first);
+        to = std::max(to, neighbour->first + neighbour->second);
+        bySize = bySize_.extract({neighbour->second, neighbour->first});
+        run = runs_.extract(neighbour);
+    };
+    const auto after = runs_.lower_bound(block);
+    const auto before = after == runs_.begin() ? runs_.end() : std::prev(after);
+    if (after != runs_.end() && after->first == to)
+        absorb(after);
+    if (before != runs_.end() && before->first + before->second == from)
+        absorb(before);
+    if (run.empty()) {
+        try {
+            run = runs_.extract(runs_.emplace(from, 0).first);
+            bySize = bySize_.extract(bySize_.emplace(0, from).first);
+        } catch (...) {
+            // Without room for its bookkeeping the block stays out of use, poisoned.
+            return;
+        }
+    }
+    run.key() = from;
+    run.mapped() = to - from;
+    Insert(std::move(run), std::move(bySize));
+    // The pages the block touched are free now where the run covers them whole, a page shared with a
+    // neighbour freed earlier among them.
+    AddPages(std::max(RoundDown(block, page_), RoundUp(from, page_)),
+             std::min(RoundUp(block + bytes, page_), RoundDown(to, page_)), now);
+}
+
+void TRegionPart::AddPages(Address from, Address to, std::uint64_t now) noexcept {
+    if (from >= to)
+        return;
+    pageBytes_ += to - from;
+    freedNow_ += to - from;
+    // Pages freed within a step of those beside them join them and take their age, which merging never
+    // makes younger: otherwise each freed block would keep pages of its own.
+    const auto recent = [&](const TFreePages& pages) { return pages.since + kStep > now; };
+    auto next = pages_.lower_bound(from);
+    auto previous = next == pages_.begin() ? pages_.end() : std::prev(next);
+    if (previous != pages_.end() && previous->second.to == from && recent(previous->second)) {
+        previous->second.to = to;
+        if (next != pages_.end() && next->first == to && recent(next->second)) {
+            previous->second.to = next->second.to;
+            if (next->second.since < previous->second.since) {
+                auto age = pagesByAge_.extract({previous->second.since, previous->first});
+                age.value().first = previous->second.since = next->second.since;
+                pagesByAge_.insert(std::move(age));
+            }
+            pagesByAge_.erase({next->second.since, next->first});
+            pages_.erase(next);
+        }
+        return;
+    }
+    if (next != pages_.end() && next->first == to && recent(next->second)) {
+        auto age = pagesByAge_.extract({next->second.since, next->first});
+        auto pages = pages_.extract(next);
+        age.value().second = pages.key() = from;
+        pagesByAge_.insert(std::move(age));
+        pages_.insert(std::move(pages));
+        return;
+    }
+    try {
+        const auto added = pages_.emplace(from, TFreePages{to, now}).first;
+        try {
+            pagesByAge_.emplace(now, from);
+        } catch (...) {
+            pages_.erase(added);
+            throw;
+        }
+    } catch (...) {
+        // Without room to keep them, the pages go back at once.
+        Advise(from, to, MADV_DONTNEED);
+        pageBytes_ -= to - from;
+    }
+}
+
+void TRegionPart::TakePages(Address from, Address to) noexcept {
+    auto at = pages_.lower_bound(from);
+    if (at != pages_.begin() && std::prev(at)->second.to > from)
+        --at;
+    while (at != pages_.end() && at->first < to) {
+        const Address pagesFrom = at->first;
+        const TFreePages pages = at->second;
+        const std::size_t taken = std::min(to, pages.to) - std::max(from, pagesFrom);
+        pageBytes_ -= taken;
+        takenNow_ += taken;
+        auto age = pagesByAge_.extract({pages.since, pagesFrom});
+        auto node = pages_.extract(at++);
+        if (pagesFrom < from) {
+            // The pages before the block stay free; those after it, if any, get bookkeeping of their own.
+            node.mapped().to = from;
+            pages_.insert(std::move(node));
+            pagesByAge_.insert(std::move(age));
+            if (pages.to > to) {
+                try {
+                    pages_.emplace(to, TFreePages{pages.to, pages.since});
+                    pagesByAge_.emplace(pages.since, to);
+                } catch (...) {
+                    pages_.erase(to);
+                    Advise(to, pages.to, MADV_DONTNEED);
+                    pageBytes_ -= pages.to - to;
+                }
+            }
+        } else if (pages.to > to) {
+            node.key() = age.value().second = to;
+            pages_.insert(std::move(node));
+            pagesByAge_.insert(std::move(age));
+        }
+        if (pages.to >= to)
+            break;
+    }
+}
+
+void TRegionPart::GiveBack(Pages::iterator at, Address to) noexcept {
+    // A huge page left with a few live pages is split, and only its free pages go; the kernel's
+    // background merging may make such a page whole again while it runs.
+    Advise(at->first, to, MADV_DONTNEED);
+    pageBytes_ -= to - at->first;
+    auto age = pagesByAge_.extract({at->second.since, at->first});
+    auto node = pages_.extract(at);
+    if (to < node.mapped().to) {
+        node.key() = age.value().second = to;
+        pages_.insert(std::move(node));
+        pagesByAge_.insert(std::move(age));
+    }
+}
+
+double TRegionPart::Budget(std::size_t later) const noexcept {
+    static constexpr std::array<double, kSteps> kShares = Shares<kSteps>(kStep, kHold);
+    double budget = later == 0 ? static_cast<double>(freedNow_) : 0;
+    for (std::size_t k = 0; k + later < kSteps; ++k)
+        budget += kShares[k + later] * static_cast<double>(freed_[(newest_ + kSteps - k) % kSteps]);
+    return budget;
+}
+
+void TRegionPart::Decay(std::uint64_t now) noexcept {
+    if (now >= stepStart_ + kStep) {
+        const std::uint64_t steps = (now - stepStart_) / kStep;
+        // A step whose blocks took more free pages than they freed, fast enough to use them all within
+        // the horizon, reused the working set: its pages do not age, nor do they in the steps without
+        // any use soon after it (a busy machine may leave a round's thread waiting that long). A step
+        // that freed more than it took ends the reuse.
+        if (takenNow_ > freedNow_ && (takenNow_ - freedNow_) * (kReuseHorizon / kStep) >= pageBytes_)
+            reusedAt_ = stepStart_;
+        else if (takenNow_ > 0 || freedNow_ > 0)
+            reusedAt_ = stepStart_ - kReuseGap - 1;
+        std::size_t aged = 0;
+        for (std::uint64_t k = 0; k < steps && aged <= kSteps; ++k) {
+            if (stepStart_ + k * kStep - reusedAt_ > kReuseGap) {
+                newest_ = (newest_ + 1) % kSteps;
+                freed_[newest_] = 0;
+                ++aged;
+            }
+            if (k == 0)
+                freed_[newest_] += freedNow_;
+        }
+        stepStart_ += steps * kStep;
+        freedNow_ = 0;
+        takenNow_ = 0;
+    }
+    const double budget = Budget(0);
+    while (static_cast<double>(pageBytes_) > budget && !pagesByAge_.empty()) {
+        // The pages free for longest go first, in whole huge pages where they can, lest a page fault
+        // take only a small page when they are used again.
+        const auto oldest = pages_.find(pagesByAge_.begin()->second);
+        const auto excess = static_cast<std::size_t>(static_cast<double>(pageBytes_) - budget);
+        GiveBack(oldest,
+                 std::min(oldest->second.to, RoundUp(oldest->first + std::max(excess, page_), kHugePage)));
+    }
+}
+
+std::uint64_t TRegionPart::ReturnUnusedPages() noexcept {
+    const std::lock_guard guard(lock_);
+    const std::uint64_t now = clock_();
+    Decay(now);
+    if (pageBytes_ == 0)
+        return kNothingWaits;
+    // The first step after which the budget, unused, would fall below the free pages.
+    std::size_t later = 1;
+    while (later < kSteps && Budget(later) >= static_cast<double>(pageBytes_))
+        ++later;
+    return stepStart_ + later * kStep - now;
+}
+
+void TRegionPart::ReturnFreePages() noexcept {
+    const std::lock_guard guard(lock_);
+    while (!pages_.empty())
+        GiveBack(pages_.begin(), pages_.begin()->second.to);
+    freed_.fill(0);
+    freedNow_ = 0;
+}
+
+std::size_t TRegionPart::FreePageBytes() noexcept {
+    const std::lock_guard guard(lock_);
+    return pageBytes_;
+}
+
+} // namespace tslib::recordArena

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <utility>
+
+namespace tslib::recordArena {
+
+// A part of the record region with a lock of its own, from which blocks are cut. Free memory is kept as
+// runs: a released block merges with the free runs beside it, and a block is cut from the start of the
+// shortest run it fits in. A page all of whose blocks are free stays resident for a while, so that blocks
+// freed and made again soon after (a round of series read and dropped) cost no page faults. How many such
+// pages stay is a budget: the pages freed recently, each for kHold, then fewer and fewer until none are
+// left kDecay after they were freed; the pages beyond it go back to the system, the longest free first
+// (their addresses stay reserved). While blocks go on taking free pages fast enough to use them all within
+// kReuseHorizon, the working set is in use however slow its rounds are, and the budget does not decay.
+class alignas(64) TRegionPart {
+public:
+    // Milliseconds of a steady clock.
+    using TClock = std::uint64_t (*)();
+
+    // The addresses from `start` to `end`, reserved and aligned to kHugePage.
+    TRegionPart(std::uintptr_t start, std::uintptr_t end, TClock clock);
+    TRegionPart(const TRegionPart&) = delete;
+    TRegionPart& operator=(const TRegionPart&) = delete;
+
+    // `bytes` (a multiple of kAlignment) at an address aligned to kAlignment; null when no free run is
+    // long enough.
+    void* Allocate(std::size_t bytes);
+    // A block of this part, with the size it was allocated with.
+    void Release(void* block, std::size_t bytes) noexcept;
+
+    // Gives back the free pages beyond the budget; returns the milliseconds until more would be due
+    // while the part is not used, kNothingWaits when no free page is resident.
+    std::uint64_t ReturnUnusedPages() noexcept;
+    // Gives back every free page now.
+    void ReturnFreePages() noexcept;
+    // The bytes of the free pages not given back yet.
+    std::size_t FreePageBytes() noexcept;
+
+    // The part's lock, for a fork, which must not copy it held by another thread.
+    void lock() { lock_.lock(); }
+    void unlock() { lock_.unlock(); }
+
+    static constexpr std::size_t kAlignment = 64;
+    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    // Milliseconds for which freed pages stay in the budget whole, and after which none of them do,
+    // while the part is not used: a rest of a second between rounds costs no page faults, and the
+    // pages of a program that stopped are back within two seconds.
+    static constexpr std::uint64_t kHold = 900;
+    static constexpr std::uint64_t kDecay = 1500;
+    // The budget decays in steps of this many milliseconds.
+    static constexpr std::uint64_t kStep = 50;
+    static constexpr std::uint64_t kReuseHorizon = 60000;
+    static constexpr std::uint64_t kReuseGap = 500;
+    static constexpr std::uint64_t kNothingWaits = UINT64_MAX;
+
+private:
+    using Address = std::uintptr_t;
+    static constexpr std::size_t kSteps = kDecay / kStep;
+    // Whole free pages from a key to `to`, resident (or never touched), free since `since`.
+    struct TFreePages {
+        Address to;
+        std::uint64_t since;
+    };
+    using Runs = std::map<Address, std::size_t>;
+    using RunsBySize = std::set<std::pair<std::size_t, Address>>;
+    using Pages = std::map<Address, TFreePages>;
+    using PagesByAge = std::set<std::pair<std::uint64_t, Address>>;
+
+    void Insert(Runs::node_type run, RunsBySize::node_type bySize);
+    void AddPages(Address from, Address to, std::uint64_t now) noexcept;
+    void TakePages(Address from, Address to) noexcept;
+    // Gives back the free pages of `at` up to `to` (all of them when `to` is its end).
+    void GiveBack(Pages::iterator at, Address to) noexcept;
+    // Ends the steps up to `now` and gives back what goes beyond the budget.
+    void Decay(std::uint64_t now) noexcept;
+    // The budget after `later` more steps without use.
+    double Budget(std::size_t later) const noexcept;
+
+    Address end_;
+    std::size_t page_;
+    TClock clock_;
+    std::mutex lock_;
+    Runs runs_;
+    RunsBySize bySize_;
+    Pages pages_;
+    PagesByAge pagesByAge_;
+    std::size_t pageBytes_ = 0;
+    // Bytes of pages freed in each of the last steps, the newest at `newest_`, and in the current step;
+    // bytes of free pages taken by blocks in the current step.
+    std::array<std::size_t, kSteps> freed_{};
+    std::size_t newest_ = 0;
+    std::size_t freedNow_ = 0;
+    std::size_t takenNow_ = 0;
+    std::uint64_t stepStart_;
+    // The start of the last step that reused free pages.
+    std::uint64_t reusedAt_;
+    // Below this the poisoning of free room is kept for AddressSanitizer; above it nothing was handed out.
+    Address poisonedTo_;
+};
+
+} // namespace tslib::recordArena
