@@ -30,6 +30,9 @@ void Unpoison(std::uintptr_t from, std::uintptr_t to) {
     ASAN_UNPOISON_MEMORY_REGION(At(from), to - from);
 }
 
+// The kernel's MADV_COLLAPSE (Linux 6.1), which the C library's header may lack.
+constexpr int kCollapse = 25;
+
 void Advise(std::uintptr_t from, std::uintptr_t to, int advice) {
     if (from < to)
         ::madvise(At(from), to - from, advice);
@@ -54,7 +57,7 @@ constexpr std::array<double, kSteps> Shares(std::uint64_t step, std::uint64_t ho
 
 TRegionPart::TRegionPart(std::uintptr_t start, std::uintptr_t end, TClock clock)
     : end_(end), page_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))), clock_(clock), stepStart_(clock()),
-      reusedAt_(stepStart_ - kReuseGap - 1), poisonedTo_(start) {
+      reusedAt_(stepStart_ - kReuseGap - 1), handedOutTo_(start), poisonedTo_(start) {
     runs_.emplace(start, end - start);
     bySize_.emplace(end - start, start);
 }
@@ -67,7 +70,8 @@ void TRegionPart::Insert(Runs::node_type run, RunsBySize::node_type bySize) {
 
 void* TRegionPart::Allocate(std::size_t bytes) {
     const std::lock_guard guard(lock_);
-    if (const std::uint64_t now = clock_(); now >= stepStart_ + kStep)
+    const std::uint64_t now = clock_();
+    if (now >= stepStart_ + kStep)
         Decay(now);
     const auto fit = bySize_.lower_bound({bytes, 0});
     if (fit == bySize_.end())
@@ -81,7 +85,14 @@ void* TRegionPart::Allocate(std::size_t bytes) {
         run.mapped() -= bytes;
         Insert(std::move(run), std::move(bySize));
     }
-    TakePages(RoundDown(block, page_), RoundUp(block + bytes, page_));
+    const std::size_t resident = TakePages(RoundDown(block, page_), RoundUp(block + bytes, page_));
+    // Whole pages of the block that were handed out before but are no longer resident went back to the
+    // system, and their huge page was split if anything else on it stayed: written, each would fault alone.
+    const Address touchedFrom = RoundUp(block, page_);
+    const Address touchedTo = std::min(RoundDown(block + bytes, page_), handedOutTo_);
+    if (touchedFrom < touchedTo && resident < touchedTo - touchedFrom)
+        MakeWhole(RoundDown(block, kHugePage), RoundUp(block + bytes, kHugePage), now);
+    handedOutTo_ = std::max(handedOutTo_, block + bytes);
     if (block + bytes > poisonedTo_) {
         const Address to = std::min(end_, RoundUp(block + bytes, kHugePage));
         Poison(poisonedTo_, to);
@@ -180,7 +191,38 @@ void TRegionPart::AddPages(Address from, Address to, std::uint64_t now) noexcept
     }
 }
 
-void TRegionPart::TakePages(Address from, Address to) noexcept {
+void TRegionPart::MakeWhole(Address from, Address to, std::uint64_t now) noexcept {
+    for (Address huge = from; huge < to; huge += kHugePage) {
+        // One copy of the huge page's resident pages in place of a fault for each page given back; where
+        // the kernel cannot (before Linux 6.1, or without a free huge page), the pages fault one by one.
+        if (::madvise(At(huge), kHugePage, kCollapse) != 0)
+            continue;
+        // Its free pages are resident again: they join the free pages, and as those made resident for
+        // blocks being cut they count as reused too, so that the rounds still count as reusing.
+        const Address end = huge + kHugePage;
+        auto run = runs_.upper_bound(huge);
+        if (run != runs_.begin())
+            --run;
+        for (; run != runs_.end() && run->first < end; ++run) {
+            Address at = std::max(RoundUp(run->first, page_), huge);
+            const Address runTo = std::min(RoundDown(run->first + run->second, page_), end);
+            while (at < runTo) {
+                auto next = pages_.upper_bound(at);
+                if (next != pages_.begin() && std::prev(next)->second.to > at) {
+                    at = std::prev(next)->second.to;
+                    continue;
+                }
+                const Address gapTo = next != pages_.end() && next->first < runTo ? next->first : runTo;
+                AddPages(at, gapTo, now);
+                takenNow_ += gapTo - at;
+                at = gapTo;
+            }
+        }
+    }
+}
+
+std::size_t TRegionPart::TakePages(Address from, Address to) noexcept {
+    std::size_t resident = 0;
     auto at = pages_.lower_bound(from);
     if (at != pages_.begin() && std::prev(at)->second.to > from)
         --at;
@@ -190,6 +232,7 @@ void TRegionPart::TakePages(Address from, Address to) noexcept {
         const std::size_t taken = std::min(to, pages.to) - std::max(from, pagesFrom);
         pageBytes_ -= taken;
         takenNow_ += taken;
+        resident += taken;
         auto age = pagesByAge_.extract({pages.since, pagesFrom});
         auto node = pages_.extract(at++);
         if (pagesFrom < from) {
@@ -215,6 +258,7 @@ void TRegionPart::TakePages(Address from, Address to) noexcept {
         if (pages.to >= to)
             break;
     }
+    return resident;
 }
 
 void TRegionPart::GiveBack(Pages::iterator at, Address to) noexcept {

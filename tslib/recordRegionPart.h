@@ -18,6 +18,8 @@ namespace tslib::recordArena {
 // left kDecay after they were freed; the pages beyond it go back to the system, the longest free first
 // (their addresses stay reserved). While blocks go on taking free pages fast enough to use them all within
 // kReuseHorizon, the working set is in use however slow its rounds are, and the budget does not decay.
+// Giving back the free pages of a huge page that still holds blocks splits it into small pages, each of
+// which would fault alone when used again; a block cut from such pages makes its huge page whole first.
 class alignas(64) TRegionPart {
 public:
     // Milliseconds of a steady clock.
@@ -74,7 +76,10 @@ private:
 
     void Insert(Runs::node_type run, RunsBySize::node_type bySize);
     void AddPages(Address from, Address to, std::uint64_t now) noexcept;
-    void TakePages(Address from, Address to) noexcept;
+    // Returns the bytes of free resident pages taken.
+    std::size_t TakePages(Address from, Address to) noexcept;
+    // Makes the huge pages from `from` to `to` whole again, their free pages resident.
+    void MakeWhole(Address from, Address to, std::uint64_t now) noexcept;
     // Gives back the free pages of `at` up to `to` (all of them when `to` is its end).
     void GiveBack(Pages::iterator at, Address to) noexcept;
     // Ends the steps up to `now` and gives back what goes beyond the budget.
@@ -100,6 +105,8 @@ private:
     std::uint64_t stepStart_;
     // The start of the last step that reused free pages.
     std::uint64_t reusedAt_;
+    // The end of the highest block handed out so far: free pages below it that are not resident went back.
+    Address handedOutTo_;
     // Below this the poisoning of free room is kept for AddressSanitizer; above it nothing was handed out.
     Address poisonedTo_;
 };

@@ -558,6 +558,50 @@ TEST(RecordRegionTest, APageSharedByBlocksFreedApartGoesBack) {
     }
 }
 
+// Whether this kernel makes a range of small pages one huge page again on request (Linux 6.1 and later,
+// with huge pages to spare).
+bool CollapsesHugePages() {
+    const std::size_t huge = recordArena::TRegion::kHugePage;
+    void* raw = ::mmap(nullptr, 2 * huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return false;
+    auto* page =
+        reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(raw) + huge - 1) / huge * huge);
+    ::madvise(page, huge, MADV_HUGEPAGE);
+    page[0] = 1;
+    const bool collapses = ::madvise(page, huge, 25 /* MADV_COLLAPSE */) == 0;
+    ::munmap(raw, 2 * huge);
+    return collapses;
+}
+
+// A huge page whose free pages went back while a block stayed on it is made whole again once a block is
+// cut from the pages that went back, rather than faulting each small page in as the block is written:
+// the whole huge page is resident before the block is written, its free pages count as free pages and go
+// back as such.
+TEST(RecordRegionTest, AHugePageSplitByGivingBackIsWholeAgainWhenUsed) {
+    using recordArena::TRegion;
+    if (!CollapsesHugePages())
+        GTEST_SKIP() << "the kernel does not make huge pages whole on request";
+    constexpr std::size_t kBytes = std::size_t{64} << 10;
+    fakeNow = 5000;
+    TRegion region(std::size_t{64} << 20, FakeClock);
+    const auto blocks = WrittenBlocks(region, TRegion::kHugePage / kBytes, kBytes);
+    const auto start = reinterpret_cast<std::uintptr_t>(blocks.front().first);
+    ASSERT_EQ(start % TRegion::kHugePage, 0u);
+    const std::size_t pages = TRegion::kHugePage / kPage;
+    ReleaseAll(region, {blocks.begin() + 1, blocks.end()});
+    region.ReturnFreePages();
+    EXPECT_EQ(ResidentPages(start, start + TRegion::kHugePage), kBytes / kPage);
+    void* again = region.Allocate(kBytes);
+    EXPECT_EQ(again, blocks[1].first);
+    EXPECT_EQ(ResidentPages(start, start + TRegion::kHugePage), pages);
+    EXPECT_EQ(region.FreePageBytes(), TRegion::kHugePage - 2 * kBytes);
+    region.ReturnFreePages();
+    EXPECT_EQ(ResidentPages(start, start + TRegion::kHugePage), 2 * kBytes / kPage);
+    region.Release(again, kBytes);
+    region.Release(blocks.front().first, kBytes);
+}
+
 // The lines of /proc/self/maps.
 int Mappings() {
     std::ifstream maps("/proc/self/maps");
