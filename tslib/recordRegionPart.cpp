@@ -1,6 +1,8 @@
 #include "tslib/recordRegionPart.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -32,6 +34,17 @@ void Unpoison(std::uintptr_t from, std::uintptr_t to) {
 
 // The kernel's MADV_COLLAPSE (Linux 6.1), which the C library's header may lack.
 constexpr int kCollapse = 25;
+
+// Where huge pages are turned off for the whole system, the region makes none, not even on request.
+bool HugePagesAllowed() noexcept {
+    char setting[128] = "";
+    if (FILE* file = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r")) {
+        if (!std::fgets(setting, sizeof setting, file))
+            setting[0] = 0;
+        std::fclose(file);
+    }
+    return std::strstr(setting, "[never]") == nullptr;
+}
 
 void Advise(std::uintptr_t from, std::uintptr_t to, int advice) {
     if (from < to)
@@ -192,6 +205,9 @@ void TRegionPart::AddPages(Address from, Address to, std::uint64_t now) noexcept
 }
 
 void TRegionPart::MakeWhole(Address from, Address to, std::uint64_t now) noexcept {
+    static const bool allowed = HugePagesAllowed();
+    if (!allowed)
+        return;
     for (Address huge = from; huge < to; huge += kHugePage) {
         // One copy of the huge page's resident pages in place of a fault for each page given back; where
         // the kernel cannot (before Linux 6.1, or without a free huge page), the pages fault one by one.

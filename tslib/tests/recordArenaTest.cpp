@@ -559,8 +559,12 @@ TEST(RecordRegionTest, APageSharedByBlocksFreedApartGoesBack) {
 }
 
 // Whether this kernel makes a range of small pages one huge page again on request (Linux 6.1 and later,
-// with huge pages to spare).
+// with huge pages to spare), and huge pages are not turned off.
 bool CollapsesHugePages() {
+    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string text;
+    if (std::getline(setting, text) && text.find("[never]") != std::string::npos)
+        return false;
     const std::size_t huge = recordArena::TRegion::kHugePage;
     void* raw = ::mmap(nullptr, 2 * huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
