@@ -4,9 +4,12 @@
 
 #include <array>
 #include <atomic>
+#include <linux/membarrier.h>
 #include <mutex>
 #include <sanitizer/asan_interface.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 namespace tslib::recordArena::blockCache {
 
@@ -22,10 +25,12 @@ struct TSize {
 };
 
 // Plain data that needs no constructor: reaching it costs no check of whether it was made yet. The
-// blocks, `held` and `used` belong to whoever set `busy`: the thread itself, or a trim.
+// blocks, `held` and `used` belong to the thread while it has `busy` set and sees no `trim`, and to a trim
+// while it has `trim` set and sees no `busy`: each side sets its flag, then looks at the other's.
 struct TCache {
     std::array<TSize, kSizes> sizes;
     std::atomic<bool> busy;
+    std::atomic<bool> trim;
     std::size_t held;
     // Whether the thread took or kept a block since the last trim.
     bool used;
@@ -39,9 +44,41 @@ struct TCache {
 thread_local constinit TCache cache{};
 std::mutex registryLock;
 TCache* registry = nullptr;
+// Whether a trim makes every thread of the process pass a full fence (membarrier, Linux 4.14) after it
+// set its flags, so that a thread need not fence between setting its own flag and looking at the trim's:
+// that fence would cost a thread more than the rest of taking or keeping a block. Chosen as the first
+// cache is registered, before any thread looks at it.
+bool asymmetricFences = false;
+bool fencesChosen = false;
+
+bool RegisterForFences() noexcept {
+    return ::syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+}
+
+// The thread's side: whether it may use its blocks; when it may, `Leave` ends the use.
+bool Enter() noexcept {
+    if (asymmetricFences) {
+        cache.busy.store(true, std::memory_order_relaxed);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    } else {
+        cache.busy.store(true, std::memory_order_seq_cst);
+    }
+    if (!cache.trim.load(std::memory_order_seq_cst))
+        return true;
+    cache.busy.store(false, std::memory_order_release);
+    return false;
+}
+
+void Leave() noexcept {
+    cache.busy.store(false, std::memory_order_release);
+}
 
 void Register() {
     const std::lock_guard guard(registryLock);
+    if (!fencesChosen) {
+        asymmetricFences = RegisterForFences();
+        fencesChosen = true;
+    }
     cache.next = registry;
     if (registry)
         registry->previous = &cache;
@@ -71,7 +108,7 @@ std::size_t SizeIndex(std::size_t bytes) {
     return bytes / TRegion::kAlignment - 1;
 }
 
-// With `busy` set.
+// Owned by the caller.
 void Empty(TCache& owner) noexcept {
     for (std::size_t index = 0; index < kSizes; ++index)
         for (TSize& size = owner.sizes[index]; size.count > 0;)
@@ -82,8 +119,7 @@ void Empty(TCache& owner) noexcept {
 } // namespace
 
 void* Take(std::size_t bytes) noexcept {
-    if (bytes > kLargest || cache.state != TState::InUse ||
-        cache.busy.exchange(true, std::memory_order_acquire))
+    if (bytes > kLargest || cache.state != TState::InUse || !Enter())
         return nullptr;
     cache.used = true;
     TSize& size = cache.sizes[SizeIndex(bytes)];
@@ -93,7 +129,7 @@ void* Take(std::size_t bytes) noexcept {
         --cache.held;
         ASAN_UNPOISON_MEMORY_REGION(block, bytes);
     }
-    cache.busy.store(false, std::memory_order_release);
+    Leave();
     return block;
 }
 
@@ -106,7 +142,7 @@ TKept Keep(void* block, std::size_t bytes, TGiveBack giveBack) noexcept {
         cache.state = TState::InUse;
         Register();
     }
-    if (cache.busy.exchange(true, std::memory_order_acquire))
+    if (!Enter())
         return TKept::No;
     cache.used = true;
     TKept kept = TKept::No;
@@ -116,7 +152,7 @@ TKept Keep(void* block, std::size_t bytes, TGiveBack giveBack) noexcept {
         size.blocks[size.count++] = block;
         kept = cache.held++ == 0 ? TKept::First : TKept::Yes;
     }
-    cache.busy.store(false, std::memory_order_release);
+    Leave();
     return kept;
 }
 
@@ -124,27 +160,30 @@ void GiveBack() noexcept {
     if (cache.state != TState::InUse)
         return;
     // A trim holds the blocks only for as long as it gives them back.
-    while (cache.busy.exchange(true, std::memory_order_acquire))
+    while (!Enter())
         std::this_thread::yield();
     Empty(cache);
-    cache.busy.store(false, std::memory_order_release);
+    Leave();
 }
 
 bool TrimIdle() noexcept {
     const std::lock_guard guard(registryLock);
+    for (TCache* owner = registry; owner; owner = owner->next)
+        owner->trim.store(true, std::memory_order_seq_cst);
+    const bool fenced =
+        !asymmetricFences || ::syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
     bool keeps = false;
     for (TCache* owner = registry; owner; owner = owner->next) {
-        if (owner->busy.exchange(true, std::memory_order_acquire)) {
+        // Without the fence no thread's blocks may be touched: they wait for the next trim.
+        if (!fenced || owner->busy.load(std::memory_order_seq_cst)) {
             keeps = true;
-            continue;
-        }
-        if (owner->used) {
+        } else if (owner->used) {
             owner->used = false;
             keeps = keeps || owner->held > 0;
         } else {
             Empty(*owner);
         }
-        owner->busy.store(false, std::memory_order_release);
+        owner->trim.store(false, std::memory_order_release);
     }
     return keeps;
 }
@@ -161,6 +200,10 @@ void AfterForkInChild() noexcept {
     // The other threads' caches are gone with their threads (and their blocks stay out of use).
     cache.previous = cache.next = nullptr;
     registry = cache.state == TState::InUse ? &cache : nullptr;
+    // The child is a process of its own, which may need registering again; it has no other thread to
+    // disagree on the fences meanwhile.
+    if (asymmetricFences)
+        asymmetricFences = RegisterForFences();
     registryLock.unlock();
 }
 
