@@ -30,6 +30,14 @@
 #include <unistd.h>
 #include <vector>
 
+#if defined(__SANITIZE_THREAD__)
+// A forked child uses the region as its parent did, its purger's thread started anew: ThreadSanitizer
+// follows such a child only when told to.
+extern "C" const char* __tsan_default_options() {
+    return "die_after_fork=0";
+}
+#endif
+
 namespace {
 
 using namespace tslib;
