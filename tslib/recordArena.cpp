@@ -26,7 +26,7 @@ std::atomic<TRegion*> region{nullptr};
 alignas(TPurger) unsigned char purgerPlace[sizeof(TPurger)];
 TPurger* purger = nullptr;
 
-// No thread may hold the region's lock, or the kept blocks' registry, while the process is copied.
+// No thread may hold a lock of the region, or the kept blocks' registry, while the process is copied.
 void BeforeFork() {
     blockCache::BeforeFork();
     region.load()->lock();

@@ -12,7 +12,7 @@
 // a second without use, and none fewer while rounds keep using them, even rounds of several seconds. The rest
 // go back to the system, the longest free first, also while the program does nothing else, so that the memory
 // a program no longer uses comes back whatever the order and sizes of its sections. Each thread keeps a few
-// small blocks it released for its next ones, without the region's lock, and gives them back when it ends or
+// small blocks it released for its next ones, without the region's locks, and gives them back when it ends or
 // stops using them. The region reserves at most the memory the process may have, and under a limit of address
 // space or of data half of what is left; where the system grants no region, these blocks too come from the
 // heap, which may keep freed memory for the process. A forked child uses the region as its parent did.

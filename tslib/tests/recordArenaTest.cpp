@@ -1,7 +1,7 @@
 // Blocks of the record arena: aligned, apart from each other, given back in any order, from any thread,
 // whatever their sizes, even at exit; free neighbours merge, a free run serves smaller blocks, the pages of
 // free runs stay for reuse and then go back to the system, a thread's small blocks come and go without the
-// region's lock, and the region leaves room for the heap under a limit of address space.
+// region's locks, and the region leaves room for the heap under a limit of address space.
 #include "tslib/recordArena.h"
 
 #include "tslib/recordBlockCache.h"
@@ -325,7 +325,7 @@ TEST(RecordArenaTest, ThreadsAllocateAndReleaseAtTheSameTime) {
     EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
-// A thread's small blocks come and go without the region's lock: while another thread holds it, a thread
+// A thread's small blocks come and go without the region's locks: while another thread holds them, a thread
 // that made and released a block goes on making and releasing blocks of its size. Should it wait for the
 // lock after all, the holder lets go after a minute and the test fails.
 TEST(RecordArenaTest, SmallBlocksComeAndGoWhileTheRegionIsLocked) {
