@@ -53,7 +53,15 @@ typedef struct LindralArray {
     void* data;
 } LindralArray;
 
-/* Solution status values of solution(). */
+/* Solution status values of solution(). A linear problem's status holds as follows. Infeasible and unbounded
+ * hold exactly, for the problem as stored (its doubles taken as exact numbers): infeasible with a combination
+ * of rows that its bounds cannot meet, unbounded with a point that meets every row and bound and a ray that
+ * keeps them and lowers the objective, each proved in exact arithmetic. Optimal: the point meets every row
+ * and bound within the feasibility tolerance (real parameter 1016), and its objective is not worse than the
+ * exact optimum by more than 1e-9 of max(1, |objective|), proved by the duals' rigorous bound of the optimum
+ * or, where floating point cannot settle that, by the exact basic solution, which the point then is,
+ * rounded to the nearest doubles. 201 is a status that nothing proved: a limit (iterations or time) ended
+ * the exact stage, and a message says which. */
 #define LINDRAL_OPTIMAL 1
 #define LINDRAL_INFEASIBLE 2
 #define LINDRAL_UNBOUNDED 3
@@ -89,12 +97,12 @@ LINDRAL_API int getproblimits(void* reserved, int type, int* numcols_p, int* num
 
 /* Solving and results. The iteration limit (integer parameter 1020) and the time limit (real parameter 1038,
  * whole seconds) are compared at every progress report. The linear engine counts the iterations of a solve
- * and of every way in which it solves the problem again, when the first status it finds cannot be proved,
- * as one: the limit bounds them together, and the count that getcallbackinfo gives during a solve never
- * falls back. A non-smooth problem's run ends with the statistics of its population (varstat, constat)
- * over its feasible members, or over all of them when none is feasible, each member evaluated once more for
- * its rows: the time limit bounds the search, not those statistics, which take one evaluation per member
- * after it (a million for a population of a million). */
+ * and the pivots of its exact stage, when floating point cannot settle the status, as one: the limit bounds
+ * them together, and the count that getcallbackinfo gives during a solve never falls back. A non-smooth
+ * problem's run ends with the statistics of its population (varstat, constat) over its feasible members, or
+ * over all of them when none is feasible, each member evaluated once more for its rows: the time limit bounds
+ * the search, not those statistics, which take one evaluation per member after it (a million for a population
+ * of a million). */
 LINDRAL_API int optimize(HPROBLEM lp);
 LINDRAL_API int mipoptimize(HPROBLEM lp);
 LINDRAL_API int solution(HPROBLEM lp, int* lpstat_p, double* objval_p, double* x, double* pi, double* slack,

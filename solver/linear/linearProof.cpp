@@ -1,3 +1,4 @@
+#include "solver/linear/exactSum.h"
 #include "solver/linear/linearWorkspace.h"
 #include "solver/linear/proofSums.h"
 #include "solver/problemAccess.h"
@@ -18,39 +19,6 @@ constexpr double MultiplierNoise = 1e-12;
 // term. The fixed column's value itself is exact.
 constexpr double FixedTermRounding = 64.0 * std::numeric_limits<double>::epsilon();
 
-// How closely the objective at the point and the dual objective must agree, relative to the objective's
-// terms at the point: an optimum's duals price its own point, and a gap wider than this is a point that
-// can still be improved, or duals that prove nothing.
-constexpr double GapTolerance = 1e-9;
-
-// What a ray or a combination of rows, its entries taken back against the rows it must keep, may leave of
-// a zero, relative to its own terms that move: a few roundings of the sums it was refined with. A
-// direction that leaves a row at a larger rate, however small beside the row's other coefficients, leaves
-// it far enough along, and a problem with such a near-ray can have an optimum.
-constexpr double TermAccuracy = 64.0 * std::numeric_limits<double>::epsilon();
-
-// What a row that the other rows determine may keep of a change along a refined ray, relative to its terms
-// that move: the others' rounding, times the combination that makes it; far below any rate at which a
-// near-ray leaves a row that it must keep.
-constexpr double DependentRowAccuracy = 1e-13;
-
-// What the entries that dropRayNoise set to zero changed of a row excuses that much of its change only
-// beside terms that move far more: where they are all of a row's change, a tiny entry is the row's only
-// way out, and a near-ray's.
-constexpr double DroppedShare = 1e-3;
-
-double excused(double dropped, double moving) {
-    return dropped <= DroppedShare * moving ? dropped : 0.0;
-}
-
-// The steps of refinement of duals or of a ray: each takes back most of what the one before left, down to
-// the rounding of their own entries, where the residuals are summed in twice the precision.
-constexpr int RefinementPasses = 3;
-
-// A ray's entry this small beside its largest, in the tableau's units, is what the refinement left of a
-// zero: dropped, and the rows then judge the ray without it.
-constexpr double RayEntryNoise = 1e-12;
-
 bool infinite(double bound) {
     return std::fabs(bound) >= Infinity;
 }
@@ -58,28 +26,6 @@ bool infinite(double bound) {
 // A column's value or bound in the caller's units, from the tableau's and the column's factor.
 double callerColumn(double value, double factor) {
     return infinite(value) ? value : value * factor;
-}
-
-// The columns in the caller's units: per column its factor 2^cs_j (1 where it is not scaled), its value at
-// the point and its bounds. Only the scaled columns differ from the tableau's.
-void callerColumns(LinearWorkspace& w) {
-    const std::size_t count = w.n + 1;
-    w.proofFactors.assign(count, 1.0);
-    w.point.assign(w.x.begin(), w.x.begin() + count);
-    w.callerLower.assign(w.lower.begin(), w.lower.begin() + count);
-    w.callerUpper.assign(w.upper.begin(), w.upper.begin() + count);
-    for (const int j : w.scaledColumns) {
-        const double factor = w.columnGrow[j];
-        w.proofFactors[j] = factor;
-        w.point[j] = callerColumn(w.point[j], factor);
-        w.callerLower[j] = callerColumn(w.callerLower[j], factor);
-        w.callerUpper[j] = callerColumn(w.callerUpper[j], factor);
-    }
-}
-
-// The objective row's entry of tableau column j, with what refining the duals added to it (refined).
-double priceOf(const LinearWorkspace& w, int j, bool refined) {
-    return refined ? w.t(0, j) + w.proofRefinement[j] : w.t(0, j);
 }
 
 // The sign of row i's variable against the row's value: an equality's or a '>' row's variable left the
@@ -93,8 +39,10 @@ double rowVariableSign(const LinearWorkspace& w, int i) {
 // The duals of the final tableau in the caller's units and minimising form, per row (0-based): the
 // objective row's entry of a nonbasic row variable, through the signs that the set-up's negation and an
 // artificial's retirement gave the row variable's column. Basic row variables have none. Entry m, the
-// objective's, is -1 (or 1 when maximising), so that c - pi A sums over every nonzero alike.
-void duals(LinearWorkspace& w, bool refined) {
+// objective's, is -1 (or 1 when maximising), so that c - pi A sums over every nonzero alike. A dual whose
+// sign calls for a bound that the row does not have is set to 0: any duals bound the optimum, and these
+// ones do it wherever the reduced costs allow.
+void duals(LinearWorkspace& w) {
     std::vector<double>& pi = w.proofDuals;
     pi.assign(w.m + 1, 0.0);
     for (int i = 1; i <= w.m; ++i) {
@@ -102,33 +50,91 @@ void duals(LinearWorkspace& w, bool refined) {
         if (column == w.zeroColumn()) {
             continue;
         }
-        pi[i - 1] = scaled(priceOf(w, column, refined) * rowVariableSign(w, i),
-                           w.objectiveExponent() - w.rowExponent(i));
+        const double dual =
+            scaled(w.t(0, column) * rowVariableSign(w, i), w.objectiveExponent() - w.rowExponent(i));
+        const double limit = dual > 0.0 ? w.callerRowLower[i] : w.callerRowUpper[i];
+        pi[i - 1] = infinite(limit) ? 0.0 : dual;
     }
     pi[w.m] = w.maximise ? 1.0 : -1.0;
 }
 
+// The plain pass of sumAtPoint over a sparse problem without elastic columns, in enumnonzeros' order and
+// so to the same bits: its columns' entries read in place, each column's value and its reduced cost's sums
+// held in registers, which a store per entry through a callback cannot be (the
+// rows' stores might reach them). The pass runs at every solve of branch and bound.
+void plainSumsOfColumns(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    const ProblemRecord& problem = *run.control->problem;
+    const int numrows = problem.numrows;
+    double* __restrict rowValues = w.proofRowSums.values();
+    double* __restrict rowSizes = w.proofRowSums.sizes();
+    double* __restrict columnValues = w.proofColumnSums.values();
+    double* __restrict columnSizes = w.proofColumnSums.sizes();
+    const double* __restrict point = w.point.data();
+    const double* __restrict pi = w.proofDuals.data();
+    double* __restrict costs = w.proofCosts.data();
+    const double costSign = w.maximise ? -1.0 : 1.0;
+    for (int column = 0; column < problem.numcols; ++column) {
+        const int j = column + 1;
+        const double x = point[j];
+        double reduced = 0.0;
+        double reducedSize = 0.0;
+        // Row i's term of the entry; its price, which the column's sums take.
+        const auto rowTerm = [&](int i, double entry) {
+            const double term = entry * x;
+            rowValues[i] += term;
+            rowSizes[i] += std::fabs(term);
+            return entry * pi[i];
+        };
+        const int begin = problem.matbeg[column];
+        const int end = begin + problem.matcnt[column];
+        for (int k = begin; k < end; ++k) {
+            const int i = problem.matind[k];
+            // A slot that an LP text file left unused holds row -1.
+            if (static_cast<unsigned>(i) >= static_cast<unsigned>(numrows)) {
+                continue;
+            }
+            const double price = rowTerm(i, problem.matval[k]);
+            reduced -= price;
+            reducedSize += std::fabs(price);
+        }
+        // The objective's entry, which enumnonzeros hands over after every column's: the objective row
+        // has no other, and the column's sums take it last either way.
+        if (const double entry = problem.obj[column]; entry != 0.0) {
+            const double price = rowTerm(numrows, entry);
+            reduced -= price;
+            reducedSize += std::fabs(price);
+            costs[j] = costSign * entry;
+        }
+        columnValues[j] = reduced;
+        columnSizes[j] = reducedSize;
+    }
+}
+
 // One pass over the problem's nonzeros at the point, every term counted: per row its value (the
 // objective's at m), per column its reduced cost with the duals and its cost, each with the bound of its
-// rounding; and per row the size of its terms in columns that are not fixed, the terms whose values carry
-// the tableau's rounding (a fixed column's term is a constant).
+// rounding.
 template <Accuracy A> void sumAtPoint(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     SumTable& rows = w.proofRowSums;
     SumTable& columns = w.proofColumnSums;
     rows.reset(w.m + 1, A, w.n);
     columns.reset(w.n + 1, A, w.m + 1);
-    w.proofRowMoving.assign(w.m + 1, 0.0);
     w.proofCosts.assign(w.n + 1, 0.0);
-    double* moving = w.proofRowMoving.data();
+    if constexpr (A == Accuracy::Plain) {
+        if (!run.control->problem->dense() && elasticCount(*run.control) == 0) {
+            plainSumsOfColumns(run);
+            rows.finish();
+            columns.finish();
+            return;
+        }
+    }
     double* costs = w.proofCosts.data();
     const double* point = w.point.data();
     const double* pi = w.proofDuals.data();
-    const double* lower = w.lower.data();
-    const double* upper = w.upper.data();
     const int objectiveRow = w.m;
     const double costSign = w.maximise ? -1.0 : 1.0;
-    // The common, plain pass sums in place: one product and one magnitude per sum and nonzero.
+    // The plain pass sums in place: one product and one magnitude per sum and nonzero.
     double* rowValues = rows.values();
     double* rowSizes = rows.sizes();
     double* columnValues = columns.values();
@@ -146,7 +152,6 @@ template <Accuracy A> void sumAtPoint(EngineRun& run) {
             rows.addProduct(i, value, point[j]);
             columns.addProduct(j, -value, pi[i]);
         }
-        moving[i] += lower[j] != upper[j] ? std::fabs(term) : 0.0;
         if (i == objectiveRow) {
             costs[j] = costSign * value;
         }
@@ -164,17 +169,37 @@ void sumAtPoint(EngineRun& run, Accuracy accuracy) {
     }
 }
 
+// Per row (0-based, the objective's at m) the size of its terms at the point in the columns that are not
+// fixed: the terms whose values carry the tableau's rounding (a fixed column's term is a constant).
+void sumMovingTerms(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    w.proofRowMoving.assign(w.m + 1, 0.0);
+    double* moving = w.proofRowMoving.data();
+    const double* point = w.point.data();
+    const double* lower = w.lower.data();
+    const double* upper = w.upper.data();
+    enumnonzeros(*run.control, [&](int i, int column, double value) {
+        const int j = column + 1;
+        moving[i] += lower[j] != upper[j] ? std::fabs(value * point[j]) : 0.0;
+        return 1;
+    });
+}
+
 // Every column inside its bounds and every row inside its own, to the tolerance relative to the bound's
 // size and the row's terms in the columns that move (a fixed column's term counts for the rounding of the
 // sums that gave the point), beyond the bound of the row's sum's rounding. A column's
 // unit beside its bound is 1, or its scale where that is smaller: a column whose values are small is not
 // let off by a unit larger than they are.
-const char* primalEvidence(const LinearWorkspace& w) {
+const char* primalEvidence(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
     const double tolerance = w.feasibilityTolerance;
     for (int j = 1; j <= w.n; ++j) {
         const double value = w.point[j];
         const double lo = w.callerLower[j];
         const double up = w.callerUpper[j];
+        if (value >= lo && value <= up) {
+            continue;
+        }
         const double unit = std::min(1.0, w.proofFactors[j]);
         if (value < lo - tolerance * (std::fabs(lo) + unit) ||
             value > up + tolerance * (std::fabs(up) + unit)) {
@@ -182,189 +207,212 @@ const char* primalEvidence(const LinearWorkspace& w) {
         }
     }
     const SumTable& rows = w.proofRowSums;
+    // The allowance grows with the moving terms (the tolerance being above a fixed term's rounding), which
+    // most rows do not need: they pass with none, and the moving terms are summed only for a row that does
+    // not.
+    bool movingSummed = false;
     for (int i = 1; i <= w.m; ++i) {
         const double value = rows.value(i - 1);
         const double bound = std::clamp(value, w.callerRowLower[i], w.callerRowUpper[i]);
-        const double moving = w.proofRowMoving[i - 1];
-        const double fixed = std::max(rows.size(i - 1) - moving, 0.0);
         const double off = std::fabs(value - bound) + rows.bound(i - 1);
-        if (!(off <= tolerance * (std::fabs(bound) + 1.0 + moving) + FixedTermRounding * fixed)) {
+        const auto within = [&](double moving) {
+            const double fixed = std::max(rows.size(i - 1) - moving, 0.0);
+            return off <= tolerance * (std::fabs(bound) + 1.0 + moving) + FixedTermRounding * fixed;
+        };
+        if (tolerance >= FixedTermRounding && within(0.0)) {
+            continue;
+        }
+        if (!movingSummed) {
+            sumMovingTerms(run);
+            movingSummed = true;
+        }
+        if (!within(w.proofRowMoving[i - 1])) {
             return "a row lies outside its bounds";
         }
     }
     return nullptr;
 }
 
-// Reduced costs of the right sign to the pricing tolerance (not finer than the feasibility tolerance), in
-// the problem's units: a column's recomputed from the problem's costs and nonzeros with the duals, beyond
-// the bound of its rounding, allowed the tolerance of the tableau's unit and of its cost, never of the
-// duals' terms (duals so large that only their own size would excuse a reduced cost prove nothing); a row
-// variable's as the tableau prices it, in the row's own units.
-const char* dualEvidence(const LinearWorkspace& w, bool refined) {
-    // A pricing tolerance finer than the feasibility tolerance asks more of the phases than of the
-    // evidence: a reduced cost that small is within the rounding of the tableau's objective row.
-    const double tolerance = std::max(w.pricingTolerance, w.feasibilityTolerance);
-    for (int j = 1; j <= w.activeColumns; ++j) {
-        if (w.isRowVariable(w.colVar[j]) && priceOf(w, j, refined) * w.gainSign[j] > tolerance) {
-            return "a row's dual has the wrong sign";
+// The least of d x over x in [lo, up] for d anywhere in [dLow, dHigh], as the products that bound it from
+// below, each handed to add(d, x); false where it has none: a side that the sign of d calls for has no
+// bound. Min over d of d x is concave in x, so its least lies at a bound: at the lower one for a d that is
+// surely positive, the upper one for a negative one; for a d whose sign rounding hides, both bounds' values
+// are at most 0 and their sum lies below either.
+template <typename Add>
+[[gnu::always_inline]] inline bool leastTerm(double dLow, double dHigh, double lo, double up, Add&& add) {
+    const auto at = [&](double x) {
+        if (infinite(x)) {
+            return false;
         }
+        add(x >= 0.0 ? dLow : dHigh, x);
+        return true;
+    };
+    if (lo == up) {
+        return at(lo);
     }
-    // 2^(os - cs_j), exactly: a quotient of powers of two.
-    const double objectiveUnit = scaled(1.0, w.objectiveExponent());
-    const SumTable& columns = w.proofColumnSums;
-    for (int j = 1; j <= w.n; ++j) {
-        const int column = w.columnOf[j];
-        const char status = column == w.zeroColumn() ? 'B' : w.colStatus[column];
-        const double d = columns.value(j);
-        // A basic column's reduced cost is 0 with the basis's own duals: what is left is the duals' rounding,
-        // not a gain that pricing let pass.
-        const double share = status == 'B' ? w.feasibilityTolerance : tolerance;
-        const double allowed =
-            share * (objectiveUnit / w.proofFactors[j] + std::fabs(w.proofCosts[j])) - columns.bound(j);
-        if ((d < -allowed && status != 'U' && status != 'F') ||
-            (d > allowed && status != 'L' && status != 'F')) {
-            return "a reduced cost has the wrong sign";
-        }
+    if (dLow >= 0.0) {
+        return dHigh == 0.0 || at(lo);
     }
-    return nullptr;
+    if (dHigh <= 0.0) {
+        return at(up);
+    }
+    return at(lo) && at(up);
 }
 
-// The objective at the point against the dual objective, both in minimising form: the duals at the row
-// bounds their signs call for and the reduced costs at the column bounds theirs call for, or, where that
-// bound is infinite (a sign that the tolerance let pass), at the point's own value. Their difference is
-// summed as what it is, the duals times the rows' distances from those bounds and the reduced costs times
-// the columns' (c x = pi A x + d x), every product exactly: a fixed column or a row at its bound adds
-// nothing, however large its terms. They agree to GapTolerance of the objective's terms at the point,
-// beyond the bound of the sums' rounding and of the rows' values and the reduced costs they use.
-const char* gapEvidence(const LinearWorkspace& w, Accuracy accuracy) {
+// Products this small or less may have an error below the smallest normal number, which a fused
+// multiply-add no longer gives exactly.
+constexpr double SmallestExactProduct = 0x1p-960;
+
+// The exact reduced costs c_j - pi A_j (minimising form) of the marked columns, as exact sums; false where
+// a product is too small for its error to be exact.
+bool exactReducedCosts(EngineRun& run, const std::vector<char>& marked, std::vector<ExactSum>& reduced) {
+    LinearWorkspace& w = workspaceOf(run);
+    reduced.assign(w.n + 1, ExactSum());
+    const double costSign = w.maximise ? -1.0 : 1.0;
+    bool exact = true;
+    enumnonzeros(*run.control, [&](int row, int column, double value) {
+        const int j = column + 1;
+        if (!marked[j] || value == 0.0) {
+            return 1;
+        }
+        if (row == w.m) {
+            reduced[j].add(costSign * value);
+            return 1;
+        }
+        const double pi = w.proofDuals[row];
+        if (pi != 0.0) {
+            const double product = std::fabs(pi * value);
+            exact = exact && product > SmallestExactProduct;
+            reduced[j].addProduct(-pi, value);
+        }
+        return 1;
+    });
+    return exact;
+}
+
+// A value rounded once, moved outward (side -1 down, 1 up) past where the exact one can lie: two units of
+// its rounding and the smallest normal number, cheaper than a library call per value.
+double outward(double rounded, double side) {
+    return rounded + side * (std::fabs(rounded) * (2.0 * UnitRoundoff) + std::numeric_limits<double>::min());
+}
+
+// The duals' bound of the exact optimum (the safe dual bound): c x = pi A x + d x for every x, so no
+// point inside the rows' and columns' bounds lies below the rows' bounds that the duals' signs call for
+// plus the least of d x over the columns' box, each reduced cost taken anywhere within the bound of its
+// rounding. The objective at the point must not exceed it by more than GapTolerance of max(1,
+// |objective|), beyond the bound of the sums' rounding. A reduced cost whose rounding hides its sign, on a
+// column without a bound on one side (a basic column's, most often, which the basis's duals make 0), is
+// summed exactly: exactly 0 it adds nothing. A reduced cost of the wrong sign on a column without a bound
+// that side leaves no bound: only the exact stage can tell whether the point is optimal.
+template <Accuracy A> const char* dualBoundEvidence(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
     const SumTable& rows = w.proofRowSums;
     const SumTable& columns = w.proofColumnSums;
-    // Plainly, each term is the factor times the distance, rounded twice; in twice the precision, both
-    // products exactly. Most terms are zero: a basic row has no dual, a nonbasic column sits on its bound.
+    constexpr Accuracy accuracy = A;
     CompensatedSum exact;
     double plain = 0.0;
-    double plainSize = 0.0;
-    double plainTerms = 0.0;
-    const auto add = [&](double factor, double value, double limit) {
-        if (accuracy == Accuracy::Compensated) {
-            exact.addProduct(factor, value);
-            exact.addProduct(-factor, limit);
+    double size = 0.0;
+    double terms = 0.0;
+    // A bound of 0 adds an exact 0, which neither the sum nor its rounding need: most columns of branch
+    // and bound lie at a lower bound of 0.
+    const auto add = [&](double a, double b) {
+        if (b == 0.0) {
             return;
         }
-        const double term = factor * (value - limit);
-        plain += term;
-        plainSize += std::fabs(term);
-        plainTerms += term != 0.0 ? 1.0 : 0.0;
-    };
-    double rounding = 0.0;
-    for (int i = 1; i <= w.m; ++i) {
-        const double pi = w.proofDuals[i - 1];
-        const double limit = pi > 0.0 ? w.callerRowLower[i] : w.callerRowUpper[i];
-        if (pi == 0.0 || infinite(limit)) {
-            continue;
+        if constexpr (accuracy == Accuracy::Compensated) {
+            exact.addProduct(a, b);
+        } else {
+            plain += a * b;
         }
-        add(pi, rows.value(i - 1), limit);
-        rounding += std::fabs(pi) * rows.bound(i - 1);
+        size += std::fabs(a * b);
+        ++terms;
+    };
+    for (int i = 1; i <= w.m; ++i) {
+        if (const double pi = w.proofDuals[i - 1]; pi != 0.0) {
+            add(pi, pi > 0.0 ? w.callerRowLower[i] : w.callerRowUpper[i]);
+        }
     }
+    std::vector<char>& hidden = w.proofHiddenSigns;
+    hidden.assign(w.n + 1, 0);
+    bool anyHidden = false;
     for (int j = 1; j <= w.n; ++j) {
         const double d = columns.value(j);
-        const double limit = d > 0.0 ? w.callerLower[j] : w.callerUpper[j];
-        if (d == 0.0 || infinite(limit) || w.point[j] == limit) {
+        const double error = columns.bound(j);
+        const double lo = w.callerLower[j];
+        const double up = w.callerUpper[j];
+        // A reduced cost above twice its rounding's bound is surely positive: at a lower bound of 0 its least
+        // is 0, which adds nothing (most columns of branch and bound).
+        if (lo == 0.0 && up > 0.0 && d > 2.0 * error) {
             continue;
         }
-        add(d, w.point[j], limit);
-        rounding += columns.bound(j) * std::fabs(w.point[j] - limit) * (1.0 + 2.0 * UnitRoundoff);
-    }
-    const double gap = accuracy == Accuracy::Compensated ? exact.value() : plain;
-    rounding +=
-        accuracy == Accuracy::Compensated ? exact.errorBound() : roundingGrowth(plainTerms + 2.0) * plainSize;
-    if (!(std::fabs(gap) + rounding <=
-          GapTolerance * (rows.size(w.m) + std::numeric_limits<double>::min()))) {
-        return "the objective and the dual objective differ";
-    }
-    return nullptr;
-}
-
-// How far tableau column q can move the way its price would lower the objective (direction 1 up, -1
-// down) before a basic variable or its own range stops it: the step of a ratio test with every entry above
-// the pivot tolerance, or infinity.
-double stepOf(const LinearWorkspace& w, int q, double direction) {
-    const int entering = w.colVar[q];
-    double step =
-        w.isRowVariable(entering) ? Infinity : w.variableUpper(entering) - w.variableLower(entering);
-    for (int r = 1; r <= w.m; ++r) {
-        const double entry = w.t(r, q) * direction;
-        if (std::fabs(entry) <= w.pivotTolerance) {
+        const double dLow = error == 0.0 ? d : outward(d - error, -1.0);
+        // Most often the reduced cost is surely not negative and the least lies at a lower bound not below
+        // 0, the product with the lower end of the reduced cost's range.
+        if (dLow >= 0.0 && lo >= 0.0 && lo != up && !infinite(lo)) {
+            add(dLow, lo);
             continue;
         }
-        const int k = w.rowVar[r];
-        const double value = w.t(r, 0);
-        const double limit = entry > 0.0 ? value - w.variableLower(k) : w.variableUpper(k) - value;
-        if (!infinite(limit)) {
-            step = std::min(step, std::max(limit, 0.0) / std::fabs(entry));
+        const double dHigh = error == 0.0 ? d : outward(d + error, 1.0);
+        if (dLow < 0.0 && dHigh > 0.0 && lo != up && (infinite(lo) || infinite(up))) {
+            hidden[j] = 1;
+            anyHidden = true;
+        } else if (!leastTerm(dLow, dHigh, lo, up, add)) {
+            return "a reduced cost of the wrong sign meets no bound";
         }
     }
-    return step;
-}
-
-// A price of the wrong sign that the pricing tolerance let pass is a gain all the same: the tolerance
-// bounds a price, not what the column's move gains. Where no row or bound stops the move, or its gain
-// exceeds GapTolerance of the objective's terms, the point is not optimal however well its duals agree
-// with it. A column's price is its reduced cost recomputed with the duals, beyond its rounding (the
-// objective row's entries of the wrong sign were cleared when the phases ended); a row variable's is the
-// refined duals' entry, or none before refinement.
-const char* gainEvidence(const LinearWorkspace& w, bool refined) {
-    const double allowed = GapTolerance * w.proofRowSums.size(w.m);
-    const SumTable& columns = w.proofColumnSums;
-    for (int q = 1; q <= w.activeColumns; ++q) {
-        const char status = w.colStatus[q];
-        const int variable = w.colVar[q];
-        if (status == 'F') {
-            continue;
+    if (anyHidden) {
+        std::vector<ExactSum>& reduced = w.proofExactReducedCosts;
+        if (!exactReducedCosts(run, hidden, reduced)) {
+            return "a reduced cost's sign is hidden below the smallest normal number";
         }
-        // The gain per unit of the tableau's column in the caller's objective units, and the direction.
-        double gain = 0.0;
-        double direction = 0.0;
-        if (w.isRowVariable(variable)) {
-            const double price = priceOf(w, q, refined);
-            gain = scaled(status == 'X' ? std::fabs(price) : price * w.gainSign[q], w.objectiveExponent());
-            direction = status == 'U' || (status == 'X' && price < 0.0) ? -1.0 : 1.0;
-        } else {
-            const double d = columns.value(variable);
-            const bool wrong = (status == 'L' && d < 0.0) || (status == 'U' && d > 0.0) || status == 'X';
-            gain = wrong ? (std::fabs(d) - columns.bound(variable)) * w.proofFactors[variable] : 0.0;
-            direction = d < 0.0 ? 1.0 : -1.0;
+        for (int j = 1; j <= w.n; ++j) {
+            if (!hidden[j] || reduced[j].sign() == 0) {
+                continue;
+            }
+            // Rounded once, the exact value keeps its sign.
+            const double d = reduced[j].value();
+            const double spread = 2.0 * UnitRoundoff * std::fabs(d);
+            if (!leastTerm(d - spread, d + spread, w.callerLower[j], w.callerUpper[j], add)) {
+                return "a reduced cost of the wrong sign meets no bound";
+            }
         }
-        if (!(gain > 0.0)) {
-            continue;
-        }
-        const double step = stepOf(w, q, direction);
-        if (infinite(step) || gain * step > allowed) {
-            return "a gain that pricing let pass lowers the objective";
+    }
+    const double bound = accuracy == Accuracy::Compensated ? exact.value() : plain;
+    const double boundRounding =
+        accuracy == Accuracy::Compensated ? exact.errorBound() : roundingGrowth(terms + 2.0) * size;
+    const double objective = (w.maximise ? -1.0 : 1.0) * rows.value(w.m);
+    const double gap = objective - bound;
+    const double allowed = GapTolerance * std::max(1.0, std::fabs(objective));
+    if (!(gap + rows.bound(w.m) + boundRounding + roundingGrowth(2.0) * std::fabs(gap) <= allowed)) {
+        return "the objective lies above the duals' bound of the optimum";
+    }
+    // The objective that the solve reports is the tableau's: it must be the point's, as evaluated there
+    // (with the problem's constant), to the same tolerance; large cancelling terms can leave it off.
+    if (w.valuesAtSolution) {
+        const double reported = scaled(w.t(0, 0), w.objectiveExponent());
+        const double evaluated = w.maximise ? -w.values[w.m] : w.values[w.m];
+        if (!(std::fabs(reported - evaluated) + rows.bound(w.m) <= allowed)) {
+            return "the objective the tableau reports is not the point's";
         }
     }
     return nullptr;
 }
 
-// One step of refinement of a pricing row's entries for the row variables (the objective row's, whose
-// exponent is os, or phase 1's, whose multipliers are read unscaled). A basic column's reduced cost, or its
-// coefficient in a Farkas combination, is 0 with the exact prices of the final basis; what the recomputed
-// one in proofColumnSums shows is the rounding that the row gathered over the pivots. Raising each basic
-// column's cost by it changes the row by that much of the column's tableau row, and so gives prices whose
-// basic columns read 0 but for the rounding of this step. The refinement adds up over the steps from the
-// first; the tolerances stay as they are.
-void refinePrices(LinearWorkspace& w, int rowExponent, bool first) {
+// A step of refinement of phase 1's row entries for the row variables, whose multipliers are read
+// unscaled. A basic column's coefficient in a Farkas combination is 0 with the exact prices of the final
+// basis; what the recomputed one in proofColumnSums shows is the rounding that the row gathered over the
+// pivots. Raising each basic column's cost by it changes the row by that much of the column's tableau row,
+// and so gives multipliers whose basic columns read 0 but for the rounding of this step.
+void refineMultipliers(LinearWorkspace& w) {
     std::vector<double>& refinement = w.proofRefinement;
-    if (first) {
-        refinement.assign(w.n + 2, 0.0);
-    }
+    refinement.assign(w.n + 2, 0.0);
     for (int r = 1; r <= w.m; ++r) {
         const int k = w.rowVar[r];
         const double residual = w.isRowVariable(k) ? 0.0 : w.proofColumnSums.value(k);
         if (residual == 0.0) {
             continue;
         }
-        const double raise = scaled(residual, w.columnExponent(k) - rowExponent);
+        const double raise = scaled(residual, w.columnExponent(k));
         for (int i = 1; i <= w.m; ++i) {
             if (const int column = w.columnOf[w.n + i]; column != w.zeroColumn()) {
                 refinement[column] += raise * w.t(r, column);
@@ -373,39 +421,18 @@ void refinePrices(LinearWorkspace& w, int rowExponent, bool first) {
     }
 }
 
-// The evidence of an optimum: the point within every bound and row, duals whose reduced costs have the
-// right signs and whose dual objective meets the objective at the point; the duals refined once when
-// those of the tableau's objective row do not prove it.
+// The evidence of an optimum: the point within every bound and row, and its objective within the
+// tolerance of the duals' bound of the exact optimum.
 const char* optimalityEvidence(EngineRun& run, Accuracy accuracy) {
     LinearWorkspace& w = workspaceOf(run);
     callerColumns(w);
-    duals(w, false);
+    duals(w);
     sumAtPoint(run, accuracy);
-    if (const char* failed = primalEvidence(w)) {
+    if (const char* failed = primalEvidence(run)) {
         return failed;
     }
-    if (dualEvidence(w, false) == nullptr && gapEvidence(w, accuracy) == nullptr &&
-        gainEvidence(w, false) == nullptr) {
-        return nullptr;
-    }
-    // Each step takes back most of what the one before left of the basic columns' reduced costs.
-    const char* failed = nullptr;
-    for (int step = 0; step < RefinementPasses; ++step) {
-        refinePrices(w, w.objectiveExponent(), step == 0);
-        duals(w, true);
-        sumAtPoint(run, Accuracy::Compensated);
-        failed = dualEvidence(w, true);
-        if (failed == nullptr) {
-            failed = gapEvidence(w, Accuracy::Compensated);
-        }
-        if (failed == nullptr) {
-            failed = gainEvidence(w, true);
-        }
-        if (failed == nullptr) {
-            return nullptr;
-        }
-    }
-    return failed;
+    return accuracy == Accuracy::Plain ? dualBoundEvidence<Accuracy::Plain>(run)
+                                       : dualBoundEvidence<Accuracy::Compensated>(run);
 }
 
 // The Farkas multipliers of phase 1's end, per row (0-based) in the caller's units, for the row's value
@@ -431,8 +458,9 @@ void combine(EngineRun& run, const std::vector<double>& y, Accuracy accuracy) {
     LinearWorkspace& w = workspaceOf(run);
     SumTable& combined = w.proofColumnSums;
     combined.reset(w.n + 1, accuracy, w.m);
+    // A row without a multiplier adds exact zeros, which change no sum.
     enumnonzeros(*run.control, [&](int row, int column, double value) {
-        if (row < w.m) {
+        if (row < w.m && y[row] != 0.0) {
             combined.addProduct(column + 1, y[row], value);
         }
         return 1;
@@ -445,8 +473,8 @@ void combine(EngineRun& run, const std::vector<double>& y, Accuracy accuracy) {
 // least value exceeds the rows' bound beyond the bound of the sums' rounding, by more than the tolerance
 // relative to the multipliers and to the terms of the columns that are not fixed: the rows' bounds and the
 // fixed columns' values are constants, however large, and count only in the rounding.
-// A column with an infinite bound on the side its coefficient calls for must have a coefficient of zero,
-// within the accuracy of the combination's own terms: any more and the box has no least value.
+// A column with an infinite bound on the side its coefficient calls for must have a coefficient of exactly
+// zero: any other and the box has no least value.
 const char* farkasEvidence(EngineRun& run, Accuracy accuracy) {
     LinearWorkspace& w = workspaceOf(run);
     std::vector<double>& y = w.proofDuals;
@@ -455,12 +483,9 @@ const char* farkasEvidence(EngineRun& run, Accuracy accuracy) {
     for (int i = 1; i <= w.m; ++i) {
         double& multiplier = y[i - 1];
         const double limit = multiplier > 0.0 ? w.callerRowUpper[i] : w.callerRowLower[i];
-        // A multiplier of the wrong sign for the row's bounds is dropped: the others still combine soundly.
+        // A multiplier of the wrong sign for the row's bounds is dropped: any multipliers combine soundly,
+        // and the margin below judges what the others prove.
         if (multiplier == 0.0 || infinite(limit)) {
-            // Only what the pricing of phase 1 let pass: a larger one leaves no combination.
-            if (std::fabs(scaled(multiplier, w.rowExponent(i))) > w.pricingTolerance) {
-                return "a multiplier has the wrong sign for its row";
-            }
             multiplier = 0.0;
             continue;
         }
@@ -485,7 +510,7 @@ const char* farkasEvidence(EngineRun& run, Accuracy accuracy) {
         const bool signKnown = std::fabs(coefficient) > error;
         const double bound = lo == up ? lo : coefficient > 0.0 ? lo : up;
         if (lo != up && (infinite(bound) || (!signKnown && (infinite(lo) || infinite(up))))) {
-            if (std::fabs(coefficient) + error > TermAccuracy * combined.size(j)) {
+            if (coefficient != 0.0 || error != 0.0) {
                 return "the rows' combination is unbounded on a column";
             }
             continue;
@@ -542,137 +567,9 @@ const char* infeasibilityEvidence(EngineRun& run, Accuracy accuracy) {
     }
     farkasMultipliers(w, y, false);
     combine(run, y, Accuracy::Compensated);
-    refinePrices(w, 0, true);
+    refineMultipliers(w);
     farkasMultipliers(w, y, true);
     return farkasEvidence(run, accuracy);
-}
-
-// Per row (0-based, the objective at m) the change of its value along a ray, with the bound of its
-// rounding and the size of its terms that move.
-void changeAlong(EngineRun& run, const std::vector<double>& d, Accuracy accuracy) {
-    LinearWorkspace& w = workspaceOf(run);
-    SumTable& change = w.proofRowSums;
-    change.reset(w.m + 1, accuracy, w.n);
-    enumnonzeros(*run.control, [&](int row, int column, double value) {
-        change.addProduct(row, value, d[column + 1]);
-        return 1;
-    });
-    change.finish();
-}
-
-// Entries of a ray within RayEntryNoise of its largest, in the tableau's units: what the refinement left
-// of a zero. They are set to zero, and what they changed of each
-// row (0-based) is kept in dropped: a row may change that much more.
-void dropRayNoise(EngineRun& run, std::vector<double>& d, std::vector<double>& dropped) {
-    LinearWorkspace& w = workspaceOf(run);
-    double largest = 0.0;
-    for (int j = 1; j <= w.n; ++j) {
-        largest = std::max(largest, std::fabs(d[j] / w.proofFactors[j]));
-    }
-    std::vector<double>& noise = w.proofCorrection;
-    noise.assign(w.n + 1, 0.0);
-    bool any = false;
-    for (int j = 1; j <= w.n; ++j) {
-        if (d[j] != 0.0 && std::fabs(d[j] / w.proofFactors[j]) <= RayEntryNoise * largest) {
-            noise[j] = std::fabs(d[j]);
-            d[j] = 0.0;
-            any = true;
-        }
-    }
-    dropped.assign(w.m + 1, 0.0);
-    if (any) {
-        enumnonzeros(*run.control, [&](int row, int column, double value) {
-            dropped[row] += std::fabs(value) * noise[column + 1];
-            return 1;
-        });
-    }
-}
-
-// The ray of entering column q from the tableau, its basic entries then taken back against the problem's
-// own rows: a row whose variable is nonbasic (the entering one aside) keeps its value along the ray, and
-// what the tableau's rounding left of a change there, summed in twice the precision, is taken back
-// through that variable's column. Twice: the second pass takes back what the first one's rounding left.
-void rayOf(EngineRun& run, std::vector<double>& d, int q, double direction) {
-    LinearWorkspace& w = workspaceOf(run);
-    d.assign(w.n + 1, 0.0);
-    if (const int entering = w.colVar[q]; !w.isRowVariable(entering)) {
-        d[entering] = callerColumn(direction, w.proofFactors[entering]);
-    }
-    for (int r = 1; r <= w.m; ++r) {
-        if (const int k = w.rowVar[r]; !w.isRowVariable(k)) {
-            d[k] = callerColumn(-w.t(r, q) * direction, w.proofFactors[k]);
-        }
-    }
-    std::vector<double>& correction = w.proofCorrection;
-    for (int pass = 0; pass < RefinementPasses; ++pass) {
-        changeAlong(run, d, Accuracy::Compensated);
-        correction.assign(w.n + 1, 0.0);
-        for (int i = 1; i <= w.m; ++i) {
-            const int column = w.columnOf[w.n + i];
-            const double left = w.proofRowSums.value(i - 1);
-            if (column == w.zeroColumn() || column == q || left == 0.0) {
-                continue;
-            }
-            // A unit of the row variable moves the row's value by minus its sign times the row's scale:
-            // moved by -units, it takes back what is left.
-            const double units = -left / scaled(rowVariableSign(w, i), w.rowExponent(i));
-            for (int r = 1; r <= w.m; ++r) {
-                if (const int k = w.rowVar[r]; !w.isRowVariable(k)) {
-                    correction[k] += callerColumn(units * w.t(r, column), w.proofFactors[k]);
-                }
-            }
-        }
-        for (int j = 1; j <= w.n; ++j) {
-            d[j] += correction[j];
-        }
-    }
-}
-
-// A feasible point and a ray: the direction of the column that no row stopped, in the caller's units,
-// that keeps every bound and row to the accuracy of its own terms that move, not to the feasibility
-// tolerance, and lowers the objective by more than that.
-const char* unboundednessEvidence(EngineRun& run, Accuracy accuracy) {
-    LinearWorkspace& w = workspaceOf(run);
-    if (w.phaseOneUnbounded) {
-        return "phase 1, whose sum is bounded, ended unbounded";
-    }
-    callerColumns(w);
-    duals(w, false);
-    sumAtPoint(run, accuracy);
-    if (const char* failed = primalEvidence(w)) {
-        return failed;
-    }
-    std::vector<double>& d = w.proofRay;
-    rayOf(run, d, w.rayColumn, w.rayDirection);
-    std::vector<double>& dropped = w.proofRowMoving;
-    dropRayNoise(run, d, dropped);
-    for (int j = 1; j <= w.n; ++j) {
-        if ((d[j] < 0.0 && !infinite(w.callerLower[j])) || (d[j] > 0.0 && !infinite(w.callerUpper[j]))) {
-            return "the ray leaves a column's bound";
-        }
-    }
-    changeAlong(run, d, accuracy);
-    const SumTable& change = w.proofRowSums;
-    for (int i = 1; i <= w.m; ++i) {
-        const double c = change.value(i - 1);
-        // A row whose variable is basic is free to change, unless it is an equality whose artificial phase 1
-        // could not drive out: a row that the others determine, which the refinement cannot take back
-        // through a variable of its own and which inherits their rounding.
-        const bool dependent = w.senses[i].sense == '=' && w.columnOf[w.n + i] == w.zeroColumn();
-        const double accuracy = dependent ? DependentRowAccuracy : TermAccuracy;
-        const double allowed =
-            accuracy * change.size(i - 1) + excused(dropped[i - 1], change.size(i - 1)) - change.bound(i - 1);
-        if ((c < -allowed && !infinite(w.callerRowLower[i])) ||
-            (c > allowed && !infinite(w.callerRowUpper[i]))) {
-            return "the ray leaves a row's bound";
-        }
-    }
-    const double objective = w.maximise ? -change.value(w.m) : change.value(w.m);
-    if (!(objective <
-          -(TermAccuracy * change.size(w.m) + excused(dropped[w.m], change.size(w.m)) + change.bound(w.m)))) {
-        return "the ray does not lower the objective";
-    }
-    return nullptr;
 }
 
 const char* evidence(EngineRun& run, Accuracy accuracy) {
@@ -682,13 +579,44 @@ const char* evidence(EngineRun& run, Accuracy accuracy) {
     case ResultInfeasible:
         return infeasibilityEvidence(run, accuracy);
     case ResultUnbounded:
-        return unboundednessEvidence(run, accuracy);
+        // A ray that holds to rounding proves nothing: a point and a ray are proved only exactly.
+        return "a ray is proved only in exact arithmetic";
     default:
         return nullptr;
     }
 }
 
 } // namespace
+
+// The columns in the caller's units: per column its factor 2^cs_j (1 where it is not scaled), its value at
+// the point and its bounds. Only the scaled columns differ from the tableau's.
+void callerColumns(LinearWorkspace& w) {
+    const std::size_t count = w.n + 1;
+    // The factors change only with the columns' scales, which empty them.
+    if (w.proofFactors.size() != count) {
+        w.proofFactors.assign(count, 1.0);
+        for (const int j : w.scaledColumns) {
+            w.proofFactors[j] = w.columnGrow[j];
+        }
+    }
+    w.point.assign(w.x.begin(), w.x.begin() + count);
+    w.callerLower.assign(w.lower.begin(), w.lower.begin() + count);
+    w.callerUpper.assign(w.upper.begin(), w.upper.begin() + count);
+    for (const int j : w.scaledColumns) {
+        const double factor = w.columnGrow[j];
+        w.point[j] = callerColumn(w.point[j], factor);
+        w.callerLower[j] = callerColumn(w.callerLower[j], factor);
+        w.callerUpper[j] = callerColumn(w.callerUpper[j], factor);
+    }
+}
+
+bool pointWithinTolerance(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    callerColumns(w);
+    duals(w);
+    sumAtPoint(run, Accuracy::Compensated);
+    return primalEvidence(run) == nullptr;
+}
 
 // Plain sums with the bound of their rounding settle almost every check; where they leave one open or
 // against the status, the sums are taken again in twice the precision, whose bound is far smaller.

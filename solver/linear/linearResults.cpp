@@ -251,6 +251,12 @@ void storeSensitivity(SolverControl& control, LinearWorkspace& w) {
     lpsensitivity(w, out);
     scaleColumns(w, +1);
     unscale(w, out, true);
+    // The exact stage's duals and reduced costs are those of the point it decided, where the tableau's are
+    // only near them.
+    if (!w.exactDuals.empty()) {
+        out.duals = w.exactDuals;
+        out.reducedCosts = w.exactReducedCosts;
+    }
     const int os = w.objectiveExponent();
     for (int j = 1; j <= w.n; ++j) {
         w.cost[j] = scaled(w.cost[j], os - w.columnExponent(j));
@@ -440,6 +446,9 @@ int linearend(EngineRun& run) {
             evaluateAt(run, w.x);
         }
         w.readback.activities.assign(w.values.begin(), w.values.begin() + w.m);
+        if (run.result == ResultSolved && !w.exactDuals.empty()) {
+            run.control->problem->objval = w.exactObjective;
+        }
         reportprogress(*run.control, 0, 0, 0.0);
         try {
             lpreadback(run);

@@ -246,6 +246,7 @@ void dropIfAllZero(std::vector<int>& exponents) {
 // midpoint by less than 550 (only entries above 1e-20 have one), and so does a column's midpoint from 0.
 void setColumnFactors(LinearWorkspace& w) {
     w.scaledColumns.clear();
+    w.proofFactors.clear();
     if (w.columnScale.empty()) {
         return;
     }
@@ -506,22 +507,26 @@ void LinearWorkspace::reset() {
     pivotTolerance = 1e-6;
     finePricingTolerance = 1e-8;
     scaling = false;
-    phaseOneUnbounded = false;
-    strictPhaseOne = false;
-    keepFixedNonbasic = false;
-    smallPivots = false;
-    relativePivotShare = 0.0;
     // The tableau keeps its size as well: allocate clears it in one pass.
-    for (auto* v : {&lower,          &upper,           &start,        &x,
-                    &cost,           &rowLower,        &rowUpper,     &b,
-                    &values,         &point,           &probeAtZero,  &probeAtEight,
-                    &gainSign,       &enteringColumn,  &chunkLargest, &pivotValues,
-                    &backupTableau,  &columnShrink,    &columnGrow,   &ratioValues,
-                    &termMagnitudes, &artificialScale, &proofFactors, &proofRowMoving,
-                    &proofCosts,     &proofDuals,      &proofRay,     &proofRefinement,
-                    &proofCorrection}) {
+    for (auto* v : {&lower,          &upper,
+                    &start,          &x,
+                    &cost,           &rowLower,
+                    &rowUpper,       &b,
+                    &values,         &point,
+                    &probeAtZero,    &probeAtEight,
+                    &gainSign,       &enteringColumn,
+                    &chunkLargest,   &pivotValues,
+                    &backupTableau,  &columnShrink,
+                    &columnGrow,     &ratioValues,
+                    &termMagnitudes, &artificialScale,
+                    &proofFactors,   &proofRowMoving,
+                    &proofCosts,     &proofDuals,
+                    &proofRay,       &proofRefinement,
+                    &exactDuals,     &exactReducedCosts}) {
         v->clear();
     }
+    proofHiddenSigns.clear();
+    proofExactReducedCosts.clear();
     // The bounds in the caller's units that the evidence checks against.
     for (auto* v : {&callerRowLower, &callerRowUpper, &callerLower, &callerUpper}) {
         v->clear();
@@ -615,41 +620,6 @@ bool restoreSetUpTableau(EngineRun& run) {
     // The senses and right-hand sides from the scaled row bounds, as before the first solve's set-up.
     lpsetsenses(w);
     return failure < 0;
-}
-
-void dropScaling(EngineRun& run) {
-    LinearWorkspace& w = workspaceOf(run);
-    const int os = w.objectiveExponent();
-    scaleColumns(w, +1);
-    for (const int j : w.scaledColumns) {
-        multiplyFinite(w.start[j], w.columnGrow[j]);
-    }
-    for (int j = 1; j <= w.n; ++j) {
-        w.cost[j] = scaled(w.cost[j], os - w.columnExponent(j));
-    }
-    for (int i = 1; i <= w.m; ++i) {
-        const int e = w.rowExponent(i);
-        w.rowLower[i] = scaled(w.rowLower[i], e);
-        w.rowUpper[i] = scaled(w.rowUpper[i], e);
-        w.b[i] = scaled(w.b[i], e);
-    }
-    w.columnScale.clear();
-    w.rowScale.clear();
-    w.scaledColumns.clear();
-    w.scaling = false;
-    w.backupTableau.clear();
-    w.backupSenses.clear();
-    w.setUpSetsSaved = false;
-}
-
-void takeUpScaling(EngineRun& run) {
-    LinearWorkspace& w = workspaceOf(run);
-    lpscale(w);
-    w.scaling = true;
-    scaleColumns(w, -1);
-    w.backupTableau.clear();
-    w.backupSenses.clear();
-    w.setUpSetsSaved = false;
 }
 
 bool columnBoundsCross(const LinearWorkspace& w) {

@@ -721,26 +721,6 @@ int lpreport(EngineRun& run, bool actOnStop) {
     }
 }
 
-// The smallest entry that stops the entering column: the pivot tolerance, or the relative share of the
-// column's largest entry in rows 1..m where that is more. A pivot on an entry far smaller than the rest of
-// its column makes the basis nearly singular, whose tableau holds huge entries and loses the digits of every
-// value it updates; a row whose entry is that small moves little when it is passed over.
-double ratioTolerance(const LinearWorkspace& w) {
-    if (w.relativePivotShare == 0.0) {
-        return w.pivotTolerance;
-    }
-    double largest = 0.0;
-    for (const int i : w.enteringNonzeros()) {
-        if (i >= 1 && i <= w.m) {
-            largest = std::max(largest, std::fabs(w.enteringColumn[i]));
-        }
-    }
-    return std::max(w.pivotTolerance, w.relativePivotShare * largest);
-}
-
-// The share of the pivot tolerance that an entry must pass to stop a column that no larger entry stops.
-constexpr double SmallPivotShare = 1e-6;
-
 // The iterations of a phase on pricing row p; the run result that ended it early, or -1 when no column
 // enters, or, with a stall limit, when that many iterations in a row have not lowered the value of the
 // pricing row (the phase-1 sum, or the objective in minimising form). Without one, a stall of more than
@@ -759,12 +739,7 @@ int lpiterate(EngineRun& run, int p, int lastRow, bool phaseOne, int stallLimit 
             return -1;
         }
         gatherColumn(w, q, lastRow);
-        Ratio ratio = lpratio(w, p, q, ratioTolerance(w));
-        // No row passes the pivot tolerance: in a solve with small pivots, one whose entry lies below it
-        // still stops the column (a badly scaled row's entries can be that small).
-        if (ratio.outcome == RatioOutcome::Unbounded && w.smallPivots) {
-            ratio = lpratio(w, p, q, w.pivotTolerance * SmallPivotShare);
-        }
+        const Ratio ratio = lpratio(w, p, q, w.pivotTolerance);
         if (ratio.outcome == RatioOutcome::Unbounded) {
             w.rayColumn = q;
             w.rayDirection = w.t(p, q) > 0.0 ? 1.0 : -1.0;
@@ -833,8 +808,7 @@ void lpdriveout(EngineRun& run) {
             int best = 0;
             double magnitude = 0.0;
             w.rowNonzeros.forEach(i, [&](int k) {
-                const bool fixedKept = w.keepFixedNonbasic && w.colStatus[k] == 'F';
-                if (k <= w.activeColumns && !fixedKept && std::fabs(w.t(i, k)) > magnitude) {
+                if (k <= w.activeColumns && std::fabs(w.t(i, k)) > magnitude) {
                     best = k;
                     magnitude = std::fabs(w.t(i, k));
                 }
@@ -874,8 +848,7 @@ void lpfinish(LinearWorkspace& w) {
 // The end of phase 1: feasible when its sum is within the tolerance, or else when each artificial still
 // basic is within the tolerance relative to its row's terms at the point, as the final check judges the
 // row. The residues of a feasible end are taken into their rows' right-hand sides, so that driving an
-// artificial out is a degenerate pivot that moves no variable past its bound. A strict end
-// (strictPhaseOne) leaves the terms out.
+// artificial out is a degenerate pivot that moves no variable past its bound.
 bool lpphaseoneend(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     if (w.t(w.m + 1, 0) <= w.feasibilityTolerance) {
@@ -891,8 +864,7 @@ bool lpphaseoneend(EngineRun& run) {
     bool within = true;
     for (int r = 1; r <= w.m; ++r) {
         if (const int i = artificialRow(r); i != 0) {
-            const double terms = w.strictPhaseOne ? 0.0 : w.termMagnitudes[i - 1];
-            const double scale = 1.0 + std::fabs(w.b[i]) + terms;
+            const double scale = 1.0 + std::fabs(w.b[i]) + w.termMagnitudes[i - 1];
             within = within && w.t(r, 0) <= w.feasibilityTolerance * scale;
         }
     }
@@ -989,8 +961,6 @@ void lprunphases(EngineRun& run, bool solvingAgain = false) {
     if (result < 0 && !lpphaseoneend(run)) {
         result = ResultInfeasible;
     }
-    // The phase-1 sum is bounded below by 0: a column that no row stops there is rounding's work.
-    w.phaseOneUnbounded = result == ResultUnbounded;
     assert(nonzeroSetsCover(w, w.m + 1));
     if (result < 0) {
         lpdriveout(run);
@@ -1013,28 +983,23 @@ void lprunphases(EngineRun& run, bool solvingAgain = false) {
 
 } // namespace
 
-void lpsolvephases(EngineRun& run, bool solvingAgain) {
+void lpsolvephases(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     if (w.n <= 0) {
         run.result = ResultFailure;
         return;
     }
     lpsetup(w);
-    lprunphases(run, solvingAgain);
+    lprunphases(run);
 }
 
-bool lpresolvebasis(EngineRun& run) {
+bool lpenterbasis(EngineRun& run, const std::vector<char>& basic, bool solve) {
     LinearWorkspace& w = workspaceOf(run);
     const int n = w.n;
     const int m = w.m;
-    // The final basis: its basic variables and, through x, the bounds of its nonbasic columns.
-    std::vector<char> basic(n + m + 1, 0);
     std::vector<int> basicColumns;
-    // A fixed column stays nonbasic at its value: basic, later pivots could move it off.
-    for (int r = 1; r <= m; ++r) {
-        const int k = w.rowVar[r];
-        basic[k] = 1;
-        if (!w.isRowVariable(k) && w.lower[k] != w.upper[k]) {
+    for (int k = 1; k <= n; ++k) {
+        if (basic[k] && w.lower[k] != w.upper[k]) {
             basicColumns.push_back(k);
         }
     }
@@ -1066,7 +1031,11 @@ bool lpresolvebasis(EngineRun& run) {
         lppivot(w, r, q);
         retireArtificial(w, q);
     }
-    lprunphases(run, true);
+    if (solve) {
+        lprunphases(run, true);
+    } else {
+        lpfinish(w);
+    }
     return true;
 }
 

@@ -1,13 +1,13 @@
 #include "solver/linear/linearSolve.h"
 
+#include "solver/linear/exactStage.h"
 #include "solver/linear/linearEngine.h"
 #include "solver/linear/linearWorkspace.h"
+#include "solver/linear/proofSums.h"
 #include "solver/messages.h"
 
 #include <algorithm>
-#include <cmath>
 #include <new>
-#include <string>
 
 namespace lindral {
 namespace {
@@ -16,139 +16,96 @@ namespace {
 // thread-local one in a shared library costs a call at every solve.
 EvidenceCheck evidence = &lpevidence;
 
-// A coarser pivot tolerance, for a solve again: small entries of a tableau that rounding has touched no
-// longer pivot. A hundredfold the pivot tolerance passes over the entries near it, where an entry that
-// pivots have left in place of a zero sits beside a true one; the tableau's true entries, which the
-// scaling centres on 1, lie orders of magnitude above. The test program that this way proves is proved
-// with any factor from 3 to 1000: a hundred lies well inside.
-constexpr double CoarsePivotFactor = 100.0;
-// At most this, whatever the pivot tolerance (up to 1e-4): the scaling centres each row's exponents on
-// 1, so a row whose entries span six orders of magnitude keeps its smallest near 1e-3, and those still
-// pivot.
-constexpr double CoarsePivotCeiling = 1e-3;
-
-double coarsePivotTolerance(const LinearWorkspace& w) {
-    return std::min(w.pivotTolerance * CoarsePivotFactor, CoarsePivotCeiling);
-}
-
-// The tableau as set up again, for a solve from the start; false when it could not be had again.
-bool restoreForSolveAgain(EngineRun& run) {
+// The exact optimum's point in the workspace, in the tableau's units, with its objective. Where the exact
+// stage left the phases' basis, its basis is entered into the tableau first, so that the read-back of duals
+// and ranges reads that basis. False when the set-up could not be had again.
+bool takeExactPoint(EngineRun& run, const ExactOutcome& outcome) {
     LinearWorkspace& w = workspaceOf(run);
+    std::vector<double> point = outcome.x;
+    for (const int j : w.scaledColumns) {
+        point[j] *= w.columnShrink[j];
+    }
+    if (outcome.basisChanged) {
+        std::copy(point.begin() + 1, point.end(), w.x.begin() + 1);
+        if (!lpenterbasis(run, outcome.basic, false)) {
+            return false;
+        }
+    }
+    std::copy(point.begin() + 1, point.end(), w.x.begin() + 1);
+    // The objective as the exact point has it, with the problem's constant (its value at zero): the
+    // tableau's own may carry the rounding of large cancelling terms.
+    std::vector<double>& zero = w.point;
+    zero.assign(w.n + 1, 0.0);
+    if (!evaluateAt(run, zero)) {
+        return false;
+    }
+    const double constant = w.maximise ? -w.values[w.m] : w.values[w.m];
+    const double objective = constant + outcome.objective;
+    w.t(0, 0) = scaled(objective, -w.objectiveExponent());
+    w.exactObjective = w.maximise ? -objective : objective;
     w.valuesAtSolution = false;
-    const bool rebuilt = w.backupTableau.empty();
-    if (!restoreSetUpTableau(run)) {
-        return false;
+    const double sense = w.maximise ? -1.0 : 1.0;
+    w.exactDuals = outcome.duals;
+    w.exactReducedCosts = outcome.reducedCosts;
+    for (double& dual : w.exactDuals) {
+        dual *= sense;
     }
-    if (rebuilt && (run.flags & RunRepeatedSolves)) {
-        w.backupTableau = w.tableau;
-        w.backupSenses = w.senses;
+    for (double& reducedCost : w.exactReducedCosts) {
+        reducedCost *= sense;
     }
     return true;
 }
 
-// Solves from the tableau as set up, from the columns' present values; false when the set-up could not
-// be had again.
-bool solveAfresh(EngineRun& run) {
-    if (!restoreForSolveAgain(run)) {
-        return false;
-    }
-    lpsolvephases(run, true);
-    return true;
+// The failure of a limit that ended the exact stage: the stage's own, which says which limit, in place of
+// the limit's status, which would tell a point that nothing proved.
+int limitFailure(EngineRun& run, const char* message) {
+    run.control->stopReason = StopNone;
+    showMessage("optimize", message, LINDRAL_MB_OK);
+    return ResultFailure;
 }
 
-// How far a solve with perturbed bounds widens each bound, relative to its size: a thousand times the
-// default feasibility tolerance, far beyond the rounding of the tableau's values, and small enough that the
-// basis found is one step or a few from a basis of the true bounds.
-constexpr double PerturbationShare = 1e-5;
-// The relative pivot share of a solve with perturbed bounds (relativePivotShare), kept through the solve on
-// the true bounds that follows: without it there, the phases that go on from the basis found pivot on the
-// small entries again, and programs that this way proves end unbounded on a false ray or stall until the
-// time limit. A billionth is the weakest share, by decades, on which every test program is proved (a
-// tenth of it leaves one unproved); a stronger one passes over more entries that are true.
-constexpr double PerturbedPivotShare = 1e-9;
-
-// A factor in [0.5, 1) for each index, without a pattern that neighbouring rows or columns share: the
-// fractional parts of multiples of the golden ratio.
-double spread(int index) {
-    const double fraction = static_cast<double>(index) * 0.6180339887498949;
-    return 0.5 + 0.5 * (fraction - std::floor(fraction));
-}
-
-// Solves from the set-up with every finite bound of the columns and of the inequality rows widened by an
-// amount of its own: where many basic variables sit on their bounds, degenerate steps tie at a ratio of 0
-// and may pivot on whatever tiny entry rounding left, but with bounds apart the ratios differ. Entries small
-// beside their column do not pivot either, in this solve or the next. Then the true bounds come back and
-// the basis found is solved again from the set-up with them; the evidence judges that solve.
-bool solvePerturbed(EngineRun& run) {
+// The exactly feasible point that an unbounded verdict's ray starts from, in the workspace.
+void takeExactStart(EngineRun& run, const ExactOutcome& outcome) {
     LinearWorkspace& w = workspaceOf(run);
-    if (!restoreForSolveAgain(run)) {
-        return false;
-    }
-    const ScopedSetting relative(w.relativePivotShare, PerturbedPivotShare);
-    const std::vector<double> lower = w.lower;
-    const std::vector<double> upper = w.upper;
     for (int j = 1; j <= w.n; ++j) {
-        if (w.lower[j] == w.upper[j]) {
-            continue;
-        }
-        const double share = PerturbationShare * spread(j);
-        w.lower[j] -= w.lower[j] > -Infinity ? share * (1.0 + std::fabs(w.lower[j])) : 0.0;
-        w.upper[j] += w.upper[j] < Infinity ? share * (1.0 + std::fabs(w.upper[j])) : 0.0;
+        w.x[j] = outcome.x[j];
     }
-    // Column 0 of a row as set up is b - a x at x = 0: '<' rows widen upward, '>' rows downward.
-    for (int i = 1; i <= w.m; ++i) {
-        if (const char sense = w.senses[i].sense; sense != '=') {
-            const double widening = PerturbationShare * spread(w.n + i) * (1.0 + std::fabs(w.b[i]));
-            w.t(i, 0) += sense == '<' ? widening : -widening;
-        }
+    for (const int j : w.scaledColumns) {
+        w.x[j] *= w.columnShrink[j];
     }
-    lpsolvephases(run, true);
-    w.lower = lower;
-    w.upper = upper;
-    return lpresolvebasis(run);
+    w.valuesAtSolution = false;
 }
 
-// Solves again the given way; false when that way could not be taken.
-bool solveAgain(EngineRun& run, SolveAgain way) {
-    LinearWorkspace& w = workspaceOf(run);
-    w.keepFixedNonbasic = true;
-    switch (way) {
-    case SolveAgain::FreshBasis:
-        return lpresolvebasis(run);
-    case SolveAgain::PerturbedBounds:
-        return solvePerturbed(run);
-    case SolveAgain::SmallPivots: {
-        const ScopedSetting small(w.smallPivots, true);
-        return solveAfresh(run);
-    }
-    case SolveAgain::RaisedPivots: {
-        const ScopedSetting coarse(w.pivotTolerance, coarsePivotTolerance(w));
-        return solveAfresh(run);
-    }
-    case SolveAgain::Unscaled:
-        if (!w.scaling) {
-            return false;
+// The status that the exact stage decides, or the failure of a limit that ended it first; -1 where it was
+// not to pivot and the basis settled nothing.
+int exactResult(EngineRun& run, bool pivots) {
+    ExactOutcome outcome;
+    try {
+        outcome = exactStage(run, run.result == ResultSolved && pointWithinTolerance(run), pivots);
+        switch (outcome.verdict) {
+        case ExactVerdict::Optimal:
+            if (!takeExactPoint(run, outcome)) {
+                return ResultFailure;
+            }
+            return ResultSolved;
+        case ExactVerdict::Infeasible:
+            return ResultInfeasible;
+        case ExactVerdict::Unbounded:
+            takeExactStart(run, outcome);
+            return ResultUnbounded;
+        case ExactVerdict::CallbackStop:
+            return ResultCallbackStop;
+        case ExactVerdict::IterationLimit:
+            return limitFailure(run, "no status could be proved: the iteration limit ended the exact check");
+        case ExactVerdict::TimeLimit:
+            return limitFailure(run, "no status could be proved: the time limit ended the exact check");
+        case ExactVerdict::Open:
+            return -1;
         }
-        dropScaling(run);
-        return solveAfresh(run);
-    case SolveAgain::UnscaledRaisedPivots: {
-        const ScopedSetting coarse(w.pivotTolerance, coarsePivotTolerance(w));
-        return solveAfresh(run);
+    } catch (const std::bad_alloc&) {
+        return ResultOutOfMemory;
     }
-    case SolveAgain::StrictPhaseOne: {
-        const ScopedSetting strict(w.strictPhaseOne, true);
-        return solveAfresh(run);
-    }
-    case SolveAgain::Scaled:
-        if (w.scaling || !restoreSetUpTableau(run)) {
-            return false;
-        }
-        takeUpScaling(run);
-        return solveAfresh(run);
-    case SolveAgain::None:
-        break;
-    }
-    return false;
+    return ResultFailure;
 }
 
 // The first check of an optimal solution: the problem's own values at the point against the tableau's.
@@ -171,34 +128,63 @@ int valuesResult(EngineRun& run) {
     return evaluatesLinearly(run) ? -1 : ResultNotLinear;
 }
 
-// The run result of the phases, reported only with the evidence that proves it (lpevidence). Where the
-// evidence fails, the problem is solved again another way, and the status of that solve must prove
-// itself in turn; when no way proves a status, the solve ends as the engine's failure and says which
-// check failed.
+// The one way of solving again before the exact stage, where the phases end infeasible or unbounded: the
+// final basis entered afresh into the tableau as set up, which sheds the rounding that many pivots
+// gathered, and the phases on from there with basic columns taken back onto their bounds. It leaves the
+// exact stage a basis near the truth: on a program of 1,000 rows whose phases end infeasible on a
+// combination that a free column spoils, the exact stage from the phases' basis ran for minutes of
+// processor time; from the fresh basis's end it takes seconds.
+// The run result it proves, or -1 when the exact stage is to decide.
+int freshBasisResult(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    std::vector<char> basic(w.n + w.m + 1, 0);
+    for (int r = 1; r <= w.m; ++r) {
+        basic[w.rowVar[r]] = 1;
+    }
+    try {
+        if (!lpenterbasis(run, basic, true)) {
+            return -1;
+        }
+    } catch (const std::bad_alloc&) {
+        return ResultOutOfMemory;
+    }
+    const int result = run.result;
+    if (result != ResultSolved && result != ResultInfeasible && result != ResultUnbounded) {
+        return result;
+    }
+    if (const int ended = result == ResultSolved ? valuesResult(run) : -1; ended >= 0) {
+        return ended;
+    }
+    return evidence(run) == nullptr ? result : -1;
+}
+
+// The run result of the phases, reported only with its proof: the floating-point evidence (lpevidence) of
+// the phases' end or of a fresh basis's, or where that cannot settle it, the exact stage's verdict.
 int provenResult(EngineRun& run) {
-    const char* failed = nullptr;
-    for (int way = -1; way < static_cast<int>(SolveAgain::None); ++way) {
-        try {
-            if (way >= 0 && !solveAgain(run, static_cast<SolveAgain>(way))) {
-                continue;
-            }
-        } catch (const std::bad_alloc&) {
-            return ResultOutOfMemory;
+    const int result = run.result;
+    if (result != ResultSolved && result != ResultInfeasible && result != ResultUnbounded) {
+        return result;
+    }
+    if (const int ended = result == ResultSolved ? valuesResult(run) : -1; ended >= 0) {
+        return ended;
+    }
+    if (evidence(run) == nullptr) {
+        return result;
+    }
+    // An optimal basis that the evidence cannot settle is most often optimal exactly, and the exact check
+    // of it the cheapest. An infeasible or unbounded end is checked exactly as it stands, and where that
+    // settles nothing, solved again from a fresh basis first: on badly scaled programs whose phases ended
+    // infeasible, the phases' basis proves it at once where the fresh one's end needs hundreds of exact
+    // pivots; elsewhere the fresh basis saves the exact stage minutes.
+    if (result != ResultSolved) {
+        if (const int settled = exactResult(run, false); settled >= 0) {
+            return settled;
         }
-        const int result = run.result;
-        if (result != ResultSolved && result != ResultInfeasible && result != ResultUnbounded) {
-            return result;
-        }
-        if (const int ended = result == ResultSolved ? valuesResult(run) : -1; ended >= 0) {
-            return ended;
-        }
-        failed = evidence(run);
-        if (failed == nullptr) {
-            return result;
+        if (const int again = freshBasisResult(run); again >= 0) {
+            return again;
         }
     }
-    showMessage("optimize", (std::string("no status could be proved: ") + failed).c_str(), LINDRAL_MB_OK);
-    return ResultFailure;
+    return exactResult(run, true);
 }
 
 } // namespace
@@ -214,7 +200,8 @@ EvidenceStandIn::~EvidenceStandIn() {
 int linearsolve(EngineRun& run) {
     LinearWorkspace& w = workspaceOf(run);
     w.valuesAtSolution = false;
-    w.keepFixedNonbasic = false;
+    w.exactDuals.clear();
+    w.exactReducedCosts.clear();
     if (w.rowBoundsCross || columnBoundsCross(w)) {
         run.result = ResultInfeasible;
         return 1;
@@ -234,8 +221,8 @@ int linearsolve(EngineRun& run) {
         }
     }
     scaleColumns(w, -1);
-    // One count for the solve and every way of solving it again: the iteration limit bounds them together,
-    // and the count that the reports carry never falls back.
+    // One count for the phases and the exact stage: the iteration limit bounds them together, and the
+    // count that the reports carry never falls back.
     w.iterations = 0;
     lpsolvephases(run);
     run.result = provenResult(run);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "solver/engineRun.h"
+#include "solver/linear/exactSum.h"
 #include "solver/linear/linearEngine.h"
 #include "solver/linear/nonzeroSets.h"
 #include "solver/linear/proofSums.h"
@@ -76,22 +77,9 @@ struct LinearWorkspace : EngineState {
     bool verified = false;
     // The tableau was scaled at set-up (integer parameter 1033 not -1).
     bool scaling = false;
-    // The last solve's phase 1 found a column that no row stops, which only rounding can do.
-    bool phaseOneUnbounded = false;
     double feasibilityTolerance = 1e-8;
     double pricingTolerance = 1e-5;
     double pivotTolerance = 1e-6;
-    // Phase 1's end judges each artificial against its row's right-hand side only, not its terms: a
-    // shortfall that the terms of fixed columns excuse may be real, since those terms are constants.
-    bool strictPhaseOne = false;
-    // A column that no entry above the pivot tolerance stops may be stopped by a smaller one.
-    bool smallPivots = false;
-    // The share of the entering column's largest entry that an entry must also reach to stop the column
-    // (0: only the pivot tolerance counts).
-    double relativePivotShare = 0.0;
-    // Solving again, the drive-out leaves fixed columns nonbasic, where no later pivot can move them off
-    // their value.
-    bool keepFixedNonbasic = false;
     // The pricing of a phase's continuation, once no column passes the pricing tolerance: as fine as the
     // feasibility tolerance, or the pricing tolerance where that is finer. A gain below the feasibility
     // tolerance changes no value that the phases judge by it.
@@ -278,7 +266,8 @@ struct LinearWorkspace : EngineState {
     // column (1-based) its cost in the caller's units and minimising form.
     std::vector<double> proofRowMoving;
     std::vector<double> proofCosts;
-    // Per row (0-based) the duals, or a combination's multipliers; per column (1-based) a ray.
+    // Per row (0-based) the duals, or a combination's multipliers; per column (1-based) the bound at which
+    // a combination's term takes its least value.
     std::vector<double> proofDuals;
     std::vector<double> proofRay;
     // The row bounds as the caller gave them (m + 1), which the evidence checks rows against.
@@ -289,10 +278,18 @@ struct LinearWorkspace : EngineState {
     std::vector<double> proofFactors;
     std::vector<double> callerLower;
     std::vector<double> callerUpper;
-    // Per tableau column, what refining the duals adds to the objective row's entry.
+    // Per tableau column, what refining a Farkas combination adds to phase 1's row entry.
     std::vector<double> proofRefinement;
-    // The correction of a ray's basic entries against the rows.
-    std::vector<double> proofCorrection;
+    // The columns whose reduced cost's sign its rounding hides, and their reduced costs summed exactly.
+    std::vector<char> proofHiddenSigns;
+    std::vector<ExactSum> proofExactReducedCosts;
+    // Where the exact stage decided an optimum: its duals (per row, 1-based) and reduced costs (per column,
+    // 1-based) in the caller's units and sense, which the read-back hands on in place of the tableau's.
+    std::vector<double> exactDuals;
+    std::vector<double> exactReducedCosts;
+    // And its objective in the caller's sense, which the point's evaluation, a plain sum, may round far
+    // off where large terms cancel.
+    double exactObjective = 0.0;
     // Scratch of the scaling: the exponent of each pattern entry (as patternColumns), or INT_MIN for an entry
     // too small to count.
     std::vector<int> patternExponents;
@@ -353,12 +350,13 @@ int linearsolve(EngineRun& run);
 int linearend(EngineRun& run);
 
 // The solve's phases on the scaled tableau; they leave the run result in `run`.
-// Solving again, basic columns that phase 2 leaves outside their bounds are taken back onto them.
-void lpsolvephases(EngineRun& run, bool solvingAgain = false);
+void lpsolvephases(EngineRun& run);
 
-// Solves again from the tableau as the set-up left it: the final basis is entered into it afresh and the
-// phases go on from there. False when the set-up or that basis could not be had again.
-bool lpresolvebasis(EngineRun& run);
+// Enters a basis (per variable, 1-based: columns, then rows' variables, whether it is basic) into the
+// tableau as the set-up left it, its nonbasic columns at the values that x gives them; with `solve`, runs
+// the phases from there, taking basic columns that phase 2 leaves outside their bounds back onto them for
+// some rounds. False when the set-up could not be had again.
+bool lpenterbasis(EngineRun& run, const std::vector<char>& basic, bool solve);
 
 // The tableau, row senses and right-hand sides as the set-up left them, from the repeated solves' backup
 // or built again from the problem; x and the scaled vectors stay as they are. False when that failed.
@@ -368,18 +366,27 @@ bool restoreSetUpTableau(EngineRun& run);
 // caller's units, into termMagnitudes in the tableau's units; false when the nonzeros could not be read.
 bool termMagnitudes(EngineRun& run, const std::vector<double>& point);
 
-// The evidence of the status that the phases left in the run result (optimal, infeasible or unbounded),
-// checked in the caller's units on the problem's own nonzeros and bounds, every sum with a rigorous bound
-// of its rounding and a verdict only beyond it: nullptr when it proves the status, else what failed.
-// Optimal: every bound and row met to the feasibility tolerance relative to its size and its terms that
-// move, reduced costs of the right sign to the pricing tolerance of the tableau's unit and the cost, the
-// objective and the dual objective agreeing to 1e-9 of the objective's terms, and no gain that pricing let
-// pass; the duals of the final tableau, or refined from the problem's costs where those fail. Infeasible: a
-// combination of rows from the end of phase 1, refined once where it fails, that the rows' and columns'
-// bounds cannot meet, short by more than the tolerance. Unbounded: a feasible point and a ray, refined
-// against the rows, that keeps every row and bound to the accuracy of its own terms and lowers the
-// objective.
+// The columns in the caller's units, for the evidence and the exact stage: per column its factor 2^cs_j
+// (proofFactors), its value at the point (point) and its bounds (callerLower, callerUpper).
+void callerColumns(LinearWorkspace& w);
+
+// How far the objective at an optimal point may lie above a rigorous bound of the exact optimum, relative to
+// max(1, |objective|): what an optimal answer may lose against the exact optimum.
+constexpr double GapTolerance = 1e-9;
+
+// The floating-point evidence of the status that the phases left in the run result (optimal, infeasible or
+// unbounded), checked in the caller's units on the problem's own nonzeros and bounds, every sum with a
+// rigorous bound of its rounding and a verdict only beyond it: nullptr when it proves the status, else the
+// check that left it open. Optimal: every bound and row met to the feasibility tolerance relative to its
+// size and its terms that move, and the objective at the point within 1e-9 of max(1, |objective|) of the
+// duals' rigorous bound of the exact optimum. Infeasible: a combination of rows from the end of phase 1,
+// refined once where it fails, that the rows' and columns' bounds cannot meet, short by more than the
+// tolerance. Unbounded: never; a ray is proved only exactly.
 const char* lpevidence(EngineRun& run);
+
+// The first half of the evidence of an optimum alone, in compensated sums: the point meets every bound and
+// row to the feasibility tolerance.
+bool pointWithinTolerance(EngineRun& run);
 
 // What the check of a solution that the phases called optimal found.
 enum class CheckOutcome {
@@ -398,14 +405,5 @@ bool evaluatesLinearly(EngineRun& run);
 
 // Some column's lower bound lies above its upper bound.
 bool columnBoundsCross(const LinearWorkspace& w);
-
-// Leaves the scaling for the rest of the run: the vectors back in the caller's units, the tables empty,
-// and the tableau to be built again unscaled (the backup of repeated solves with it).
-void dropScaling(EngineRun& run);
-
-// The scaling that the set-up leaves out (integer parameter 1033 at -1) taken up for the rest of the run,
-// on the tableau as set up, which the workspace holds: exponents chosen from it, the tableau, costs, row
-// bounds and start point scaled, the column values and bounds into the tableau's units, the backups gone.
-void takeUpScaling(EngineRun& run);
 
 } // namespace lindral

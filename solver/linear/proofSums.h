@@ -78,6 +78,7 @@ public:
         accuracy_ = accuracy;
         terms_ = terms;
         plainGrowth_ = roundingGrowth(terms + 1.0);
+        plainUnderflow_ = underflowBound(1.0, terms);
         value_.assign(count, 0.0);
         low_.assign(accuracy == Accuracy::Compensated ? count : 0, 0.0);
         size_.assign(count, 0.0);
@@ -108,7 +109,8 @@ public:
         if (accuracy_ == Accuracy::Compensated) {
             return compensatedBound(value_[i], size_[i], terms_);
         }
-        return plainGrowth_ * size_[i] + underflowBound(size_[i], terms_);
+        const double size = size_[i];
+        return size == 0.0 ? 0.0 : plainGrowth_ * size + plainUnderflow_;
     }
 
 private:
@@ -118,6 +120,8 @@ private:
     std::vector<double> low_;
     std::vector<double> size_;
     double plainGrowth_ = 0.0;
+    // The underflow term of a plain sum's bound, the same for every nonzero sum.
+    double plainUnderflow_ = 0.0;
 };
 
 } // namespace lindral

@@ -13,7 +13,7 @@
 // against it.
 #include "solver/tests/decadeFamily.h"
 
-#include "solver/tests/exactSum.h"
+#include "solver/linear/exactSum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +22,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using lindral::ExactSum;
 
 namespace {
 

@@ -1,12 +1,14 @@
 #include "solver/tests/knownOptimumLp.h"
 
-#include "solver/tests/exactSum.h"
+#include "solver/linear/exactSum.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <random>
 #include <utility>
+
+using lindral::ExactSum;
 
 namespace {
 

@@ -2,6 +2,7 @@
 // what their status carries must prove it.
 #include "solver/api.h"
 #include "solver/handles.h"
+#include "solver/linear/exactStage.h"
 #include "solver/linear/linearWorkspace.h"
 #include "solver/optimization.h"
 #include "solver/tests/solverCase.h"
@@ -17,6 +18,8 @@ namespace {
 struct FirstAnswer {
     int result = -1;
     std::string evidence;
+    // Where the evidence left the status open, the exact stage's verdict.
+    ExactVerdict exact = ExactVerdict::CallbackStop;
 };
 
 FirstAnswer firstAnswer;
@@ -34,6 +37,10 @@ int phasesAndEvidence(EngineRun& run) {
     }
     const char* failed = lpevidence(run);
     firstAnswer = {run.result, failed != nullptr ? failed : "proved"};
+    if (failed != nullptr) {
+        firstAnswer.exact =
+            exactStage(run, run.result == ResultSolved && pointWithinTolerance(run), true).verdict;
+    }
     scaleColumns(w, +1);
     return 1;
 }
@@ -69,10 +76,10 @@ TEST(LinearEvidence, ASimulationStepProvesItsOptimumAtTheFirstSolve) {
     lindral::unloadprob(&handle);
 }
 
-// The duals are refined from the problem's own costs and the final basis, not taken on trust from the
-// objective row: min x1 + 2 x2 subject to x1 + x2 = 1 in [0, 1]^2 ends with x1 basic at 1 and x2 at 0,
-// optimal (by hand: the dual of the row is 1, x2's reduced cost 1); however far the objective row's entry
-// of the row has drifted, the evidence proves that optimum.
+// The duals are not taken on trust from the objective row: min x1 + 2 x2 subject to x1 + x2 = 1 in [0, 1]^2
+// ends with x1 basic at 1 and x2 at 0, optimal (by hand: the dual of the row is 1, x2's reduced cost 1).
+// Drifted duals still bound the optimum, more loosely: where the bound leaves the status open, the exact
+// stage proves that optimum.
 class DriftedObjectiveRow : public ::testing::TestWithParam<double> {};
 
 TEST_P(DriftedObjectiveRow, StillProvesTheOptimum) {
@@ -92,7 +99,10 @@ TEST_P(DriftedObjectiveRow, StillProvesTheOptimum) {
     HPROBLEM handle = nullptr;
     const ProblemRecord& problem = solveOnce(lp, handle, 1e-5);
     EXPECT_EQ(firstAnswer.result, ResultSolved);
-    EXPECT_EQ(firstAnswer.evidence, "proved");
+    if (firstAnswer.evidence != "proved") {
+        EXPECT_EQ(firstAnswer.evidence, "the objective lies above the duals' bound of the optimum");
+        EXPECT_EQ(firstAnswer.exact, ExactVerdict::Optimal);
+    }
     EXPECT_EQ(problem.x, (std::vector<double>{1.0, 0.0}));
     lindral::unloadprob(&handle);
 }

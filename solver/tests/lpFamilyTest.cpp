@@ -3,8 +3,9 @@
 // by a row that contradicts two others, and cancelling rows over fixed and bounded columns. An optimal
 // answer must meet its bounds, rows and reduced-cost signs exactly to the tolerances; an infeasible one
 // must be infeasible by the construction's own certificate, which is checked exactly too.
-#include "solver/tests/exactSum.h"
+#include "solver/linear/exactSum.h"
 #include "solver/tests/lindralTest.h"
+#include "solver/tests/rationalOracle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+
+using lindral::ExactSum;
 
 namespace {
 
@@ -277,6 +280,12 @@ protected:
         // Where the duals cannot be had accurately enough to settle a reduced cost in the problem's own
         // units, the library proves no status: no answer, never a wrong one.
         if (status == 201) {
+            return;
+        }
+        // A construction feasible at its point may be infeasible exactly, its right-hand sides being the
+        // rounded activities there: infeasible is then the right answer, as the rational oracle tells.
+        if (!lp.infeasible && status == LINDRAL_INFEASIBLE) {
+            EXPECT_EQ(solveExactly(exactProblem(lp.arrays)).status, LINDRAL_INFEASIBLE) << lp.name;
             return;
         }
         if (lp.infeasible && (!lp.undecided || status == LINDRAL_INFEASIBLE)) {

@@ -2,12 +2,14 @@
 // the bound of the exact sum, plain or compensated, also where large terms cancel to almost nothing.
 #include "solver/linear/proofSums.h"
 
-#include "solver/tests/exactSum.h"
+#include "solver/linear/exactSum.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
+
+using lindral::ExactSum;
 
 namespace {
 

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <vector>
 
+namespace lindral {
+
 // Exact sums of doubles and of their products, as expansions: a list of doubles whose exact sum is the value,
 // none overlapping another, smallest first. No rounding anywhere, so the sign of a sum and its comparison
-// with another are exact; the value read back as one double is rounded once at the end.
+// with another are exact; the value read back as one double is rounded once at the end. Exact as long as no
+// product's error falls below the smallest normal number.
 class ExactSum {
 public:
     ExactSum() = default;
@@ -67,3 +70,5 @@ public:
 private:
     std::vector<double> parts_;
 };
+
+} // namespace lindral
