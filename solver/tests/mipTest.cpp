@@ -5,7 +5,9 @@
 #include "solver/tests/mpsFile.h"
 #include "solver/tests/nodeFingerprint.h"
 
+#include <cmath>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -155,6 +157,71 @@ TEST_F(BranchAndBound, SolutionLimitStopsAtTheFirstIntegralSolution) {
                                     {5.5, 11.5, 8.5}, {0, 0, 0}, {10, 10, 10});
     intParameters = {{2015, 0}};
     EXPECT_EQ(solve(a, {'I', 'I', 'I'}), 104);
+}
+
+// SEND + MORE = MONEY: x[l][d] is 1 where letter l (S E N D M O R Y) stands for digit d; one digit a letter,
+// one letter at most a digit, S and M not 0, and the letters' digits weighted by their places add up. Every
+// cost is 0, so every node's optimum is 0 and its gap is judged in units of 1. The puzzle's one answer,
+// checked by hand: 9567 + 1085 = 10652.
+TEST_F(BranchAndBound, SendMoreMoneyIsSolvedWithItsOptimumOfZero) {
+    constexpr int Letters = 8;
+    constexpr int Digits = 10;
+    const double weight[Letters] = {1000, 91, -90, 1, -9000, -900, 10, -1};
+    const auto at = [](int letter, int digit) { return letter * Digits + digit; };
+    std::vector<std::vector<double>> rows;
+    std::string senses;
+    std::vector<double> rhs;
+    for (int l = 0; l < Letters; ++l) {
+        std::vector<double> row(Letters * Digits, 0.0);
+        for (int d = 0; d < Digits; ++d) {
+            row[at(l, d)] = 1.0;
+        }
+        rows.push_back(row);
+        senses += 'E';
+        rhs.push_back(1.0);
+    }
+    for (int d = 0; d < Digits; ++d) {
+        std::vector<double> row(Letters * Digits, 0.0);
+        for (int l = 0; l < Letters; ++l) {
+            row[at(l, d)] = 1.0;
+        }
+        rows.push_back(row);
+        senses += 'L';
+        rhs.push_back(1.0);
+    }
+    std::vector<double> sum(Letters * Digits, 0.0);
+    for (int l = 0; l < Letters; ++l) {
+        for (int d = 0; d < Digits; ++d) {
+            sum[at(l, d)] = weight[l] * d;
+        }
+    }
+    rows.push_back(sum);
+    senses += 'E';
+    rhs.push_back(0.0);
+    std::vector<double> upper(Letters * Digits, 1.0);
+    upper[at(0, 0)] = 0.0;
+    upper[at(4, 0)] = 0.0;
+    LpArrays a = LpArrays::fromRows(1, std::vector<double>(Letters * Digits, 0.0), rows, senses, rhs,
+                                    std::vector<double>(Letters * Digits, 0.0), upper);
+    LoadedProblem lp(a.load());
+    std::vector<char> ctype(Letters * Digits, 'I');
+    ASSERT_EQ(loadctype(lp.get(), ctype.data()), 0);
+    ASSERT_EQ(optimize(lp.get()), 0);
+    int status = 0;
+    double objective = -1.0;
+    std::vector<double> x(Letters * Digits);
+    ASSERT_EQ(solution(lp.get(), &status, &objective, x.data(), nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(status, 101);
+    EXPECT_EQ(objective, 0.0);
+    std::string digits;
+    for (int l = 0; l < Letters; ++l) {
+        for (int d = 0; d < Digits; ++d) {
+            if (std::lround(x[at(l, d)]) == 1) {
+                digits += static_cast<char>('0' + d);
+            }
+        }
+    }
+    EXPECT_EQ(digits, "95671082");
 }
 
 TEST_F(BranchAndBound, NoIntegralPointIsInfeasible) {
