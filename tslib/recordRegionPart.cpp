@@ -32,7 +32,9 @@ void Unpoison(std::uintptr_t from, std::uintptr_t to) {
     ASAN_UNPOISON_MEMORY_REGION(At(from), to - from);
 }
 
-// The kernel's MADV_COLLAPSE (Linux 6.1), which the C library's header may lack.
+// The kernel's MADV_POPULATE_WRITE (Linux 5.14) and MADV_COLLAPSE (Linux 6.1), which the C library's
+// header may lack.
+constexpr int kPopulateWrite = 23;
 constexpr int kCollapse = 25;
 
 // Where huge pages are turned off for the whole system, the region makes none, not even on request.
@@ -68,9 +70,11 @@ constexpr std::array<double, kSteps> Shares(std::uint64_t step, std::uint64_t ho
 
 } // namespace
 
-TRegionPart::TRegionPart(std::uintptr_t start, std::uintptr_t end, TClock clock)
-    : end_(end), page_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))), clock_(clock), stepStart_(clock()),
-      reusedAt_(stepStart_ - kReuseGap - 1), handedOutTo_(start), poisonedTo_(start) {
+TRegionPart::TRegionPart(std::uintptr_t start, std::uintptr_t end, TClock clock, TRegionUse& use,
+                         std::size_t index)
+    : end_(end), page_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))), clock_(clock), use_(use),
+      index_(index), stepStart_(clock()), reusedAt_(stepStart_ - kReuseGap - 1), handedOutTo_(start),
+      poisonedTo_(start) {
     runs_.emplace(start, end - start);
     bySize_.emplace(end - start, start);
 }
@@ -84,6 +88,7 @@ void TRegionPart::Insert(Runs::node_type run, RunsBySize::node_type bySize) {
 void* TRegionPart::Allocate(std::size_t bytes) {
     const std::lock_guard guard(lock_);
     const std::uint64_t now = clock_();
+    use_.Mark(index_, now);
     if (now >= stepStart_ + kStep)
         Decay(now);
     const auto fit = bySize_.lower_bound({bytes, 0});
@@ -104,7 +109,7 @@ void* TRegionPart::Allocate(std::size_t bytes) {
     const Address touchedFrom = RoundUp(block, page_);
     const Address touchedTo = std::min(RoundDown(block + bytes, page_), handedOutTo_);
     if (touchedFrom < touchedTo && resident < touchedTo - touchedFrom)
-        MakeWhole(RoundDown(block, kHugePage), RoundUp(block + bytes, kHugePage), now);
+        MakeResident(RoundDown(block, kHugePage), RoundUp(block + bytes, kHugePage), now);
     handedOutTo_ = std::max(handedOutTo_, block + bytes);
     if (block + bytes > poisonedTo_) {
         const Address to = std::min(end_, RoundUp(block + bytes, kHugePage));
@@ -204,14 +209,25 @@ void TRegionPart::AddPages(Address from, Address to, std::uint64_t now) noexcept
     }
 }
 
-void TRegionPart::MakeWhole(Address from, Address to, std::uint64_t now) noexcept {
+void TRegionPart::MakeResident(Address from, Address to, std::uint64_t now) noexcept {
     static const bool allowed = HugePagesAllowed();
     if (!allowed)
         return;
+    // Making a huge page whole copies it with the process's mappings locked for writing, after every
+    // processor emptied its lists of new pages: threads taking blocks beside this one wait for each copy.
+    // A few huge pages are made resident page by page in one call instead, which waits for nobody; a long
+    // row of them, as a round of long series takes, pays for its copies with fewer faults and misses.
+    if (now - rowAt_ >= kBeside)
+        row_ = 0;
+    rowAt_ = now;
+    row_ += (to - from) / kHugePage;
+    const int advice =
+        row_ <= kPageByPage && use_.OthersWithin(index_, now, kBeside) ? kPopulateWrite : kCollapse;
     for (Address huge = from; huge < to; huge += kHugePage) {
-        // One copy of the huge page's resident pages in place of a fault for each page given back; where
-        // the kernel cannot (before Linux 6.1, or without a free huge page), the pages fault one by one.
-        if (::madvise(At(huge), kHugePage, kCollapse) != 0)
+        // One call in place of a fault for each page given back, and a copy makes one huge page of them;
+        // where the kernel cannot (before Linux 6.1 or 5.14, or without a free huge page), the pages fault
+        // one by one.
+        if (::madvise(At(huge), kHugePage, advice) != 0)
             continue;
         // Its free pages are resident again: they join the free pages, and as those made resident for
         // blocks being cut they count as reused too, so that the rounds still count as reusing.

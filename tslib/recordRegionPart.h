@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tslib/recordRegionUse.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,14 +21,16 @@ namespace tslib::recordArena {
 // (their addresses stay reserved). While blocks go on taking free pages fast enough to use them all within
 // kReuseHorizon, the working set is in use however slow its rounds are, and the budget does not decay.
 // Giving back the free pages of a huge page that still holds blocks splits it into small pages, each of
-// which would fault alone when used again; a block cut from such pages makes its huge page whole first.
+// which would fault alone when used again; a block cut from such pages makes its huge page resident first,
+// whole again where no other part is in use.
 class alignas(64) TRegionPart {
 public:
     // Milliseconds of a steady clock.
     using TClock = std::uint64_t (*)();
 
-    // The addresses from `start` to `end`, reserved and aligned to kHugePage.
-    TRegionPart(std::uintptr_t start, std::uintptr_t end, TClock clock);
+    // The addresses from `start` to `end`, reserved and aligned to kHugePage; the part `index` of those
+    // whose use `use` tells.
+    TRegionPart(std::uintptr_t start, std::uintptr_t end, TClock clock, TRegionUse& use, std::size_t index);
     TRegionPart(const TRegionPart&) = delete;
     TRegionPart& operator=(const TRegionPart&) = delete;
 
@@ -59,6 +63,11 @@ public:
     static constexpr std::uint64_t kStep = 50;
     static constexpr std::uint64_t kReuseHorizon = 60000;
     static constexpr std::uint64_t kReuseGap = 500;
+    // Other parts that cut a block within this many milliseconds are in use beside this one.
+    static constexpr std::uint64_t kBeside = kStep;
+    // While other parts are in use, so many huge pages in a row are made resident page by page, and those
+    // after them whole.
+    static constexpr std::size_t kPageByPage = 16;
     static constexpr std::uint64_t kNothingWaits = UINT64_MAX;
 
 private:
@@ -78,8 +87,8 @@ private:
     void AddPages(Address from, Address to, std::uint64_t now) noexcept;
     // Returns the bytes of free resident pages taken.
     std::size_t TakePages(Address from, Address to) noexcept;
-    // Makes the huge pages from `from` to `to` whole again, their free pages resident.
-    void MakeWhole(Address from, Address to, std::uint64_t now) noexcept;
+    // Makes the huge pages from `from` to `to` resident again, their free pages among the free pages.
+    void MakeResident(Address from, Address to, std::uint64_t now) noexcept;
     // Gives back the free pages of `at` up to `to` (all of them when `to` is its end).
     void GiveBack(Pages::iterator at, Address to) noexcept;
     // Ends the steps up to `now` and gives back what goes beyond the budget.
@@ -90,12 +99,17 @@ private:
     Address end_;
     std::size_t page_;
     TClock clock_;
+    TRegionUse& use_;
+    std::size_t index_;
     std::mutex lock_;
     Runs runs_;
     RunsBySize bySize_;
     Pages pages_;
     PagesByAge pagesByAge_;
     std::size_t pageBytes_ = 0;
+    // Huge pages made resident in a row, each within kBeside of the one before, the last at `rowAt_`.
+    std::size_t row_ = 0;
+    std::uint64_t rowAt_ = 0;
     // Bytes of pages freed in each of the last steps, the newest at `newest_`, and in the current step;
     // bytes of free pages taken by blocks in the current step.
     std::array<std::size_t, kSteps> freed_{};

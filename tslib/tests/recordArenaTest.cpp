@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include <random>
 #include <sanitizer/asan_interface.h>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -586,6 +588,23 @@ bool CollapsesHugePages() {
     return collapses;
 }
 
+// The bytes of huge pages in the mapping that holds `address`, as the kernel tells (smaps).
+std::size_t HugePageBytesAround(const void* address) {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream smaps("/proc/self/smaps");
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        std::uintptr_t from = 0;
+        std::uintptr_t to = 0;
+        char dash = 0;
+        if (std::istringstream(line) >> std::hex >> from >> dash >> to && dash == '-')
+            inside = from <= at && at < to;
+        else if (std::size_t kib = 0; inside && std::sscanf(line.c_str(), "AnonHugePages: %zu kB", &kib) == 1)
+            return kib << 10;
+    }
+    return 0;
+}
+
 // A huge page whose free pages went back while a block stayed on it is made whole again once a block is
 // cut from the pages that went back, rather than faulting each small page in as the block is written:
 // the whole huge page is resident before the block is written, its free pages count as free pages and go
@@ -604,14 +623,68 @@ TEST(RecordRegionTest, AHugePageSplitByGivingBackIsWholeAgainWhenUsed) {
     ReleaseAll(region, {blocks.begin() + 1, blocks.end()});
     region.ReturnFreePages();
     EXPECT_EQ(ResidentPages(start, start + TRegion::kHugePage), kBytes / kPage);
+    const std::size_t huge = HugePageBytesAround(blocks.front().first);
     void* again = region.Allocate(kBytes);
     EXPECT_EQ(again, blocks[1].first);
     EXPECT_EQ(ResidentPages(start, start + TRegion::kHugePage), pages);
+    EXPECT_EQ(HugePageBytesAround(again), huge + TRegion::kHugePage);
     EXPECT_EQ(region.FreePageBytes(), TRegion::kHugePage - 2 * kBytes);
     region.ReturnFreePages();
     EXPECT_EQ(ResidentPages(start, start + TRegion::kHugePage), 2 * kBytes / kPage);
     region.Release(again, kBytes);
     region.Release(blocks.front().first, kBytes);
+}
+
+// While another thread takes blocks from another part, a few huge pages split by giving back are made
+// resident again page by page, without the copy that would make the other thread wait; the huge pages
+// after so many in a row are made whole again.
+TEST(RecordRegionTest, SplitHugePagesAreWholeAgainOnlyInLongRowsBesideOtherThreads) {
+    using recordArena::TRegion;
+    using recordArena::TRegionPart;
+    if (!CollapsesHugePages())
+        GTEST_SKIP() << "the kernel does not make huge pages whole on request";
+    constexpr std::size_t kBytes = std::size_t{64} << 10;
+    constexpr std::size_t kHuge = TRegion::kHugePage;
+    constexpr std::size_t kRow = TRegionPart::kPageByPage + 1;
+    fakeNow = 5000;
+    TRegion region(2 * TRegion::kSmallestPart, FakeClock, 2);
+    ASSERT_EQ(region.Parts(), 2u);
+    const auto blocks = WrittenBlocks(region, kRow * kHuge / kBytes, kBytes);
+    ASSERT_EQ(blocks.size(), kRow * kHuge / kBytes);
+    const auto start = reinterpret_cast<std::uintptr_t>(blocks.front().first);
+    ASSERT_EQ(start % kHuge, 0u);
+    std::vector<std::pair<void*, std::size_t>> freed;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (i % (kHuge / kBytes) != 0)
+            freed.push_back(blocks[i]);
+    ReleaseAll(region, freed);
+    region.ReturnFreePages();
+    // Threads take parts in turn: one of the next two takes the other part.
+    void* beside = nullptr;
+    for (int tries = 0; tries < 2 && !beside; ++tries)
+        std::thread([&] {
+            void* block = region.Allocate(kBytes);
+            const auto at = reinterpret_cast<std::uintptr_t>(block);
+            if (at - start < TRegion::kSmallestPart / 2 || start - at < TRegion::kSmallestPart / 2)
+                region.Release(block, kBytes);
+            else
+                beside = block;
+        }).join();
+    ASSERT_NE(beside, nullptr);
+    std::vector<std::pair<void*, std::size_t>> again;
+    for (std::size_t k = 0; k < kRow; ++k) {
+        const std::uintptr_t huge = start + k * kHuge;
+        const std::size_t before = HugePageBytesAround(blocks.front().first);
+        void* block = region.Allocate(kHuge - kBytes);
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block), huge + kBytes);
+        EXPECT_EQ(ResidentPages(huge, huge + kHuge), kHuge / kPage) << "huge page " << k;
+        EXPECT_EQ(HugePageBytesAround(block) - before, k + 1 < kRow ? 0 : kHuge) << "huge page " << k;
+        again.emplace_back(block, kHuge - kBytes);
+    }
+    ReleaseAll(region, again);
+    region.Release(beside, kBytes);
+    for (std::size_t k = 0; k < kRow; ++k)
+        region.Release(reinterpret_cast<void*>(start + k * kHuge), kBytes);
 }
 
 // The lines of /proc/self/maps.
