@@ -67,7 +67,7 @@ public:
     static constexpr std::uint64_t kBeside = kStep;
     // While other parts are in use, so many huge pages in a row are made resident page by page, and those
     // after them whole.
-    static constexpr std::size_t kPageByPage = 16;
+    static constexpr std::size_t kPageByPage = 8;
     static constexpr std::uint64_t kNothingWaits = UINT64_MAX;
 
 private:
