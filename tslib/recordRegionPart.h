@@ -21,8 +21,8 @@ namespace tslib::recordArena {
 // (their addresses stay reserved). While blocks go on taking free pages fast enough to use them all within
 // kReuseHorizon, the working set is in use however slow its rounds are, and the budget does not decay.
 // Giving back the free pages of a huge page that still holds blocks splits it into small pages, each of
-// which would fault alone when used again; a block cut from such pages makes its huge page resident first,
-// whole again where no other part is in use.
+// which would fault alone when used again; a block cut from such pages makes its huge page resident first:
+// whole again, but page by page for the first few in a row while other parts are in use.
 class alignas(64) TRegionPart {
 public:
     // Milliseconds of a steady clock.
