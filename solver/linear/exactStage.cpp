@@ -224,6 +224,9 @@ private:
     // them but not the rest: Infeasible where some of the rows alone admit no point, Open where a point
     // meets them all, or the limit that ended it.
     ExactVerdict infeasibleOnRows();
+    // The direction (1 up, -1 down) in which nonbasic variable v lowers the objective, with its reduced
+    // cost in d, or 0 where it is basic, fixed or gains nothing.
+    int improvement(int v, bool phaseOne, mpq_class& d) const;
     // The entering variable and its direction (1 up, -1 down), or -1: the one of the largest reduced cost,
     // or by Bland's rule, the first, after a run of pivots that did not move, which is what keeps Bland's
     // rule from cycling.
@@ -642,26 +645,32 @@ ExactVerdict ExactSimplex::infeasibleOnRows() {
     return ExactVerdict::Open;
 }
 
+int ExactSimplex::improvement(int v, bool phaseOne, mpq_class& d) const {
+    if (at_[v] == At::Basic || lp_.fixed(v)) {
+        return 0;
+    }
+    reducedCost(v, phaseOne, d);
+    const int sign = sgn(d);
+    return (sign < 0 && at_[v] != At::Upper) || (sign > 0 && at_[v] != At::Lower) ? -sign : 0;
+}
+
 int ExactSimplex::price(bool phaseOne, bool bland, int& direction) const {
     mpq_class d;
     mpq_class largest;
     int entering = -1;
     for (int v = 0; v < lp_.variables(); ++v) {
-        if (at_[v] == At::Basic || lp_.fixed(v)) {
+        const int way = improvement(v, phaseOne, d);
+        if (way == 0) {
             continue;
         }
-        reducedCost(v, phaseOne, d);
-        const int sign = sgn(d);
-        if ((sign < 0 && at_[v] != At::Upper) || (sign > 0 && at_[v] != At::Lower)) {
-            if (bland) {
-                direction = -sign;
-                return v;
-            }
-            if (entering < 0 || abs(d) > largest) {
-                entering = v;
-                direction = -sign;
-                largest = abs(d);
-            }
+        if (bland) {
+            direction = way;
+            return v;
+        }
+        if (entering < 0 || abs(d) > largest) {
+            entering = v;
+            direction = way;
+            largest = abs(d);
         }
     }
     return entering;
@@ -776,19 +785,15 @@ bool ExactSimplex::raysOut(int q) {
         return false;
     }
     mpq_class d;
-    for (const int v : {rayVariable_, q}) {
-        if (v < 0 || at_[v] == At::Basic || lp_.fixed(v)) {
-            continue;
-        }
-        reducedCost(v, false, d);
-        const int sign = sgn(d);
-        if (sign == 0 || (sign < 0 && at_[v] == At::Upper) || (sign > 0 && at_[v] == At::Lower)) {
+    for (const int v : {rayVariable_, q == rayVariable_ ? -1 : q}) {
+        const int way = v < 0 ? 0 : improvement(v, false, d);
+        if (way == 0) {
             continue;
         }
         enteringColumn(v);
         At hit = At::Lower;
         mpq_class step;
-        if (ratio(v, -sign, false, hit, step) < 0) {
+        if (ratio(v, way, false, hit, step) < 0) {
             return true;
         }
     }

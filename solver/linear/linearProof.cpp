@@ -134,24 +134,10 @@ template <Accuracy A> void sumAtPoint(EngineRun& run) {
     const double* pi = w.proofDuals.data();
     const int objectiveRow = w.m;
     const double costSign = w.maximise ? -1.0 : 1.0;
-    // The plain pass sums in place: one product and one magnitude per sum and nonzero.
-    double* rowValues = rows.values();
-    double* rowSizes = rows.sizes();
-    double* columnValues = columns.values();
-    double* columnSizes = columns.sizes();
     enumnonzeros(*run.control, [&](int i, int column, double value) {
         const int j = column + 1;
-        const double term = value * point[j];
-        if constexpr (A == Accuracy::Plain) {
-            const double price = value * pi[i];
-            rowValues[i] += term;
-            rowSizes[i] += std::fabs(term);
-            columnValues[j] -= price;
-            columnSizes[j] += std::fabs(price);
-        } else {
-            rows.addProduct(i, value, point[j]);
-            columns.addProduct(j, -value, pi[i]);
-        }
+        rows.addProduct(i, value, point[j]);
+        columns.addProduct(j, -value, pi[i]);
         if (i == objectiveRow) {
             costs[j] = costSign * value;
         }

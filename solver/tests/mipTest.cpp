@@ -171,23 +171,23 @@ TEST_F(BranchAndBound, SendMoreMoneyIsSolvedWithItsOptimumOfZero) {
     std::vector<std::vector<double>> rows;
     std::string senses;
     std::vector<double> rhs;
-    for (int l = 0; l < Letters; ++l) {
-        std::vector<double> row(Letters * Digits, 0.0);
-        for (int d = 0; d < Digits; ++d) {
-            row[at(l, d)] = 1.0;
-        }
-        rows.push_back(row);
-        senses += 'E';
-        rhs.push_back(1.0);
-    }
-    for (int d = 0; d < Digits; ++d) {
+    // A row of ones over the pairs that `counts` picks, summing to 1 ('E') or at most 1 ('L').
+    const auto ones = [&](auto counts, char sense) {
         std::vector<double> row(Letters * Digits, 0.0);
         for (int l = 0; l < Letters; ++l) {
-            row[at(l, d)] = 1.0;
+            for (int d = 0; d < Digits; ++d) {
+                row[at(l, d)] = counts(l, d) ? 1.0 : 0.0;
+            }
         }
         rows.push_back(row);
-        senses += 'L';
+        senses += sense;
         rhs.push_back(1.0);
+    };
+    for (int letter = 0; letter < Letters; ++letter) {
+        ones([&](int l, int) { return l == letter; }, 'E');
+    }
+    for (int digit = 0; digit < Digits; ++digit) {
+        ones([&](int, int d) { return d == digit; }, 'L');
     }
     std::vector<double> sum(Letters * Digits, 0.0);
     for (int l = 0; l < Letters; ++l) {
