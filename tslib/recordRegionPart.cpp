@@ -53,19 +53,14 @@ void Advise(std::uintptr_t from, std::uintptr_t to, int advice) {
         ::madvise(At(from), to - from, advice);
 }
 
-// The share of the budget that pages freed `k` steps ago still hold: one while held, none after the
-// decay, in between a smooth step, so that a round's pages go back a few at a time rather than all at
+// The share of the budget that pages freed `age` milliseconds ago still hold: one while held, none after
+// the decay, in between a smooth step, so that a round's pages go back a few at a time rather than all at
 // once.
-template <std::size_t kSteps>
-constexpr std::array<double, kSteps> Shares(std::uint64_t step, std::uint64_t hold) {
-    std::array<double, kSteps> shares{};
-    for (std::size_t k = 0; k < kSteps; ++k) {
-        const std::uint64_t age = k * step;
-        const double x =
-            age < hold ? 0 : static_cast<double>(age - hold) / static_cast<double>(kSteps * step - hold);
-        shares[k] = 1 - x * x * (3 - 2 * x);
-    }
-    return shares;
+double Share(std::uint64_t age, std::uint64_t hold, std::uint64_t decay) {
+    if (age < hold)
+        return 1;
+    const double x = static_cast<double>(age - hold) / static_cast<double>(decay - hold);
+    return 1 - x * x * (3 - 2 * x);
 }
 
 } // namespace
@@ -73,8 +68,8 @@ constexpr std::array<double, kSteps> Shares(std::uint64_t step, std::uint64_t ho
 TRegionPart::TRegionPart(std::uintptr_t start, std::uintptr_t end, TClock clock, TRegionUse& use,
                          std::size_t index)
     : end_(end), page_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))), clock_(clock), use_(use),
-      index_(index), stepStart_(clock()), reusedAt_(stepStart_ - kReuseGap - 1), handedOutTo_(start),
-      poisonedTo_(start) {
+      index_(index), stepStart_(clock()), reusedAt_(stepStart_ - kReuseGap - 1), usedAt_(stepStart_),
+      handedOutTo_(start), poisonedTo_(start) {
     runs_.emplace(start, end - start);
     bySize_.emplace(end - start, start);
 }
@@ -91,6 +86,12 @@ void* TRegionPart::Allocate(std::size_t bytes) {
     use_.Mark(index_, now);
     if (now >= stepStart_ + kStep)
         Decay(now);
+    if (now - usedAt_ >= kHold) {
+        rest_ = now - usedAt_;
+        returned_ = 0;
+        restHandedOutTo_ = handedOutTo_;
+    }
+    usedAt_ = now;
     const auto fit = bySize_.lower_bound({bytes, 0});
     if (fit == bySize_.end())
         return nullptr;
@@ -110,6 +111,8 @@ void* TRegionPart::Allocate(std::size_t bytes) {
     const Address touchedTo = std::min(RoundDown(block + bytes, page_), handedOutTo_);
     if (touchedFrom < touchedTo && resident < touchedTo - touchedFrom)
         MakeResident(RoundDown(block, kHugePage), RoundUp(block + bytes, kHugePage), now);
+    if (rest_ != 0 && block < restHandedOutTo_)
+        Returned(std::min(block + bytes, restHandedOutTo_) - block, now);
     handedOutTo_ = std::max(handedOutTo_, block + bytes);
     if (block + bytes > poisonedTo_) {
         const Address to = std::min(end_, RoundUp(block + bytes, kHugePage));
@@ -308,11 +311,24 @@ void TRegionPart::GiveBack(Pages::iterator at, Address to) noexcept {
 }
 
 double TRegionPart::Budget(std::size_t later) const noexcept {
-    static constexpr std::array<double, kSteps> kShares = Shares<kSteps>(kStep, kHold);
+    const std::uint64_t decay = hold_ + (kDecay - kHold);
     double budget = later == 0 ? static_cast<double>(freedNow_) : 0;
-    for (std::size_t k = 0; k + later < kSteps; ++k)
-        budget += kShares[k + later] * static_cast<double>(freed_[(newest_ + kSteps - k) % kSteps]);
+    for (std::size_t k = 0; (k + later) * kStep < decay; ++k)
+        budget += Share((k + later) * kStep, hold_, decay) *
+                  static_cast<double>(freed_[(newest_ + kSteps - k) % kSteps]);
     return budget;
+}
+
+void TRegionPart::Returned(std::size_t bytes, std::uint64_t now) noexcept {
+    returned_ += bytes;
+    if (returned_ < kHugePage)
+        return;
+    // A rest longer than the longest hold is not covered: its pages go back, as they would anyway.
+    if (rest_ <= kLongestHold) {
+        hold_ = std::max(hold_, std::min<std::uint64_t>(kLongestHold, RoundUp(rest_ + rest_ / 4, kStep)));
+        returnedAt_ = now;
+    }
+    rest_ = 0;
 }
 
 void TRegionPart::Decay(std::uint64_t now) noexcept {
@@ -339,6 +355,8 @@ void TRegionPart::Decay(std::uint64_t now) noexcept {
         stepStart_ += steps * kStep;
         freedNow_ = 0;
         takenNow_ = 0;
+        if (hold_ > kHold && now - returnedAt_ >= kForget)
+            hold_ = kHold;
     }
     const double budget = Budget(0);
     while (static_cast<double>(pageBytes_) > budget && !pagesByAge_.empty()) {
@@ -357,10 +375,17 @@ std::uint64_t TRegionPart::ReturnUnusedPages() noexcept {
     Decay(now);
     if (pageBytes_ == 0)
         return kNothingWaits;
-    // The first step after which the budget, unused, would fall below the free pages.
+    // The first step after which the budget, unused, would fall below the free pages: it only falls as
+    // steps go by, and none is left after the decay.
     std::size_t later = 1;
-    while (later < kSteps && Budget(later) >= static_cast<double>(pageBytes_))
-        ++later;
+    std::size_t last = (hold_ + kDecay - kHold) / kStep;
+    while (later < last) {
+        const std::size_t middle = (later + last) / 2;
+        if (Budget(middle) >= static_cast<double>(pageBytes_))
+            later = middle + 1;
+        else
+            last = middle;
+    }
     return stepStart_ + later * kStep - now;
 }
 

@@ -20,6 +20,9 @@ namespace tslib::recordArena {
 // left kDecay after they were freed; the pages beyond it go back to the system, the longest free first
 // (their addresses stay reserved). While blocks go on taking free pages fast enough to use them all within
 // kReuseHorizon, the working set is in use however slow its rounds are, and the budget does not decay.
+// Where blocks take again, soon after a rest the hold did not cover, pages used before it (the working set
+// came back after a pause), the part holds freed pages longer, to cover that rest with a margin, up to a
+// decay of kLongestDecay; without such a return for kForget it holds them for kHold again.
 // Giving back the free pages of a huge page that still holds blocks splits it into small pages, each of
 // which would fault alone when used again; a block cut from such pages makes its huge page resident first:
 // whole again, but page by page for the first few in a row while other parts are in use.
@@ -56,9 +59,13 @@ public:
     static constexpr std::size_t kHugePage = std::size_t{2} << 20;
     // Milliseconds for which freed pages stay in the budget whole, and after which none of them do,
     // while the part is not used: a rest of a second between rounds costs no page faults, and the
-    // pages of a program that stopped are back within two seconds.
+    // pages of a program that stopped are back within two seconds. After rests that blocks returned from,
+    // the hold is longer, the decay always kDecay - kHold after it, at most kLongestDecay, until no such
+    // return came for kForget.
     static constexpr std::uint64_t kHold = 900;
     static constexpr std::uint64_t kDecay = 1500;
+    static constexpr std::uint64_t kLongestDecay = 10000;
+    static constexpr std::uint64_t kForget = 60000;
     // The budget decays in steps of this many milliseconds.
     static constexpr std::uint64_t kStep = 50;
     static constexpr std::uint64_t kReuseHorizon = 60000;
@@ -72,7 +79,8 @@ public:
 
 private:
     using Address = std::uintptr_t;
-    static constexpr std::size_t kSteps = kDecay / kStep;
+    static constexpr std::size_t kSteps = kLongestDecay / kStep;
+    static constexpr std::uint64_t kLongestHold = kLongestDecay - (kDecay - kHold);
     // Whole free pages from a key to `to`, resident (or never touched), free since `since`.
     struct TFreePages {
         Address to;
@@ -95,6 +103,9 @@ private:
     void Decay(std::uint64_t now) noexcept;
     // The budget after `later` more steps without use.
     double Budget(std::size_t later) const noexcept;
+    // After blocks took `bytes` of pages handed out before a rest: holds freed pages long enough to cover
+    // that rest once they are enough to be the working set coming back.
+    void Returned(std::size_t bytes, std::uint64_t now) noexcept;
 
     Address end_;
     std::size_t page_;
@@ -119,6 +130,16 @@ private:
     std::uint64_t stepStart_;
     // The start of the last step that reused free pages.
     std::uint64_t reusedAt_;
+    // How long freed pages stay whole, and when a rest last ended with blocks taking pages used before it.
+    std::uint64_t hold_ = kHold;
+    std::uint64_t returnedAt_ = 0;
+    // When a block was last cut (releases include a trim of idle threads' blocks, no use); the rest that
+    // ended since, and the bytes of room handed out before it (below `restHandedOutTo_`) that blocks took
+    // after it, until they are enough to count as a return.
+    std::uint64_t usedAt_;
+    std::uint64_t rest_ = 0;
+    std::size_t returned_ = 0;
+    Address restHandedOutTo_ = 0;
     // The end of the highest block handed out so far: free pages below it that are not resident went back.
     Address handedOutTo_;
     // Below this the poisoning of free room is kept for AddressSanitizer; above it nothing was handed out.

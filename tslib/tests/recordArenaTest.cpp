@@ -515,6 +515,109 @@ TEST(RecordRegionTest, AWorkingSetInUseStaysHoweverSlowTheRounds) {
     }
 }
 
+// Lets `ms` milliseconds go by without use, the free pages given back step by step as the purger does.
+void Rest(recordArena::TRegion& region, std::uint64_t ms) {
+    for (std::uint64_t rested = 0; rested < ms; rested += recordArena::TRegion::kStep) {
+        fakeNow += recordArena::TRegion::kStep;
+        region.ReturnUnusedPages();
+    }
+}
+
+// Rounds that take their working set again after rests longer than the hold lose it in the first rest;
+// from then on the region holds it through rests as long as that one, up to those the longest decay can
+// cover. Once the rounds stop it goes back within the longest decay.
+TEST(RecordRegionTest, AWorkingSetTakenAgainAfterRestsIsHeldThroughThem) {
+    using recordArena::TRegion;
+    using recordArena::TRegionPart;
+    constexpr std::size_t kBytes = std::size_t{64} << 10;
+    constexpr std::size_t kBlocks = 512;
+    for (const auto& [rest, held] :
+         {std::pair{std::uint64_t{1000}, true}, std::pair{std::uint64_t{3000}, true},
+          std::pair{std::uint64_t{7000}, true}, std::pair{TRegionPart::kLongestDecay, false}}) {
+        SCOPED_TRACE("rests of " + std::to_string(rest) + " ms");
+        fakeNow = 5000;
+        TRegion region(std::size_t{64} << 20, FakeClock);
+        const auto first = WrittenBlocks(region, kBlocks, kBytes);
+        ASSERT_EQ(first.size(), kBlocks);
+        const std::size_t all = ResidentPagesOf(first);
+        ReleaseAll(region, first);
+        for (int round = 0; round < 4; ++round) {
+            Rest(region, rest);
+            const std::size_t resident = ResidentPagesOf(first);
+            if (round == 0 || !held) {
+                EXPECT_LT(resident, all) << "round " << round;
+            } else {
+                EXPECT_EQ(resident, all) << "round " << round;
+            }
+            const auto blocks = WrittenBlocks(region, kBlocks, kBytes);
+            ASSERT_EQ(blocks, first);
+            ReleaseAll(region, blocks);
+        }
+        Rest(region, TRegionPart::kLongestDecay);
+        EXPECT_EQ(region.ReturnUnusedPages(), TRegion::kNothingWaits);
+        EXPECT_EQ(ResidentPagesOf(first), 0u);
+    }
+}
+
+// Rounds without rests, or with rests the hold covers, teach the region nothing: once they stop, their
+// pages are back within the decay (and the gap a reusing round may leave).
+TEST(RecordRegionTest, RoundsWithoutLongRestsGiveAllBackWithinTheDecay) {
+    using recordArena::TRegion;
+    using recordArena::TRegionPart;
+    constexpr std::size_t kBytes = std::size_t{64} << 10;
+    constexpr std::size_t kBlocks = 128;
+    for (const std::uint64_t rest : {std::uint64_t{0}, std::uint64_t{100}, TRegion::kHold - TRegion::kStep}) {
+        SCOPED_TRACE("rests of " + std::to_string(rest) + " ms");
+        fakeNow = 5000;
+        TRegion region(std::size_t{64} << 20, FakeClock);
+        std::vector<std::pair<void*, std::size_t>> first;
+        for (int round = 0; round < 10; ++round) {
+            Rest(region, rest);
+            fakeNow += TRegion::kStep;
+            const auto blocks = WrittenBlocks(region, kBlocks, kBytes);
+            ASSERT_EQ(blocks.size(), kBlocks);
+            ReleaseAll(region, blocks);
+            first = blocks;
+        }
+        Rest(region, TRegion::kDecay + TRegionPart::kReuseGap);
+        EXPECT_EQ(region.ReturnUnusedPages(), TRegion::kNothingWaits);
+        EXPECT_EQ(ResidentPagesOf(first), 0u);
+    }
+}
+
+// What rests taught the region it forgets after rounds that took their working set again without such a
+// rest for a while: once they stop, their pages are back within the decay again.
+TEST(RecordRegionTest, AHeldRestIsForgottenAfterRoundsWithoutIt) {
+    using recordArena::TRegion;
+    using recordArena::TRegionPart;
+    constexpr std::size_t kBytes = std::size_t{64} << 10;
+    constexpr std::size_t kBlocks = 128;
+    fakeNow = 5000;
+    TRegion region(std::size_t{64} << 20, FakeClock);
+    const auto first = WrittenBlocks(region, kBlocks, kBytes);
+    ASSERT_EQ(first.size(), kBlocks);
+    const std::size_t all = ResidentPagesOf(first);
+    const auto round = [&] {
+        const auto blocks = WrittenBlocks(region, kBlocks, kBytes);
+        ASSERT_EQ(blocks, first);
+        ReleaseAll(region, blocks);
+    };
+    ReleaseAll(region, first);
+    for (int slow = 0; slow < 3; ++slow) {
+        Rest(region, 3000);
+        round();
+    }
+    Rest(region, TRegion::kDecay);
+    EXPECT_EQ(ResidentPagesOf(first), all);
+    for (std::uint64_t fast = 0; fast < TRegionPart::kForget; fast += TRegion::kHold / 2) {
+        Rest(region, TRegion::kHold / 2);
+        round();
+    }
+    Rest(region, TRegion::kDecay + TRegionPart::kReuseGap);
+    EXPECT_EQ(region.ReturnUnusedPages(), TRegion::kNothingWaits);
+    EXPECT_EQ(ResidentPagesOf(first), 0u);
+}
+
 // Free pages age from when they were freed, whatever joins them later: after 32 MiB were freed, a block
 // made and freed again every tenth of the decay, beside them, keeps little more than its own pages
 // resident.
