@@ -311,7 +311,7 @@ void TRegionPart::GiveBack(Pages::iterator at, Address to) noexcept {
 }
 
 double TRegionPart::Budget(std::size_t later) const noexcept {
-    const std::uint64_t decay = hold_ + (kDecay - kHold);
+    const std::uint64_t decay = DecayTime();
     double budget = later == 0 ? static_cast<double>(freedNow_) : 0;
     for (std::size_t k = 0; (k + later) * kStep < decay; ++k)
         budget += Share((k + later) * kStep, hold_, decay) *
@@ -378,7 +378,7 @@ std::uint64_t TRegionPart::ReturnUnusedPages() noexcept {
     // The first step after which the budget, unused, would fall below the free pages: it only falls as
     // steps go by, and none is left after the decay.
     std::size_t later = 1;
-    std::size_t last = (hold_ + kDecay - kHold) / kStep;
+    std::size_t last = DecayTime() / kStep;
     while (later < last) {
         const std::size_t middle = (later + last) / 2;
         if (Budget(middle) >= static_cast<double>(pageBytes_))

@@ -103,6 +103,8 @@ private:
     void Decay(std::uint64_t now) noexcept;
     // The budget after `later` more steps without use.
     double Budget(std::size_t later) const noexcept;
+    // Milliseconds after which no freed page is left in the budget: always kDecay - kHold after the hold.
+    std::uint64_t DecayTime() const noexcept { return hold_ + (kDecay - kHold); }
     // After blocks took `bytes` of pages handed out before a rest: holds freed pages long enough to cover
     // that rest once they are enough to be the working set coming back.
     void Returned(std::size_t bytes, std::uint64_t now) noexcept;
