@@ -55,6 +55,20 @@ TFailure failureOf(PGconn* connection, const PGresult* result) {
     return fatal ? TFailure::Lost : TFailure::Refused;
 }
 
+// What every connection is opened with besides the login. A server whose host is gone, or whose network
+// was cut without a reset, answers nothing and closes nothing: without keepalives the client would wait
+// for it as long as the system's TCP defaults allow, about two hours. So the kernel probes a connection
+// after 30 s without a word from the server, every 10 s, and gives it up after 3 probes unanswered; the
+// user timeout gives up the same way, after 60 s, on data the server never acknowledges, where probes are
+// not sent. Either way the statement fails as a lost connection within about a minute. A server that is
+// only slow still answers the probes from its kernel, so a long statement is waited for to its end. Over
+// a unix socket the client library does not apply them.
+constexpr std::pair<const char*, const char*> kFixedSettings[] = {
+    {"client_encoding", "UTF8"}, {"connect_timeout", "10"},     {"application_name", "morvane"},
+    {"keepalives", "1"},         {"keepalives_idle", "30"},     {"keepalives_interval", "10"},
+    {"keepalives_count", "3"},   {"tcp_user_timeout", "60000"},
+};
+
 // Sets a flag for as long as it lives, whatever way the scope is left.
 class TFlagWhile {
 public:
@@ -92,12 +106,10 @@ void TDBConnection::Connect() {
     add("dbname", Database);
     add("user", User);
     add("password", Password);
-    static const std::string encoding = "UTF8";
-    static const std::string timeout = "10";
-    static const std::string application = "morvane";
-    add("client_encoding", encoding);
-    add("connect_timeout", timeout);
-    add("application_name", application);
+    for (const auto& [key, value] : kFixedSettings) {
+        keys.push_back(key);
+        values.push_back(value);
+    }
     keys.push_back(nullptr);
     values.push_back(nullptr);
 
@@ -128,6 +140,17 @@ void TDBConnection::Disconnect() {
 
 bool TDBConnection::Connected() const {
     return connection_ && PQstatus(connection_.get()) == CONNECTION_OK;
+}
+
+std::string TDBConnection::Setting(std::string_view key) const {
+    if (!Connected())
+        return {};
+    const std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(PQconninfo(connection_.get()),
+                                                                               &PQconninfoFree);
+    for (const PQconninfoOption* option = options.get(); option && option->keyword; ++option)
+        if (key == option->keyword)
+            return option->val ? option->val : "";
+    return {};
 }
 
 void TDBConnection::ensureOpen() {

@@ -20,8 +20,10 @@ struct TDBParam {
 
 // One connection to the server over libpq, with the settings the database module gives it: host,
 // port (0: the client library's default), database, user and password; the client encoding is always
-// UTF-8. With AutoCommit off (the default) every statement runs inside the connection's current
-// transaction, opened on demand with read-committed isolation, until Commit or Rollback.
+// UTF-8. Over TCP the kernel probes a silent server, so a server whose host is gone or whose network was cut
+// is told as a lost connection within about a minute, while a server that is only slow is waited for. With
+// AutoCommit off (the default) every statement runs inside the connection's current transaction, opened on
+// demand with read-committed isolation, until Commit or Rollback.
 //
 // A statement that fails ends its transaction on the server; every later statement would fail as well,
 // so the failed transaction is rolled back before the error is raised and the connection stays usable.
@@ -57,6 +59,9 @@ public:
     void Connect();
     void Disconnect();
     bool Connected() const;
+    // The value the client library holds for a setting of the open connection (PQconninfo's keywords),
+    // empty when it is closed or the setting is not set: what the connection really runs with.
+    std::string Setting(std::string_view key) const;
 
     // Runs one statement; user text never goes into `sql`, it goes into `params` ($1, $2 ...).
     TDBResult Execute(std::string_view sql, const std::vector<TDBParam>& params = {});

@@ -26,6 +26,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // The sanitizers' allocators hold their address space from the start and end the program when it runs
@@ -100,6 +101,25 @@ TEST_F(ConnectionTest, ConnectSetsTheSearchPathAndReadCommittedTransactions) {
     EXPECT_TRUE(db.InTransaction());
     db.Commit();
     EXPECT_FALSE(db.InTransaction());
+}
+
+// A server whose host is gone must be told as lost within about a minute, not after the system's two
+// hours: the connection carries the keepalives and the user timeout that make the kernel give up such a
+// server. A slow server is waited for, so no statement has a time limit. Over the test server's unix
+// socket the settings do nothing and harm nothing.
+TEST_F(ConnectionTest, TheConnectionCarriesKeepalivesAndNoStatementTimeout) {
+    EXPECT_EQ(db.Setting("keepalives"), "");
+    db.Connect();
+    const std::pair<const char*, const char*> settings[] = {
+        {"keepalives", "1"},       {"keepalives_idle", "30"},     {"keepalives_interval", "10"},
+        {"keepalives_count", "3"}, {"tcp_user_timeout", "60000"}, {"connect_timeout", "10"},
+    };
+    for (const auto& [key, value] : settings)
+        EXPECT_EQ(db.Setting(key), value) << key;
+    EXPECT_EQ(db.Setting("host"), server.host);
+    EXPECT_EQ(db.Execute("SHOW statement_timeout").Row(0).AsString("statement_timeout"), "0");
+    db.Disconnect();
+    EXPECT_EQ(db.Setting("keepalives"), "");
 }
 
 // It trusts whoever connects, so only its owner may reach it: no network address, a private socket folder.
