@@ -1,0 +1,171 @@
+// The program's connection over TCP to a server whose host vanishes under a statement, without a reset:
+// the kernel's probes find it gone and the statement fails as a lost connection within their time,
+// where the system's defaults would wait about two hours. A server that is only slow is waited for.
+#include "db/tests/networkPath.h"
+#include "db/tests/storageTest.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using db_testing::NetworkPath;
+
+enum class TCut {
+    Never,
+    // The statement goes out into the cut link: the kernel waits for its acknowledgement.
+    BeforeTheStatementArrives,
+    // The server has the statement and works on it: the client waits for an answer in silence.
+    WhileTheServerWorks,
+};
+
+struct PathCase {
+    const char* what;
+    TCut cut;
+};
+
+void PrintTo(const PathCase& each, std::ostream* out) {
+    *out << each.what;
+}
+
+// The time the client's kernel gives a silent server, from the live connection's own settings: the
+// probes' time, or the user timeout where it is longer.
+std::chrono::seconds timeToGiveUp(const db::TDBConnection& connection) {
+    const auto setting = [&](const char* key) { return std::stoi(connection.Setting(key)); };
+    return std::chrono::seconds(
+        std::max(setting("keepalives_idle") + setting("keepalives_interval") * setting("keepalives_count"),
+                 setting("tcp_user_timeout") / 1000));
+}
+
+class NetworkCutTest : public db_testing::StorageTest, public ::testing::WithParamInterface<PathCase> {
+protected:
+    void SetUp() override {
+        StorageTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        std::string reason;
+        if (!NetworkPath::available(reason))
+            GTEST_SKIP() << reason;
+        if (server.host.empty() || server.host.front() != '/')
+            GTEST_SKIP() << "the path leads to the test server's unix socket, and this one has none: "
+                         << server.host;
+        path = std::make_unique<NetworkPath>(server.host, server.port);
+        db.HostName = NetworkPath::ServerAddress;
+        db.Port = NetworkPath::ServerPort;
+    }
+
+    void TearDown() override {
+        db.Disconnect();
+        // The server's process of a connection cut on the way still works on its statement; the test's
+        // database can be dropped only without it.
+        if (connection())
+            execute("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                    "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+        path.reset();
+        StorageTest::TearDown();
+    }
+
+    // Waits until the server works on the statement, or the statement has ended, for at most a minute.
+    bool serverWorksOn(const std::string& statement, const std::future<void>& told) {
+        const auto start = Clock::now();
+        while (Clock::now() - start < 60s) {
+            if (countRows("SELECT 1 FROM pg_stat_activity WHERE datname = current_database() "
+                          "AND state = 'active' AND query = '" +
+                          statement + "'") == 1)
+                return true;
+            if (told.wait_for(100ms) == std::future_status::ready)
+                return false;
+        }
+        return false;
+    }
+
+    std::unique_ptr<NetworkPath> path;
+};
+
+TEST_P(NetworkCutTest, AVanishedServerIsToldAsLostWithinTheProbesTimeAndASlowOneIsWaitedFor) {
+    path->inClientNamespace([this] { db.Connect(); });
+    ASSERT_TRUE(db.Connected());
+    ASSERT_EQ(db.Setting("host"), NetworkPath::ServerAddress);
+    const auto giveUp = timeToGiveUp(db);
+    // Longer than the probes take to give a server up: only their answers keep the connection.
+    const std::string statement = "SELECT pg_sleep(" + std::to_string((giveUp + 15s).count()) + ")";
+    const TCut cut = GetParam().cut;
+
+    Clock::time_point cutAt{};
+    if (cut == TCut::BeforeTheStatementArrives)
+        db.BeforeStatement = [&](std::string_view sql) {
+            if (sql == statement) {
+                path->cut();
+                cutAt = Clock::now();
+            }
+        };
+    std::promise<void> outcome;
+    std::future<void> told = outcome.get_future();
+    const auto sent = Clock::now();
+    std::thread client([&] {
+        try {
+            db.Execute(statement);
+            outcome.set_value();
+        } catch (...) {
+            outcome.set_exception(std::current_exception());
+        }
+    });
+    if (cut == TCut::WhileTheServerWorks) {
+        EXPECT_TRUE(serverWorksOn(statement, told));
+        path->cut();
+        cutAt = Clock::now();
+    }
+    // Far above the expected time: only a frozen wait gets here, and the path is given back to end it.
+    const auto watchdog = 4 * giveUp;
+    if (told.wait_for(watchdog) != std::future_status::ready) {
+        ADD_FAILURE() << "still waiting " << watchdog.count() << " s after the statement was sent";
+        path->release();
+        if (told.wait_for(60s) != std::future_status::ready) {
+            std::fputs("The client's wait could not be ended: stopping the test program.\n", stderr);
+            std::abort();
+        }
+    }
+    client.join();
+    db.BeforeStatement = nullptr;
+    const auto waited = std::chrono::duration<double>(Clock::now() - (cut == TCut::Never ? sent : cutAt));
+    std::cout << "[ measured ] " << GetParam().what << ": " << waited.count() << " s"
+              << (cut == TCut::Never ? " for the statement" : " from the cut to the loss told") << std::endl;
+
+    if (cut == TCut::Never) {
+        EXPECT_NO_THROW(told.get());
+        EXPECT_TRUE(db.Connected());
+        return;
+    }
+    try {
+        told.get();
+        ADD_FAILURE() << "the statement completed over a cut link";
+    } catch (const db::EConnectionLost& loss) {
+        db_testing::expectToldAs(
+            loss, "The connection to the database was lost. Log in again with File > Database.");
+        EXPECT_FALSE(loss.DuringCommit());
+    }
+    EXPECT_FALSE(db.Connected());
+    // Within the probes' time, with room for the kernel's timers; the system's own default is two hours.
+    EXPECT_LT(waited, giveUp + 30s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, NetworkCutTest,
+    ::testing::Values(PathCase{"SlowServer", TCut::Never},
+                      PathCase{"CutBeforeTheStatementArrives", TCut::BeforeTheStatementArrives},
+                      PathCase{"CutWhileTheServerWorks", TCut::WhileTheServerWorks}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.what); });
+
+} // namespace
