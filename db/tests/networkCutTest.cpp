@@ -155,6 +155,7 @@ TEST_P(NetworkCutTest, AVanishedServerIsToldAsLostWithinTheProbesTimeAndASlowOne
         db_testing::expectToldAs(
             loss, "The connection to the database was lost. Log in again with File > Database.");
         EXPECT_FALSE(loss.DuringCommit());
+        std::cout << "[ measured ] told: " << loss.ServerText() << std::endl;
     }
     EXPECT_FALSE(db.Connected());
     // Within the probes' time, with room for the kernel's timers; the system's own default is two hours.
