@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -49,7 +51,8 @@ std::chrono::seconds timeToGiveUp(const db::TDBConnection& connection) {
                  setting("tcp_user_timeout") / 1000));
 }
 
-class NetworkCutTest : public db_testing::StorageTest, public ::testing::WithParamInterface<PathCase> {
+// The program's connection pointed at the server over a path of its own.
+class NetworkPathTest : public db_testing::StorageTest {
 protected:
     void SetUp() override {
         StorageTest::SetUp();
@@ -91,8 +94,63 @@ protected:
         return false;
     }
 
+    // Runs `body` on a thread of its own, whose end the test awaits.
+    std::future<void> start(const std::function<void()>& body) {
+        std::promise<void> outcome;
+        std::future<void> ended = outcome.get_future();
+        client = std::thread([body, outcome = std::move(outcome)]() mutable {
+            try {
+                body();
+                outcome.set_value();
+            } catch (...) {
+                outcome.set_exception(std::current_exception());
+            }
+        });
+        return ended;
+    }
+
+    // Waits for the thread's end. A wait far above the expected time is a frozen one: the test fails,
+    // and the path is given back to end it rather than hang.
+    void await(const std::future<void>& ended, std::chrono::seconds watchdog) {
+        if (ended.wait_for(watchdog) != std::future_status::ready) {
+            ADD_FAILURE() << "still waiting after " << watchdog.count() << " s";
+            path->release();
+            if (ended.wait_for(60s) != std::future_status::ready) {
+                std::fputs("The client's wait could not be ended: stopping the test program.\n", stderr);
+                std::abort();
+            }
+        }
+        client.join();
+    }
+
     std::unique_ptr<NetworkPath> path;
+    std::thread client;
 };
+
+class NetworkCutTest : public NetworkPathTest, public ::testing::WithParamInterface<PathCase> {};
+
+// A login to a server whose host is already gone ends after the connect timeout, told as a login that
+// did not open rather than as a lost connection, and leaves the connection closed.
+TEST_F(NetworkPathTest, ALoginToAVanishedServerEndsInItsOwnWords) {
+    path->cut();
+    const auto sent = Clock::now();
+    auto ended = start([this] { path->inClientNamespace([this] { db.Connect(); }); });
+    await(ended, 120s);
+    const auto waited = std::chrono::duration<double>(Clock::now() - sent);
+    std::cout << "[ measured ] login: " << waited.count() << " s" << std::endl;
+    try {
+        ended.get();
+        ADD_FAILURE() << "connected";
+    } catch (const db::EConnectionLost& loss) {
+        ADD_FAILURE() << loss.what();
+    } catch (const db::EDatabaseError& error) {
+        const std::string text = error.what();
+        EXPECT_EQ(text.substr(0, text.find('\n')), "The connection to the database was not opened.") << text;
+    }
+    EXPECT_FALSE(db.Connected());
+    // The client library's connect timeout of 10 s, with room to spare.
+    EXPECT_LT(waited, 40s);
+}
 
 TEST_P(NetworkCutTest, AVanishedServerIsToldAsLostWithinTheProbesTimeAndASlowOneIsWaitedFor) {
     path->inClientNamespace([this] { db.Connect(); });
@@ -111,33 +169,14 @@ TEST_P(NetworkCutTest, AVanishedServerIsToldAsLostWithinTheProbesTimeAndASlowOne
                 cutAt = Clock::now();
             }
         };
-    std::promise<void> outcome;
-    std::future<void> told = outcome.get_future();
     const auto sent = Clock::now();
-    std::thread client([&] {
-        try {
-            db.Execute(statement);
-            outcome.set_value();
-        } catch (...) {
-            outcome.set_exception(std::current_exception());
-        }
-    });
+    auto told = start([&] { db.Execute(statement); });
     if (cut == TCut::WhileTheServerWorks) {
         EXPECT_TRUE(serverWorksOn(statement, told));
         path->cut();
         cutAt = Clock::now();
     }
-    // Far above the expected time: only a frozen wait gets here, and the path is given back to end it.
-    const auto watchdog = 4 * giveUp;
-    if (told.wait_for(watchdog) != std::future_status::ready) {
-        ADD_FAILURE() << "still waiting " << watchdog.count() << " s after the statement was sent";
-        path->release();
-        if (told.wait_for(60s) != std::future_status::ready) {
-            std::fputs("The client's wait could not be ended: stopping the test program.\n", stderr);
-            std::abort();
-        }
-    }
-    client.join();
+    await(told, 4 * giveUp);
     db.BeforeStatement = nullptr;
     const auto waited = std::chrono::duration<double>(Clock::now() - (cut == TCut::Never ? sent : cutAt));
     std::cout << "[ measured ] " << GetParam().what << ": " << waited.count() << " s"
