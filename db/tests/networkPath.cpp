@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -108,17 +109,26 @@ bool pump(int first, int second, int wake) {
 } // namespace
 
 bool NetworkPath::available(std::string& reason) {
+    // Asked of the kernel first: without the right, ip's own complaint would be about its folders.
+    int refused = 0;
+    std::thread([&refused] {
+        if (::unshare(CLONE_NEWNET) != 0)
+            refused = errno;
+    }).join();
+    if (refused) {
+        reason = "this machine does not let the test make network namespaces (they need root, or "
+                 "CAP_SYS_ADMIN and CAP_NET_ADMIN): " +
+                 std::string(std::strerror(refused));
+        return false;
+    }
     std::string output;
-    const int version = ip("-V", output);
-    if (version != 0) {
+    if (ip("-V", output) != 0) {
         reason = "iproute2 is not installed (no ip command): " + output;
         return false;
     }
     const std::string probe = "morvane-" + std::to_string(::getpid()) + "-probe";
     if (ip("netns add " + probe, output) != 0) {
-        reason = "this machine does not let the test make network namespaces (it needs root, CAP_NET_ADMIN "
-                 "and CAP_SYS_ADMIN): " +
-                 output;
+        reason = "ip cannot make a named network namespace here: " + output;
         return false;
     }
     ip("netns delete " + probe, output);

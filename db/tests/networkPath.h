@@ -15,8 +15,8 @@ namespace db_testing {
 // link leaves them unanswered, unlike a proxy in the client's own namespace that only stops forwarding.
 class NetworkPath {
 public:
-    // False, with the reason, where the machine does not allow it: no iproute2, or no right to make
-    // network namespaces (root, CAP_NET_ADMIN and CAP_SYS_ADMIN).
+    // False, with the reason, where the machine does not allow it: no right to make network namespaces
+    // (root, or CAP_SYS_ADMIN and CAP_NET_ADMIN), or no iproute2.
     static bool available(std::string& reason);
 
     // The test server's unix socket: its folder and port.
