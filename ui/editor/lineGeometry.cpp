@@ -27,8 +27,13 @@ int editLineWidth(int baseSize, int scale) {
 
 int displayLineWidth(double capacity, int scale) {
     const double usable = capacity > 0 ? capacity : 0; // NaN fails the test too
-    // The cap only keeps the integer arithmetic from overflowing for absurd capacities.
-    return 2 * scale * (rounded(std::min(2 * std::sqrt(usable), 1e6)) / 3 + 2);
+    // The square root alone has no upper end: a capacity typed as "unlimited" (99,999) drew a pen of
+    // 424 pixels, and the nodes at its ends grew with it over their neighbours; 1e12 filled the canvas.
+    // The width therefore stops at kMaxDisplayLineWidth x scale, far above the aqueducts of real
+    // networks, so that a line never hides the network. Rounding the root first keeps the integers
+    // from overflowing.
+    const int width = 2 * scale * (rounded(std::min(2 * std::sqrt(usable), 1e6)) / 3 + 2);
+    return std::min(width, kMaxDisplayLineWidth * scale);
 }
 
 int lineThickness(int width, int arrowSize) {

@@ -13,11 +13,13 @@ namespace ui {
 
 inline constexpr int kArrowSize = 8;
 inline constexpr int kDashStep = 10;
+// The widest display-mode pen per unit of scale, reached at a capacity of about 1073 m3/s.
+inline constexpr int kMaxDisplayLineWidth = 48;
 
 // The pen width in edit mode: ceil(baseSize / 4) x scale.
 int editLineWidth(int baseSize, int scale);
-// The pen width in display mode from a capacity in m3/s: 2 x scale x (round(2 sqrt(capacity)) div 3 + 2);
-// a negative or missing capacity counts as 0.
+// The pen width in display mode from a capacity in m3/s: 2 x scale x (round(2 sqrt(capacity)) div 3 + 2),
+// at most kMaxDisplayLineWidth x scale; a negative or missing capacity counts as 0.
 int displayLineWidth(double capacity, int scale);
 // The width of the band a line needs: room for its arrows or its pen.
 int lineThickness(int width, int arrowSize = kArrowSize);

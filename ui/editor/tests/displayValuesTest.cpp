@@ -158,9 +158,10 @@ TEST_F(DisplayValuesTest, RefreshingUnchangedValuesTouchesNothing) {
     EXPECT_EQ(pipe->DischargeLabel().text(), "6.00");
 }
 
-// A large aqueduct is drawn as wide as its capacity says, with no stop at some width: 1e4 m3/s gives
-// 2 x (round(2 x 100) div 3 + 2) = 136 pixels, its inner stroke half full (255 - round(127.5) = 127).
-TEST_F(DisplayValuesTest, ALargeAqueductIsAsWideAsItsCapacitySays) {
+// A large aqueduct is drawn as wide as its capacity says up to 48 pixels a unit of scale, and no wider:
+// the formula alone gave 1e4 m3/s 2 x (round(2 x 100) div 3 + 2) = 136 pixels, and larger capacities a
+// pen that hid the network. Its inner stroke is half full (255 - round(127.5) = 127) and 46 wide.
+TEST_F(DisplayValuesTest, ALargeAqueductIsAsWideAsItsCapacitySaysUpToABound) {
     TGraphicNode* upstream = canvas->AddNode("1", 80, 240);
     TGraphicNode* downstream = canvas->AddNode("2", 560, 240);
     TGraphicPipe* pipe = canvas->AddPipeByID("3", "1", "2");
@@ -168,7 +169,9 @@ TEST_F(DisplayValuesTest, ALargeAqueductIsAsWideAsItsCapacitySays) {
     pipe->BindFlowValues(&capacity, &discharge, &leakage);
     canvas->RefreshValues();
     QCoreApplication::processEvents();
-    EXPECT_EQ(pipe->DrawnWidth(), 136);
+    EXPECT_EQ(pipe->DrawnWidth(), 48);
+    EXPECT_EQ(pipe->BundleWidth(), 52);
+    EXPECT_EQ(upstream->Size(), 52);
     const QImage image = render();
     const QPoint centre = (ui_test::centerOf(*upstream) + ui_test::centerOf(*downstream)) / 2;
     // The viewport's pixels, at whatever scale factor the test runs.
@@ -176,10 +179,52 @@ TEST_F(DisplayValuesTest, ALargeAqueductIsAsWideAsItsCapacitySays) {
         return image.pixelColor((QPointF(centre + QPoint(dx, dy)) * image.devicePixelRatio()).toPoint());
     };
     const QColor halfFull(127, 127, 255);
-    EXPECT_EQ(at(-100, -60), halfFull);
-    EXPECT_EQ(at(-100, 60), halfFull);
-    EXPECT_NE(at(-100, -75), halfFull);
+    EXPECT_EQ(at(-100, -20), halfFull);
+    EXPECT_EQ(at(-100, 20), halfFull);
+    EXPECT_NE(at(-100, -30), halfFull);
+    EXPECT_NE(at(-100, 30), halfFull);
     testing_support::keepScreenshot(*canvas, "wide-aqueduct");
+}
+
+// An aqueduct whose capacity is typed as "unlimited" or absurd, ending at a reservoir among other
+// nodes: every node stays where it was and looks as it did with an ordinary capacity, none hidden under
+// the line or under the reservoir that grows to the line's band.
+TEST_F(DisplayValuesTest, AnAqueductOfAnyCapacityLeavesEveryNodeInSight) {
+    canvas->AddNode("1", 60, 240);
+    TGraphicReservoir* reservoir = canvas->AddReservoir("2", 360, 240);
+    TGraphicPipe* pipe = canvas->AddPipeByID("3", "1", "2");
+    // Beside the line, above the reservoir, and below it on either side.
+    std::vector<TGraphicNodeElement*> others{canvas->AddNode("4", 200, 190), canvas->AddNode("5", 360, 150),
+                                             canvas->AddRiverNode("6", 450, 300),
+                                             canvas->AddNode("7", 270, 330)};
+    double capacity = 10, discharge = 5, leakage = 0;
+    pipe->BindFlowValues(&capacity, &discharge, &leakage);
+    canvas->RefreshValues();
+    QCoreApplication::processEvents();
+    std::vector<QPoint> places;
+    std::vector<QColor> looks;
+    const auto pixelAt = [](const QImage& image, QPoint point) {
+        return image.pixelColor((QPointF(point) * image.devicePixelRatio()).toPoint());
+    };
+    const QImage ordinary = render();
+    for (const TGraphicNodeElement* node : others) {
+        places.push_back(ui_test::centerOf(*node));
+        looks.push_back(pixelAt(ordinary, places.back()));
+    }
+    for (const double large : {1e4, 99999.0, 1e12}) {
+        capacity = large;
+        discharge = large / 2;
+        canvas->RefreshValues();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pipe->DrawnWidth(), 48) << large;
+        EXPECT_EQ(reservoir->Size(), 52) << large;
+        const QImage image = render();
+        for (std::size_t i = 0; i < others.size(); ++i) {
+            EXPECT_EQ(ui_test::centerOf(*others[i]), places[i]) << others[i]->Caption() << " at " << large;
+            EXPECT_EQ(pixelAt(image, places[i]), looks[i]) << others[i]->Caption() << " at " << large;
+        }
+    }
+    testing_support::keepScreenshot(*canvas, "unlimited-aqueduct");
 }
 
 TEST_F(DisplayValuesTest, LeavingDisplayModeHidesTheValueLabels) {

@@ -21,7 +21,7 @@ TEST(LineGeometryTest, EditWidthAndThickness) {
 }
 
 TEST(LineGeometryTest, DisplayWidthFollowsTheSquareRootOfTheCapacity) {
-    // Python: 2 * scale * (round(2 * sqrt(c)) // 3 + 2), round sending halves to even.
+    // Python: min(2 * scale * (round(2 * sqrt(c)) // 3 + 2), 48 * scale), round sending halves to even.
     struct Case {
         double capacity;
         int scale, width;
@@ -37,16 +37,39 @@ TEST(LineGeometryTest, DisplayWidthFollowsTheSquareRootOfTheCapacity) {
         {1.5625, 1, 4}, // 2 x 1.25 = 2.5 rounds to 2, not 3
         {-31111, 1, 4},
         {nan, 1, 4}, // a missing capacity draws as none
-        {1089, 1, 48},
-        // Wide lines go on growing with the capacity: 2 x (200 div 3 + 2).
-        {1e4, 1, 136},
-        {1e4, 2, 272},
-        // 2 sqrt(c) = 1e6 at most, or the integers would overflow.
-        {2.5e11, 1, 666670},
-        {1e300, 2, 1333340},
+        // The example's aqueducts (2 to 15 m3/s) keep the widths the formula gives them.
+        {2, 1, 6},
+        {3.14381893887185, 1, 6},
+        {6.38286141422577, 1, 6},
+        {11.6259368299507, 1, 8},
+        {15, 1, 8},
+        {15, 2, 16},
+        {1060, 1, 46}, // 2 sqrt = 65.1: 2 x (65 div 3 + 2)
+        // 2 sqrt = 65.5 rounds to 66: 2 x (22 + 2) = 48, the widest pen.
+        {1072.5625, 1, 48},
+        {1072.5625, 2, 96},
     };
     for (const Case& c : cases)
         EXPECT_EQ(displayLineWidth(c.capacity, c.scale), c.width) << c.capacity;
+}
+
+// The formula alone drew a capacity typed as "unlimited" (99,999) 424 pixels wide, and 1e12 over the
+// whole canvas: the width stops at 48 x scale and never falls as the capacity grows on.
+TEST(LineGeometryTest, DisplayWidthGrowsWithTheCapacityUpToABound) {
+    for (const int scale : {1, 2, 3}) {
+        int last = 0;
+        for (double capacity = 0; capacity <= 1e12; capacity = capacity < 1 ? 1 : capacity * 1.01) {
+            const int width = displayLineWidth(capacity, scale);
+            EXPECT_GE(width, last) << capacity << " at scale " << scale;
+            EXPECT_LE(width, 48 * scale) << capacity << " at scale " << scale;
+            last = width;
+        }
+        EXPECT_EQ(last, 48 * scale);
+        for (const double large : {1e4, 99999.0, 1e12, 1e300, std::numeric_limits<double>::infinity()})
+            EXPECT_EQ(displayLineWidth(large, scale), 48 * scale) << large << " at scale " << scale;
+        // The band of such a line, which the nodes at its ends grow to.
+        EXPECT_EQ(lineThickness(displayLineWidth(1e12, scale)), 48 * scale + 4);
+    }
 }
 
 TEST(LineGeometryTest, ABundleOfThreeAndOneLiesSymmetricallyAboutItsCentre) {
