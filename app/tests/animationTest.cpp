@@ -10,6 +10,7 @@
 #include "model/session/morvaneScenario.h"
 #include "ui/editor/graphicNetwork.h"
 #include "ui/editor/networkLabels.h"
+#include "ui/editor/nodeElements.h"
 #include "ui/editor/tests/formFixture.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <map>
 #include <set>
@@ -363,6 +365,55 @@ TEST_F(AnimationTest, NoTwoValueBoxesOfTheExampleOverlapAtAnyStep) {
         control<QAction>(group).trigger();
         EXPECT_THAT(overlappingBoxes(form().Canvas()), testing::IsEmpty()) << group;
     }
+}
+
+// An aqueduct of the example whose capacity is typed as "unlimited" (99,999 m3/s) drew the reservoir it
+// leaves, Res40, as a box of some 660 pixels in hm3/m over Res46, Res8 and RN28. The line stops at the
+// widest pen and the reservoir with it: every node of the example stays where the design canvas draws
+// it, its symbol clear of every other node's, at every step and in either unit.
+TEST_F(AnimationTest, AnUnlimitedAqueductLeavesEveryNodeOfTheExampleInSight) {
+    model::TAqueduct* unlimited = nullptr;
+    for (model::TAqueduct* aqueduct : opened().Aqueducts())
+        if (aqueduct->NAME() == "A87")
+            unlimited = aqueduct;
+    ASSERT_NE(unlimited, nullptr);
+    ASSERT_EQ(unlimited->discharge_capacity.size(), 1u);
+    unlimited->discharge_capacity.front().VAL = {99999};
+    window().RefreshNetwork();
+    simulate();
+    window().ShowPage(&animationPage());
+    const ui::TGraphicNetwork& canvas = form().Canvas();
+    std::vector<const ui::TGraphicNodeElement*> nodes;
+    for (int i = 0; i < canvas.GetElementCount(); ++i)
+        if (const auto* node = dynamic_cast<const ui::TGraphicNodeElement*>(canvas.GetElement(i)))
+            nodes.push_back(node);
+    ASSERT_GT(nodes.size(), 30u);
+    const auto symbol = [](const ui::TGraphicNodeElement& node) {
+        return QRect(node.CenterX() - node.GetHalfSize(), node.CenterY() - node.GetHalfSize(),
+                     2 * node.GetHalfSize(), 2 * node.GetHalfSize());
+    };
+    for (const int unit : {0, 2})
+        for (int step = 1; step <= totalSteps(); ++step) {
+            opened().anim_discharge_unit = static_cast<std::uint8_t>(unit);
+            opened().SetAnimationStep(step);
+            ASSERT_GT(unlimited->AnimCapacity, 99998);
+            for (const ui::TGraphicNodeElement* node : nodes) {
+                const auto* drawn = dynamic_cast<const ui::TGraphicNodeElement*>(
+                    window().DesignCanvas().FindElement(node->GetID()));
+                ASSERT_NE(drawn, nullptr) << node->Caption();
+                EXPECT_EQ(QPoint(node->CenterX(), node->CenterY()),
+                          QPoint(drawn->CenterX(), drawn->CenterY()))
+                    << node->Caption();
+                EXPECT_LE(node->Size(), std::max(drawn->Size(), 52))
+                    << node->Caption() << " at step " << step << ", unit " << unit;
+                for (const ui::TGraphicNodeElement* other : nodes)
+                    if (other != node) {
+                        EXPECT_FALSE(symbol(*node).intersects(symbol(*other)))
+                            << node->Caption() << " on " << other->Caption() << " at step " << step
+                            << ", unit " << unit;
+                    }
+            }
+        }
 }
 
 TEST_F(AnimationTest, TheSimulationStateFormKeepsItsPlaceBesideTheMainWindow) {

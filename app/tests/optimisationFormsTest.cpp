@@ -1,6 +1,6 @@
 #include "app/formOptimisation.h"
 #include "app/optStateForm.h"
-#include "app/tests/runFixture.h"
+#include "app/tests/optimisationFixture.h"
 #include "model/network/pointComponents.h"
 #include "model/objectives/controlVariables.h"
 #include "model/objectives/objectiveFunction.h"
@@ -24,38 +24,7 @@ namespace {
 using model::TSystemState;
 using platform::MessageButton;
 
-// The example cut to one hydrologic scenario of a year, with a set of one borehole threshold and an
-// objective of the energy the network uses.
-class OptimisationFormsTest : public RunTest {
-protected:
-    OptimisationFormsTest() : RunTest(1) {
-        group = opened().BoreholeGroups().Get(0);
-        variables = new model::TControlVariablesSet(opened());
-        auto* variable = new model::TControlVariable(variables);
-        variables->Add(variable);
-        variable->Type = 3;
-        variable->Distribution = 1;
-        variable->Reference = group;
-        variable->Minimum = 0;
-        variable->Maximum = 1;
-        objectives = new model::TMultiObjectiveFunction(opened());
-        objectives->GetObjectiveFunction(0)->AddCriterion(
-            static_cast<std::uint8_t>(model::TCriterionType::TotalEnergyConsumption), nullptr, 1);
-        opened().opt_population = 3;
-        opened().opt_maxn = 6;
-    }
-
-    app::TOptStateForm& state() const { return forms().OptStateForm(); }
-    QPushButton& closeAbort() const { return *state().findChild<QPushButton*>("BtnCloseAbort"); }
-    void selectFirstRow(const char* dialog) const {
-        auto* table = forms().FormOptimisation().findChild<ui::TPropertiesDialog*>(dialog);
-        table->Form().StrGrdProp().SetSelection({0, 1, 1, 1});
-    }
-
-    model::TBoreholeGroup* group = nullptr;
-    model::TControlVariablesSet* variables = nullptr;
-    model::TMultiObjectiveFunction* objectives = nullptr;
-};
+using OptimisationFormsTest = OptimisationTest;
 
 TEST_F(OptimisationFormsTest, RunOptimisationEndsWithTheBestPointInTheModelAndTheStateFormReadingClose) {
     std::vector<QString> buttonTexts;

@@ -4,8 +4,14 @@
 
 #include "app/frmOptions.h"
 #include "app/helpToolsCommands.h"
+#include "app/optStateForm.h"
+#include "app/simStateForm.h"
 #include "app/tests/mainFormFixture.h"
+#include "app/tests/optimisationFixture.h"
 #include "app/tests/runFixture.h"
+#include "model/run/calculation.h"
+#include "model/run/optimisation.h"
+#include "model/session/morvaneScenario.h"
 #include "tslib/multiTimeseries.h"
 #include "ui/common/frmMultiTimeseries.h"
 #include "ui/common/frmTSeriesGraph.h"
@@ -22,8 +28,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -107,6 +116,100 @@ protected:
 private:
     ui::TScreenFitter fitter_;
 };
+
+// An optimisation on the example, run to its end or aborted.
+class OptimisationScreenFitTest : public OptimisationTest {
+protected:
+    OptimisationScreenFitTest() { qApp->installEventFilter(&fitter_); }
+    ~OptimisationScreenFitTest() override { qApp->removeEventFilter(&fitter_); }
+
+private:
+    ui::TScreenFitter fitter_;
+};
+
+// Lets the layouts and the screen fit settle, as the event loop does between two steps of a run.
+void Settle() {
+    // Each layout on the way up asks its parent again at the next turn of the event loop.
+    for (int turn = 0; turn < 10; ++turn)
+        QApplication::processEvents();
+}
+
+// A run's own button: shown, in no scroll area, on the screen; then clicked as the window system
+// delivers a click.
+void ExpectInReachAndClick(QWidget& window, QPushButton& button) {
+    EXPECT_TRUE(button.isVisible()) << button.objectName().toStdString();
+    EXPECT_FALSE(InScrollArea(button, window)) << button.objectName().toStdString();
+    const QRect shown(button.mapToGlobal(QPoint(0, 0)), button.size());
+    EXPECT_TRUE(Available(window).contains(shown))
+        << button.objectName().toStdString() << " " << Described(shown).toStdString() << " on "
+        << Described(Available(window)).toStdString();
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                      button.mapTo(&window, button.rect().center()));
+}
+
+// At the scale factor 2 on a 1280x800 screen the progress window filled the screen, its figures behind a
+// sideways scroll bar and its Abort button off the screen: a running optimisation could not be aborted.
+// Now the window is on the screen with its tables filled, nothing scrolls sideways, and a click on
+// Abort asks and aborts the run.
+TEST_F(OptimisationScreenFitTest, TheProgressWindowKeepsAbortInReachWhileTheOptimisationRuns) {
+    window().show();
+    bool clicked = false;
+    betweenSteps([&] {
+        state().Timer1Timer();
+        if (clicked || !state().isVisible() || state().PerformanceIndexes().empty())
+            return;
+        Settle();
+        ExpectOnScreen(state());
+        if (const auto* scroll = state().findChild<QScrollArea*>("ScreenFitScrollArea")) {
+            EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+        }
+        KeepScreenshot(state(), "optimisationProgress");
+        EXPECT_EQ(closeAbort().text(), "Abort");
+        ports.messageBox.queueAnswer(platform::MessageButton::Yes);
+        ExpectInReachAndClick(state(), closeAbort());
+        clicked = true;
+        EXPECT_EQ(opened().SystemState(), model::TSystemState::Aborting);
+    });
+    (new model::TOptimisation(opened(), variables, objectives))->Execute();
+    ASSERT_TRUE(clicked);
+    EXPECT_TRUE(opened().LastCalculation->ABORT());
+    EXPECT_EQ(opened().SystemState(), model::TSystemState::Idle);
+    // After the run the same button, now Close, closes the window.
+    state().Timer1Timer();
+    Settle();
+    ASSERT_EQ(closeAbort().text(), "Close");
+    ExpectInReachAndClick(state(), closeAbort());
+    EXPECT_FALSE(state().isVisible());
+}
+
+// The simulation's state window, running and then held (when it grows to show the run's position):
+// on the screen each time, Hold and then Abort in reach; Abort stops the run.
+TEST_F(RunScreenFitTest, TheSimulationStateWindowKeepsHoldAndAbortInReach) {
+    window().show();
+    app::TSimStateForm& form = forms().SimStateForm();
+    int seen = 0;
+    betweenSteps([&] {
+        form.Timer1Timer();
+        if (seen == 2 || !form.isVisible() || opened().RunStep() < 2)
+            return;
+        Settle();
+        ExpectOnScreen(form);
+        if (opened().LastCalculation->HoldState() == model::THoldState::Run) {
+            KeepScreenshot(form, "simulationRunning");
+            ExpectInReachAndClick(form, stateButton("BitBtnGoHold"));
+            seen = 1;
+        } else if (seen == 1 && opened().LastCalculation->HoldState() == model::THoldState::Hold) {
+            EXPECT_TRUE(stateButton("BitBtnNext").isVisible());
+            KeepScreenshot(form, "simulationHeld");
+            ExpectInReachAndClick(form, stateButton("BitBtnAbort"));
+            seen = 2;
+        }
+    });
+    control<QAction>("CurrentRules1").trigger();
+    EXPECT_EQ(seen, 2);
+    EXPECT_LT(opened().RunStep(), totalSteps());
+    EXPECT_EQ(opened().SystemState(), model::TSystemState::Idle);
+}
 
 // Every control of the Animation page's step strip lies inside the window and on the screen, none of it
 // behind a scroll bar, and the track bar has most of the window's width; the window kept its size.
