@@ -137,7 +137,12 @@ void TFrmScenarioDlg::Prepare(TDBConnection& connection, model::TKvModel model, 
 
 void TFrmScenarioDlg::LoadProjects(std::int32_t projectId) {
     // A lost connection is told by the list itself.
-    projects_.LoadModelProjects(*connection_, Model, true);
+    try {
+        projects_.LoadModelProjects(*connection_, Model, true);
+    } catch (...) {
+        ShowUnlisted();
+        throw;
+    }
     model::TKvProject* shown = projects_.Items.empty() ? nullptr : projects_.Items.front().get();
     for (const auto& project : projects_.Items)
         if (project->id == projectId)
@@ -162,17 +167,23 @@ void TFrmScenarioDlg::ShowProject(model::TKvProject* project) {
             [&] { scenarios_.LoadProjectScenarios(*connection_, project ? project->id : -1, true, false); });
         listed_ = true;
     } catch (...) {
-        // The previous project's versions must not stand under this one's name: the list is emptied, and
-        // nothing can be loaded or deleted until a list is read.
-        listed_ = false;
-        scenarios_.Items.clear();
-        ShowVersions();
+        ShowUnlisted();
         throw;
     }
     ShowVersions();
 }
 
+// The previous project's versions must not stand under this one's name: the list is emptied, and nothing
+// can be created, loaded or deleted until a list is read.
+void TFrmScenarioDlg::ShowUnlisted() {
+    listed_ = false;
+    scenarios_.Items.clear();
+    ShowVersions();
+}
+
 void TFrmScenarioDlg::ShowVersions() {
+    // A project is created only where the lists could be read, so that it never goes where it is not shown.
+    ui_->ToolButton1->setEnabled(listed_);
     ui_->ToolButton2->setEnabled(!projects_.Items.empty() && listed_);
     QTableWidget& grid = *ui_->StringGrid1;
     grid.clearContents();

@@ -82,6 +82,8 @@ private:
     void ColourGrid();
     // Fills the grid from the scenario list and shows no version.
     void ShowVersions();
+    // After a list could not be read: an empty list, and no command that needs one.
+    void ShowUnlisted();
 
     std::unique_ptr<Ui::TFrmScenarioDlg> ui_;
     model::TKvProject* project_ = nullptr;

@@ -146,6 +146,40 @@ TEST_F(ScenarioDlgTest, NewProjectIsCreatedThroughTheProjectFormAndShown) {
     EXPECT_EQ(db.Execute("SELECT 1 FROM projects WHERE descr = 'north'").RecordCount(), 1);
 }
 
+// The connection lost as the projects are listed again after a new one: the lists cannot be trusted,
+// so neither a new project nor a deletion nor Load is offered until they are read.
+TEST_F(ScenarioDlgTest, AProjectListThatCouldNotBeReadOffersNoNewProject) {
+    db::TFrmOpenScenarioDlg form;
+    form.Prepare(db, TKvModel::KvMorvane, basin);
+    form.show();
+    form.SelectRow(1);
+    ASSERT_TRUE(form.ToolButton1()->isEnabled());
+    messageBox.clear();
+    QTimer::singleShot(0, [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<db::TFrmProjectDlg*>(window); shown && shown->isVisible()) {
+                shown->findChild<QLineEdit*>("Edit1")->setText("Lakes");
+                shown->findChild<QPushButton*>("BitBtn1")->click();
+            }
+    });
+    cutOffBefore(db, [](int, std::string_view sql) { return sql.starts_with("SELECT * FROM \nprojects"); });
+    form.ToolButton1()->click();
+    db.BeforeStatement = nullptr;
+    ASSERT_EQ(messageBox.messages().size(), 1u);
+    const std::string& told = messageBox.messages()[0].text;
+    EXPECT_EQ(told.substr(0, told.find('\n')),
+              "The projects were not listed: the connection to the database was lost. Log in again with File "
+              "> Database.");
+    EXPECT_EQ(form.StringGrid1()->rowCount(), 1);
+    EXPECT_EQ(form.Scenario(), nullptr);
+    EXPECT_FALSE(form.ToolButton1()->isEnabled());
+    EXPECT_FALSE(form.ToolButton2()->isEnabled());
+    EXPECT_FALSE(form.ToolButton3()->isEnabled());
+    EXPECT_FALSE(form.Button1()->isEnabled());
+    saveScreenshot(form, "open-scenario-projects-not-listed");
+    form.reject();
+}
+
 TEST_F(ScenarioDlgTest, SavingUnderAnExistingNameAsksBeforeStoring) {
     db::TFrmSaveScenarioDlg form;
     TKvScenario scenario;
@@ -344,8 +378,8 @@ TEST_F(ScenarioDlgTest, AFailedDeletionKeepsTheVersionsTheFormRemembers) {
 }
 
 // The connection lost between two projects' lists: the project picked shows with an empty list, not
-// under the versions of the one before, and nothing can be loaded or deleted until a list is read. The
-// save form keeps its Save, which reads the names it checks for itself.
+// under the versions of the one before, and nothing can be created, loaded or deleted until a list is
+// read. The save form keeps its Save, which reads the names it checks for itself.
 TEST_F(ScenarioDlgTest, AListThatCouldNotBeReadIsEmptiedUnderTheProjectPicked) {
     db::TFrmOpenScenarioDlg open;
     db::TFrmSaveScenarioDlg save;
@@ -382,6 +416,7 @@ TEST_F(ScenarioDlgTest, AListThatCouldNotBeReadIsEmptiedUnderTheProjectPicked) {
         EXPECT_EQ(form.Scenario(), nullptr);
         EXPECT_EQ(form.ComboBox2()->currentText(), "");
         EXPECT_EQ(form.Button1()->isEnabled(), c.saveEnabled);
+        EXPECT_FALSE(form.ToolButton1()->isEnabled());
         EXPECT_FALSE(form.ToolButton2()->isEnabled());
         EXPECT_FALSE(form.ToolButton3()->isEnabled());
         // Where the earlier list stood, a click selects nothing; a typed name does not enable Load.
@@ -398,6 +433,7 @@ TEST_F(ScenarioDlgTest, AListThatCouldNotBeReadIsEmptiedUnderTheProjectPicked) {
         form.ComboBox1()->activated(form.ComboBox1()->currentIndex());
         EXPECT_EQ(grid.rowCount(), 3);
         EXPECT_EQ(Cell(grid, 0, 0), "wet years");
+        EXPECT_TRUE(form.ToolButton1()->isEnabled());
         EXPECT_TRUE(form.ToolButton2()->isEnabled());
         form.SelectRow(2);
         EXPECT_TRUE(form.Button1()->isEnabled());
