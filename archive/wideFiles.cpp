@@ -230,7 +230,9 @@ bool UniForceDirs(WideStringView dir) {
     if (dir.empty())
         throw ETntGeneralError("Unable to create directory");
     const WideString path = UniWithoutTrailingBackslash(dir);
-    if (path.size() < 3 || UniDirExists(path))
+    // Counting a name shorter than three characters as there fits drive roots ("C:") only: a relative
+    // name of one or two characters is an ordinary folder and is created like any other.
+    if (path.empty() || path == UniDrivePart(path) || UniDirExists(path))
         return true;
     const WideString parent = UniPathPart(path);
     if (parent == path)

@@ -112,6 +112,25 @@ TEST(WideFiles, ForceDirsCreatesEveryMissingParent) {
     EXPECT_FALSE(UniForceDirs(wide(folder / "file" / "sub")));
 }
 
+// Short relative names are ordinary folders, not drive roots: each is created, parents first.
+TEST(WideFiles, ForceDirsCreatesShortRelativeFolders) {
+    TempFolder folder;
+    const auto saved = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    const struct {
+        std::u16string dir;
+        std::filesystem::path created;
+    } cases[] = {
+        {u"a", "a"}, {u"ab", "ab"}, {u"c\\", "c"}, {u"d/e", "d/e"}, {u"fg\\h", "fg/h"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(UniForceDirs(c.dir)) << c.created;
+        EXPECT_TRUE(std::filesystem::is_directory(folder.path() / c.created)) << c.created;
+        EXPECT_TRUE(UniForceDirs(c.dir)) << c.created << " again";
+    }
+    std::filesystem::current_path(saved);
+}
+
 TEST(WideFiles, FileAgeIsTheLocalDosTimeAndMissingOrFoldersGiveMinusOne) {
     const UtcZone utc;
     TempFolder folder;
