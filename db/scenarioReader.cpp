@@ -363,7 +363,14 @@ private:
                   std::pair{"LABEL_X", &target.LABEL_X}, std::pair{"LABEL_Y", &target.LABEL_Y}})
                 if (row.HasField(column) && !row.IsNull(column))
                     *field = row.AsInteger(column);
-            target.REF = TargetReference(target.CATEGORY, row.AsInteger("REF"));
+            // A target hangs on its element: one without could be neither drawn nor run.
+            const std::int32_t reference = row.AsInteger("REF");
+            target.REF = TargetReference(target.CATEGORY, reference);
+            if (!target.REF)
+                throw platform::Exception(platform::formatText(
+                    platform::tr("The target '%s' refers to the id %d, which names no element of the "
+                                 "scenario that a target of its category can hang on"),
+                    target.NAME(), reference));
             const int category = static_cast<int>(target.CATEGORY);
             if ((category == 1 || category == 2) && !row.IsNull("RETURN_NODE"))
                 target.RETURN_NODE = Find<TNode>(scenario_.Nodes(), row.AsInteger("RETURN_NODE"));

@@ -312,13 +312,29 @@ private:
     std::set<WideString> read_;
 };
 
+// The archive refuses a file that is no archive with a code; the user hears what the file is instead.
+void OpenArchive(archive::TArkivo& archiver, const std::string& fileName) {
+    std::error_code error;
+    if (!std::filesystem::exists(fileName, error))
+        throw EScenarioFileError(platform::tr("there is no such file"));
+    if (std::filesystem::is_regular_file(fileName, error) && std::filesystem::file_size(fileName, error) == 0)
+        throw EScenarioFileError(platform::tr("it is empty"));
+    archiver.SetFileName(archive::Utf8Decode(fileName));
+    try {
+        archiver.OpenArchiveFile(archive::fmOpenRead);
+    } catch (const archive::EAKException& failure) {
+        if (failure.NativeError() != archive::native::NoLocalHeader)
+            throw;
+        throw EScenarioFileError(platform::tr("it is not a scenario file: its content is not a ZIP archive"));
+    }
+}
+
 bool OpenScenarioFile(TMorvaneSession& session, const std::string& fileName) {
     // What killed saves left in the folder goes, so that nothing gathers where the user works.
     platform::RemoveStaleTemporaries(std::filesystem::path(fileName).parent_path());
     archive::TArkivo archiver;
     AbortOnFailure(archiver);
-    archiver.SetFileName(archive::Utf8Decode(fileName));
-    archiver.OpenArchiveFile(archive::fmOpenRead);
+    OpenArchive(archiver, fileName);
     archive::TAKArchiveItem item;
     if (!archiver.FindFirstEntry(kDocumentEntry, item, u"", kAnyEntry))
         NoDocument(archiver);

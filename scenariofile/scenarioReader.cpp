@@ -266,9 +266,8 @@ void ReadTarget(const TXMLElement& xml, TTarget& target) {
     if (!target.REF)
         xml.Unresolved(
             kTargetReference, target.NAME(), reference,
-            platform::N_("Invalid node. The element '%s' of the component '%s' refers to the id %d, "
-                         "which names nothing in the scenario document that a target of its "
-                         "category can hang on"));
+            platform::N_("The element '%s' of the component '%s' refers to the id %d, which names no "
+                         "element of the scenario document that a target of its category can hang on"));
     ReadTargetValues(xml, target);
 }
 

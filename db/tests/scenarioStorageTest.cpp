@@ -863,6 +863,61 @@ TEST_F(ScenarioStorageTest, AFailedOpenFreesTheNewScenarioAndRollsBack) {
     EXPECT_TRUE(module.ExportScenario(scenario));
 }
 
+// A database whose target table has no position columns keeps everything else of the targets: the save
+// leaves the positions out, the open gives the targets the places of new ones.
+TEST_F(ScenarioStorageTest, TargetsWithoutPositionColumnsAreSavedAndOpenedWithoutTheirPlaces) {
+    ASSERT_EQ(tryExecute("ALTER TABLE hydro.wrm_targets DROP COLUMN x_canvas, DROP COLUMN y_canvas, "
+                         "DROP COLUMN label_x, DROP COLUMN label_y"),
+              "");
+    TMorvaneScenario& scenario = Realistic("no places", 31);
+    for (int i = 0; i < scenario.Targets().Count(); ++i) {
+        TTarget& target = *scenario.Targets().Get(i);
+        target.X_CANVAS = 500 + i;
+        target.Y_CANVAS = 600 + i;
+        target.LABEL_X = -7 - i;
+        target.LABEL_Y = 9 + i;
+    }
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    const TTarget& fresh = *new TTarget(NewScenario("fresh"));
+    for (TTarget* target : scenario.Targets()) {
+        target->X_CANVAS = fresh.X_CANVAS;
+        target->Y_CANVAS = fresh.Y_CANVAS;
+        target->LABEL_X = fresh.LABEL_X;
+        target->LABEL_Y = fresh.LABEL_Y;
+    }
+    TMorvaneScenario& opened = Open(scenario.id);
+    ASSERT_EQ(opened.Targets().Count(), 8);
+    EXPECT_TRUE(Document(opened) == Document(scenario));
+    // And again, from what was opened.
+    opened.project = std::make_unique<TKvProject>(project);
+    ASSERT_TRUE(module.ExportScenario(opened));
+    EXPECT_TRUE(Document(Open(opened.id)) == Document(opened));
+}
+
+// A stored target whose reference names no element its category hangs on is refused in words that name
+// the target and the reference; the session keeps what it had.
+TEST_F(ScenarioStorageTest, ATargetWhoseReferenceNamesNothingIsRefusedNamingIt) {
+    TMorvaneScenario& scenario = Realistic("lost reference", 33);
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    // An inflow is an element of the scenario, but no target of any category hangs on one.
+    const TTarget& target = *scenario.Targets().Get(0);
+    const std::string inflow = std::to_string(scenario.Inflows().Get(0)->ID());
+    ASSERT_EQ(tryExecute("UPDATE hydro.wrm_targets SET ref = " + inflow +
+                         " WHERE id = " + std::to_string(target.ID())),
+              "");
+    const int open = session.Count();
+    try {
+        Open(scenario.id);
+        FAIL() << "opened";
+    } catch (const platform::Exception& error) {
+        EXPECT_EQ(error.message(), "The target '" + target.NAME() + "' refers to the id " + inflow +
+                                       ", which names no element of the scenario that a target of its "
+                                       "category can hang on");
+    }
+    EXPECT_EQ(session.Count(), open);
+    EXPECT_EQ(session.GetCurrentScenario(), &scenario);
+}
+
 TEST_F(ScenarioStorageTest, TwoConnectionsSaveAtTheSameTimeWithoutSeeingEachOther) {
     TMorvaneScenario& first = Realistic("first", 11);
     TMorvaneScenario& second = Realistic("second", 12);

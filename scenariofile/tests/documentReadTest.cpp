@@ -80,7 +80,7 @@ TEST_F(DocumentReadTest, WriteReadWriteGivesTheSameDocument) {
 }
 
 // The writer always writes these references and a target's years; a document without one, or with an id
-// that names nothing the component can hang on, is refused, naming the element, the component and the id,
+// that names no element the component can hang on, is refused, naming the element, the component and the id,
 // instead of opening into a component that could be neither drawn nor run.
 TEST_F(DocumentReadTest, ADocumentWithoutARequiredReferenceIsRefusedNamingElementAndComponent) {
     const std::string nodes = Junction(3) + Junction(4);
@@ -127,14 +127,12 @@ TEST_F(DocumentReadTest, ADocumentWithoutARequiredReferenceIsRefusedNamingElemen
          "id "
          "40, which no node of the scenario document has"},
         {"<target><id>10</id><name>Town</name><category>2</category><ref>50</ref></target>",
-         "Invalid node. The element 'scenario/target[1]/ref' of the component 'Town' refers to the id 50, "
-         "which "
-         "names nothing in the scenario document that a target of its category can hang on"},
+         "The element 'scenario/target[1]/ref' of the component 'Town' refers to the id 50, which names "
+         "no element of the scenario document that a target of its category can hang on"},
         // A minimum flow hangs on a conduit, and 3 is a junction.
         {"<target><id>10</id><name>Town</name><category>3</category><ref>3</ref></target>",
-         "Invalid node. The element 'scenario/target[1]/ref' of the component 'Town' refers to the id 3, "
-         "which "
-         "names nothing in the scenario document that a target of its category can hang on"},
+         "The element 'scenario/target[1]/ref' of the component 'Town' refers to the id 3, which names "
+         "no element of the scenario document that a target of its category can hang on"},
     };
     for (const auto& c : cases) {
         const int before = session.Count();

@@ -345,28 +345,32 @@ TEST_F(ScenarioFileSaveOpenTest, BrokenFilesFailAndLeaveTheSessionAsItWas) {
     open();
     session.SetCurrentScenario(current);
     struct Case {
-        std::string file;
-        std::string message;
+        std::filesystem::path file;
+        std::string reason;
     };
-    // Every refusal names the file and says it was not opened; the archive's own texts stand as the
-    // reason.
+    // Every refusal names the file, says it was not opened and why, in words and without the archive's
+    // codes.
     const Case cases[] = {
-        {"no_document.mvs", "it holds no scenario document (scenario.xml)"},
-        {"bad_required.mvs",
+        {Fixture("no_document.mvs"), "it holds no scenario document (scenario.xml)"},
+        {Fixture("bad_required.mvs"),
          "The element 'scenario/junction[1]/node/gentity/id': '12x' is not a valid integer value"},
-        {"not_a_zip.mvs", " - Native error: "},
-        {"missing.mvs", " - Native error: "},
+        {Fixture("not_a_zip.mvs"), "it is not a scenario file: its content is not a ZIP archive"},
+        {WriteFile("one line.mvs", "a scenario\n"),
+         "it is not a scenario file: its content is not a ZIP archive"},
+        {WriteFile("empty.mvs", ""), "it is empty"},
+        {folder / "missing.mvs", "there is no such file"},
     };
     for (const Case& c : cases) {
         try {
-            scenariofile::LoadScenarioFile(session, Fixture(c.file).string());
+            scenariofile::LoadScenarioFile(session, c.file.string());
             ADD_FAILURE() << c.file;
         } catch (const scenariofile::EScenarioFileError& error) {
-            EXPECT_THAT(error.message(),
-                        ::testing::StartsWith("The scenario file '" + Fixture(c.file).string() +
-                                              "' was not opened: "))
+            const std::string message = error.message();
+            EXPECT_THAT(message,
+                        ::testing::StartsWith("The scenario file '" + c.file.string() + "' was not opened: "))
                 << c.file;
-            EXPECT_THAT(error.message(), HasSubstr(c.message)) << c.file;
+            EXPECT_THAT(message, ::testing::EndsWith(c.reason)) << c.file;
+            EXPECT_THAT(message, ::testing::Not(HasSubstr("Native error"))) << c.file;
         }
         EXPECT_EQ(session.Count(), 2) << c.file;
         EXPECT_EQ(session.GetCurrentScenario(), current) << c.file;
