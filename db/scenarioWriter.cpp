@@ -329,16 +329,21 @@ private:
     void WriteTargets() {
         int num = 0;
         Renew(scenario_.Targets(), kGentitiesSequence);
+        // The four position columns are not in every database: they are written only where the table has
+        // them, as the open reads them only where it finds them.
+        const TDBResult shape = db_.Execute("SELECT * FROM wrm_targets WHERE false");
+        const TDBRow columns = shape.Row(0);
         for (TTarget* target : scenario_.Targets()) {
             TRowValues row = Row("ID", target->ID());
             // The target's place in the list, which the open orders by: targets of equal priority share
             // water in list order, so an order by priority alone would change the results after a trip
             // through the database.
             row.SetInteger("NUM", ++num);
-            row.SetInteger("X_CANVAS", target->X_CANVAS);
-            row.SetInteger("Y_CANVAS", target->Y_CANVAS);
-            row.SetInteger("LABEL_X", target->LABEL_X);
-            row.SetInteger("LABEL_Y", target->LABEL_Y);
+            for (const auto& [column, value] :
+                 {std::pair{"X_CANVAS", target->X_CANVAS}, std::pair{"Y_CANVAS", target->Y_CANVAS},
+                  std::pair{"LABEL_X", target->LABEL_X}, std::pair{"LABEL_Y", target->LABEL_Y}})
+                if (columns.HasField(column))
+                    row.SetInteger(column, value);
             row.SetInteger("REF", IdOf(target->REF));
             if (target->RETURN_NODE)
                 row.SetInteger("RETURN_NODE", target->RETURN_NODE->ID());
