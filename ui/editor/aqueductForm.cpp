@@ -10,6 +10,7 @@
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/slotGuard.h"
 #include "ui/editor/curveChart.h"
+#include "ui/editor/fixedCells.h"
 #include "ui_aqueductForm.h"
 
 #include <QMouseEvent>
@@ -17,6 +18,8 @@
 namespace ui {
 
 namespace {
+
+constexpr int kLeakageDecimals = 3;
 
 TAqueductForm::TKind kindOf(const model::TAqueductStructure& structure) {
     if (dynamic_cast<const model::TPump*>(&structure))
@@ -261,7 +264,7 @@ void TAqueductForm::LoadLeakage(const model::TAqueductStructure& structure) {
             shownValues_.Remember(grid, date, table[index].DATE_LEAK);
             grid.SetCells(0, row, date);
         }
-        grid.SetCells(1, row, shownValues_.Show(grid, table[index].VAL));
+        ShowFixedCell(grid, 1, row, table[index].VAL, kLeakageDecimals);
     }
 }
 
@@ -332,7 +335,7 @@ void TAqueductForm::StoreLeakage(model::TAqueductStructure& structure) const {
             if (!shownValues_.Stored(grid, date))
                 CaptionDate(date, record.DATE_LEAK);
         }
-        record.VAL = shownValues_.Read(grid, grid.Cells(1, row));
+        record.VAL = FixedCellValue(grid, 1, row);
         aqueduct->leakage_conduit.push_back(record);
     }
 }

@@ -9,6 +9,7 @@
 #include "ui/common/gridRoutines.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/editor/componentForm.h"
+#include "ui/editor/fixedCells.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -33,18 +34,6 @@ bool CaptionDate(const QString& text, model::TDateTime& date) {
 namespace {
 
 constexpr int kHeadDecimals = 2;
-
-QString FixedText(double value, int decimals) {
-    return value == model::kMissingValue ? QString()
-                                         : QString::fromStdString(platform::formatFixed(value, decimals));
-}
-
-// A loaded number in its cell: the text in fixed notation, the number itself kept with the cell, whose
-// item moves with its row when the points are sorted.
-void ShowCell(TKvStringGrid& grid, int column, int row, double value, int decimals) {
-    grid.SetCells(column, row, FixedText(value, decimals));
-    grid.SetObjects(column, row, QVariant::fromValue(std::pair(value, decimals)));
-}
 
 } // namespace
 
@@ -150,16 +139,9 @@ void TCurvePages::SortDatedTabs() {
 
 bool TCurvePages::HeadExists(const TKvStringGrid& grid, double value, int skippedRow) {
     for (int row = 1; row <= PointRows(grid); ++row)
-        if (row != skippedRow && IsReal(grid.Cells(0, row)) && CellValue(grid, 0, row) == value)
+        if (row != skippedRow && IsReal(grid.Cells(0, row)) && FixedCellValue(grid, 0, row) == value)
             return true;
     return false;
-}
-
-double TCurvePages::CellValue(const TKvStringGrid& grid, int column, int row) {
-    const QString text = grid.Cells(column, row);
-    const auto [stored, decimals] = grid.Objects(column, row).value<std::pair<double, int>>();
-    const bool asLoaded = grid.Objects(column, row).isValid() && FixedText(stored, decimals) == text;
-    return asLoaded ? stored : TextValue(text);
 }
 
 static void refuseDuplicateHead() {
@@ -190,7 +172,7 @@ bool TCurvePages::EditPoint(TKvStringGrid& grid, int row, const QString& head, c
     // An edited point may not take the head of another point either: two values at one head leave a
     // curve without a value there and a segment of no width, which the capacity's interpolation
     // divides by.
-    const double wanted = head == grid.Cells(0, row) ? CellValue(grid, 0, row) : TextValue(head);
+    const double wanted = head == grid.Cells(0, row) ? FixedCellValue(grid, 0, row) : TextValue(head);
     if (IsReal(head) && HeadExists(grid, wanted, row)) {
         refuseDuplicateHead();
         return false;
@@ -235,8 +217,8 @@ model::TDateTime TCurvePages::TabDate(const QString& caption) const {
 }
 
 void TCurvePages::ShowPoint(TKvStringGrid& grid, int row, double head, double value) const {
-    ShowCell(grid, 0, row, head, kHeadDecimals);
-    ShowCell(grid, 1, row, value, valueDecimals_);
+    ShowFixedCell(grid, 0, row, head, kHeadDecimals);
+    ShowFixedCell(grid, 1, row, value, valueDecimals_);
 }
 
 void TCurvePages::Load(const std::vector<model::TDatedCurve>& table) {
@@ -264,8 +246,8 @@ std::vector<model::TDatedCurve> TCurvePages::Write() const {
         if (index > 0)
             curve.Date = TabDate(pages_.tabText(index));
         for (int row = 1; row <= PointRows(grid); ++row) {
-            curve.HEAD.push_back(CellValue(grid, 0, row));
-            curve.VAL.push_back(CellValue(grid, 1, row));
+            curve.HEAD.push_back(FixedCellValue(grid, 0, row));
+            curve.VAL.push_back(FixedCellValue(grid, 1, row));
         }
         table.push_back(std::move(curve));
     }

@@ -51,8 +51,6 @@ public:
 
     // Whether another point of the grid than `skippedRow` has the head `value`.
     static bool HeadExists(const TKvStringGrid& grid, double value, int skippedRow = -1);
-    // The number of a point cell: the stored one while the cell shows it as loaded, else its text's.
-    static double CellValue(const TKvStringGrid& grid, int column, int row);
 
     // Runs on every grid after its points changed, and when a tab is shown.
     std::function<void(TKvStringGrid&)> OnCurveChanged;

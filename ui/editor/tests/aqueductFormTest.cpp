@@ -142,8 +142,9 @@ TEST_F(AqueductFormTest, AnAqueductShowsItsValuesCurvesAndLeakage) {
     EXPECT_EQ(design.StrGrdDCInit->Cells(0, 4), "");
     EXPECT_FALSE(design.CheckBoxFixLeak->isChecked());
     EXPECT_EQ(design.StrGrdLeak->Cells(0, 1), "Initial value");
-    EXPECT_EQ(design.StrGrdLeak->Cells(1, 1), "0.0125");
+    EXPECT_EQ(design.StrGrdLeak->Cells(1, 1), "0.013"); // fixed notation, 3 decimals
     EXPECT_EQ(design.StrGrdLeak->Cells(0, 2), "01/06/2010");
+    EXPECT_EQ(design.StrGrdLeak->Cells(1, 2), "0.020");
     EXPECT_EQ(design.edtUnitWaterCost->text(), "");
     EXPECT_FALSE(design.PageControl1->isTabVisible(3)); // energy
     ASSERT_EQ(design.CmbBoxReverseAq->count(), 2);
@@ -155,6 +156,37 @@ TEST_F(AqueductFormTest, AnAqueductShowsItsValuesCurvesAndLeakage) {
     ui_test::keepScreenshot(form, "aqueductFormDischarge");
     design.PageControl1->setCurrentIndex(2);
     ui_test::keepScreenshot(form, "aqueductFormLeakage");
+    form.hide();
+}
+
+// The leakage grid shows every coefficient in fixed notation with 3 decimals; a cell still as shown keeps
+// its stored coefficient, even where two round alike, and a typed one is read as typed.
+TEST_F(AqueductFormTest, TheLeakageGridShowsThreeDecimalsAndKeepsTheStoredValues) {
+    const struct {
+        double stored;
+        const char* shown;
+    } cases[] = {{0.0012, "0.001"}, {0.0014, "0.001"}, {0.5, "0.500"}, {1, "1.000"}, {0.0004999, "0.000"}};
+    aqueduct->leakage_conduit = {{0, cases[0].stored}};
+    for (int i = 1; i < std::ssize(cases); ++i)
+        aqueduct->leakage_conduit.push_back({tslib::EncodeDate(2010, i, 1), cases[i].stored});
+    const auto before = aqueduct->leakage_conduit;
+    form.ObjectToForm(*aqueduct);
+    for (int i = 0; i < std::ssize(cases); ++i)
+        EXPECT_EQ(design.StrGrdLeak->Cells(1, i + 1), cases[i].shown) << cases[i].stored;
+    form.FormToObject(*aqueduct);
+    ASSERT_EQ(aqueduct->leakage_conduit.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(aqueduct->leakage_conduit[i].VAL, before[i].VAL) << i;
+
+    design.StrGrdLeak->SetCells(1, 2, "0.25");
+    design.StrGrdLeak->SetCells(1, 3, "0.5");
+    form.FormToObject(*aqueduct);
+    EXPECT_EQ(aqueduct->leakage_conduit[1].VAL, 0.25);
+    EXPECT_EQ(aqueduct->leakage_conduit[2].VAL, 0.5);
+    EXPECT_EQ(aqueduct->leakage_conduit[0].VAL, 0.0012);
+    form.show();
+    design.PageControl1->setCurrentIndex(2);
+    ui_test::keepScreenshot(form, "aqueductFormLeakageDecimals");
     form.hide();
 }
 
