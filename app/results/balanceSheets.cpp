@@ -475,9 +475,11 @@ std::optional<TCellSeries> TBalanceForm::CellSeries(TSheet sheet, int col, int r
 }
 
 void TBalanceForm::PaintSheet(TSheet sheet, int col, int row, bool selected, ui::TCellColors& colors) const {
+    const ui::TKvStringGrid& grid = Grid(sheet);
+    colors.bold = (sheet == Reservoirs && col == grid.ColCount() - 1) ||
+                  (sheet == Nodes && row == grid.RowCount() - 1 && row > 0);
     if (selected)
         return;
-    const ui::TKvStringGrid& grid = Grid(sheet);
     const bool outflow =
         (sheet == Reservoirs && row >= 8 && row <= 15 && col > 0 && col < grid.ColCount() - 1) ||
         (sheet == Nodes && col >= 6 && col <= 10 && row > 0 && row < grid.RowCount() - 1);

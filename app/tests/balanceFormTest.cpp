@@ -290,6 +290,61 @@ TEST_F(BalanceFormTest, WhileBusyCalculateDoesNothing) {
     EXPECT_FALSE(form.Grid(TBalanceForm::Reservoirs).Cells(1, 20).contains('('));
 }
 
+// The reservoir sheet's TOTAL column and the node sheet's TOTAL row are bold, selected or not, and no
+// other cell is.
+TEST_F(BalanceFormTest, TheTotalColumnAndTheTotalRowAreBold) {
+    const struct {
+        TBalanceForm::TSheet sheet;
+        bool (*total)(const ui::TKvStringGrid&, int col, int row);
+    } sheets[] = {
+        {TBalanceForm::Reservoirs,
+         [](const ui::TKvStringGrid& grid, int col, int) { return col == grid.ColCount() - 1; }},
+        {TBalanceForm::Nodes,
+         [](const ui::TKvStringGrid& grid, int, int row) { return row == grid.RowCount() - 1; }},
+        {TBalanceForm::Conduits, [](const ui::TKvStringGrid&, int, int) { return false; }},
+        {TBalanceForm::Energy, [](const ui::TKvStringGrid&, int, int) { return false; }},
+    };
+    for (const auto& c : sheets) {
+        calculate(c.sheet);
+        const ui::TKvStringGrid& grid = form.Grid(c.sheet);
+        int bold = 0;
+        for (int row = 0; row < grid.RowCount(); ++row)
+            for (int col = 0; col < grid.ColCount(); ++col)
+                for (const bool selected : {false, true}) {
+                    EXPECT_EQ(grid.CellColors(col, row, selected).bold, c.total(grid, col, row))
+                        << c.sheet << " " << col << "," << row << " selected " << selected;
+                    bold += grid.CellColors(col, row, selected).bold;
+                }
+        if (c.sheet == TBalanceForm::Reservoirs) {
+            EXPECT_EQ(grid.Cells(grid.ColCount() - 1, 0).trimmed(), "TOTAL");
+        }
+        if (c.sheet == TBalanceForm::Nodes) {
+            EXPECT_EQ(grid.Cells(0, grid.RowCount() - 1).trimmed(), "TOTAL");
+        }
+        EXPECT_EQ(bold > 0, c.sheet == TBalanceForm::Reservoirs || c.sheet == TBalanceForm::Nodes) << c.sheet;
+    }
+    form.resize(1200, 700);
+    form.PageControlBalance().setCurrentIndex(TBalanceForm::Reservoirs);
+    calculate(TBalanceForm::Reservoirs);
+    keepScreenshot(form, "balance-total-bold-reservoirs");
+    calculate(TBalanceForm::Nodes);
+    keepScreenshot(form, "balance-total-bold-nodes");
+}
+
+// A failure inside Calculate is shown as a message, and the form is ready for the next calculation.
+TEST_F(BalanceFormTest, AFailedCalculationIsShownAndLeavesTheFormReady) {
+    scenario->SetTimeStep(model::TScenarioTimeStep::Year);
+    form.PanelCalc().click();
+    EXPECT_EQ(errors(), std::vector<std::string>{"Unknown Time Step"});
+    EXPECT_EQ(form.PanelCalc().text(), "Calculate");
+    form.CheckBox1().click();
+    EXPECT_EQ(errors(), (std::vector<std::string>{"Unknown Time Step", "Unknown Time Step"}));
+    scenario->SetTimeStep(model::TScenarioTimeStep::Month);
+    form.PanelCalc().click();
+    EXPECT_FALSE(form.Memo1().toPlainText().isEmpty());
+    EXPECT_EQ(errors().size(), 2u);
+}
+
 // The cell's own array, in the multi-series dialog: one section per hydrologic scenario, each the
 // scenario's slice of the array.
 TEST_F(BalanceFormTest, ADoubleClickShowsTheCellsSeriesOneSectionPerHydrologicScenario) {

@@ -47,7 +47,9 @@ public:
         painter->setClipRect(option.rect);
         painter->fillRect(option.rect, colors.background);
         painter->setPen(colors.text);
-        painter->setFont(option.font);
+        QFont font = option.font;
+        font.setBold(colors.bold);
+        painter->setFont(font);
         const QRect textRect = option.rect.adjusted(kTextLeftInset, 0, -kTextRightInset, 0);
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           index.data(Qt::DisplayRole).toString());
@@ -319,7 +321,7 @@ TCellColors TKvStringGrid::CellColors(int column, int row, bool selected) const 
     TCellColors colors;
     const bool fixed = column < fixedCols_ || row < fixedRows_;
     if (selected && !fixed) {
-        colors = {selectedCellColor_, selectedFontColor_};
+        colors = {selectedCellColor_, selectedFontColor_, false};
     } else {
         colors.background = colorFromBgr(fixed ? kFixedColor : kGridColor);
         colors.text = palette().color(QPalette::Text);

@@ -25,10 +25,12 @@ struct TGridRect {
     friend bool operator==(const TGridRect&, const TGridRect&) = default;
 };
 
-// The colours a cell is painted in; a form's cell-draw hook may change them.
+// The colours a cell is painted in, and whether its text is bold; a form's cell-draw hook may change
+// them.
 struct TCellColors {
     QColor background;
     QColor text;
+    bool bold = false;
 };
 
 // The grid's own popup menu: before it opens, "Paste" is enabled exactly when the grid takes pastes.
