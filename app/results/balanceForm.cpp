@@ -14,6 +14,7 @@
 #include "ui/common/formTranslation.h"
 #include "ui/common/gridRoutines.h"
 #include "ui/common/kvStringGrid.h"
+#include "ui/common/slotGuard.h"
 #include "ui/common/tsDialogs.h"
 #include "ui_balanceForm.h"
 
@@ -66,21 +67,23 @@ TBalanceForm::TBalanceForm(QWidget* owner)
                 [this, grid](int, int) { mouse_ = grid->viewport()->mapFromGlobal(QCursor::pos()); });
         connect(grid, &QTableWidget::cellDoubleClicked, this, [this, grid, sheet](int row, int col) {
             mouse_ = grid->visualRect(grid->model()->index(row, col)).center();
-            ShowCellSeries(static_cast<TSheet>(sheet));
+            ui::guardSlot([&] { ShowCellSeries(static_cast<TSheet>(sheet)); });
         });
     }
+    // The commands that read the results are guarded as every other command is: a failure is shown as a
+    // message and never crosses the event loop.
     connect(ui_->PageControlBalance, &QTabWidget::currentChanged, this, [this] { ui_->Memo1->clear(); });
-    connect(ui_->PanelCalc, &QPushButton::clicked, this, [this] { CalcClick(); });
+    connect(ui_->PanelCalc, &QPushButton::clicked, this, [this] { ui::guardSlot([this] { CalcClick(); }); });
     connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] {
         const ui::TKvStringGrid& grid = Grid(static_cast<TSheet>(ui_->PageControlBalance->currentIndex()));
         ui::CopyGridToClipboard(grid, 0, grid.ColCount() - 1, 0, grid.RowCount() - 1);
     });
-    connect(ui_->BitBtn2, &QPushButton::clicked, this, [this] { PrintClick(); });
+    connect(ui_->BitBtn2, &QPushButton::clicked, this, [this] { ui::guardSlot([this] { PrintClick(); }); });
     connect(ui_->CheckBox1, &QCheckBox::clicked, this, [this] {
         // The flag follows the box at once, so the next sheet shows what the box says.
         showStDev_ = ui_->CheckBox1->isChecked();
         if (!busy_)
-            Calculate();
+            ui::guardSlot([this] { Calculate(); });
     });
     SetBusy(false);
 }

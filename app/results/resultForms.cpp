@@ -11,6 +11,7 @@
 #include "model/session/morvaneScenario.h"
 #include "model/session/morvaneSession.h"
 #include "platform/catalogue.h"
+#include "ui/common/slotGuard.h"
 
 #include <QMenu>
 
@@ -49,10 +50,14 @@ void InstallResultsMenu(TMvMainForm& window) {
         return;
     new TResultForms(window);
 
+    // Every result command is guarded as the other commands are: a failure while its form reads the
+    // results is shown as a message and never crosses the event loop.
     const auto onCurrent = [&window](auto command) {
         return [&window, command] {
-            if (model::TMorvaneScenario* scenario = window.Session().GetCurrentScenario())
-                command(*scenario);
+            ui::guardSlot([&] {
+                if (model::TMorvaneScenario* scenario = window.Session().GetCurrentScenario())
+                    command(*scenario);
+            });
         };
     };
     QObject::connect(addCommand(*menu, "Failureprobability1", platform::N_("Failure probability")),

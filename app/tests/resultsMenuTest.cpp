@@ -91,6 +91,20 @@ TEST_F(ResultsMenuTest, WithoutASimulationEveryResultCommandShowsWhy) {
     }
 }
 
+// A failure while a result form reads the results is shown as a message, as for every other command,
+// and no form opens.
+TEST_F(ResultsMenuTest, AFailingResultCommandShowsItsMessage) {
+    simulate();
+    current().Reservoirs()[0]->StorageResults.clear();
+    current().Targets()[0]->StepFailures.clear();
+    for (const char* command : {"Storageprediction1", "Failurecurves1"}) {
+        ports.messageBox.clear();
+        EXPECT_FALSE(runModal(command)) << command;
+        ASSERT_EQ(errors().size(), 1u) << command;
+        EXPECT_FALSE(errors()[0].empty()) << command;
+    }
+}
+
 TEST_F(ResultsMenuTest, StoragePredictionWithoutReservoirsSaysSo) {
     EXPECT_FALSE(runModal("Storageprediction1"));
     EXPECT_EQ(errors(), std::vector<std::string>{"No reservoirs are defined"});
