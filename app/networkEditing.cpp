@@ -230,11 +230,10 @@ void TMvMainForm::gnDesignElementSelected(ui::TGraphicNetworkElement& element, T
 }
 
 void TMvMainForm::SelectLineEnd(ui::TGraphicNodeElement& node, TNetworkElementType type) {
-    // A river runs between river nodes and reservoirs only; the pending end stays.
-    if (editMode_ == kRiverMode && !isRiverEnd(type)) {
-        showError(platform::tr("Invalid node."));
+    // A river runs between river nodes and reservoirs only; a click on another node is ignored and the
+    // pending end stays.
+    if (editMode_ == kRiverMode && !isRiverEnd(type))
         return;
-    }
     if (!pendingUpstreamNode_) {
         pendingUpstreamNode_ = &node;
         StatusPanel(model::kPromptPanel)
@@ -281,12 +280,10 @@ void TMvMainForm::DrawLine(ui::TGraphicNodeElement& downstream) {
 
 void TMvMainForm::AttachChild(ui::TGraphicNetworkElement& element, TNetworkElementType type) {
     const bool borehole = editMode_ == kBoreholeMode;
-    if (borehole ? !ui::isNodeType(type) : !isRiverEnd(type)) {
-        // An inflow enters a river node or a reservoir only; a line takes neither child.
-        if (ui::isNodeType(type))
-            showError(platform::tr("Invalid node."));
+    // An inflow enters a river node or a reservoir only, and no line takes either child: a click
+    // elsewhere is ignored and the tool stays.
+    if (borehole ? !ui::isNodeType(type) : !isRiverEnd(type))
         return;
-    }
     auto& node = static_cast<ui::TGraphicNodeElement&>(element);
     try {
         if (borehole)

@@ -136,17 +136,16 @@ TEST_F(NetworkEditingTest, AqueductModeChainsThreeClicksIntoThreeJunctionsAndTwo
     EXPECT_EQ(canvas().GetPipeCount(), 2);
 }
 
-TEST_F(NetworkEditingTest, RiverModeIgnoresTheSameNodeAndRefusesJunctionsWithTheCanvasMessage) {
+TEST_F(NetworkEditingTest, RiverModeIgnoresTheSameNodeAndJunctionsSilently) {
     tool("tbnNewNode");
     click(at(300, 300));
     tool("tbnNewRiver");
-    click(at(60, 60)); // a new river node, pending
-    click(at(60, 60)); // the same node: ignored
-    EXPECT_EQ(errorCount(), 0u);
-    click(at(300, 300)); // a junction: refused, the river node stays pending
+    click(at(60, 60));   // a new river node, pending
+    click(at(60, 60));   // the same node: ignored
+    click(at(300, 300)); // a junction: ignored, the river node stays pending
     EXPECT_EQ(current().Rivers().Count(), 0);
-    ASSERT_EQ(errorCount(), 1u);
-    EXPECT_EQ(ports.messageBox.messages().back().text, "Invalid node.");
+    EXPECT_TRUE(ports.messageBox.messages().empty());
+    EXPECT_EQ(window().StatusPanel(1).text(), "Select downstream node");
     click(at(160, 60));
     ASSERT_EQ(current().Rivers().Count(), 1);
     EXPECT_EQ(current().RiverNodes().Count(), 2);
@@ -173,10 +172,10 @@ TEST_F(NetworkEditingTest, LinesBetweenExistingNodesAndChildrenOnNodes) {
     tool("tbnNewBorehole");
     click(at(60, 60));
     tool("tbnNewInflow");
-    click(at(60, 60)); // a junction takes no inflow
+    click(at(60, 60)); // a junction takes no inflow: ignored, the tool stays
     EXPECT_EQ(window().EditMode(), 8);
-    ASSERT_FALSE(ports.messageBox.messages().empty());
-    EXPECT_EQ(ports.messageBox.messages().back().text, "Invalid node.");
+    EXPECT_TRUE(ports.messageBox.messages().empty());
+    EXPECT_EQ(current().Inflows().Count(), 0);
     click(at(260, 60));
     EXPECT_EQ(window().EditMode(), 0);
     ASSERT_EQ(current().BoreholeGroups().Count(), 1);
@@ -185,7 +184,7 @@ TEST_F(NetworkEditingTest, LinesBetweenExistingNodesAndChildrenOnNodes) {
     EXPECT_EQ(current().Inflows()[0]->NODE, current().Reservoirs()[0]);
     EXPECT_EQ(canvas().GetBoreholeCount(), 1);
     EXPECT_EQ(canvas().GetInflowCount(), 1);
-    EXPECT_EQ(errorCount(), 1u); // the refused junction only
+    EXPECT_EQ(errorCount(), 0u);
 }
 
 TEST_F(NetworkEditingTest, APumpFromANodeToItselfLeavesNothing) {
