@@ -231,6 +231,9 @@ void TFileCommands::ExportAs1Click() {
     }
 }
 
+// The close question saves to the database only, as Import and Export, which log in first when there is
+// no connection. A login that is cancelled or fails leaves nowhere to save: the window stays open with the
+// changes, and the user hears why rather than losing them to a close that seemed to save.
 bool TFileCommands::SaveToDatabase(model::TMorvaneScenario& scenario) {
     if (!Connected())
         DatabaseLogin();

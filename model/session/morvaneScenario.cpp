@@ -99,6 +99,8 @@ bool TMorvaneScenario::CheckReady(std::string& reason) const {
         return notReady("The system is not in Idle state");
     if (!LastCalculation)
         return notReady("A simulation has to be executed first");
+    // The abort is asked before the kind: an aborted optimisation is told as uncompleted, which is what
+    // the user did to it; a completed one has no results of its own to show.
     if (LastCalculation->ABORT())
         return notReady("The last calculation is uncompleted");
     if (dynamic_cast<const TOptimisation*>(LastCalculation))

@@ -317,10 +317,13 @@ TEST_F(MorvaneSessionTest, TheReadyCheckGivesTheFirstReasonThatHolds) {
     EXPECT_EQ(reason, "Ready");
     EXPECT_TRUE(scenario->IsReady());
 
-    // A completed optimisation is never ready.
+    // A completed optimisation is never ready; an aborted one is told by its abort first.
     scenario->LastCalculation = new TOptimisation(*scenario, nullptr, nullptr);
     EXPECT_FALSE(check());
     EXPECT_EQ(reason, "A simulation has to be executed first");
+    scenario->LastCalculation->SetABORT(true);
+    EXPECT_FALSE(check());
+    EXPECT_EQ(reason, "The last calculation is uncompleted");
 
     delete scenario->LastCalculation;
     EXPECT_EQ(scenario->LastCalculation, nullptr);
