@@ -55,10 +55,9 @@ TRegion::TRegion(std::size_t bytes, TClock clock, std::size_t parts) {
     const std::size_t count =
         std::clamp<std::size_t>(bytes / kSmallestPart, 1, std::max<std::size_t>(parts, 1));
     partBytes_ = bytes / count / kHugePage * kHugePage;
-    use_ = std::make_unique<TRegionUse>(count);
     for (std::size_t k = 0; k < count; ++k)
         parts_.push_back(std::make_unique<TRegionPart>(
-            start + k * partBytes_, k + 1 == count ? end : start + (k + 1) * partBytes_, clock, *use_, k));
+            start + k * partBytes_, k + 1 == count ? end : start + (k + 1) * partBytes_, clock));
     start_ = start;
     end_ = end;
 }

@@ -63,7 +63,6 @@ private:
     std::uintptr_t start_ = 0;
     std::uintptr_t end_ = 0;
     std::size_t partBytes_ = 0;
-    std::unique_ptr<TRegionUse> use_;
     std::vector<std::unique_ptr<TRegionPart>> parts_;
 };
 

@@ -32,12 +32,11 @@ void Unpoison(std::uintptr_t from, std::uintptr_t to) {
     ASAN_UNPOISON_MEMORY_REGION(At(from), to - from);
 }
 
-// The kernel's MADV_POPULATE_WRITE (Linux 5.14) and MADV_COLLAPSE (Linux 6.1), which the C library's
-// header may lack.
+// The kernel's MADV_POPULATE_WRITE (Linux 5.14), which the C library's header may lack.
 constexpr int kPopulateWrite = 23;
-constexpr int kCollapse = 25;
 
-// Where huge pages are turned off for the whole system, the region makes none, not even on request.
+// Where huge pages are turned off for the whole system, none is split by giving back pages: the pages
+// of a block fault as it is written, and making the others of its huge page resident would waste them.
 bool HugePagesAllowed() noexcept {
     char setting[128] = "";
     if (FILE* file = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r")) {
@@ -65,10 +64,8 @@ double Share(std::uint64_t age, std::uint64_t hold, std::uint64_t decay) {
 
 } // namespace
 
-TRegionPart::TRegionPart(std::uintptr_t start, std::uintptr_t end, TClock clock, TRegionUse& use,
-                         std::size_t index)
-    : end_(end), page_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))), clock_(clock), use_(use),
-      index_(index), stepStart_(clock()), reusedAt_(stepStart_ - kReuseGap - 1), usedAt_(stepStart_),
+TRegionPart::TRegionPart(std::uintptr_t start, std::uintptr_t end, TClock clock)
+    : end_(end), page_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))), clock_(clock), stepStart_(clock()), reusedAt_(stepStart_ - kReuseGap - 1), usedAt_(stepStart_),
       handedOutTo_(start), poisonedTo_(start) {
     runs_.emplace(start, end - start);
     bySize_.emplace(end - start, start);
@@ -83,7 +80,6 @@ void TRegionPart::Insert(Runs::node_type run, RunsBySize::node_type bySize) {
 void* TRegionPart::Allocate(std::size_t bytes) {
     const std::lock_guard guard(lock_);
     const std::uint64_t now = clock_();
-    use_.Mark(index_, now);
     if (now >= stepStart_ + kStep)
         Decay(now);
     if (now - usedAt_ >= kHold) {
@@ -216,21 +212,12 @@ void TRegionPart::MakeResident(Address from, Address to, std::uint64_t now) noex
     static const bool allowed = HugePagesAllowed();
     if (!allowed)
         return;
-    // Making a huge page whole copies it with the process's mappings locked for writing, after every
-    // processor emptied its lists of new pages: threads taking blocks beside this one wait for each copy.
-    // A few huge pages are made resident page by page in one call instead, which waits for nobody; a long
-    // row of them, as a round of long series takes, pays for its copies with fewer faults and misses.
-    if (now - rowAt_ >= kBeside)
-        row_ = 0;
-    rowAt_ = now;
-    row_ += (to - from) / kHugePage;
-    const int advice =
-        row_ <= kPageByPage && use_.OthersWithin(index_, now, kBeside) ? kPopulateWrite : kCollapse;
+    // Making a huge page whole would copy it with the process's mappings locked for writing, while the
+    // part's other threads wait for its lock: the kernel's background merging does that instead.
     for (Address huge = from; huge < to; huge += kHugePage) {
-        // One call in place of a fault for each page given back, and a copy makes one huge page of them;
-        // where the kernel cannot (before Linux 6.1 or 5.14, or without a free huge page), the pages fault
-        // one by one.
-        if (::madvise(At(huge), kHugePage, advice) != 0)
+        // One call in place of a fault for each page given back; where the kernel cannot (before Linux
+        // 5.14), the pages fault one by one.
+        if (::madvise(At(huge), kHugePage, kPopulateWrite) != 0)
             continue;
         // Its free pages are resident again: they join the free pages, and as those made resident for
         // blocks being cut they count as reused too, so that the rounds still count as reusing.

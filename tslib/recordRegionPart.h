@@ -1,7 +1,5 @@
 #pragma once
 
-#include "tslib/recordRegionUse.h"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,16 +22,16 @@ namespace tslib::recordArena {
 // came back after a pause), the part holds freed pages longer, to cover that rest with a margin, up to a
 // decay of kLongestDecay; without such a return for kForget it holds them for kHold again.
 // Giving back the free pages of a huge page that still holds blocks splits it into small pages, each of
-// which would fault alone when used again; a block cut from such pages makes its huge page resident first:
-// whole again, but page by page for the first few in a row while other parts are in use.
+// which would fault alone when used again; a block cut from such pages makes its huge page resident first,
+// page by page in one call. Making it whole again copies it, and is left to the kernel's background merging
+// rather than done while the part's other threads wait for its lock.
 class alignas(64) TRegionPart {
 public:
     // Milliseconds of a steady clock.
     using TClock = std::uint64_t (*)();
 
-    // The addresses from `start` to `end`, reserved and aligned to kHugePage; the part `index` of those
-    // whose use `use` tells.
-    TRegionPart(std::uintptr_t start, std::uintptr_t end, TClock clock, TRegionUse& use, std::size_t index);
+    // The addresses from `start` to `end`, reserved and aligned to kHugePage.
+    TRegionPart(std::uintptr_t start, std::uintptr_t end, TClock clock);
     TRegionPart(const TRegionPart&) = delete;
     TRegionPart& operator=(const TRegionPart&) = delete;
 
@@ -70,11 +68,6 @@ public:
     static constexpr std::uint64_t kStep = 50;
     static constexpr std::uint64_t kReuseHorizon = 60000;
     static constexpr std::uint64_t kReuseGap = 500;
-    // Other parts that cut a block within this many milliseconds are in use beside this one.
-    static constexpr std::uint64_t kBeside = kStep;
-    // While other parts are in use, so many huge pages in a row are made resident page by page, and those
-    // after them whole.
-    static constexpr std::size_t kPageByPage = 8;
     static constexpr std::uint64_t kNothingWaits = UINT64_MAX;
 
 private:
@@ -112,17 +105,12 @@ private:
     Address end_;
     std::size_t page_;
     TClock clock_;
-    TRegionUse& use_;
-    std::size_t index_;
     std::mutex lock_;
     Runs runs_;
     RunsBySize bySize_;
     Pages pages_;
     PagesByAge pagesByAge_;
     std::size_t pageBytes_ = 0;
-    // Huge pages made resident in a row, each within kBeside of the one before, the last at `rowAt_`.
-    std::size_t row_ = 0;
-    std::uint64_t rowAt_ = 0;
     // Bytes of pages freed in each of the last steps, the newest at `newest_`, and in the current step;
     // bytes of free pages taken by blocks in the current step.
     std::array<std::size_t, kSteps> freed_{};

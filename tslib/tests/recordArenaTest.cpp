@@ -671,24 +671,19 @@ TEST(RecordRegionTest, APageSharedByBlocksFreedApartGoesBack) {
     }
 }
 
-// Whether this kernel makes a range of small pages one huge page again on request (Linux 6.1 and later,
-// with huge pages to spare), and huge pages are not turned off.
-bool CollapsesHugePages() {
+// Whether this kernel makes a range of pages resident in one call (Linux 5.14 and later), and huge pages
+// are not turned off.
+bool PopulatesPages() {
     std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
     std::string text;
     if (std::getline(setting, text) && text.find("[never]") != std::string::npos)
         return false;
-    const std::size_t huge = recordArena::TRegion::kHugePage;
-    void* raw = ::mmap(nullptr, 2 * huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
+    void* page = ::mmap(nullptr, kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED)
         return false;
-    auto* page =
-        reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(raw) + huge - 1) / huge * huge);
-    ::madvise(page, huge, MADV_HUGEPAGE);
-    page[0] = 1;
-    const bool collapses = ::madvise(page, huge, 25 /* MADV_COLLAPSE */) == 0;
-    ::munmap(raw, 2 * huge);
-    return collapses;
+    const bool populates = ::madvise(page, kPage, 23 /* MADV_POPULATE_WRITE */) == 0;
+    ::munmap(page, kPage);
+    return populates;
 }
 
 // The bytes of huge pages in the mapping that holds `address`, as the kernel tells (smaps).
@@ -708,14 +703,15 @@ std::size_t HugePageBytesAround(const void* address) {
     return 0;
 }
 
-// A huge page whose free pages went back while a block stayed on it is made whole again once a block is
-// cut from the pages that went back, rather than faulting each small page in as the block is written:
-// the whole huge page is resident before the block is written, its free pages count as free pages and go
-// back as such.
-TEST(RecordRegionTest, AHugePageSplitByGivingBackIsWholeAgainWhenUsed) {
+// A huge page whose free pages went back while a block stayed on it is made resident again in one call
+// once a block is cut from the pages that went back, rather than faulting each small page in as the block
+// is written: the whole huge page is resident before the block is written, its free pages count as free
+// pages and go back as such. It is not made one huge page again then: that copy would make the part's
+// other threads wait, and is left to the kernel's background merging.
+TEST(RecordRegionTest, AHugePageSplitByGivingBackIsResidentAgainWhenUsed) {
     using recordArena::TRegion;
-    if (!CollapsesHugePages())
-        GTEST_SKIP() << "the kernel does not make huge pages whole on request";
+    if (!PopulatesPages())
+        GTEST_SKIP() << "the kernel does not make pages resident on request, or huge pages are turned off";
     constexpr std::size_t kBytes = std::size_t{64} << 10;
     fakeNow = 5000;
     TRegion region(std::size_t{64} << 20, FakeClock);
@@ -730,7 +726,7 @@ TEST(RecordRegionTest, AHugePageSplitByGivingBackIsWholeAgainWhenUsed) {
     void* again = region.Allocate(kBytes);
     EXPECT_EQ(again, blocks[1].first);
     EXPECT_EQ(ResidentPages(start, start + TRegion::kHugePage), pages);
-    EXPECT_EQ(HugePageBytesAround(again), huge + TRegion::kHugePage);
+    EXPECT_LE(HugePageBytesAround(again), huge);
     EXPECT_EQ(region.FreePageBytes(), TRegion::kHugePage - 2 * kBytes);
     region.ReturnFreePages();
     EXPECT_EQ(ResidentPages(start, start + TRegion::kHugePage), 2 * kBytes / kPage);
@@ -738,65 +734,20 @@ TEST(RecordRegionTest, AHugePageSplitByGivingBackIsWholeAgainWhenUsed) {
     region.Release(blocks.front().first, kBytes);
 }
 
-// While another thread takes blocks from another part, a few huge pages split by giving back are made
-// resident again page by page, without the copy that would make the other thread wait; the huge pages
-// after so many in a row are made whole again.
-TEST(RecordRegionTest, SplitHugePagesAreWholeAgainOnlyInLongRowsBesideOtherThreads) {
-    using recordArena::TRegion;
-    using recordArena::TRegionPart;
-    if (!CollapsesHugePages())
-        GTEST_SKIP() << "the kernel does not make huge pages whole on request";
-    constexpr std::size_t kBytes = std::size_t{64} << 10;
-    constexpr std::size_t kHuge = TRegion::kHugePage;
-    constexpr std::size_t kRow = TRegionPart::kPageByPage + 1;
-    fakeNow = 5000;
-    TRegion region(2 * TRegion::kSmallestPart, FakeClock, 2);
-    ASSERT_EQ(region.Parts(), 2u);
-    const auto blocks = WrittenBlocks(region, kRow * kHuge / kBytes, kBytes);
-    ASSERT_EQ(blocks.size(), kRow * kHuge / kBytes);
-    const auto start = reinterpret_cast<std::uintptr_t>(blocks.front().first);
-    ASSERT_EQ(start % kHuge, 0u);
-    std::vector<std::pair<void*, std::size_t>> freed;
-    for (std::size_t i = 0; i < blocks.size(); ++i)
-        if (i % (kHuge / kBytes) != 0)
-            freed.push_back(blocks[i]);
-    ReleaseAll(region, freed);
-    region.ReturnFreePages();
-    // Threads take parts in turn: one of the next two takes the other part.
-    void* beside = nullptr;
-    for (int tries = 0; tries < 2 && !beside; ++tries)
-        std::thread([&] {
-            void* block = region.Allocate(kBytes);
-            const auto at = reinterpret_cast<std::uintptr_t>(block);
-            if (at - start < TRegion::kSmallestPart / 2 || start - at < TRegion::kSmallestPart / 2)
-                region.Release(block, kBytes);
-            else
-                beside = block;
-        }).join();
-    ASSERT_NE(beside, nullptr);
-    std::vector<std::pair<void*, std::size_t>> again;
-    for (std::size_t k = 0; k < kRow; ++k) {
-        const std::uintptr_t huge = start + k * kHuge;
-        const std::size_t before = HugePageBytesAround(blocks.front().first);
-        void* block = region.Allocate(kHuge - kBytes);
-        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block), huge + kBytes);
-        EXPECT_EQ(ResidentPages(huge, huge + kHuge), kHuge / kPage) << "huge page " << k;
-        EXPECT_EQ(HugePageBytesAround(block) - before, k + 1 < kRow ? 0 : kHuge) << "huge page " << k;
-        again.emplace_back(block, kHuge - kBytes);
-    }
-    ReleaseAll(region, again);
-    region.Release(beside, kBytes);
-    for (std::size_t k = 0; k < kRow; ++k)
-        region.Release(reinterpret_cast<void*>(start + k * kHuge), kBytes);
-}
-
-// The lines of /proc/self/maps.
-int Mappings() {
+// The mappings of /proc/self/maps that overlap [from, to): a sanitizer's allocator beside the region may
+// map of its own meanwhile.
+int MappingsWithin(std::uintptr_t from, std::uintptr_t to) {
     std::ifstream maps("/proc/self/maps");
-    int lines = 0;
-    for (std::string line; std::getline(maps, line);)
-        ++lines;
-    return lines;
+    int mappings = 0;
+    for (std::string line; std::getline(maps, line);) {
+        std::uintptr_t start = 0;
+        std::uintptr_t end = 0;
+        char dash = 0;
+        if (std::istringstream(line) >> std::hex >> start >> dash >> end && dash == '-' && start < to &&
+            from < end)
+            ++mappings;
+    }
+    return mappings;
 }
 
 // Pages given back from huge pages that keep a live block each, between huge pages wholly free, leave
@@ -807,9 +758,11 @@ TEST(RecordRegionTest, HugePagesPartlyInUseAddNoMappings) {
     constexpr std::size_t kPerHugePage = recordArena::TRegion::kHugePage / kBytes;
     fakeNow = 5000;
     recordArena::TRegion region(std::size_t{64} << 20, FakeClock);
-    const int before = Mappings();
     const auto blocks = WrittenBlocks(region, 32 * kPerHugePage, kBytes);
     ASSERT_EQ(blocks.size(), 32 * kPerHugePage);
+    // A region of one part hands out its first block at its start.
+    const auto start = reinterpret_cast<std::uintptr_t>(blocks.front().first);
+    ASSERT_EQ(MappingsWithin(start, start + region.Bytes()), 1);
     std::vector<std::pair<void*, std::size_t>> freed;
     for (std::size_t i = 0; i < blocks.size(); ++i)
         if (i % (2 * kPerHugePage) != 0) {
@@ -818,8 +771,7 @@ TEST(RecordRegionTest, HugePagesPartlyInUseAddNoMappings) {
         }
     region.ReturnFreePages();
     EXPECT_EQ(ResidentPagesOf(freed), 0u);
-    // Another thread of the process may map a little meanwhile (a thread's stack or heap).
-    EXPECT_LE(Mappings() - before, 2);
+    EXPECT_EQ(MappingsWithin(start, start + region.Bytes()), 1);
 }
 
 // A region gets as many parts as asked for, each of at least kSmallestPart. Threads take their blocks
