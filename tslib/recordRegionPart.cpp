@@ -65,8 +65,8 @@ double Share(std::uint64_t age, std::uint64_t hold, std::uint64_t decay) {
 } // namespace
 
 TRegionPart::TRegionPart(std::uintptr_t start, std::uintptr_t end, TClock clock)
-    : end_(end), page_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))), clock_(clock), stepStart_(clock()), reusedAt_(stepStart_ - kReuseGap - 1), usedAt_(stepStart_),
-      handedOutTo_(start), poisonedTo_(start) {
+    : end_(end), page_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))), clock_(clock), stepStart_(clock()),
+      reusedAt_(stepStart_ - kReuseGap - 1), usedAt_(stepStart_), handedOutTo_(start), poisonedTo_(start) {
     runs_.emplace(start, end - start);
     bySize_.emplace(end - start, start);
 }
