@@ -29,10 +29,13 @@ public:
     void Wake() noexcept {
         if (idle_.load(std::memory_order_relaxed) && idle_.exchange(false))
             WakeIdle();
+        else if (late_.load(std::memory_order_relaxed) && late_.exchange(false))
+            WakeEarly();
     }
 
 private:
     void WakeIdle() noexcept;
+    void WakeEarly() noexcept;
     void Run();
 
     TRegion& region_;
@@ -40,6 +43,9 @@ private:
     std::condition_variable wake_;
     // Set while the thread does not wait for a time of its own (or does not run yet).
     std::atomic<bool> idle_{true};
+    // Set while the thread sleeps past the end of the region's next step: pages freed meanwhile are left
+    // to the kernel to take back at that end, which the thread must see to.
+    std::atomic<bool> late_{false};
     bool running_ = false;
 };
 

@@ -66,7 +66,8 @@ double Share(std::uint64_t age, std::uint64_t hold, std::uint64_t decay) {
 
 TRegionPart::TRegionPart(std::uintptr_t start, std::uintptr_t end, TClock clock)
     : end_(end), page_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))), clock_(clock), stepStart_(clock()),
-      reusedAt_(stepStart_ - kReuseGap - 1), usedAt_(stepStart_), handedOutTo_(start), poisonedTo_(start) {
+      reusedAt_(stepStart_ - kReuseGap - 1), usedAt_(stepStart_), handedOutTo_(start), tailFrom_(start),
+      poisonedTo_(start) {
     runs_.emplace(start, end - start);
     bySize_.emplace(end - start, start);
 }
@@ -104,12 +105,17 @@ void* TRegionPart::Allocate(std::size_t bytes) {
     // Whole pages of the block that were handed out before but are no longer resident went back to the
     // system, and their huge page was split if anything else on it stayed: written, each would fault alone.
     const Address touchedFrom = RoundUp(block, page_);
-    const Address touchedTo = std::min(RoundDown(block + bytes, page_), handedOutTo_);
+    const Address touchedTo = std::min(RoundDown(block + bytes, page_), tailFrom_);
     if (touchedFrom < touchedTo && resident < touchedTo - touchedFrom)
-        MakeResident(RoundDown(block, kHugePage), RoundUp(block + bytes, kHugePage), now);
+        MakeResident(RoundDown(block, kHugePage), std::min(RoundUp(block + bytes, kHugePage), handedOutTo_),
+                     now);
     if (rest_ != 0 && block < restHandedOutTo_)
         Returned(std::min(block + bytes, restHandedOutTo_) - block, now);
-    handedOutTo_ = std::max(handedOutTo_, block + bytes);
+    if (block + bytes > tailFrom_) {
+        // Writing the block faults in its whole huge page: the room past it is resident.
+        handedOutTo_ = std::max(handedOutTo_, std::min(end_, RoundUp(block + bytes, kHugePage)));
+        tailFrom_ = std::min(handedOutTo_, RoundUp(block + bytes, page_));
+    }
     if (block + bytes > poisonedTo_) {
         const Address to = std::min(end_, RoundUp(block + bytes, kHugePage));
         Poison(poisonedTo_, to);
@@ -318,6 +324,18 @@ void TRegionPart::Returned(std::size_t bytes, std::uint64_t now) noexcept {
     rest_ = 0;
 }
 
+void TRegionPart::HoldLazily(std::uint64_t from, std::uint64_t to) noexcept {
+    // Whole huge pages freed in the step are left to the kernel to take back without splitting them.
+    for (auto age = pagesByAge_.rbegin(); age != pagesByAge_.rend() && age->first + kStep > from; ++age)
+        Advise(RoundUp(age->second, kHugePage), RoundDown(pages_.find(age->second)->second.to, kHugePage),
+               MADV_FREE);
+    // Those beside blocks would be split, and the next round fault in their small pages one by one: they
+    // go lazily only once held for kHold, past which the decay would give them back before the held rest.
+    for (auto age = pagesByAge_.upper_bound(NotLazySince(from));
+         age != pagesByAge_.end() && age->first + kHold <= to; ++age)
+        Advise(age->second, pages_.find(age->second)->second.to, MADV_FREE);
+}
+
 void TRegionPart::Decay(std::uint64_t now) noexcept {
     if (now >= stepStart_ + kStep) {
         const std::uint64_t steps = (now - stepStart_) / kStep;
@@ -339,12 +357,15 @@ void TRegionPart::Decay(std::uint64_t now) noexcept {
             if (k == 0)
                 freed_[newest_] += freedNow_;
         }
+        HoldLazily(stepStart_, stepStart_ + steps * kStep);
         stepStart_ += steps * kStep;
         freedNow_ = 0;
         takenNow_ = 0;
         if (hold_ > kHold && now - returnedAt_ >= kForget)
             hold_ = kHold;
     }
+    if (tailFrom_ < handedOutTo_ && now - usedAt_ >= kDecay)
+        GiveBackTail();
     const double budget = Budget(0);
     while (static_cast<double>(pageBytes_) > budget && !pagesByAge_.empty()) {
         // The pages free for longest go first, in whole huge pages where they can, lest a page fault
@@ -356,12 +377,18 @@ void TRegionPart::Decay(std::uint64_t now) noexcept {
     }
 }
 
+void TRegionPart::GiveBackTail() noexcept {
+    Advise(tailFrom_, handedOutTo_, MADV_DONTNEED);
+    tailFrom_ = handedOutTo_;
+}
+
 std::uint64_t TRegionPart::ReturnUnusedPages() noexcept {
     const std::lock_guard guard(lock_);
     const std::uint64_t now = clock_();
     Decay(now);
+    const std::uint64_t tailDue = tailFrom_ < handedOutTo_ ? usedAt_ + kDecay : kNothingWaits;
     if (pageBytes_ == 0)
-        return kNothingWaits;
+        return tailDue == kNothingWaits ? kNothingWaits : tailDue - now;
     // The first step after which the budget, unused, would fall below the free pages: it only falls as
     // steps go by, and none is left after the decay.
     std::size_t later = 1;
@@ -373,11 +400,18 @@ std::uint64_t TRegionPart::ReturnUnusedPages() noexcept {
         else
             last = middle;
     }
-    return stepStart_ + later * kStep - now;
+    std::uint64_t due = std::min(tailDue, stepStart_ + later * kStep);
+    // Pages not held lazily yet become so at the end of a step.
+    if (pagesByAge_.rbegin()->first + kStep > stepStart_)
+        due = stepStart_ + kStep;
+    if (const auto next = pagesByAge_.upper_bound(NotLazySince(stepStart_)); next != pagesByAge_.end())
+        due = std::min(due, stepStart_ + RoundUp(next->first + kHold - stepStart_, kStep));
+    return due - now;
 }
 
 void TRegionPart::ReturnFreePages() noexcept {
     const std::lock_guard guard(lock_);
+    GiveBackTail();
     while (!pages_.empty())
         GiveBack(pages_.begin(), pages_.begin()->second.to);
     freed_.fill(0);

@@ -21,6 +21,11 @@ namespace tslib::recordArena {
 // Where blocks take again, soon after a rest the hold did not cover, pages used before it (the working set
 // came back after a pause), the part holds freed pages longer, to cover that rest with a margin, up to a
 // decay of kLongestDecay; without such a return for kForget it holds them for kHold again.
+// Held pages stay resident but the kernel may take them when memory runs short (they are freed lazily), so
+// that a hold never costs the process or its neighbours memory they need: whole huge pages from the end of
+// the step they were freed in, the free pages of huge pages that keep blocks once held for kHold. The decay
+// still gives them back for good. The room past the highest block, on its huge page, is resident too, and
+// goes back once the part was not used for the decay.
 // Giving back the free pages of a huge page that still holds blocks splits it into small pages, each of
 // which would fault alone when used again; a block cut from such pages makes its huge page resident first,
 // page by page in one call. Making it whole again copies it, and is left to the kernel's background merging
@@ -92,6 +97,15 @@ private:
     void MakeResident(Address from, Address to, std::uint64_t now) noexcept;
     // Gives back the free pages of `at` up to `to` (all of them when `to` is its end).
     void GiveBack(Pages::iterator at, Address to) noexcept;
+    // At the end of the steps from `from` to `to`: lets the kernel take free pages back when memory runs
+    // short, while they stay resident for blocks as long as it does not.
+    void HoldLazily(std::uint64_t from, std::uint64_t to) noexcept;
+    // The key in pagesByAge_ past which free pages, at the end of a step that starts at `start`, were not
+    // yet held for kHold.
+    static std::pair<std::uint64_t, Address> NotLazySince(std::uint64_t start) noexcept {
+        return {start > kHold ? start - kHold : 0, UINTPTR_MAX};
+    }
+    void GiveBackTail() noexcept;
     // Ends the steps up to `now` and gives back what goes beyond the budget.
     void Decay(std::uint64_t now) noexcept;
     // The budget after `later` more steps without use.
@@ -130,8 +144,12 @@ private:
     std::uint64_t rest_ = 0;
     std::size_t returned_ = 0;
     Address restHandedOutTo_ = 0;
-    // The end of the highest block handed out so far: free pages below it that are not resident went back.
+    // The end of the huge page of the highest block handed out so far: free pages below it that are not
+    // among the free pages, nor in the tail, went back.
     Address handedOutTo_;
+    // From here to handedOutTo_ the room no block touched yet, resident with the huge page of the highest
+    // block; it goes back once the part was not used for kDecay.
+    Address tailFrom_;
     // Below this the poisoning of free room is kept for AddressSanitizer; above it nothing was handed out.
     Address poisonedTo_;
 };
