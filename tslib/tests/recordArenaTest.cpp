@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -27,9 +28,11 @@
 #include <string>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #if defined(__SANITIZE_THREAD__)
@@ -686,8 +689,8 @@ bool PopulatesPages() {
     return populates;
 }
 
-// The bytes of huge pages in the mapping that holds `address`, as the kernel tells (smaps).
-std::size_t HugePageBytesAround(const void* address) {
+// The bytes the kernel counts under `field` (smaps) in the mapping that holds `address`.
+std::size_t MappingBytes(const void* address, const std::string& field) {
     const auto at = reinterpret_cast<std::uintptr_t>(address);
     std::ifstream smaps("/proc/self/smaps");
     bool inside = false;
@@ -697,10 +700,16 @@ std::size_t HugePageBytesAround(const void* address) {
         char dash = 0;
         if (std::istringstream(line) >> std::hex >> from >> dash >> to && dash == '-')
             inside = from <= at && at < to;
-        else if (std::size_t kib = 0; inside && std::sscanf(line.c_str(), "AnonHugePages: %zu kB", &kib) == 1)
+        else if (std::size_t kib = 0; inside && line.starts_with(field + ":") &&
+                                      std::sscanf(line.c_str() + field.size() + 1, "%zu kB", &kib) == 1)
             return kib << 10;
     }
     return 0;
+}
+
+// The bytes of huge pages in the mapping that holds `address`.
+std::size_t HugePageBytesAround(const void* address) {
+    return MappingBytes(address, "AnonHugePages");
 }
 
 // A huge page whose free pages went back while a block stayed on it is made resident again in one call
@@ -772,6 +781,200 @@ TEST(RecordRegionTest, HugePagesPartlyInUseAddNoMappings) {
     region.ReturnFreePages();
     EXPECT_EQ(ResidentPagesOf(freed), 0u);
     EXPECT_EQ(MappingsWithin(start, start + region.Bytes()), 1);
+}
+
+// A part's first block faults in its whole huge page; once the free pages are given back, or the part
+// was not used for the decay, each part keeps resident the pages of its live blocks and none of the room
+// past them.
+TEST(RecordRegionTest, EachPartKeepsOnlyThePagesItsBlocksNeed) {
+    using recordArena::TRegion;
+    constexpr std::size_t kBytes = std::size_t{64} << 10;
+    constexpr std::size_t kParts = 4;
+    for (const auto& [kept, rest] :
+         {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
+        SCOPED_TRACE(std::string(kept ? "blocks kept" : "blocks freed") +
+                     (rest ? ", a decay without use" : ", free pages given back"));
+        fakeNow = 5000;
+        TRegion region(kParts * TRegion::kSmallestPart, FakeClock, kParts);
+        ASSERT_EQ(region.Parts(), kParts);
+        // Threads take parts in turn: as many new threads take a part each, and its start.
+        std::vector<void*> blocks(kParts);
+        for (std::size_t k = 0; k < kParts; ++k)
+            std::thread([&, k] {
+                blocks[k] = region.Allocate(kBytes);
+                std::memset(blocks[k], 0x5a, kBytes);
+                if (!kept)
+                    region.Release(blocks[k], kBytes);
+            }).join();
+        const std::set<void*> starts(blocks.begin(), blocks.end());
+        ASSERT_EQ(starts.size(), kParts);
+        if (rest)
+            Rest(region, TRegion::kDecay);
+        else
+            region.ReturnFreePages();
+        for (void* block : blocks) {
+            const auto start = reinterpret_cast<std::uintptr_t>(block);
+            ASSERT_EQ(start % TRegion::kHugePage, 0u);
+            EXPECT_EQ(ResidentPages(start, start + TRegion::kHugePage), kept ? kBytes / kPage : 0u);
+        }
+        if (kept)
+            for (void* block : blocks)
+                region.Release(block, kBytes);
+    }
+}
+
+// Blocks of `bytes` from the start of `region`, each huge page's worth of them kept or freed: the freed ones
+// first, the kept ones second.
+std::pair<std::vector<std::pair<void*, std::size_t>>, std::vector<std::pair<void*, std::size_t>>>
+FreedAndKept(recordArena::TRegion& region, std::size_t hugePages, std::size_t bytes, bool keepOnEach) {
+    const std::size_t perHugePage = recordArena::TRegion::kHugePage / bytes;
+    const auto blocks = WrittenBlocks(region, hugePages * perHugePage, bytes);
+    std::vector<std::pair<void*, std::size_t>> freed;
+    std::vector<std::pair<void*, std::size_t>> kept;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        (keepOnEach && i % perHugePage == 0 ? kept : freed).push_back(blocks[i]);
+    return {freed, kept};
+}
+
+// Held pages stay resident, but the kernel may take them back when memory runs short, as it counts them
+// (LazyFree): whole huge pages from the end of the step they were freed in, the free pages of huge pages
+// that keep a block, which that would split, once they were held for the ordinary hold. The blocks kept
+// beside them keep their contents.
+TEST(RecordRegionTest, HeldPagesAreLeftForTheKernelToTakeBack) {
+    using recordArena::TRegion;
+    constexpr std::size_t kBytes = std::size_t{64} << 10;
+    for (const bool keepOnEach : {false, true}) {
+        SCOPED_TRACE(keepOnEach ? "a block kept on each huge page" : "all freed");
+        fakeNow = 5000;
+        TRegion region(std::size_t{64} << 20, FakeClock);
+        const auto [freed, kept] = FreedAndKept(region, 16, kBytes, keepOnEach);
+        ASSERT_FALSE(freed.empty());
+        const void* start = freed.front().first;
+        const std::size_t freedBytes = ResidentPagesOf(freed) * kPage;
+        ReleaseAll(region, freed);
+        Rest(region, TRegion::kStep);
+        EXPECT_EQ(ResidentPagesOf(freed) * kPage, freedBytes);
+        EXPECT_EQ(region.FreePageBytes(), freedBytes);
+        EXPECT_EQ(MappingBytes(start, "LazyFree"), keepOnEach ? 0u : freedBytes);
+        Rest(region, TRegion::kHold);
+        EXPECT_GT(region.FreePageBytes(), freedBytes / 2);
+        EXPECT_EQ(ResidentPagesOf(freed) * kPage, region.FreePageBytes());
+        EXPECT_EQ(MappingBytes(start, "LazyFree"), region.FreePageBytes());
+        for (const auto& [block, bytes] : kept)
+            EXPECT_EQ(static_cast<const unsigned char*>(block)[bytes - 1], 0x5a);
+        ReleaseAll(region, kept);
+    }
+}
+
+// A memory control group of its own below the process's, for a child to join; where the system allows
+// none, the reason.
+class TMemoryGroup {
+public:
+    explicit TMemoryGroup(std::size_t limit) {
+        std::ifstream groups("/proc/self/cgroup");
+        for (std::string line; std::getline(groups, line);) {
+            const std::size_t first = line.find(':');
+            const std::size_t second = line.find(':', first + 1);
+            if (first == std::string::npos || second == std::string::npos)
+                continue;
+            const std::string controllers = line.substr(first + 1, second - first - 1);
+            const bool unified = line.compare(0, first, "0") == 0 && controllers.empty();
+            if (!unified && controllers != "memory")
+                continue;
+            std::string path = line.substr(second + 1);
+            if (path == "/")
+                path.clear();
+            path_ = (unified ? "/sys/fs/cgroup" : "/sys/fs/cgroup/memory") + path + "/region-test-" +
+                    std::to_string(::getpid());
+            limitFile_ = unified ? "memory.max" : "memory.limit_in_bytes";
+            swapFile_ = unified ? "memory.swap.max" : "memory.memsw.limit_in_bytes";
+            if (!unified)
+                break;
+        }
+        if (path_.empty()) {
+            reason_ = "no memory control group";
+        } else if (::mkdir(path_.c_str(), 0755) != 0) {
+            reason_ = "no control group of its own: " + std::string(std::strerror(errno));
+            path_.clear();
+        } else if (!Write(limitFile_, std::to_string(limit))) {
+            reason_ = "the control group takes no memory limit";
+        } else if (std::ifstream(path_ + "/" + swapFile_) && !Write(swapFile_, std::to_string(limit))) {
+            // With swap, held pages could go there rather than have the kernel take them.
+            reason_ = "the control group takes no limit of swap";
+        }
+    }
+    TMemoryGroup(const TMemoryGroup&) = delete;
+    TMemoryGroup& operator=(const TMemoryGroup&) = delete;
+
+    const std::string& Unavailable() const { return reason_; }
+    // Moves the calling process into the group.
+    bool Join() const { return Write("cgroup.procs", "0"); }
+    // Removes the group once no process is left in it.
+    bool Remove() { return path_.empty() || ::rmdir(std::exchange(path_, {}).c_str()) == 0; }
+
+private:
+    bool Write(const std::string& file, const std::string& value) const {
+        std::ofstream out(path_ + "/" + file);
+        out << value << std::flush;
+        return static_cast<bool>(out);
+    }
+
+    std::string path_;
+    std::string limitFile_;
+    std::string swapFile_;
+    std::string reason_;
+};
+
+// In the memory control group `group`, a region that learned to hold pages through rests of 3 s holds
+// 224 MiB of freed blocks (all of them, or all but a block on each huge page), and the process writes
+// 192 MiB to the heap soon after. Exits with 0 when the kept blocks kept their contents.
+[[noreturn]] void HoldThenFillTheHeap(const TMemoryGroup& group, bool keepOnEach) {
+    using recordArena::TRegion;
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    constexpr std::size_t kBytes = std::size_t{64} << 10;
+    constexpr std::size_t kHugePages = 112;
+    ::alarm(120);
+    if (!group.Join())
+        std::exit(2);
+    fakeNow = 5000;
+    TRegion region(std::size_t{512} << 20, FakeClock);
+    // The working set comes back after rests: the region holds it through them.
+    for (int round = 0; round < 2; ++round) {
+        ReleaseAll(region, WrittenBlocks(region, kHugePages * TRegion::kHugePage / kBytes, kBytes));
+        Rest(region, 3000);
+    }
+    const auto [freed, kept] = FreedAndKept(region, kHugePages, kBytes, keepOnEach);
+    ReleaseAll(region, freed);
+    Rest(region, TRegion::kHold + TRegion::kStep);
+    if (region.FreePageBytes() < freed.size() * kBytes / 2)
+        std::exit(3);
+    std::vector<std::unique_ptr<char[]>> heap;
+    for (std::size_t written = 0; written < 192 * kMiB; written += kMiB) {
+        heap.push_back(std::make_unique<char[]>(kMiB));
+        std::memset(heap.back().get(), 0x33, kMiB);
+    }
+    for (const auto& [block, bytes] : kept)
+        if (static_cast<const unsigned char*>(block)[0] != 0x5a)
+            std::exit(4);
+    std::exit(0);
+}
+
+// Held pages never cost the process its memory: under a limit of memory that holds the freed blocks or
+// the heap written after them, not both, the kernel takes the held pages back rather than end the process
+// (the kernel's OOM killer would end it with SIGKILL).
+TEST(RecordRegionDeathTest, HeldPagesNeverCostTheProcessItsMemory) {
+#if defined(__SANITIZE_THREAD__) || (defined(__has_feature) && __has_feature(thread_sanitizer))
+    GTEST_SKIP() << "ThreadSanitizer's shadow of every written page does not fit under the limit";
+#else
+    TMemoryGroup group(std::size_t{320} << 20);
+    if (!group.Unavailable().empty())
+        GTEST_SKIP() << group.Unavailable();
+    for (const bool keepOnEach : {false, true}) {
+        SCOPED_TRACE(keepOnEach ? "a block kept on each huge page" : "all freed");
+        EXPECT_EXIT(HoldThenFillTheHeap(group, keepOnEach), testing::ExitedWithCode(0), "");
+    }
+    EXPECT_TRUE(group.Remove());
+#endif
 }
 
 // A region gets as many parts as asked for, each of at least kSmallestPart. Threads take their blocks
