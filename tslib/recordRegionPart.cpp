@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -89,6 +90,7 @@ void* TRegionPart::Allocate(std::size_t bytes) {
         restHandedOutTo_ = handedOutTo_;
     }
     usedAt_ = now;
+    AdoptOrphans(now);
     const auto fit = bySize_.lower_bound({bytes, 0});
     if (fit == bySize_.end())
         return nullptr;
@@ -132,6 +134,12 @@ void TRegionPart::Release(void* memory, std::size_t bytes) noexcept {
     const std::uint64_t now = clock_();
     if (now >= stepStart_ + kStep)
         Decay(now);
+    AdoptOrphans(now);
+    if (!Free(block, bytes, now))
+        Orphan(block, bytes);
+}
+
+bool TRegionPart::Free(Address block, std::size_t bytes, std::uint64_t now) noexcept {
     Address from = block;
     Address to = block + bytes;
     Runs::node_type run;
@@ -153,9 +161,8 @@ void TRegionPart::Release(void* memory, std::size_t bytes) noexcept {
         try {
             run = runs_.extract(runs_.emplace(from, 0).first);
             bySize = bySize_.extract(bySize_.emplace(0, from).first);
-        } catch (...) {
-            // Without room for its bookkeeping the block stays out of use, poisoned.
-            return;
+        } catch (const std::bad_alloc&) {
+            return false;
         }
     }
     run.key() = from;
@@ -165,6 +172,27 @@ void TRegionPart::Release(void* memory, std::size_t bytes) noexcept {
     // neighbour freed earlier among them.
     AddPages(std::max(RoundDown(block, page_), RoundUp(from, page_)),
              std::min(RoundUp(block + bytes, page_), RoundDown(to, page_)), now);
+    return true;
+}
+
+void TRegionPart::Orphan(Address block, std::size_t bytes) noexcept {
+    const TOrphan orphan{orphans_, bytes};
+    Unpoison(block, block + sizeof orphan);
+    std::memcpy(At(block), &orphan, sizeof orphan);
+    Poison(block, block + sizeof orphan);
+    orphans_ = block;
+}
+
+void TRegionPart::AdoptOrphans(std::uint64_t now) noexcept {
+    while (orphans_ != 0) {
+        TOrphan orphan{};
+        Unpoison(orphans_, orphans_ + sizeof orphan);
+        std::memcpy(&orphan, At(orphans_), sizeof orphan);
+        Poison(orphans_, orphans_ + sizeof orphan);
+        if (!Free(orphans_, orphan.bytes, now))
+            return;
+        orphans_ = orphan.next;
+    }
 }
 
 void TRegionPart::AddPages(Address from, Address to, std::uint64_t now) noexcept {

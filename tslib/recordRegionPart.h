@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tslib/recordRegionNodes.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -84,12 +86,27 @@ private:
         Address to;
         std::uint64_t since;
     };
-    using Runs = std::map<Address, std::size_t>;
-    using RunsBySize = std::set<std::pair<std::size_t, Address>>;
-    using Pages = std::map<Address, TFreePages>;
-    using PagesByAge = std::set<std::pair<std::uint64_t, Address>>;
+    using Runs = std::map<Address, std::size_t, std::less<Address>,
+                          TNodeAllocator<std::pair<const Address, std::size_t>>>;
+    using RunsBySize = std::set<std::pair<std::size_t, Address>, std::less<std::pair<std::size_t, Address>>,
+                                TNodeAllocator<std::pair<std::size_t, Address>>>;
+    using Pages = std::map<Address, TFreePages, std::less<Address>,
+                           TNodeAllocator<std::pair<const Address, TFreePages>>>;
+    using PagesByAge =
+        std::set<std::pair<std::uint64_t, Address>, std::less<std::pair<std::uint64_t, Address>>,
+                 TNodeAllocator<std::pair<std::uint64_t, Address>>>;
+    // A block released while no node could be had for its run keeps these at its start until one can.
+    struct TOrphan {
+        Address next;
+        std::size_t bytes;
+    };
 
     void Insert(Runs::node_type run, RunsBySize::node_type bySize);
+    // Joins the block to the free runs; false when no node can be had for a run of its own.
+    bool Free(Address block, std::size_t bytes, std::uint64_t now) noexcept;
+    void Orphan(Address block, std::size_t bytes) noexcept;
+    // Joins the orphaned blocks to the free runs while nodes can be had.
+    void AdoptOrphans(std::uint64_t now) noexcept;
     void AddPages(Address from, Address to, std::uint64_t now) noexcept;
     // Returns the bytes of free resident pages taken.
     std::size_t TakePages(Address from, Address to) noexcept;
@@ -120,10 +137,13 @@ private:
     std::size_t page_;
     TClock clock_;
     std::mutex lock_;
-    Runs runs_;
-    RunsBySize bySize_;
-    Pages pages_;
-    PagesByAge pagesByAge_;
+    TNodePool nodes_;
+    Runs runs_{Runs::allocator_type(nodes_)};
+    RunsBySize bySize_{RunsBySize::allocator_type(nodes_)};
+    Pages pages_{Pages::allocator_type(nodes_)};
+    PagesByAge pagesByAge_{PagesByAge::allocator_type(nodes_)};
+    // The last block orphaned, each with the one before; none at 0.
+    Address orphans_ = 0;
     std::size_t pageBytes_ = 0;
     // Bytes of pages freed in each of the last steps, the newest at `newest_`, and in the current step;
     // bytes of free pages taken by blocks in the current step.

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
 #include <optional>
 #include <random>
 #include <sanitizer/asan_interface.h>
@@ -42,6 +43,38 @@ extern "C" const char* __tsan_default_options() {
     return "die_after_fork=0";
 }
 #endif
+
+namespace {
+
+// While set, the heap refuses the calling thread room for single objects, as when memory runs short.
+thread_local bool refuseHeap = false;
+
+} // namespace
+
+// The single objects' new and delete, on the C library's heap as by default, but for refuseHeap. The
+// sanitizers' own, which would pair another delete with this new, are replaced with them.
+void* operator new(std::size_t bytes) {
+    if (!refuseHeap)
+        if (void* memory = std::malloc(bytes == 0 ? 1 : bytes))
+            return memory;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+    return refuseHeap ? nullptr : std::malloc(bytes == 0 ? 1 : bytes);
+}
+// GCC takes the free of memory from this new for a mismatch once it inlines both.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
 
 namespace {
 
@@ -975,6 +1008,36 @@ TEST(RecordRegionDeathTest, HeldPagesNeverCostTheProcessItsMemory) {
     }
     EXPECT_TRUE(group.Remove());
 #endif
+}
+
+// A block released while the heap has no room for the nodes of a free run of its own is not lost: once the
+// heap has room again, the next block made joins the blocks kept aside meanwhile to the free runs, and
+// their room serves blocks again before any other.
+TEST(RecordRegionTest, BlocksReleasedWithoutRoomForTheirNodesAreNotLost) {
+    using recordArena::TRegion;
+    constexpr std::size_t kBytes = std::size_t{64} << 10;
+    fakeNow = 5000;
+    TRegion region(std::size_t{64} << 20, FakeClock);
+    const auto blocks = WrittenBlocks(region, 400, kBytes);
+    ASSERT_EQ(blocks.size(), 400u);
+    // Every other block, each a free run of its own between live blocks.
+    std::vector<std::pair<void*, std::size_t>> freed;
+    std::vector<std::pair<void*, std::size_t>> live;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        (i % 2 == 0 ? freed : live).push_back(blocks[i]);
+    refuseHeap = true;
+    ReleaseAll(region, freed);
+    refuseHeap = false;
+    std::set<void*> released;
+    for (const auto& [block, bytes] : freed)
+        released.insert(block);
+    std::set<void*> again;
+    for (std::size_t k = 0; k < freed.size(); ++k)
+        again.insert(region.Allocate(kBytes));
+    EXPECT_EQ(again, released);
+    for (void* block : again)
+        region.Release(block, kBytes);
+    ReleaseAll(region, live);
 }
 
 // A region gets as many parts as asked for, each of at least kSmallestPart. Threads take their blocks
