@@ -357,10 +357,10 @@ void TRegionPart::HoldLazily(std::uint64_t from, std::uint64_t to) noexcept {
     for (auto age = pagesByAge_.rbegin(); age != pagesByAge_.rend() && age->first + kStep > from; ++age)
         Advise(RoundUp(age->second, kHugePage), RoundDown(pages_.find(age->second)->second.to, kHugePage),
                MADV_FREE);
-    // Those beside blocks would be split, and the next round fault in their small pages one by one: they
-    // go lazily only once held for kHold, past which the decay would give them back before the held rest.
+    // Those beside blocks would be split, and the next rounds take their small pages one by one: they go
+    // lazily only once held past kDecay, as only a hold learned from long rests keeps them.
     for (auto age = pagesByAge_.upper_bound(NotLazySince(from));
-         age != pagesByAge_.end() && age->first + kHold <= to; ++age)
+         age != pagesByAge_.end() && age->first + kDecay <= to; ++age)
         Advise(age->second, pages_.find(age->second)->second.to, MADV_FREE);
 }
 
@@ -433,7 +433,7 @@ std::uint64_t TRegionPart::ReturnUnusedPages() noexcept {
     if (pagesByAge_.rbegin()->first + kStep > stepStart_)
         due = stepStart_ + kStep;
     if (const auto next = pagesByAge_.upper_bound(NotLazySince(stepStart_)); next != pagesByAge_.end())
-        due = std::min(due, stepStart_ + RoundUp(next->first + kHold - stepStart_, kStep));
+        due = std::min(due, stepStart_ + RoundUp(next->first + kDecay - stepStart_, kStep));
     return due - now;
 }
 

@@ -24,10 +24,10 @@ namespace tslib::recordArena {
 // came back after a pause), the part holds freed pages longer, to cover that rest with a margin, up to a
 // decay of kLongestDecay; without such a return for kForget it holds them for kHold again.
 // Held pages stay resident but the kernel may take them when memory runs short (they are freed lazily), so
-// that a hold never costs the process or its neighbours memory they need: whole huge pages from the end of
-// the step they were freed in, the free pages of huge pages that keep blocks once held for kHold. The decay
-// still gives them back for good. The room past the highest block, on its huge page, is resident too, and
-// goes back once the part was not used for the decay.
+// that a hold costs the process or its neighbours no memory they need: whole huge pages from the end of the
+// step they were freed in; the free pages of huge pages that keep blocks, which that splits, only once held
+// past kDecay, in a hold learned from long rests. The decay still gives them back for good. The room past
+// the highest block, on its huge page, is resident too, and goes back once the part was not used for kDecay.
 // Giving back the free pages of a huge page that still holds blocks splits it into small pages, each of
 // which would fault alone when used again; a block cut from such pages makes its huge page resident first,
 // page by page in one call. Making it whole again copies it, and is left to the kernel's background merging
@@ -118,9 +118,9 @@ private:
     // short, while they stay resident for blocks as long as it does not.
     void HoldLazily(std::uint64_t from, std::uint64_t to) noexcept;
     // The key in pagesByAge_ past which free pages, at the end of a step that starts at `start`, were not
-    // yet held for kHold.
+    // yet held for kDecay.
     static std::pair<std::uint64_t, Address> NotLazySince(std::uint64_t start) noexcept {
-        return {start > kHold ? start - kHold : 0, UINTPTR_MAX};
+        return {start > kDecay ? start - kDecay : 0, UINTPTR_MAX};
     }
     void GiveBackTail() noexcept;
     // Ends the steps up to `now` and gives back what goes beyond the budget.

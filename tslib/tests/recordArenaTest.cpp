@@ -869,10 +869,19 @@ FreedAndKept(recordArena::TRegion& region, std::size_t hugePages, std::size_t by
     return {freed, kept};
 }
 
+// Rounds of blocks of `bytes` over `hugePages` huge pages from the start of `region`, each taken again after
+// a rest of 3 s: the region learns to hold such a working set through such rests.
+void LearnRestsOf3s(recordArena::TRegion& region, std::size_t hugePages, std::size_t bytes) {
+    for (int round = 0; round < 2; ++round) {
+        ReleaseAll(region, WrittenBlocks(region, hugePages * recordArena::TRegion::kHugePage / bytes, bytes));
+        Rest(region, 3000);
+    }
+}
+
 // Held pages stay resident, but the kernel may take them back when memory runs short, as it counts them
 // (LazyFree): whole huge pages from the end of the step they were freed in, the free pages of huge pages
-// that keep a block, which that would split, once they were held for the ordinary hold. The blocks kept
-// beside them keep their contents.
+// that keep a block, which that would split, once they were held past the ordinary decay (as a hold learned
+// from rests of 3 s holds them). The blocks kept beside them keep their contents.
 TEST(RecordRegionTest, HeldPagesAreLeftForTheKernelToTakeBack) {
     using recordArena::TRegion;
     constexpr std::size_t kBytes = std::size_t{64} << 10;
@@ -880,6 +889,7 @@ TEST(RecordRegionTest, HeldPagesAreLeftForTheKernelToTakeBack) {
         SCOPED_TRACE(keepOnEach ? "a block kept on each huge page" : "all freed");
         fakeNow = 5000;
         TRegion region(std::size_t{64} << 20, FakeClock);
+        LearnRestsOf3s(region, 16, kBytes);
         const auto [freed, kept] = FreedAndKept(region, 16, kBytes, keepOnEach);
         ASSERT_FALSE(freed.empty());
         const void* start = freed.front().first;
@@ -889,10 +899,10 @@ TEST(RecordRegionTest, HeldPagesAreLeftForTheKernelToTakeBack) {
         EXPECT_EQ(ResidentPagesOf(freed) * kPage, freedBytes);
         EXPECT_EQ(region.FreePageBytes(), freedBytes);
         EXPECT_EQ(MappingBytes(start, "LazyFree"), keepOnEach ? 0u : freedBytes);
-        Rest(region, TRegion::kHold);
-        EXPECT_GT(region.FreePageBytes(), freedBytes / 2);
-        EXPECT_EQ(ResidentPagesOf(freed) * kPage, region.FreePageBytes());
-        EXPECT_EQ(MappingBytes(start, "LazyFree"), region.FreePageBytes());
+        Rest(region, TRegion::kDecay);
+        EXPECT_EQ(ResidentPagesOf(freed) * kPage, freedBytes);
+        EXPECT_EQ(region.FreePageBytes(), freedBytes);
+        EXPECT_EQ(MappingBytes(start, "LazyFree"), freedBytes);
         for (const auto& [block, bytes] : kept)
             EXPECT_EQ(static_cast<const unsigned char*>(block)[bytes - 1], 0x5a);
         ReleaseAll(region, kept);
@@ -971,14 +981,10 @@ private:
         std::exit(2);
     fakeNow = 5000;
     TRegion region(std::size_t{512} << 20, FakeClock);
-    // The working set comes back after rests: the region holds it through them.
-    for (int round = 0; round < 2; ++round) {
-        ReleaseAll(region, WrittenBlocks(region, kHugePages * TRegion::kHugePage / kBytes, kBytes));
-        Rest(region, 3000);
-    }
+    LearnRestsOf3s(region, kHugePages, kBytes);
     const auto [freed, kept] = FreedAndKept(region, kHugePages, kBytes, keepOnEach);
     ReleaseAll(region, freed);
-    Rest(region, TRegion::kHold + TRegion::kStep);
+    Rest(region, TRegion::kDecay + TRegion::kStep);
     if (region.FreePageBytes() < freed.size() * kBytes / 2)
         std::exit(3);
     std::vector<std::unique_ptr<char[]>> heap;
