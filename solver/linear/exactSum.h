@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace lindral {
@@ -65,6 +67,26 @@ public:
             sum += part;
         }
         return sum;
+    }
+    // The double nearest to the exact sum: value() is within a unit of it, and of value() and its
+    // neighbour on the side where the sum lies, the nearer one is told by the exact sign of
+    // (s - v) - (w - s).
+    double nearest() const {
+        const double v = value();
+        ExactSum off = *this;
+        off.add(-v);
+        const int side = off.sign();
+        if (side == 0 || !std::isfinite(v)) {
+            return v;
+        }
+        const double w = std::nextafter(v, side > 0 ? HUGE_VAL : -HUGE_VAL);
+        ExactSum twice = off;
+        twice.add(*this);
+        twice.add(-w);
+        // side * ((s - v) - (w - s)) > 0: w is nearer; a tie goes to the even one.
+        const int nearer = side * twice.sign();
+        const bool even = (std::bit_cast<std::uint64_t>(w) & 1) == 0;
+        return nearer > 0 || (nearer == 0 && even) ? w : v;
     }
 
 private:

@@ -19,10 +19,6 @@ constexpr double MultiplierNoise = 1e-12;
 // term. The fixed column's value itself is exact.
 constexpr double FixedTermRounding = 64.0 * std::numeric_limits<double>::epsilon();
 
-bool infinite(double bound) {
-    return std::fabs(bound) >= Infinity;
-}
-
 // A column's value or bound in the caller's units, from the tableau's and the column's factor.
 double callerColumn(double value, double factor) {
     return infinite(value) ? value : value * factor;
@@ -219,32 +215,6 @@ const char* primalEvidence(EngineRun& run) {
     return nullptr;
 }
 
-// The least of d x over x in [lo, up] for d anywhere in [dLow, dHigh], as the products that bound it from
-// below, each handed to add(d, x); false where it has none: a side that the sign of d calls for has no
-// bound. Min over d of d x is concave in x, so its least lies at a bound: at the lower one for a d that is
-// surely positive, the upper one for a negative one; for a d whose sign rounding hides, both bounds' values
-// are at most 0 and their sum lies below either.
-template <typename Add>
-[[gnu::always_inline]] inline bool leastTerm(double dLow, double dHigh, double lo, double up, Add&& add) {
-    const auto at = [&](double x) {
-        if (infinite(x)) {
-            return false;
-        }
-        add(x >= 0.0 ? dLow : dHigh, x);
-        return true;
-    };
-    if (lo == up) {
-        return at(lo);
-    }
-    if (dLow >= 0.0) {
-        return dHigh == 0.0 || at(lo);
-    }
-    if (dHigh <= 0.0) {
-        return at(up);
-    }
-    return at(lo) && at(up);
-}
-
 // Products this small or less may have an error below the smallest normal number, which a fused
 // multiply-add no longer gives exactly.
 constexpr double SmallestExactProduct = 0x1p-960;
@@ -274,12 +244,6 @@ bool exactReducedCosts(EngineRun& run, const std::vector<char>& marked, std::vec
         return 1;
     });
     return exact;
-}
-
-// A value rounded once, moved outward (side -1 down, 1 up) past where the exact one can lie: two units of
-// its rounding and the smallest normal number, cheaper than a library call per value.
-double outward(double rounded, double side) {
-    return rounded + side * (std::fabs(rounded) * (2.0 * UnitRoundoff) + std::numeric_limits<double>::min());
 }
 
 // The duals' bound of the exact optimum (the safe dual bound): c x = pi A x + d x for every x, so no
@@ -596,12 +560,15 @@ void callerColumns(LinearWorkspace& w) {
     }
 }
 
-bool pointWithinTolerance(EngineRun& run) {
-    LinearWorkspace& w = workspaceOf(run);
-    callerColumns(w);
-    duals(w);
+bool pointHoldsAt(EngineRun& run) {
+    duals(workspaceOf(run));
     sumAtPoint(run, Accuracy::Compensated);
     return primalEvidence(run) == nullptr;
+}
+
+bool pointWithinTolerance(EngineRun& run) {
+    callerColumns(workspaceOf(run));
+    return pointHoldsAt(run);
 }
 
 // Plain sums with the bound of their rounding settle almost every check; where they leave one open or

@@ -4,9 +4,11 @@
 #include "solver/linear/linearEngine.h"
 #include "solver/linear/linearWorkspace.h"
 #include "solver/linear/proofSums.h"
+#include "solver/linear/refinedEvidence.h"
 #include "solver/messages.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 
 namespace lindral {
@@ -15,6 +17,12 @@ namespace {
 // Set only by tests, while no other thread solves: a plain variable, read at the cost of one load where a
 // thread-local one in a shared library costs a call at every solve.
 EvidenceCheck evidence = &lpevidence;
+
+// How many statuses each stage proved, and how many solves entered the exact stage, since the process
+// began: relaxed counts, read by benches.
+std::atomic<long> floatingProofs{0};
+std::atomic<long> refinedProofs{0};
+std::atomic<long> exactEntries{0};
 
 // The exact optimum's point in the workspace, in the tableau's units, with its objective. Where the exact
 // stage left the phases' basis, its basis is entered into the tableau first, so that the read-back of duals
@@ -80,6 +88,7 @@ void takeExactStart(EngineRun& run, const ExactOutcome& outcome) {
 // not to pivot and the basis settled nothing.
 int exactResult(EngineRun& run, bool pivots) {
     ExactOutcome outcome;
+    exactEntries.fetch_add(1, std::memory_order_relaxed);
     try {
         outcome = exactStage(run, run.result == ResultSolved && pointWithinTolerance(run), pivots);
         switch (outcome.verdict) {
@@ -106,6 +115,39 @@ int exactResult(EngineRun& run, bool pivots) {
         return ResultOutOfMemory;
     }
     return ResultFailure;
+}
+
+// The status that the evidence proves, first in floating point and then, where that leaves an optimal or
+// unbounded end open, refined in twice the precision with rigorous bounds; -1 where neither does.
+int evidenceResult(EngineRun& run) {
+    const int result = run.result;
+    if (evidence(run) == nullptr) {
+        floatingProofs.fetch_add(1, std::memory_order_relaxed);
+        return result;
+    }
+    // A stand-in sends what it leaves open to the exact stage.
+    if (evidence != &lpevidence) {
+        return -1;
+    }
+    try {
+        const ExactOutcome outcome = refinedEvidence(run);
+        switch (outcome.verdict) {
+        case ExactVerdict::Optimal:
+            if (!takeExactPoint(run, outcome)) {
+                return ResultFailure;
+            }
+            break;
+        case ExactVerdict::Unbounded:
+            takeExactStart(run, outcome);
+            break;
+        default:
+            return -1;
+        }
+    } catch (const std::bad_alloc&) {
+        return ResultOutOfMemory;
+    }
+    refinedProofs.fetch_add(1, std::memory_order_relaxed);
+    return result;
 }
 
 // The first check of an optimal solution: the problem's own values at the point against the tableau's.
@@ -155,7 +197,7 @@ int freshBasisResult(EngineRun& run) {
     if (const int ended = result == ResultSolved ? valuesResult(run) : -1; ended >= 0) {
         return ended;
     }
-    return evidence(run) == nullptr ? result : -1;
+    return evidenceResult(run);
 }
 
 // The run result of the phases, reported only with its proof: the floating-point evidence (lpevidence) of
@@ -168,8 +210,8 @@ int provenResult(EngineRun& run) {
     if (const int ended = result == ResultSolved ? valuesResult(run) : -1; ended >= 0) {
         return ended;
     }
-    if (evidence(run) == nullptr) {
-        return result;
+    if (const int proved = evidenceResult(run); proved >= 0) {
+        return proved;
     }
     // An optimal basis that the evidence cannot settle is most often optimal exactly, and the exact check
     // of it the cheapest. An infeasible or unbounded end is checked exactly as it stands, and where that
@@ -188,6 +230,11 @@ int provenResult(EngineRun& run) {
 }
 
 } // namespace
+
+StageCounts stageCounts() {
+    return {floatingProofs.load(std::memory_order_relaxed), refinedProofs.load(std::memory_order_relaxed),
+            exactEntries.load(std::memory_order_relaxed)};
+}
 
 EvidenceStandIn::EvidenceStandIn(EvidenceCheck check) : kept_(evidence) {
     evidence = check;

@@ -10,7 +10,17 @@ namespace lindral {
 // check that left it open.
 using EvidenceCheck = const char* (*)(EngineRun& run);
 
-// For tests: `check` judges every solve in place of lpevidence while this object lives, so that a test can
+// How many statuses the floating-point evidence and the refined one proved, and how many solves entered the
+// exact stage, in this process so far (a solve may enter it twice: as it stands, then from a fresh basis).
+struct StageCounts {
+    long floating = 0;
+    long refined = 0;
+    long exact = 0;
+};
+StageCounts stageCounts();
+
+// For tests: `check` judges every solve in place of lpevidence and the refined evidence while this object
+// lives, so that a test can
 // send a status to the exact stage without a problem that needs it. Not for a process in which another
 // thread solves meanwhile.
 class EvidenceStandIn {

@@ -387,6 +387,9 @@ const char* lpevidence(EngineRun& run);
 // The first half of the evidence of an optimum alone, in compensated sums: the point meets every bound and
 // row to the feasibility tolerance.
 bool pointWithinTolerance(EngineRun& run);
+// The same for the point already in `point` (the caller's units), with the objective's compensated sum at
+// the point left in proofRowSums (entry m).
+bool pointHoldsAt(EngineRun& run);
 
 // What the check of a solution that the phases called optimal found.
 enum class CheckOutcome {

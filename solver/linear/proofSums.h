@@ -1,5 +1,7 @@
 #pragma once
 
+#include "solver/problemTypes.h"
+
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -123,5 +125,41 @@ private:
     // The underflow term of a plain sum's bound, the same for every nonzero sum.
     double plainUnderflow_ = 0.0;
 };
+
+inline bool infinite(double bound) {
+    return std::fabs(bound) >= Infinity;
+}
+
+// A value rounded once, moved outward (side -1 down, 1 up) past where the exact one can lie: two units of
+// its rounding and the smallest normal number, cheaper than a library call per value.
+inline double outward(double rounded, double side) {
+    return rounded + side * (std::fabs(rounded) * (2.0 * UnitRoundoff) + std::numeric_limits<double>::min());
+}
+
+// The least of d x over x in [lo, up] for d anywhere in [dLow, dHigh], as the products that bound it from
+// below, each handed to add(d, x); false where it has none: a side that the sign of d calls for has no
+// bound. Min over d of d x is concave in x, so its least lies at a bound: at the lower one for a d that is
+// surely positive, the upper one for a negative one; for a d whose sign rounding hides, both bounds' values
+// are at most 0 and their sum lies below either.
+template <typename Add>
+[[gnu::always_inline]] inline bool leastTerm(double dLow, double dHigh, double lo, double up, Add&& add) {
+    const auto at = [&](double x) {
+        if (infinite(x)) {
+            return false;
+        }
+        add(x >= 0.0 ? dLow : dHigh, x);
+        return true;
+    };
+    if (lo == up) {
+        return at(lo);
+    }
+    if (dLow >= 0.0) {
+        return dHigh == 0.0 || at(lo);
+    }
+    if (dHigh <= 0.0) {
+        return at(up);
+    }
+    return at(lo) && at(up);
+}
 
 } // namespace lindral

@@ -1,0 +1,61 @@
+// The hard families (hardFamilies.h), their sizes halved for the rational oracle, each member judged
+// against its exact truth from the oracle by the rules of answerRules.h, solved scaled and unscaled: no
+// wrong status, no failure. Each family prints how many members got each status.
+#include "solver/tests/answerRules.h"
+#include "solver/tests/hardFamilies.h"
+
+#include <iostream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+constexpr int MembersEach = 12;
+constexpr int Shrink = 2;
+
+LpArrays arraysOf(const HardLp& lp) {
+    return LpArrays::fromRows(lp.objsen, lp.cost, lp.rows, lp.senses, lp.rhs, lp.lower, lp.upper);
+}
+
+class HardFamily : public LindralTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(HardFamily, NoWrongStatusAndNoFailure) {
+    const std::string& family = GetParam();
+    std::map<std::string, int> counts;
+    for (int index = 0; index < MembersEach; ++index) {
+        LpArrays lp = arraysOf(hardFamilyMember(family, index, Shrink));
+        const ExactProblem problem = exactProblem(lp);
+        const ExactSolution exact = solveExactly(problem);
+        ASSERT_EQ(certificateFault(problem, exact), "") << family << " " << index;
+        ++counts["exact " + statusName(exact.status)];
+        const ExactTruth truth{exact.status, exact.objective};
+        for (const bool unscaled : {false, true}) {
+            const Answer answer = answerOf(lp, unscaled);
+            ++counts[statusName(answer.status)];
+            EXPECT_EQ(wrongAnswer(lp, truth, answer), "")
+                << family << " " << index << (unscaled ? " unscaled" : " scaled");
+        }
+    }
+    std::ostringstream table;
+    table << family << ":";
+    for (const auto& [status, count] : counts) {
+        table << " " << status << " " << count;
+    }
+    std::cout << table.str() << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, HardFamily, ::testing::ValuesIn(hardFamilies()),
+                         [](const auto& info) { return info.param; });
+
+// The dense ray of 400 columns, too large for the oracle: unbounded by construction, the rows' kernel being a
+// line along which the free columns move and the random costs change; its twin, the ray column boxed,
+// optimal.
+TEST_F(HardFamily, DenseRayOfFourHundredColumnsIsUnbounded) {
+    for (const bool bounded : {false, true}) {
+        LpArrays lp = arraysOf(denseRayLp(399, bounded, 7));
+        const Answer answer = answerOf(lp, false);
+        EXPECT_EQ(answer.status, bounded ? LINDRAL_OPTIMAL : LINDRAL_UNBOUNDED);
+    }
+}
+
+} // namespace
