@@ -240,8 +240,12 @@ int main(int argc, char** argv) {
         const long floating = after.floating - before.floating;
         const long refined = after.refined - before.refined;
         const long exact = after.exact - before.exact;
-        std::printf("stages: floating-point evidence %ld, refined evidence %ld, exact stage entered %ld\n",
-                    floating, refined, exact);
+        const double share =
+            100.0 / (static_cast<double>(members) * static_cast<double>(hardFamilies().size()));
+        std::printf(
+            "stages: floating-point evidence proved %ld (%.1f%% of solves), refined evidence proved %ld "
+            "(%.1f%%), exact stage entered %ld (%.1f%%)\n",
+            floating, floating * share, refined, refined * share, exact, exact * share);
     }
     for (const int columns : dense) {
         if (columns < 2) {

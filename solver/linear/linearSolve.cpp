@@ -18,7 +18,7 @@ namespace {
 // thread-local one in a shared library costs a call at every solve.
 EvidenceCheck evidence = &lpevidence;
 
-// How many statuses each stage proved, and how many solves entered the exact stage, since the process
+// How many statuses each evidence proved, and how many solves went on to the exact stage, since the process
 // began: relaxed counts, read by benches.
 std::atomic<long> floatingProofs{0};
 std::atomic<long> refinedProofs{0};
@@ -88,7 +88,6 @@ void takeExactStart(EngineRun& run, const ExactOutcome& outcome) {
 // not to pivot and the basis settled nothing.
 int exactResult(EngineRun& run, bool pivots) {
     ExactOutcome outcome;
-    exactEntries.fetch_add(1, std::memory_order_relaxed);
     try {
         outcome = exactStage(run, run.result == ResultSolved && pointWithinTolerance(run), pivots);
         switch (outcome.verdict) {
@@ -213,6 +212,7 @@ int provenResult(EngineRun& run) {
     if (const int proved = evidenceResult(run); proved >= 0) {
         return proved;
     }
+    exactEntries.fetch_add(1, std::memory_order_relaxed);
     // An optimal basis that the evidence cannot settle is most often optimal exactly, and the exact check
     // of it the cheapest. An infeasible or unbounded end is checked exactly as it stands, and where that
     // settles nothing, solved again from a fresh basis first: on badly scaled programs whose phases ended

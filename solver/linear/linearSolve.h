@@ -10,8 +10,9 @@ namespace lindral {
 // check that left it open.
 using EvidenceCheck = const char* (*)(EngineRun& run);
 
-// How many statuses the floating-point evidence and the refined one proved, and how many solves entered the
-// exact stage, in this process so far (a solve may enter it twice: as it stands, then from a fresh basis).
+// How many statuses the floating-point evidence and the refined one proved, and how many solves went on to
+// the exact stage, in this process so far (one whose infeasible or unbounded end the stage does not settle
+// as it stands is solved again from a fresh basis, whose end either evidence may then prove).
 struct StageCounts {
     long floating = 0;
     long refined = 0;
