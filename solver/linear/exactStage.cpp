@@ -1,5 +1,6 @@
 #include "solver/linear/exactStage.h"
 
+#include "solver/linear/exactReports.h"
 #include "solver/linear/linearWorkspace.h"
 #include "solver/linear/modularLu.h"
 #include "solver/problemAccess.h"
@@ -188,12 +189,16 @@ double nearest(const mpq_class& q) {
 // claimed only once phase 1 without shifts has found an exactly feasible point for it.
 class ExactSimplex {
 public:
-    ExactSimplex(EngineRun& run, ExactProblem lp, std::vector<At> at, bool pointHolds, bool pivots)
-        : run_(run), lp_(std::move(lp)), at_(std::move(at)), z_(lp_.variables()), y_(lp_.m),
-          pointHolds_(pointHolds), pivots_(pivots) {}
+    ExactSimplex(EngineRun& run, ExactReports& reports, ExactProblem lp, std::vector<At> at, bool pointHolds,
+                 bool pivots)
+        : run_(run), reports_(reports), lp_(std::move(lp)), at_(std::move(at)), z_(lp_.variables()),
+          y_(lp_.m), pointHolds_(pointHolds), pivots_(pivots) {
+        lu_.setPoll([&reports] { reports.poll(); });
+    }
     // Decides exactly whether a point meets the rows and bounds, without shifts (no costs are priced).
-    static ExactSimplex feasibility(EngineRun& run, ExactProblem lp, std::vector<At> at) {
-        ExactSimplex simplex(run, std::move(lp), std::move(at), false, true);
+    static ExactSimplex feasibility(EngineRun& run, ExactReports& reports, ExactProblem lp,
+                                    std::vector<At> at) {
+        ExactSimplex simplex(run, reports, std::move(lp), std::move(at), false, true);
         simplex.strict_ = true;
         simplex.onRows_ = false;
         return simplex;
@@ -236,13 +241,15 @@ private:
     // The leaving variable, the bound it meets and the step to it, by the least ratio (ties to the lowest
     // index), or -1.
     int ratio(int q, int direction, bool phaseOne, At& hit, mpq_class& step) const;
-    int stopReason(bool phaseOne);
+    // Counts the pivot about to be taken and reports it; throws ExactStopped where the report asks to stop.
+    void reportPivot(bool phaseOne);
     // Whether the variable that the phases' ray moved, or else q, improves the objective along a ray that
     // no variable stops, from a basic solution inside every bound without shifts; the entering column is
     // then the ray's.
     bool raysOut(int q);
 
     EngineRun& run_;
+    ExactReports& reports_;
     ExactProblem lp_;
     std::vector<At> at_;
     std::vector<mpq_class> z_;
@@ -334,6 +341,7 @@ void ExactSimplex::values() {
     }
     mpq_class product;
     for (int j = 0; j < n; ++j) {
+        reports_.poll();
         if (at_[j] == At::Basic || sgn(z_[j]) == 0) {
             continue;
         }
@@ -353,6 +361,7 @@ void ExactSimplex::values() {
         z_[n + i] = 0;
     }
     for (int j = 0; j < n; ++j) {
+        reports_.poll();
         if (sgn(z_[j]) == 0) {
             continue;
         }
@@ -425,6 +434,7 @@ void ExactSimplex::duals(bool phaseOne) {
     std::vector<mpq_class> c(k);
     mpq_class product;
     for (int place = 0; place < k; ++place) {
+        reports_.poll();
         const int j = basicColumns_[place];
         c[place] = basicCost(j, phaseOne);
         for (const auto& [row, value] : lp_.columns[j]) {
@@ -463,6 +473,7 @@ bool ExactSimplex::keepsPoint() {
     mpq_class bound;
     mpq_class d;
     for (int v = 0; v < lp_.variables(); ++v) {
+        reports_.poll();
         if (at_[v] == At::Basic) {
             continue;
         }
@@ -499,6 +510,7 @@ bool ExactSimplex::provesInfeasible() const {
     mpq_class least;
     mpq_class d;
     for (int v = 0; v < lp_.variables(); ++v) {
+        reports_.poll();
         if (at_[v] == At::Basic) {
             const mpq_class cost = basicCost(v, true);
             if (const int sign = sgn(cost); sign != 0) {
@@ -595,7 +607,7 @@ ExactVerdict ExactSimplex::infeasibleOnRows() {
         for (const int i : rows) {
             at.push_back(rowAt[i]);
         }
-        ExactSimplex simplex = feasibility(run_, std::move(part), std::move(at));
+        ExactSimplex simplex = feasibility(run_, reports_, std::move(part), std::move(at));
         ExactOutcome outcome = simplex.solve();
         if (outcome.verdict != ExactVerdict::Optimal) {
             return outcome.verdict;
@@ -608,6 +620,7 @@ ExactVerdict ExactSimplex::infeasibleOnRows() {
         // The rows the part's point leaves, the farthest first in units of their bounds.
         std::vector<mpq_class> activity(lp_.m);
         for (int j = 0; j < n; ++j) {
+            reports_.poll();
             if (point[j] == 0.0) {
                 continue;
             }
@@ -659,6 +672,7 @@ int ExactSimplex::price(bool phaseOne, bool bland, int& direction) const {
     mpq_class largest;
     int entering = -1;
     for (int v = 0; v < lp_.variables(); ++v) {
+        reports_.poll();
         const int way = improvement(v, phaseOne, d);
         if (way == 0) {
             continue;
@@ -696,6 +710,7 @@ void ExactSimplex::enteringColumn(int q) {
     rate_[q] = 1;
     mpq_class product;
     for (int c = 0; c < k; ++c) {
+        reports_.poll();
         const int j = basicColumns_[c];
         rate_[j] = -alpha[c];
         if (sgn(alpha[c]) == 0) {
@@ -731,6 +746,7 @@ int ExactSimplex::ratio(int q, int direction, bool phaseOne, At& hit, mpq_class&
     }
     mpq_class rate;
     for (int v = 0; v < lp_.variables(); ++v) {
+        reports_.poll();
         if (at_[v] != At::Basic || sgn(rate_[v]) == 0) {
             continue;
         }
@@ -759,25 +775,13 @@ int ExactSimplex::ratio(int q, int direction, bool phaseOne, At& hit, mpq_class&
     return leaving;
 }
 
-// Counts the pivot and reports it; the verdict-less end of the stage that a limit or the caller asks for,
-// or -1 to go on.
-int ExactSimplex::stopReason(bool phaseOne) {
-    LinearWorkspace& w = workspaceOf(run_);
+void ExactSimplex::reportPivot(bool phaseOne) {
+    const LinearWorkspace& w = workspaceOf(run_);
     double objective = 0.0;
     for (int j = 0; j < lp_.n && !phaseOne; ++j) {
         objective += lp_.cost[j].get_d() * z_[j].get_d();
     }
-    const int flags = ReportIteration | (phaseOne ? ReportInfeasibility : 0);
-    switch (reportprogress(*run_.control, flags, ++w.iterations, w.maximise ? -objective : objective)) {
-    case StopNone:
-        return -1;
-    case StopIterationLimit:
-        return static_cast<int>(ExactVerdict::IterationLimit);
-    case StopTimeLimit:
-        return static_cast<int>(ExactVerdict::TimeLimit);
-    default:
-        return static_cast<int>(ExactVerdict::CallbackStop);
-    }
+    reports_.pivot(phaseOne, w.maximise ? -objective : objective);
 }
 
 bool ExactSimplex::raysOut(int q) {
@@ -807,6 +811,7 @@ ExactOutcome ExactSimplex::solve() {
     ExactOutcome outcome;
     int stalled = 0;
     for (;;) {
+        reports_.poll();
         if (!factor()) {
             continue;
         }
@@ -838,10 +843,7 @@ ExactOutcome ExactSimplex::solve() {
             outcome.verdict = !phaseOne && raysOut(q) ? ExactVerdict::Unbounded : ExactVerdict::Open;
             break;
         }
-        if (const int stop = stopReason(phaseOne); stop >= 0) {
-            outcome.verdict = static_cast<ExactVerdict>(stop);
-            break;
-        }
+        reportPivot(phaseOne);
         enteringColumn(q);
         At hit = At::Lower;
         mpq_class step;
@@ -893,6 +895,7 @@ ExactOutcome ExactSimplex::solve() {
         outcome.reducedCosts.assign(lp_.n + 1, 0.0);
         mpq_class d;
         for (int j = 0; j < lp_.n; ++j) {
+            reports_.poll();
             d = lp_.cost[j];
             for (const auto& [row, value] : lp_.columns[j]) {
                 product = value * y_[row];
@@ -911,7 +914,14 @@ ExactOutcome exactStage(EngineRun& run, bool pointHolds, bool pivots) {
     callerColumns(w);
     ExactProblem lp = exactProblem(run);
     std::vector<At> at = startingBasis(w, lp);
-    return ExactSimplex(run, std::move(lp), std::move(at), pointHolds, pivots).solve();
+    ExactReports reports(run);
+    try {
+        return ExactSimplex(run, reports, std::move(lp), std::move(at), pointHolds, pivots).solve();
+    } catch (const ExactStopped& stopped) {
+        ExactOutcome outcome;
+        outcome.verdict = stopped.verdict;
+        return outcome;
+    }
 }
 
 } // namespace lindral

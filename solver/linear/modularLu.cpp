@@ -13,23 +13,8 @@ static_assert(sizeof(unsigned long) == sizeof(std::uint64_t), "GMP's digit opera
 
 using Digit = std::uint64_t;
 
-Digit mulMod(Digit a, Digit b, Digit p) {
-    return static_cast<Digit>(static_cast<unsigned __int128>(a) * b % p);
-}
-
 Digit subMod(Digit a, Digit b, Digit p) {
     return a >= b ? a - b : a + (p - b);
-}
-
-Digit inverseMod(Digit a, Digit p) {
-    Digit result = 1;
-    for (Digit e = p - 2; e != 0; e >>= 1) {
-        if (e & 1) {
-            result = mulMod(result, a, p);
-        }
-        a = mulMod(a, a, p);
-    }
-    return result;
 }
 
 Digit residue(const mpz_class& value, Digit p) {
@@ -55,16 +40,18 @@ double normBits(std::size_t largestBits, std::size_t count) {
            0.5 * std::log2(static_cast<double>(std::max<std::size_t>(count, 1)));
 }
 
-// The rational n/d with |n|, d <= bound and n = d u modulo m, by the extended Euclidean algorithm; false
-// where there is none.
-bool reconstruct(const mpz_class& u, const mpz_class& m, const mpz_class& bound, mpz_class& n, mpz_class& d) {
+// The rational n/d with |n| <= numeratorBound, 0 < d <= denominatorBound and n = d u modulo m, by the
+// extended Euclidean algorithm; false where there is none. It is the only one where 2 numeratorBound
+// denominatorBound < m.
+bool reconstruct(const mpz_class& u, const mpz_class& m, const mpz_class& numeratorBound,
+                 const mpz_class& denominatorBound, mpz_class& n, mpz_class& d) {
     mpz_class r0 = m;
     mpz_class r1 = u;
     mpz_class t0 = 0;
     mpz_class t1 = 1;
     mpz_class q;
     mpz_class next;
-    while (r1 > bound) {
+    while (r1 > numeratorBound) {
         mpz_fdiv_q(q.get_mpz_t(), r0.get_mpz_t(), r1.get_mpz_t());
         next = r0 - q * r1;
         r0.swap(r1);
@@ -78,7 +65,7 @@ bool reconstruct(const mpz_class& u, const mpz_class& m, const mpz_class& bound,
     }
     n = sgn(t1) < 0 ? mpz_class(-r1) : r1;
     d = abs(t1);
-    return d <= bound;
+    return d <= denominatorBound;
 }
 
 mpz_class denominatorLcm(const std::vector<mpq_class>& values) {
@@ -90,6 +77,32 @@ mpz_class denominatorLcm(const std::vector<mpq_class>& values) {
 }
 
 } // namespace
+
+// Barrett's reduction for a prime of 62 bits (2^61 <= p < 2^62): with mu = floor(2^124 / p), the quotient
+// ((a b >> 61) mu) >> 63 falls short of the true one by at most 2, so that two subtractions finish what a
+// 128-bit %, a call of dozens of cycles, would.
+ModularLu::Field::Field(Digit p)
+    : prime(p), mu(static_cast<Digit>((static_cast<unsigned __int128>(1) << 124) / p)) {}
+
+Digit ModularLu::Field::multiply(Digit a, Digit b) const {
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    const auto high = static_cast<Digit>(product >> 61);
+    const auto quotient = static_cast<Digit>((static_cast<unsigned __int128>(high) * mu) >> 63);
+    Digit r = static_cast<Digit>(product) - quotient * prime;
+    r = r >= prime ? r - prime : r;
+    return r >= prime ? r - prime : r;
+}
+
+Digit ModularLu::Field::inverse(Digit a) const {
+    Digit result = 1;
+    for (Digit e = prime - 2; e != 0; e >>= 1) {
+        if (e & 1) {
+            result = multiply(result, a);
+        }
+        a = multiply(a, a);
+    }
+    return result;
+}
 
 bool ModularLu::factor(int k, const std::vector<std::vector<Entry>>& columns) {
     k_ = k;
@@ -123,8 +136,13 @@ bool ModularLu::factor(int k, const std::vector<std::vector<Entry>>& columns) {
 
 bool ModularLu::factorModulo(Digit p) {
     const int k = k_;
-    prime_ = p;
-    entries_.assign(static_cast<std::size_t>(k) * k, 0);
+    const Field field(p);
+    field_ = field;
+    // The elimination runs on the dense matrix; only the factors' nonzeros are kept for the solves.
+    std::vector<Digit> entries(static_cast<std::size_t>(k) * k, 0);
+    const auto at = [&](int row, int column) -> Digit& {
+        return entries[static_cast<std::size_t>(row) * k + column];
+    };
     std::vector<int> rowCount(k, 0);
     std::vector<int> columnCount(k, 0);
     for (int c = 0; c < k; ++c) {
@@ -141,7 +159,7 @@ bool ModularLu::factorModulo(Digit p) {
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return columnCount[a] < columnCount[b]; });
-    std::vector<char> pivoted(k, 0);
+    std::vector<int> stepOfRow(k, -1);
     pivotRow_.clear();
     pivotColumn_.clear();
     pivotInverse_.clear();
@@ -149,10 +167,11 @@ bool ModularLu::factorModulo(Digit p) {
     uncoveredRows_.clear();
     std::vector<int> remainingColumns;
     for (int step = 0; step < k; ++step) {
+        poll();
         const int c = order[step];
         int pivot = -1;
         for (int i = 0; i < k; ++i) {
-            if (!pivoted[i] && at(i, c) != 0 && (pivot < 0 || rowCount[i] < rowCount[pivot])) {
+            if (stepOfRow[i] < 0 && at(i, c) != 0 && (pivot < 0 || rowCount[i] < rowCount[pivot])) {
                 pivot = i;
             }
         }
@@ -160,10 +179,10 @@ bool ModularLu::factorModulo(Digit p) {
             deficientColumns_.push_back(c);
             continue;
         }
-        pivoted[pivot] = 1;
+        stepOfRow[pivot] = static_cast<int>(pivotRow_.size());
         pivotRow_.push_back(pivot);
         pivotColumn_.push_back(c);
-        const Digit inverse = inverseMod(at(pivot, c), p);
+        const Digit inverse = field.inverse(at(pivot, c));
         pivotInverse_.push_back(inverse);
         remainingColumns.clear();
         for (int s = step + 1; s < k; ++s) {
@@ -172,74 +191,93 @@ bool ModularLu::factorModulo(Digit p) {
             }
         }
         for (int i = 0; i < k; ++i) {
-            if (pivoted[i] || at(i, c) == 0) {
+            if (stepOfRow[i] >= 0 || at(i, c) == 0) {
                 continue;
             }
-            const Digit multiplier = mulMod(at(i, c), inverse, p);
+            const Digit multiplier = field.multiply(at(i, c), inverse);
             at(i, c) = multiplier;
             for (const int column : remainingColumns) {
-                at(i, column) = subMod(at(i, column), mulMod(multiplier, at(pivot, column), p), p);
+                at(i, column) = subMod(at(i, column), field.multiply(multiplier, at(pivot, column)), p);
             }
         }
     }
     for (int i = 0; i < k; ++i) {
-        if (!pivoted[i]) {
+        if (stepOfRow[i] < 0) {
             uncoveredRows_.push_back(i);
         }
     }
-    return deficientColumns_.empty();
+    if (!deficientColumns_.empty()) {
+        return false;
+    }
+    // Step t's L: the multipliers in its column of the rows pivoted later; its U: its pivot row's entries in
+    // the columns pivoted later.
+    lowerStart_.assign(1, 0);
+    upperStart_.assign(1, 0);
+    lower_.clear();
+    upper_.clear();
+    for (int t = 0; t < k; ++t) {
+        poll();
+        const int column = pivotColumn_[t];
+        for (int i = 0; i < k; ++i) {
+            if (stepOfRow[i] > t && at(i, column) != 0) {
+                lower_.emplace_back(i, at(i, column));
+            }
+        }
+        lowerStart_.push_back(lower_.size());
+        for (int s = t + 1; s < k; ++s) {
+            if (const Digit u = at(pivotRow_[t], pivotColumn_[s]); u != 0) {
+                upper_.emplace_back(pivotColumn_[s], u);
+            }
+        }
+        upperStart_.push_back(upper_.size());
+    }
+    return true;
 }
 
 void ModularLu::solveModulo(std::vector<Digit>& v, bool transposed) const {
-    const Digit p = prime_;
+    const Field& field = field_;
+    const Digit p = field.prime;
     const int steps = static_cast<int>(pivotRow_.size());
     std::vector<Digit> out(k_, 0);
     if (!transposed) {
+        // L z = v by columns of L, then U x = z by rows of U from the last.
         for (int t = 0; t < steps; ++t) {
-            const Digit value = v[pivotRow_[t]];
-            if (value == 0) {
-                continue;
-            }
-            for (int s = t + 1; s < steps; ++s) {
-                const int i = pivotRow_[s];
-                if (const Digit l = at(i, pivotColumn_[t]); l != 0) {
-                    v[i] = subMod(v[i], mulMod(l, value, p), p);
+            if (const Digit value = v[pivotRow_[t]]; value != 0) {
+                for (std::size_t e = lowerStart_[t]; e < lowerStart_[t + 1]; ++e) {
+                    const auto& [row, l] = lower_[e];
+                    v[row] = subMod(v[row], field.multiply(l, value), p);
                 }
             }
         }
         for (int t = steps - 1; t >= 0; --t) {
-            const int row = pivotRow_[t];
-            Digit sum = v[row];
-            for (int s = t + 1; s < steps; ++s) {
-                const int c = pivotColumn_[s];
-                if (out[c] != 0 && at(row, c) != 0) {
-                    sum = subMod(sum, mulMod(at(row, c), out[c], p), p);
+            Digit sum = v[pivotRow_[t]];
+            for (std::size_t e = upperStart_[t]; e < upperStart_[t + 1]; ++e) {
+                const auto& [column, u] = upper_[e];
+                if (out[column] != 0) {
+                    sum = subMod(sum, field.multiply(u, out[column]), p);
                 }
             }
-            out[pivotColumn_[t]] = mulMod(sum, pivotInverse_[t], p);
+            out[pivotColumn_[t]] = field.multiply(sum, pivotInverse_[t]);
         }
     } else {
-        // z U = c, U read column by column down to the diagonal; then y = z E, the eliminations taken
-        // back from the last.
+        // z U = c by rows of U, each solved value taken out of the later columns; then y = z E, the
+        // eliminations taken back from the last.
         for (int t = 0; t < steps; ++t) {
-            const int column = pivotColumn_[t];
-            Digit sum = v[column];
-            for (int s = 0; s < t; ++s) {
-                const int r = pivotRow_[s];
-                if (out[r] != 0 && at(r, column) != 0) {
-                    sum = subMod(sum, mulMod(out[r], at(r, column), p), p);
+            const Digit value = field.multiply(v[pivotColumn_[t]], pivotInverse_[t]);
+            out[pivotRow_[t]] = value;
+            if (value != 0) {
+                for (std::size_t e = upperStart_[t]; e < upperStart_[t + 1]; ++e) {
+                    const auto& [column, u] = upper_[e];
+                    v[column] = subMod(v[column], field.multiply(value, u), p);
                 }
             }
-            out[pivotRow_[t]] = mulMod(sum, pivotInverse_[t], p);
         }
         for (int t = steps - 1; t >= 0; --t) {
             Digit& target = out[pivotRow_[t]];
-            for (int s = t + 1; s < steps; ++s) {
-                const int i = pivotRow_[s];
-                if (out[i] != 0) {
-                    if (const Digit l = at(i, pivotColumn_[t]); l != 0) {
-                        target = subMod(target, mulMod(out[i], l, p), p);
-                    }
+            for (std::size_t e = lowerStart_[t]; e < lowerStart_[t + 1]; ++e) {
+                const auto& [row, l] = lower_[e];
+                if (out[row] != 0) {
+                    target = subMod(target, field.multiply(out[row], l), p);
                 }
             }
         }
@@ -252,7 +290,7 @@ void ModularLu::solveModulo(std::vector<Digit>& v, bool transposed) const {
 // says how many digits suffice; fewer are tried first, since it is far above what most systems need.
 void ModularLu::lift(std::vector<mpz_class>& rhs, bool transposed, const std::vector<mpz_class>* scales,
                      const mpz_class& divisor, std::vector<mpq_class>& out) const {
-    const Digit p = prime_;
+    const Digit p = field_.prime;
     const int k = k_;
     out.assign(k, mpq_class());
     std::size_t rhsBits = 0;
@@ -262,8 +300,15 @@ void ModularLu::lift(std::vector<mpz_class>& rhs, bool transposed, const std::ve
     if (std::all_of(rhs.begin(), rhs.end(), [](const mpz_class& v) { return sgn(v) == 0; })) {
         return;
     }
-    const double matrixBits = transposed ? rowBits_ : columnBits_;
-    const double neededBits = 2.0 * matrixBits + normBits(rhsBits, rhs.size()) + 66.0;
+    // By Cramer's rule every component is a numerator det(M with a column replaced by the right-hand side)
+    // over det(M): Hadamard bounds the first by the other columns' norms (the rows' for the transpose)
+    // times the right-hand side's, the second by the product of either's norms. Reduced over the common
+    // denominator read so far, a component keeps within both bounds.
+    const double denominatorBits = std::min(rowBits_, columnBits_);
+    const double numeratorBits = (transposed ? rowBits_ : columnBits_) + normBits(rhsBits, rhs.size());
+    const double neededBits = numeratorBits + denominatorBits + 66.0;
+    mpz_class denominatorCeiling = 1;
+    denominatorCeiling <<= static_cast<mp_bitcnt_t>(std::ceil(denominatorBits));
     const std::size_t enough =
         static_cast<std::size_t>(std::ceil(neededBits / std::log2(static_cast<double>(p))));
     // Most solves of one basis and its neighbours need about as many digits as the last one.
@@ -273,7 +318,8 @@ void ModularLu::lift(std::vector<mpz_class>& rhs, bool transposed, const std::ve
     std::vector<Digit> v(k);
     std::vector<mpz_class> numerators(k);
     mpz_class modulus;
-    mpz_class bound;
+    mpz_class numeratorBound;
+    mpz_class denominatorBound;
     mpz_class value;
     mpz_class n;
     mpz_class d;
@@ -282,6 +328,7 @@ void ModularLu::lift(std::vector<mpz_class>& rhs, bool transposed, const std::ve
     std::vector<mpz_class> joined;
     for (;;) {
         while (digits.size() < target) {
+            poll();
             for (int i = 0; i < k; ++i) {
                 v[i] = residue(residual[i], p);
             }
@@ -307,12 +354,20 @@ void ModularLu::lift(std::vector<mpz_class>& rhs, bool transposed, const std::ve
         for (std::size_t span = 2; span < digits.size(); span *= 2) {
             powers.push_back(powers.back() * powers.back());
         }
-        bound = (modulus - 1) / 2;
-        mpz_sqrt(bound.get_mpz_t(), bound.get_mpz_t());
+        // Any bounds with 2 N D < modulus read back one rational at most. With the digits that Hadamard's
+        // bound asks for, D is his bound of the denominator and N takes the rest; fewer digits share the
+        // modulus evenly until D reaches that bound.
+        denominatorBound = (modulus - 1) / 2;
+        mpz_sqrt(denominatorBound.get_mpz_t(), denominatorBound.get_mpz_t());
+        if (denominatorBound > denominatorCeiling) {
+            denominatorBound = denominatorCeiling;
+        }
+        numeratorBound = (modulus - 1) / (2 * denominatorBound);
         // Read back over one common denominator, which most components already share.
         mpz_class common = 1;
         bool read = true;
         for (int i = 0; i < k && read; ++i) {
+            poll();
             joined.resize(digits.size());
             for (std::size_t t = 0; t < digits.size(); ++t) {
                 joined[t] = digits[t][i];
@@ -330,11 +385,11 @@ void ModularLu::lift(std::vector<mpz_class>& rhs, bool transposed, const std::ve
                 joined.resize(joined.size() - pairs);
             }
             value = joined[0] * common % modulus;
-            if (value <= bound) {
+            if (value <= numeratorBound) {
                 numerators[i] = value;
-            } else if (modulus - value <= bound) {
+            } else if (modulus - value <= numeratorBound) {
                 numerators[i] = value - modulus;
-            } else if (reconstruct(value, modulus, bound, n, d)) {
+            } else if (reconstruct(value, modulus, numeratorBound, denominatorBound, n, d)) {
                 for (int j = 0; j < i; ++j) {
                     numerators[j] *= d;
                 }
@@ -350,6 +405,7 @@ void ModularLu::lift(std::vector<mpz_class>& rhs, bool transposed, const std::ve
                 entry = 0;
             }
             for (int c = 0; c < k; ++c) {
+                poll();
                 for (const auto& [row, a] : integers_[c]) {
                     const int into = transposed ? c : row;
                     const int from = transposed ? row : c;
@@ -364,6 +420,7 @@ void ModularLu::lift(std::vector<mpz_class>& rhs, bool transposed, const std::ve
             lastDigits_ = digits.size();
             const mpz_class denominator = common * divisor;
             for (int i = 0; i < k; ++i) {
+                poll();
                 out[i] = mpq_class(
                     scales != nullptr ? mpz_class(numerators[i] * (*scales)[i]) : numerators[i], denominator);
                 out[i].canonicalize();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <gmpxx.h>
 #include <utility>
 #include <vector>
@@ -21,6 +22,9 @@ public:
     // holds the columns that found no pivot and uncoveredRows() the rows that none took, as many of each.
     // Singular modulo two primes counts as singular: the basis then changes, which is sound either way.
     bool factor(int k, const std::vector<std::vector<Entry>>& columns);
+    // Called between stretches of the factorisation and the solves, none longer than a few milliseconds on
+    // a basis of a thousand columns: the caller's limits and reports; it may throw to end the work.
+    void setPoll(std::function<void()> poll) { poll_ = std::move(poll); }
     const std::vector<int>& deficientColumns() const { return deficientColumns_; }
     const std::vector<int>& uncoveredRows() const { return uncoveredRows_; }
 
@@ -30,19 +34,33 @@ public:
     void solveTransposed(std::vector<mpq_class>& c, std::vector<mpq_class>& y) const;
 
 private:
+    // Arithmetic modulo a prime of 62 bits.
+    struct Field {
+        std::uint64_t prime = 0;
+        // floor(2^124 / prime), for Barrett's reduction.
+        std::uint64_t mu = 0;
+        Field() = default;
+        explicit Field(std::uint64_t p);
+        std::uint64_t multiply(std::uint64_t a, std::uint64_t b) const;
+        std::uint64_t inverse(std::uint64_t a) const;
+    };
+    // A factor's entry: a row (L) or a column (U), and its value modulo the prime.
+    using FactorEntry = std::pair<int, std::uint64_t>;
+
     bool factorModulo(std::uint64_t prime);
     // The factorisation's solve modulo the prime, in place: rows in, columns out (or the transposed one).
     void solveModulo(std::vector<std::uint64_t>& v, bool transposed) const;
     // The solution times the scales (where given) over the divisor.
     void lift(std::vector<mpz_class>& rhs, bool transposed, const std::vector<mpz_class>* scales,
               const mpz_class& divisor, std::vector<mpq_class>& out) const;
-    std::uint64_t& at(int row, int column) { return entries_[static_cast<std::size_t>(row) * k_ + column]; }
-    std::uint64_t at(int row, int column) const {
-        return entries_[static_cast<std::size_t>(row) * k_ + column];
+    void poll() const {
+        if (poll_) {
+            poll_();
+        }
     }
 
     int k_ = 0;
-    std::uint64_t prime_ = 0;
+    Field field_;
     // The matrix with each column multiplied by the least common multiple of its denominators
     // (columnScale_), in integers, by column.
     std::vector<std::vector<std::pair<int, mpz_class>>> integers_;
@@ -51,15 +69,19 @@ private:
     // a solve needs.
     double columnBits_ = 0.0;
     double rowBits_ = 0.0;
-    // After the factorisation modulo the prime: in a row pivoted at step s, the entries of the columns
-    // pivoted before s are that row's multipliers (L), the others U; per step its pivot row and column and
-    // the pivot's inverse.
-    std::vector<std::uint64_t> entries_;
+    // After the factorisation modulo the prime, per step: its pivot row and column, the pivot's inverse,
+    // the multipliers of the rows pivoted later (L, by row) and the pivot row's entries in the columns
+    // pivoted later (U, by column), each step's entries from lowerStart_ / upperStart_ on.
     std::vector<int> pivotRow_;
     std::vector<int> pivotColumn_;
     std::vector<std::uint64_t> pivotInverse_;
+    std::vector<std::size_t> lowerStart_;
+    std::vector<FactorEntry> lower_;
+    std::vector<std::size_t> upperStart_;
+    std::vector<FactorEntry> upper_;
     std::vector<int> deficientColumns_;
     std::vector<int> uncoveredRows_;
+    std::function<void()> poll_;
     // The digits the last solve needed, where the next one starts.
     mutable std::size_t lastDigits_ = 0;
 };

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -196,6 +198,103 @@ TEST_F(ExactStage, TheTimeLimitEndsTheExactStageWithItsOwnMessage) {
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].second, "no status could be proved: the time limit ended the exact check");
 }
+
+std::size_t reportsBeforeTheStage = 0;
+
+// Leave the status open where the phases ended, or at the set-up's basis, after noting how many reports the
+// phases made.
+const char* openEvidenceAfterThePhases(EngineRun&) {
+    reportsBeforeTheStage = countsSeen.size();
+    return "left open";
+}
+
+const char* openEvidenceAtTheSlackBasisAfterThePhases(EngineRun& run) {
+    reportsBeforeTheStage = countsSeen.size();
+    return openEvidenceAtTheSlackBasis(run);
+}
+
+// A dense program of m equality rows over m free columns and one more free column, whose cost makes it
+// unbounded (minimise -x_m) or, with that column boxed to [-1000, 1000], bounded; entries over six decades,
+// so that the exact stage's numbers grow long: the check of the unbounded end takes seconds without a
+// pivot, the bounded one's pivots from the set-up's basis seconds more.
+struct DenseCase {
+    const char* name;
+    bool boxed;
+    EvidenceCheck evidence;
+};
+
+class DenseExactStage : public ::testing::TestWithParam<DenseCase> {
+protected:
+    void SetUp() override {
+        lindral::setdefaults(LINDRAL_ALL_PROBLEMS);
+        setMessageHandler(&recordMessage, &messages_);
+        lindral::setintparam(LINDRAL_ALL_PROBLEMS, 990, 1);
+        countsSeen.clear();
+    }
+    void TearDown() override {
+        lindral::setdefaults(LINDRAL_ALL_PROBLEMS);
+        setMessageHandler(nullptr, nullptr);
+    }
+    std::vector<Message> messages_;
+};
+
+TEST_P(DenseExactStage, AOneSecondTimeLimitEndsTheExactStageBetweenPivots) {
+    constexpr int m = 200;
+    constexpr int n = m + 1;
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_real_distribution<double> decade(-3.0, 3.0);
+    std::vector<double> obj(n, 0.0);
+    obj[m] = -1.0;
+    std::vector<double> rhs(m);
+    for (double& value : rhs) {
+        value = 10.0 * unit(random);
+    }
+    std::vector<char> sense(m, 'E');
+    std::vector<int> matbeg(n);
+    std::vector<int> matcnt(n, m);
+    std::vector<int> matind;
+    std::vector<double> matval;
+    for (int j = 0; j < n; ++j) {
+        matbeg[j] = j * m;
+        for (int i = 0; i < m; ++i) {
+            matind.push_back(i);
+            matval.push_back(unit(random) * std::pow(10.0, decade(random)));
+        }
+    }
+    std::vector<double> lb(n, -1e30);
+    std::vector<double> ub(n, 1e30);
+    if (GetParam().boxed) {
+        lb[m] = -1000.0;
+        ub[m] = 1000.0;
+    }
+    HPROBLEM lp =
+        lindral::loadlp("dense", n, m, 1, obj.data(), rhs.data(), sense.data(), matbeg.data(), matcnt.data(),
+                        matind.data(), matval.data(), lb.data(), ub.data(), nullptr, n, m, n * m);
+    ASSERT_NE(lp, nullptr);
+    ASSERT_EQ(lindral::setlpcallbackfunc(lp, &recordCount), 0);
+    ASSERT_EQ(lindral::setdblparam(lp, 1038, 1.0), 0);
+    const EvidenceStandIn standIn(GetParam().evidence);
+    ASSERT_EQ(lindral::optimize(lp), 0);
+    int status = 0;
+    EXPECT_EQ(lindral::solution(lp, &status, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    lindral::unloadprob(&lp);
+    // The limit ended the exact stage, not the phases before it: the stage reported between pivots too,
+    // repeating the count of the last one, until the limit passed.
+    EXPECT_EQ(status, 201);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].second, "no status could be proved: the time limit ended the exact check");
+    ASSERT_GT(countsSeen.size(), reportsBeforeTheStage);
+    ASSERT_GT(reportsBeforeTheStage, 0u);
+    const auto stage = countsSeen.begin() + static_cast<std::ptrdiff_t>(reportsBeforeTheStage);
+    EXPECT_NE(std::adjacent_find(stage - 1, countsSeen.end()), countsSeen.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, DenseExactStage,
+                         ::testing::Values(DenseCase{"Unbounded", false, &openEvidenceAfterThePhases},
+                                           DenseCase{"Bounded", true,
+                                                     &openEvidenceAtTheSlackBasisAfterThePhases}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace lindral

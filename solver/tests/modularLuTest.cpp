@@ -111,5 +111,24 @@ TEST(ModularLu, TellsASingularMatrixAndSolvesZero) {
     EXPECT_EQ(x, std::vector<mpq_class>(3));
 }
 
+// x1 = 1e12 and x2 = 0.1: over the common denominator of the right-hand side (2^55, from 0.1) the first
+// component's numerator has 95 bits and its denominator one, far from the square root of the modulus that
+// the digits Hadamard's bound asks for give.
+TEST(ModularLu, ReadsBackALargeNumeratorOverASmallDenominator) {
+    Columns columns(2);
+    columns[0] = {{0, mpq_class(1)}};
+    columns[1] = {{1, mpq_class(1)}};
+    ModularLu lu;
+    ASSERT_TRUE(lu.factor(2, columns));
+    std::vector<mpq_class> b{mpq_class(1e12), mpq_class(0.1)};
+    const std::vector<mpq_class> kept = b;
+    std::vector<mpq_class> x;
+    lu.solve(b, x);
+    EXPECT_EQ(x, kept);
+    std::vector<mpq_class> y;
+    lu.solveTransposed(b, y);
+    EXPECT_EQ(y, kept);
+}
+
 } // namespace
 } // namespace lindral
