@@ -446,7 +446,9 @@ int linearend(EngineRun& run) {
             evaluateAt(run, w.x);
         }
         w.readback.activities.assign(w.values.begin(), w.values.begin() + w.m);
-        if (run.result == ResultSolved && !w.exactDuals.empty()) {
+        // The exact objective belongs to the last solve's point; under the other strategies the point
+        // handed back is another solve's (branch and bound's incumbent), whose own value is c x above.
+        if (run.result == ResultSolved && !w.exactDuals.empty() && (run.flags & RunSingleSolve)) {
             run.control->problem->objval = w.exactObjective;
         }
         reportprogress(*run.control, 0, 0, 0.0);

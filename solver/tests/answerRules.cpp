@@ -1,5 +1,7 @@
 #include "solver/tests/answerRules.h"
 
+#include "solver/tests/caseTruths.h"
+
 #include <cmath>
 #include <sstream>
 
@@ -93,6 +95,25 @@ std::string objectiveFault(const LpArrays& lp, const mpq_class& optimum, const A
     return {};
 }
 
+// A MIP's objective as reported against c x at its point, beyond the rounding of the sum of c x in doubles.
+std::string pointObjectiveFault(const LpArrays& lp, const Answer& answer) {
+    mpq_class atPoint;
+    mpq_class rounding;
+    const mpq_class terms(std::ldexp(static_cast<double>(lp.numcols), -53));
+    for (int j = 0; j < lp.numcols; ++j) {
+        const mpq_class term = mpq_class(lp.obj[j]) * mpq_class(answer.x[j]);
+        atPoint += term;
+        rounding += abs(term) * terms;
+    }
+    const mpq_class allowed =
+        Optimality * (abs(atPoint) > 1 ? mpq_class(abs(atPoint)) : mpq_class(1)) + rounding;
+    if (abs(mpq_class(answer.objective) - atPoint) > allowed) {
+        return "objective " + text(mpq_class(answer.objective)) + " is not c x at its point, " +
+               text(atPoint);
+    }
+    return {};
+}
+
 } // namespace
 
 Answer answerOf(LpArrays& lp, bool unscaled) {
@@ -100,6 +121,7 @@ Answer answerOf(LpArrays& lp, bool unscaled) {
     answer.x.resize(lp.numcols);
     LoadedProblem problem(lp.load());
     if (problem.get() == nullptr || (unscaled && setintparam(problem.get(), 1033, -1) != 0) ||
+        (!lp.ctype.empty() && loadctype(problem.get(), lp.ctype.data()) != 0) ||
         optimize(problem.get()) != 0 ||
         solution(problem.get(), &answer.status, &answer.objective, answer.x.data(), nullptr, nullptr,
                  nullptr) != 0) {
@@ -113,6 +135,13 @@ std::string wrongAnswer(const LpArrays& lp, const ExactTruth& truth, const Answe
         return answer.status == truth.status
                    ? std::string{}
                    : statusName(answer.status) + " where it is " + statusName(truth.status) + " exactly";
+    }
+    if (!lp.ctype.empty()) {
+        if (std::string fault = mipObjectiveFault(lp, truth.optimum, answer); !fault.empty()) {
+            return fault;
+        }
+        const std::string fault = toleranceFault(lp, answer.x);
+        return fault.empty() ? fault : "optimal, but " + fault;
     }
     if (answer.status != LINDRAL_OPTIMAL) {
         return "status " + statusName(answer.status);
@@ -134,6 +163,21 @@ std::string wrongAnswer(const LpArrays& lp, const ExactTruth& truth, const Answe
     return solveExactly(loosened(lp)).status == LINDRAL_UNBOUNDED
                ? "optimal where it is infeasible exactly and unbounded within the tolerance"
                : std::string{};
+}
+
+std::string mipObjectiveFault(const LpArrays& lp, const mpq_class& optimum, const Answer& answer) {
+    if (answer.status != MipOptimal) {
+        return "status " + statusName(answer.status);
+    }
+    for (int j = 0; j < lp.numcols; ++j) {
+        if (lp.ctype[j] != 'C' && answer.x[j] != std::round(answer.x[j])) {
+            return "integer column " + std::to_string(j) + " at " + text(mpq_class(answer.x[j]));
+        }
+    }
+    if (std::string fault = pointObjectiveFault(lp, answer); !fault.empty()) {
+        return fault;
+    }
+    return objectiveFault(lp, optimum, answer);
 }
 
 std::string statusName(int status) {

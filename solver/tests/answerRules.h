@@ -34,5 +34,12 @@ struct ExactTruth {
 //   unbounded.
 std::string wrongAnswer(const LpArrays& lp, const ExactTruth& truth, const Answer& answer);
 
+// Why a MIP's answer is wrong, or empty when it is right: optimal (101) at a point whose integer columns are
+// integral, with an objective that is c x at that point and not worse than the exact optimum as above. The
+// point's rows are not judged here: branch and bound takes a column within the integrality tolerance of an
+// integer as that integer, which a big-M row multiplies. wrongAnswer judges a MIP by this and by the
+// tolerance of its rows and bounds.
+std::string mipObjectiveFault(const LpArrays& lp, const mpq_class& optimum, const Answer& answer);
+
 // The status's name, for messages and counts.
 std::string statusName(int status);

@@ -47,6 +47,13 @@ const std::vector<CaseTruth>& caseTruths() {
         {"unbounded-5x5.json", LINDRAL_UNBOUNDED},
         // No ray holds exactly; HiGHS answers unbounded.
         {"bounded-far-4x3.json", LINDRAL_OPTIMAL, -1259222738.3055356},
+        // Its ray's entries span many decades.
+        {"unbounded-decades-6x4.json", LINDRAL_UNBOUNDED},
+        // Dense and degenerate; too large for the rational oracle.
+        {"degenerate-120x360.json", LINDRAL_OPTIMAL, 436.17541501, false, false},
+        // A MIP (its isint field) with big-M rows, whose objective must be c x at the point returned; the
+        // rational oracle solves linear programs only, so its truth is another exact solver's.
+        {"mip-bigm-18x20.json", MipOptimal, 25.204202109900173, false, false},
     };
     return truths;
 }

@@ -2,6 +2,9 @@
 
 #include <vector>
 
+// The status of a MIP that branch and bound solved to optimality.
+inline constexpr int MipOptimal = 101;
+
 // A case file of the test data with its truth: the status and optimum of the problem as stored, in rational
 // arithmetic over its doubles.
 struct CaseTruth {

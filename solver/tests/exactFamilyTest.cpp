@@ -3,14 +3,17 @@
 // decades), optima whose duals pass 1e10, far optima behind near-rays, problems infeasible only by less than
 // the tolerance, a row whose huge terms cancel over fixed columns, and real rays beside near-rays. Every
 // problem is solved scaled and unscaled; no answer may be wrong by the rules of answerRules.h, and none may
-// be a failure (201). The seeds are fixed; each category prints how many problems got each status.
+// be a failure (201). The seeds are fixed; each category prints how many problems got each status. Beside
+// them, rays over ten decades and more, and MIPs with big-M rows judged by their exact optimum.
 #include "solver/tests/answerRules.h"
+#include "solver/tests/caseTruths.h"
 
 #include <array>
 #include <cmath>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -318,6 +321,45 @@ LpArrays raysAndNearRays(Random& r) {
     return b.arrays();
 }
 
+// Unbounded along a ray whose entries span ten decades and more: rows c_k x_k - x_(k+1) >= -b over x >= 0
+// hold their values along d with d_(k+1) = c_k d_k, and min -x_K falls along it without end; beside it
+// columns fixed far apart (as x = 1e12 and x = 0.1), which make the exact solves' right-hand sides long.
+LpArrays raysOverTenDecades(Random& r) {
+    Builder b;
+    const int chain = r.integer(4, 7);
+    for (int k = 0; k < chain; ++k) {
+        b.column(k == chain - 1 ? -1.0 : 0.0, 0.0, Inf);
+    }
+    const double step = 10.0 / (chain - 1);
+    for (int k = 0; k + 1 < chain; ++k) {
+        std::vector<double> row(chain);
+        row[k] = r.uniform(1.0, 10.0) * std::pow(10.0, std::ceil(step));
+        row[k + 1] = -1.0;
+        b.row(row, 'G', -r.decade(-2, 2));
+    }
+    const int fixed = b.column(r.decade(-3, 3), -Inf, Inf);
+    const int small = b.column(r.decade(-3, 3), -Inf, Inf);
+    std::vector<double> far(fixed + 1);
+    far[fixed] = 1.0;
+    b.row(far, 'E', r.decade(10, 12));
+    std::vector<double> near(small + 1);
+    near[small] = 1.0;
+    b.row(near, 'E', r.decade(-2, -1));
+    // A row that ties the fixed columns to the chain's first, which the ray leaves alone.
+    std::vector<double> tie(small + 1);
+    tie[0] = -r.decade(-2, 2);
+    tie[fixed] = r.decade(-3, 0);
+    tie[small] = r.sign() * r.decade(-3, 3);
+    b.row(tie, 'L', tie[fixed] * 1e13 + 1e3);
+    if (r.chance(50)) {
+        b.objsen = -1;
+        for (double& c : b.cost) {
+            c = -c;
+        }
+    }
+    return b.arrays();
+}
+
 struct Category {
     const char* name;
     int problems;
@@ -402,7 +444,102 @@ INSTANTIATE_TEST_SUITE_P(
                       Category{"infeasible_within_tolerance", 120, seeded(5000, &infeasibleWithinTolerance),
                                LINDRAL_INFEASIBLE},
                       Category{"cancelling_row", 98, &cancellingRow, LINDRAL_INFEASIBLE},
-                      Category{"rays_and_near_rays", 120, seeded(6000, &raysAndNearRays)}),
+                      Category{"rays_and_near_rays", 120, seeded(6000, &raysAndNearRays)},
+                      Category{"rays_over_ten_decades", 60, seeded(7000, &raysOverTenDecades),
+                               LINDRAL_UNBOUNDED}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A fixed-charge MIP with big-M rows: flows x_j >= 0 at cost c_j through arcs opened by binaries y_j at cost
+// f_j, x_j - M_j y_j <= 0 with M_j from 1e6 to 1e9, and demands that the flows must meet. Its exact optimum
+// is the best of the linear programs with every y fixed, each solved by the rational oracle.
+struct BigMMip {
+    LpArrays lp;
+    std::vector<int> binaries;
+};
+
+BigMMip bigMMip(Random& r) {
+    Builder b;
+    const int arcs = r.integer(2, 4);
+    std::vector<int> flows;
+    BigMMip mip;
+    for (int j = 0; j < arcs; ++j) {
+        flows.push_back(b.column(r.uniform(0.01, 10.0), 0.0, Inf));
+    }
+    for (int j = 0; j < arcs; ++j) {
+        mip.binaries.push_back(b.column(r.decade(0, 3), 0.0, 1.0));
+    }
+    for (int j = 0; j < arcs; ++j) {
+        std::vector<double> row(b.cost.size());
+        row[flows[j]] = 1.0;
+        row[mip.binaries[j]] = -r.decade(6, 8);
+        b.row(row, 'L', 0.0);
+    }
+    std::vector<double> demand(b.cost.size());
+    for (const int j : flows) {
+        demand[j] = 1.0;
+    }
+    b.row(demand, 'G', r.decade(0, 3));
+    // A second demand that only some arcs serve, at rates of their own.
+    std::vector<double> part(b.cost.size());
+    for (const int j : flows) {
+        part[j] = r.chance(60) ? r.uniform(0.1, 2.0) : 0.0;
+    }
+    part[flows[0]] = 1.0;
+    b.row(part, 'G', r.decade(-1, 2));
+    mip.lp = b.arrays();
+    mip.lp.ctype.assign(b.cost.size(), 'C');
+    for (const int j : mip.binaries) {
+        mip.lp.ctype[j] = 'I';
+    }
+    return mip;
+}
+
+mpq_class exactMipOptimum(const BigMMip& mip) {
+    std::optional<mpq_class> best;
+    const int count = static_cast<int>(mip.binaries.size());
+    for (int open = 0; open < (1 << count); ++open) {
+        LpArrays fixed = mip.lp;
+        for (int k = 0; k < count; ++k) {
+            const double value = (open >> k) & 1;
+            fixed.lb[mip.binaries[k]] = value;
+            fixed.ub[mip.binaries[k]] = value;
+        }
+        const ExactSolution s = solveExactly(exactProblem(fixed));
+        if (s.status == LINDRAL_OPTIMAL && (!best || s.objective < *best)) {
+            best = s.objective;
+        }
+    }
+    return best.value_or(mpq_class());
+}
+
+class BigMFamily : public LindralTest {};
+
+// Every member is feasible with every arc open; its answer must be optimal (101) at an integral point whose
+// c x is the objective reported and not worse than the exact optimum. Its rows are not judged: a binary
+// within the integrality tolerance of 0 under a big-M row of 1e9 lets a flow of up to 10 through, by the
+// rule of branch and bound.
+TEST_F(BigMFamily, TheObjectiveIsThatOfThePointAndNoWorseThanTheExactOptimum) {
+    constexpr int Problems = 60;
+    std::vector<std::string> wrong;
+    for (int index = 0; index < Problems; ++index) {
+        Random r(8000 + static_cast<unsigned>(index));
+        BigMMip mip = bigMMip(r);
+        const ExactTruth truth{MipOptimal, exactMipOptimum(mip)};
+        for (const bool unscaled : {false, true}) {
+            const Answer answer = answerOf(mip.lp, unscaled);
+            if (const std::string fault = mipObjectiveFault(mip.lp, truth.optimum, answer); !fault.empty()) {
+                std::ostringstream line;
+                line.precision(17);
+                line << "big-M MIP " << index << (unscaled ? " unscaled: " : " scaled: ") << fault
+                     << " (exact " << nearestDouble(truth.optimum) << ")";
+                wrong.push_back(line.str());
+            }
+        }
+    }
+    for (std::size_t k = 0; k < wrong.size() && k < 20; ++k) {
+        ADD_FAILURE() << wrong[k];
+    }
+    EXPECT_EQ(wrong.size(), 0u);
+}
 
 } // namespace

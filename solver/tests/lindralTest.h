@@ -65,6 +65,8 @@ struct LpArrays {
     std::vector<double> matval;
     std::vector<double> lb;
     std::vector<double> ub;
+    // Column types for loadctype ('C', 'I'); empty for a linear program.
+    std::vector<char> ctype;
 
     // From a dense row-major matrix; zero entries are left out.
     static LpArrays fromRows(int objsen, std::vector<double> obj,

@@ -8,11 +8,13 @@
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace {
 
-// The JSON the case files use: objects, arrays, numbers and strings without escapes.
+// The JSON the case files use: objects, arrays, numbers, true and false (read as 1 and 0), and strings
+// without escapes.
 struct Json {
     std::variant<double, std::string, std::vector<Json>, std::map<std::string, Json>> value;
     const Json& operator[](const std::string& key) const {
@@ -64,6 +66,12 @@ public:
             std::string s(text_.substr(at_ + 1, end - at_ - 1));
             at_ = end + 1;
             return Json{std::move(s)};
+        }
+        for (const auto& [word, value] : {std::pair{std::string_view("true"), 1.0}, {"false", 0.0}}) {
+            if (text_.substr(at_, word.size()) == word) {
+                at_ += word.size();
+                return Json{value};
+            }
         }
         double number = 0.0;
         const auto [end, error] = std::from_chars(text_.data() + at_, text_.data() + text_.size(), number);
@@ -131,6 +139,13 @@ LpArrays readSolverCase(const std::string& path) {
             a.matval.push_back(values[k]);
         }
         a.matcnt.push_back(static_cast<int>(a.matind.size()) - a.matbeg.back());
+    }
+    // A MIP's integer columns.
+    if (const auto& members = std::get<std::map<std::string, Json>>(root.value);
+        members.count("isint") != 0) {
+        for (const double flag : numbers(root["isint"])) {
+            a.ctype.push_back(flag != 0.0 ? 'I' : 'C');
+        }
     }
     // Keep the arrays non-empty so their addresses are valid even without entries.
     a.matind.push_back(0);

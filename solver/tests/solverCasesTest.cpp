@@ -34,6 +34,32 @@ TEST_P(SolverCase, AnswersRightlyByItsExactTruth) {
         << "answered " << statusName(answer.status) << " at " << answer.objective;
 }
 
+// With a time limit of 2 s (parameter 1038) the dense degenerate case answers before the run's own clock
+// reaches the limit: optimal and right by its truth, or, where the clock got there first (a slow or busy
+// machine), ended by the limit with the exact stage's own message; never later, which only the reports'
+// clock could tell, and the limit ends the run at a report.
+TEST_F(LindralTest, TheDegenerateCaseAnswersWithinATimeLimit) {
+    LpArrays lp = solverCase("degenerate-120x360.json");
+    LoadedProblem problem(lp.load());
+    ASSERT_NE(problem.get(), nullptr);
+    ASSERT_EQ(setintparam(LINDRAL_ALL_PROBLEMS, 990, 1), 0);
+    ASSERT_EQ(setdblparam(problem.get(), 1038, 2.0), 0);
+    ASSERT_EQ(optimize(problem.get()), 0);
+    Answer answer;
+    answer.x.resize(lp.numcols);
+    ASSERT_EQ(solution(problem.get(), &answer.status, &answer.objective, answer.x.data(), nullptr, nullptr,
+                       nullptr),
+              0);
+    if (answer.status == LINDRAL_OPTIMAL) {
+        const ExactTruth truth{LINDRAL_OPTIMAL, mpq_class(436.17541501)};
+        EXPECT_EQ(wrongAnswer(lp, truth, answer), "");
+        EXPECT_EQ(takeMessages(), std::vector<Message>{});
+    } else {
+        EXPECT_EQ(answer.status, 201);
+        EXPECT_EQ(lastMessage().text, "no status could be proved: the time limit ended the exact check");
+    }
+}
+
 std::vector<CaseRun> caseRuns() {
     std::vector<CaseRun> runs;
     for (const CaseTruth& truth : caseTruths()) {
