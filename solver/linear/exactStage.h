@@ -36,7 +36,8 @@ struct ExactOutcome {
 // point. Where the phases called it optimal at a point within the tolerance (pointHolds), the exact duals of
 // their basis are tried first: where they bound the exact optimum within the gap tolerance of the point's
 // objective, that point is the answer as it stands. With pivots false, only a verdict of the phases' basis
-// as it stands. Throws std::bad_alloc without memory.
+// as it stands. Its reports, at every pivot and between pivots at least every tenth of a second, let the
+// limits and the callback end it with their verdicts. Throws std::bad_alloc without memory.
 ExactOutcome exactStage(EngineRun& run, bool pointHolds, bool pivots);
 
 } // namespace lindral

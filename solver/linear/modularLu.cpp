@@ -13,8 +13,23 @@ static_assert(sizeof(unsigned long) == sizeof(std::uint64_t), "GMP's digit opera
 
 using Digit = std::uint64_t;
 
+Digit mulMod(Digit a, Digit b, Digit p) {
+    return static_cast<Digit>(static_cast<unsigned __int128>(a) * b % p);
+}
+
 Digit subMod(Digit a, Digit b, Digit p) {
     return a >= b ? a - b : a + (p - b);
+}
+
+Digit inverseMod(Digit a, Digit p) {
+    Digit result = 1;
+    for (Digit e = p - 2; e != 0; e >>= 1) {
+        if (e & 1) {
+            result = mulMod(result, a, p);
+        }
+        a = mulMod(a, a, p);
+    }
+    return result;
 }
 
 Digit residue(const mpz_class& value, Digit p) {
@@ -78,30 +93,25 @@ mpz_class denominatorLcm(const std::vector<mpq_class>& values) {
 
 } // namespace
 
-// Barrett's reduction for a prime of 62 bits (2^61 <= p < 2^62): with mu = floor(2^124 / p), the quotient
-// ((a b >> 61) mu) >> 63 falls short of the true one by at most 2, so that two subtractions finish what a
-// 128-bit %, a call of dozens of cycles, would.
-ModularLu::Field::Field(Digit p)
-    : prime(p), mu(static_cast<Digit>((static_cast<unsigned __int128>(1) << 124) / p)) {}
-
-Digit ModularLu::Field::multiply(Digit a, Digit b) const {
-    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-    const auto high = static_cast<Digit>(product >> 61);
-    const auto quotient = static_cast<Digit>((static_cast<unsigned __int128>(high) * mu) >> 63);
-    Digit r = static_cast<Digit>(product) - quotient * prime;
-    r = r >= prime ? r - prime : r;
-    return r >= prime ? r - prime : r;
+void ModularLu::FactorLines::clear() {
+    start.assign(1, 0);
+    entries.clear();
 }
 
-Digit ModularLu::Field::inverse(Digit a) const {
-    Digit result = 1;
-    for (Digit e = prime - 2; e != 0; e >>= 1) {
-        if (e & 1) {
-            result = multiply(result, a);
+// Each product is below p^2 < 2^124, so that fifteen of them and a residue add up below 2^128: one
+// reduction of the sum per fifteen products, where a reduction per product costs a tenth of a solve.
+Digit ModularLu::FactorLines::sum(int t, const std::vector<Digit>& values, Digit p) const {
+    constexpr int ProductsPerReduction = 15;
+    unsigned __int128 total = 0;
+    int pending = 0;
+    for (std::size_t e = start[t]; e < start[t + 1]; ++e) {
+        total += static_cast<unsigned __int128>(entries[e].second) * values[entries[e].first];
+        if (++pending == ProductsPerReduction) {
+            total %= p;
+            pending = 0;
         }
-        a = multiply(a, a);
     }
-    return result;
+    return static_cast<Digit>(total % p);
 }
 
 bool ModularLu::factor(int k, const std::vector<std::vector<Entry>>& columns) {
@@ -136,8 +146,7 @@ bool ModularLu::factor(int k, const std::vector<std::vector<Entry>>& columns) {
 
 bool ModularLu::factorModulo(Digit p) {
     const int k = k_;
-    const Field field(p);
-    field_ = field;
+    prime_ = p;
     // The elimination runs on the dense matrix; only the factors' nonzeros are kept for the solves.
     std::vector<Digit> entries(static_cast<std::size_t>(k) * k, 0);
     const auto at = [&](int row, int column) -> Digit& {
@@ -182,7 +191,7 @@ bool ModularLu::factorModulo(Digit p) {
         stepOfRow[pivot] = static_cast<int>(pivotRow_.size());
         pivotRow_.push_back(pivot);
         pivotColumn_.push_back(c);
-        const Digit inverse = field.inverse(at(pivot, c));
+        const Digit inverse = inverseMod(at(pivot, c), p);
         pivotInverse_.push_back(inverse);
         remainingColumns.clear();
         for (int s = step + 1; s < k; ++s) {
@@ -194,10 +203,10 @@ bool ModularLu::factorModulo(Digit p) {
             if (stepOfRow[i] >= 0 || at(i, c) == 0) {
                 continue;
             }
-            const Digit multiplier = field.multiply(at(i, c), inverse);
+            const Digit multiplier = mulMod(at(i, c), inverse, p);
             at(i, c) = multiplier;
             for (const int column : remainingColumns) {
-                at(i, column) = subMod(at(i, column), field.multiply(multiplier, at(pivot, column)), p);
+                at(i, column) = subMod(at(i, column), mulMod(multiplier, at(pivot, column), p), p);
             }
         }
     }
@@ -209,77 +218,60 @@ bool ModularLu::factorModulo(Digit p) {
     if (!deficientColumns_.empty()) {
         return false;
     }
-    // Step t's L: the multipliers in its column of the rows pivoted later; its U: its pivot row's entries in
-    // the columns pivoted later.
-    lowerStart_.assign(1, 0);
-    upperStart_.assign(1, 0);
-    lower_.clear();
-    upper_.clear();
+    for (FactorLines* lines : {&lowerRows_, &lowerColumns_, &upperRows_, &upperColumns_}) {
+        lines->clear();
+    }
     for (int t = 0; t < k; ++t) {
         poll();
+        const int row = pivotRow_[t];
         const int column = pivotColumn_[t];
-        for (int i = 0; i < k; ++i) {
-            if (stepOfRow[i] > t && at(i, column) != 0) {
-                lower_.emplace_back(i, at(i, column));
+        for (int s = 0; s < k; ++s) {
+            if (s < t) {
+                if (const Digit l = at(row, pivotColumn_[s]); l != 0) {
+                    lowerRows_.entries.emplace_back(pivotRow_[s], l);
+                }
+                if (const Digit u = at(pivotRow_[s], column); u != 0) {
+                    upperColumns_.entries.emplace_back(pivotRow_[s], u);
+                }
+            } else if (s > t) {
+                if (const Digit l = at(pivotRow_[s], column); l != 0) {
+                    lowerColumns_.entries.emplace_back(pivotRow_[s], l);
+                }
+                if (const Digit u = at(row, pivotColumn_[s]); u != 0) {
+                    upperRows_.entries.emplace_back(pivotColumn_[s], u);
+                }
             }
         }
-        lowerStart_.push_back(lower_.size());
-        for (int s = t + 1; s < k; ++s) {
-            if (const Digit u = at(pivotRow_[t], pivotColumn_[s]); u != 0) {
-                upper_.emplace_back(pivotColumn_[s], u);
-            }
+        for (FactorLines* lines : {&lowerRows_, &lowerColumns_, &upperRows_, &upperColumns_}) {
+            lines->endLine();
         }
-        upperStart_.push_back(upper_.size());
     }
     return true;
 }
 
 void ModularLu::solveModulo(std::vector<Digit>& v, bool transposed) const {
-    const Field& field = field_;
-    const Digit p = field.prime;
+    const Digit p = prime_;
     const int steps = static_cast<int>(pivotRow_.size());
     std::vector<Digit> out(k_, 0);
     if (!transposed) {
-        // L z = v by columns of L, then U x = z by rows of U from the last.
+        // L z = v row by row, z in place of v; then U x = z from the last row.
         for (int t = 0; t < steps; ++t) {
-            if (const Digit value = v[pivotRow_[t]]; value != 0) {
-                for (std::size_t e = lowerStart_[t]; e < lowerStart_[t + 1]; ++e) {
-                    const auto& [row, l] = lower_[e];
-                    v[row] = subMod(v[row], field.multiply(l, value), p);
-                }
-            }
+            Digit& value = v[pivotRow_[t]];
+            value = subMod(value, lowerRows_.sum(t, v, p), p);
         }
         for (int t = steps - 1; t >= 0; --t) {
-            Digit sum = v[pivotRow_[t]];
-            for (std::size_t e = upperStart_[t]; e < upperStart_[t + 1]; ++e) {
-                const auto& [column, u] = upper_[e];
-                if (out[column] != 0) {
-                    sum = subMod(sum, field.multiply(u, out[column]), p);
-                }
-            }
-            out[pivotColumn_[t]] = field.multiply(sum, pivotInverse_[t]);
+            const Digit sum = subMod(v[pivotRow_[t]], upperRows_.sum(t, out, p), p);
+            out[pivotColumn_[t]] = mulMod(sum, pivotInverse_[t], p);
         }
     } else {
-        // z U = c by rows of U, each solved value taken out of the later columns; then y = z E, the
-        // eliminations taken back from the last.
+        // z U = c column by column; then y = z E, the eliminations taken back from the last.
         for (int t = 0; t < steps; ++t) {
-            const Digit value = field.multiply(v[pivotColumn_[t]], pivotInverse_[t]);
-            out[pivotRow_[t]] = value;
-            if (value != 0) {
-                for (std::size_t e = upperStart_[t]; e < upperStart_[t + 1]; ++e) {
-                    const auto& [column, u] = upper_[e];
-                    v[column] = subMod(v[column], field.multiply(value, u), p);
-                }
-            }
+            const Digit sum = subMod(v[pivotColumn_[t]], upperColumns_.sum(t, out, p), p);
+            out[pivotRow_[t]] = mulMod(sum, pivotInverse_[t], p);
         }
         for (int t = steps - 1; t >= 0; --t) {
             Digit& target = out[pivotRow_[t]];
-            for (std::size_t e = lowerStart_[t]; e < lowerStart_[t + 1]; ++e) {
-                const auto& [row, l] = lower_[e];
-                if (out[row] != 0) {
-                    target = subMod(target, field.multiply(out[row], l), p);
-                }
-            }
+            target = subMod(target, lowerColumns_.sum(t, out, p), p);
         }
     }
     v.swap(out);
@@ -290,7 +282,7 @@ void ModularLu::solveModulo(std::vector<Digit>& v, bool transposed) const {
 // says how many digits suffice; fewer are tried first, since it is far above what most systems need.
 void ModularLu::lift(std::vector<mpz_class>& rhs, bool transposed, const std::vector<mpz_class>* scales,
                      const mpz_class& divisor, std::vector<mpq_class>& out) const {
-    const Digit p = field_.prime;
+    const Digit p = prime_;
     const int k = k_;
     out.assign(k, mpq_class());
     std::size_t rhsBits = 0;

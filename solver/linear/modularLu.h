@@ -34,18 +34,18 @@ public:
     void solveTransposed(std::vector<mpq_class>& c, std::vector<mpq_class>& y) const;
 
 private:
-    // Arithmetic modulo a prime of 62 bits.
-    struct Field {
-        std::uint64_t prime = 0;
-        // floor(2^124 / prime), for Barrett's reduction.
-        std::uint64_t mu = 0;
-        Field() = default;
-        explicit Field(std::uint64_t p);
-        std::uint64_t multiply(std::uint64_t a, std::uint64_t b) const;
-        std::uint64_t inverse(std::uint64_t a) const;
-    };
-    // A factor's entry: a row (L) or a column (U), and its value modulo the prime.
+    // A factor's entry: the place of the vector entry it multiplies, and its value modulo the prime.
     using FactorEntry = std::pair<int, std::uint64_t>;
+    // Per step of the factorisation, the entries of one of its factors' rows or columns, from start[step] to
+    // start[step + 1]: every solve reads them as sums of products, which take one reduction per fifteen.
+    struct FactorLines {
+        std::vector<std::size_t> start;
+        std::vector<FactorEntry> entries;
+        void clear();
+        void endLine() { start.push_back(entries.size()); }
+        // The sum of the products of step t's entries with the values they index, modulo p.
+        std::uint64_t sum(int t, const std::vector<std::uint64_t>& values, std::uint64_t p) const;
+    };
 
     bool factorModulo(std::uint64_t prime);
     // The factorisation's solve modulo the prime, in place: rows in, columns out (or the transposed one).
@@ -60,7 +60,7 @@ private:
     }
 
     int k_ = 0;
-    Field field_;
+    std::uint64_t prime_ = 0;
     // The matrix with each column multiplied by the least common multiple of its denominators
     // (columnScale_), in integers, by column.
     std::vector<std::vector<std::pair<int, mpz_class>>> integers_;
@@ -69,16 +69,18 @@ private:
     // a solve needs.
     double columnBits_ = 0.0;
     double rowBits_ = 0.0;
-    // After the factorisation modulo the prime, per step: its pivot row and column, the pivot's inverse,
-    // the multipliers of the rows pivoted later (L, by row) and the pivot row's entries in the columns
-    // pivoted later (U, by column), each step's entries from lowerStart_ / upperStart_ on.
+    // After the factorisation modulo the prime, per step: its pivot row and column, the pivot's inverse, and
+    // its lines of L (the multipliers) and U, by row and by column, so that every solve is a sequence of
+    // sums: L's row of the step's pivot row over the rows pivoted before (by place in the vector), L's
+    // column over the rows pivoted after, U's row over the columns pivoted after, U's column over the rows
+    // pivoted before.
     std::vector<int> pivotRow_;
     std::vector<int> pivotColumn_;
     std::vector<std::uint64_t> pivotInverse_;
-    std::vector<std::size_t> lowerStart_;
-    std::vector<FactorEntry> lower_;
-    std::vector<std::size_t> upperStart_;
-    std::vector<FactorEntry> upper_;
+    FactorLines lowerRows_;
+    FactorLines lowerColumns_;
+    FactorLines upperRows_;
+    FactorLines upperColumns_;
     std::vector<int> deficientColumns_;
     std::vector<int> uncoveredRows_;
     std::function<void()> poll_;
