@@ -223,6 +223,12 @@ struct DenseCase {
     EvidenceCheck evidence;
 };
 
+// Stops the run at the first report after the exact stage began.
+int stopInTheStage(HPROBLEM lp, int wherefrom) {
+    recordCount(lp, wherefrom);
+    return reportsBeforeTheStage > 0 && countsSeen.size() > reportsBeforeTheStage ? 1 : 0;
+}
+
 class DenseExactStage : public ::testing::TestWithParam<DenseCase> {
 protected:
     void SetUp() override {
@@ -230,64 +236,83 @@ protected:
         setMessageHandler(&recordMessage, &messages_);
         lindral::setintparam(LINDRAL_ALL_PROBLEMS, 990, 1);
         countsSeen.clear();
+        reportsBeforeTheStage = 0;
+        constexpr int m = 200;
+        constexpr int n = m + 1;
+        std::mt19937_64 random(7);
+        std::uniform_real_distribution<double> unit(-1.0, 1.0);
+        std::uniform_real_distribution<double> decade(-3.0, 3.0);
+        obj_.assign(n, 0.0);
+        obj_[m] = -1.0;
+        for (int i = 0; i < m; ++i) {
+            rhs_.push_back(10.0 * unit(random));
+        }
+        sense_.assign(m, 'E');
+        matcnt_.assign(n, m);
+        for (int j = 0; j < n; ++j) {
+            matbeg_.push_back(j * m);
+            for (int i = 0; i < m; ++i) {
+                matind_.push_back(i);
+                matval_.push_back(unit(random) * std::pow(10.0, decade(random)));
+            }
+        }
+        lb_.assign(n, -1e30);
+        ub_.assign(n, 1e30);
+        if (GetParam().boxed) {
+            lb_[m] = -1000.0;
+            ub_[m] = 1000.0;
+        }
+        lp_ = lindral::loadlp("dense", n, m, 1, obj_.data(), rhs_.data(), sense_.data(), matbeg_.data(),
+                              matcnt_.data(), matind_.data(), matval_.data(), lb_.data(), ub_.data(), nullptr,
+                              n, m, n * m);
+        ASSERT_NE(lp_, nullptr);
     }
     void TearDown() override {
+        lindral::unloadprob(&lp_);
         lindral::setdefaults(LINDRAL_ALL_PROBLEMS);
         setMessageHandler(nullptr, nullptr);
     }
+    int status() {
+        int value = 0;
+        EXPECT_EQ(lindral::solution(lp_, &value, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+        return value;
+    }
+    // The arrays stay the problem's while it is loaded.
+    std::vector<double> obj_, rhs_, matval_, lb_, ub_;
+    std::vector<char> sense_;
+    std::vector<int> matbeg_, matcnt_, matind_;
     std::vector<Message> messages_;
+    HPROBLEM lp_ = nullptr;
 };
 
-TEST_P(DenseExactStage, AOneSecondTimeLimitEndsTheExactStageBetweenPivots) {
-    constexpr int m = 200;
-    constexpr int n = m + 1;
-    std::mt19937_64 random(7);
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    std::uniform_real_distribution<double> decade(-3.0, 3.0);
-    std::vector<double> obj(n, 0.0);
-    obj[m] = -1.0;
-    std::vector<double> rhs(m);
-    for (double& value : rhs) {
-        value = 10.0 * unit(random);
-    }
-    std::vector<char> sense(m, 'E');
-    std::vector<int> matbeg(n);
-    std::vector<int> matcnt(n, m);
-    std::vector<int> matind;
-    std::vector<double> matval;
-    for (int j = 0; j < n; ++j) {
-        matbeg[j] = j * m;
-        for (int i = 0; i < m; ++i) {
-            matind.push_back(i);
-            matval.push_back(unit(random) * std::pow(10.0, decade(random)));
-        }
-    }
-    std::vector<double> lb(n, -1e30);
-    std::vector<double> ub(n, 1e30);
-    if (GetParam().boxed) {
-        lb[m] = -1000.0;
-        ub[m] = 1000.0;
-    }
-    HPROBLEM lp =
-        lindral::loadlp("dense", n, m, 1, obj.data(), rhs.data(), sense.data(), matbeg.data(), matcnt.data(),
-                        matind.data(), matval.data(), lb.data(), ub.data(), nullptr, n, m, n * m);
-    ASSERT_NE(lp, nullptr);
-    ASSERT_EQ(lindral::setlpcallbackfunc(lp, &recordCount), 0);
-    ASSERT_EQ(lindral::setdblparam(lp, 1038, 1.0), 0);
+// The limit ends the exact stage, not the phases before it, with the stage's own status and message: where
+// the stage takes no pivot (the unbounded program), only its reports between pivots can have heard it. The
+// clock counts whole seconds, so the limit may pass any time in the first second; the stage's work takes
+// several on any machine.
+TEST_P(DenseExactStage, AOneSecondTimeLimitEndsTheExactStage) {
+    ASSERT_EQ(lindral::setlpcallbackfunc(lp_, &recordCount), 0);
+    ASSERT_EQ(lindral::setdblparam(lp_, 1038, 1.0), 0);
     const EvidenceStandIn standIn(GetParam().evidence);
-    ASSERT_EQ(lindral::optimize(lp), 0);
-    int status = 0;
-    EXPECT_EQ(lindral::solution(lp, &status, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
-    lindral::unloadprob(&lp);
-    // The limit ended the exact stage, not the phases before it: the stage reported between pivots too,
-    // repeating the count of the last one, until the limit passed.
-    EXPECT_EQ(status, 201);
+    ASSERT_EQ(lindral::optimize(lp_), 0);
+    EXPECT_GT(reportsBeforeTheStage, 0u);
+    EXPECT_EQ(status(), 201);
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].second, "no status could be proved: the time limit ended the exact check");
-    ASSERT_GT(countsSeen.size(), reportsBeforeTheStage);
+}
+
+// The callback is called from inside the stage, and a stop it asks for ends the stage at that report: on
+// the unbounded program, a report between pivots that repeats the count of the phases' last.
+TEST_P(DenseExactStage, TheCallbackStopsTheExactStage) {
+    ASSERT_EQ(lindral::setlpcallbackfunc(lp_, &stopInTheStage), 0);
+    const EvidenceStandIn standIn(GetParam().evidence);
+    ASSERT_EQ(lindral::optimize(lp_), 0);
     ASSERT_GT(reportsBeforeTheStage, 0u);
-    const auto stage = countsSeen.begin() + static_cast<std::ptrdiff_t>(reportsBeforeTheStage);
-    EXPECT_NE(std::adjacent_find(stage - 1, countsSeen.end()), countsSeen.end());
+    EXPECT_EQ(countsSeen.size(), reportsBeforeTheStage + 1);
+    const int stopped = status();
+    EXPECT_TRUE(stopped == LINDRAL_FEASIBLE_USER_STOP || stopped == LINDRAL_INFEASIBLE_USER_STOP) << stopped;
+    if (!GetParam().boxed) {
+        EXPECT_EQ(countsSeen.back(), countsSeen[reportsBeforeTheStage - 1]);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, DenseExactStage,
