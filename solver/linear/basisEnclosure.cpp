@@ -26,6 +26,7 @@ bool BasisEnclosure::decompose(int k, const std::vector<Entry>& entries) {
     }
     pivots_.assign(size, 0);
     for (std::size_t c = 0; c < size; ++c) {
+        poll();
         std::size_t best = c;
         for (std::size_t r = c + 1; r < size; ++r) {
             if (std::fabs(lu_[r * size + c]) > std::fabs(lu_[best * size + c])) {
@@ -94,6 +95,7 @@ bool BasisEnclosure::factor(int k, const std::vector<Entry>& entries) {
     inverse_.assign(size * size, 0.0);
     std::vector<double> unit(size);
     for (std::size_t l = 0; l < size; ++l) {
+        poll();
         std::fill(unit.begin(), unit.end(), 0.0);
         unit[l] = 1.0;
         solveFactored(unit);
@@ -111,7 +113,11 @@ bool BasisEnclosure::factor(int k, const std::vector<Entry>& entries) {
     std::vector<double> product(size * size, 0.0);
     std::vector<int> columnEntries(size, 0);
     std::vector<double> rowMagnitude(size, 0.0);
-    for (const Entry& e : entries) {
+    for (std::size_t entry = 0; entry < entries.size(); ++entry) {
+        if (entry % size == 0) {
+            poll();
+        }
+        const Entry& e = entries[entry];
         const double* from = inverse_.data() + e.row * size;
         double* to = product.data() + e.column * size;
         for (std::size_t i = 0; i < size; ++i) {
@@ -125,6 +131,7 @@ bool BasisEnclosure::factor(int k, const std::vector<Entry>& entries) {
     // |R| times the rows' magnitudes of B: the rows' sums of |R| |B|; per column of R its magnitude.
     std::vector<double> rowRounding(size, 0.0);
     std::vector<double> inverseMagnitude(size, 0.0);
+    poll();
     for (std::size_t l = 0; l < size; ++l) {
         const double* column = inverse_.data() + l * size;
         double magnitude = 0.0;
@@ -141,6 +148,7 @@ bool BasisEnclosure::factor(int k, const std::vector<Entry>& entries) {
     const double terms = static_cast<double>(size) + 1.0;
     rowContraction_.assign(size, 0.0);
     columnContraction_.assign(size, 0.0);
+    poll();
     for (std::size_t j = 0; j < size; ++j) {
         const double* column = product.data() + j * size;
         double sum = 0.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 // A square basis matrix B over the problem's stored doubles, factored in floating point, with an approximate
@@ -21,6 +22,9 @@ public:
     // False where B is singular to working precision or I - R B is not surely a contraction by rows and
     // by columns (its sums not surely below MaxContraction).
     bool factor(int k, const std::vector<Entry>& entries);
+    // Called between the factoring's steps, each of about k^2 operations, so that a limit is heard during
+    // the cubic work of a large basis; what it throws ends the factoring.
+    void setPoll(std::function<void()> poll) { poll_ = std::move(poll); }
     int size() const { return k_; }
     // R v and R^T v: the approximate solutions of B z = v and B^T z = v.
     std::vector<double> apply(const std::vector<double>& v) const;
@@ -35,6 +39,11 @@ public:
 private:
     // Dense LU with partial pivoting, row-major, into lu_ and pivots_; false where a pivot is zero.
     bool decompose(int k, const std::vector<Entry>& entries);
+    void poll() const {
+        if (poll_) {
+            poll_();
+        }
+    }
     // B z = v in place, with the factors.
     void solveFactored(std::vector<double>& v) const;
 
@@ -46,6 +55,7 @@ private:
     // Upper bounds of the rows' and the columns' sums of |I - R B|.
     std::vector<double> rowContraction_;
     std::vector<double> columnContraction_;
+    std::function<void()> poll_;
 };
 
 } // namespace lindral

@@ -84,6 +84,21 @@ void takeExactStart(EngineRun& run, const ExactOutcome& outcome) {
     w.valuesAtSolution = false;
 }
 
+// The run result where a limit or the callback ended the evidence or the exact stage; -1 for the other
+// verdicts.
+int stoppedResult(EngineRun& run, ExactVerdict verdict) {
+    switch (verdict) {
+    case ExactVerdict::CallbackStop:
+        return ResultCallbackStop;
+    case ExactVerdict::IterationLimit:
+        return limitFailure(run, "no status could be proved: the iteration limit ended the exact check");
+    case ExactVerdict::TimeLimit:
+        return limitFailure(run, "no status could be proved: the time limit ended the exact check");
+    default:
+        return -1;
+    }
+}
+
 // The status that the exact stage decides, or the failure of a limit that ended it first; -1 where it was
 // not to pivot and the basis settled nothing.
 int exactResult(EngineRun& run, bool pivots) {
@@ -102,13 +117,10 @@ int exactResult(EngineRun& run, bool pivots) {
             takeExactStart(run, outcome);
             return ResultUnbounded;
         case ExactVerdict::CallbackStop:
-            return ResultCallbackStop;
         case ExactVerdict::IterationLimit:
-            return limitFailure(run, "no status could be proved: the iteration limit ended the exact check");
         case ExactVerdict::TimeLimit:
-            return limitFailure(run, "no status could be proved: the time limit ended the exact check");
         case ExactVerdict::Open:
-            return -1;
+            return stoppedResult(run, outcome.verdict);
         }
     } catch (const std::bad_alloc&) {
         return ResultOutOfMemory;
@@ -140,7 +152,7 @@ int evidenceResult(EngineRun& run) {
             takeExactStart(run, outcome);
             break;
         default:
-            return -1;
+            return stoppedResult(run, outcome.verdict);
         }
     } catch (const std::bad_alloc&) {
         return ResultOutOfMemory;

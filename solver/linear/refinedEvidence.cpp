@@ -1,6 +1,7 @@
 #include "solver/linear/refinedEvidence.h"
 
 #include "solver/linear/basisEnclosure.h"
+#include "solver/linear/exactReports.h"
 #include "solver/linear/exactSum.h"
 #include "solver/linear/linearWorkspace.h"
 #include "solver/linear/proofSums.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace lindral {
@@ -58,9 +60,9 @@ struct Square {
     BasisEnclosure enclosure;
     bool factored = false;
 
-    // The rows and columns marked, from the problem's nonzeros.
+    // The rows and columns marked, from the problem's nonzeros; `poll` heard while it is factored.
     Square(const std::vector<char>& rows, const std::vector<char>& columns,
-           const std::vector<Nonzero>& nonzeros)
+           const std::vector<Nonzero>& nonzeros, const std::function<void()>& poll)
         : rowPlace(rows.size(), -1), columnPlace(columns.size(), -1) {
         int k = 0;
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -79,6 +81,7 @@ struct Square {
                 entries.push_back({rowPlace[e.row], columnPlace[e.column], e.value});
             }
         }
+        enclosure.setPoll(poll);
         factored = enclosure.factor(k, entries);
     }
 };
@@ -88,7 +91,8 @@ struct Square {
 // nonbasic (the factor rows) are the square matrix that the enclosure factors.
 class RefinedBasis {
 public:
-    explicit RefinedBasis(EngineRun& run);
+    // `reports` heard between the steps of the factoring and the refinement, where a limit ends the work.
+    RefinedBasis(EngineRun& run, ExactReports& reports);
     // The basic columns' values that meet the factor rows at `target` (per row, 0 elsewhere) with the
     // nonbasic columns at `start`, refined from the basic ones' values there: every column's value
     // enclosed, the nonbasic ones exactly.
@@ -107,6 +111,7 @@ public:
     double dualBound(const std::vector<Enclosed>& y, std::vector<double>& reducedCosts) const;
 
     const LinearWorkspace& w;
+    const std::function<void()> poll;
     int n = 0;
     int m = 0;
     std::vector<char> basic;
@@ -146,9 +151,10 @@ std::vector<char> nonbasicRows(const std::vector<char>& basic, int n) {
     return rows;
 }
 
-RefinedBasis::RefinedBasis(EngineRun& run)
-    : w(workspaceOf(run)), n(w.n), m(w.m), basic(basicVariables(w)), nonzeros(nonzerosOf(run)),
-      whole(nonbasicRows(basic, n), std::vector<char>(basic.begin(), basic.begin() + n), nonzeros) {}
+RefinedBasis::RefinedBasis(EngineRun& run, ExactReports& reports)
+    : w(workspaceOf(run)), poll([&reports] { reports.poll(); }), n(w.n), m(w.m), basic(basicVariables(w)),
+      nonzeros(nonzerosOf(run)),
+      whole(nonbasicRows(basic, n), std::vector<char>(basic.begin(), basic.begin() + n), nonzeros, poll) {}
 
 std::vector<Enclosed> RefinedBasis::primal(const std::vector<double>& target,
                                            const std::vector<double>& start, const Square* part) const {
@@ -164,6 +170,7 @@ std::vector<Enclosed> RefinedBasis::primal(const std::vector<double>& target,
     SumTable sums;
     double lastLargest = std::numeric_limits<double>::infinity();
     for (int round = 0;; ++round) {
+        poll();
         // a x - target per factor row, in twice the precision: minus the residual.
         sums.reset(m, Accuracy::Compensated, 2.0 * n + 1.0);
         for (int i = 0; i < m; ++i) {
@@ -220,6 +227,7 @@ std::vector<Enclosed> RefinedBasis::duals(const Square* part) const {
     SumTable sums;
     double lastLargest = std::numeric_limits<double>::infinity();
     for (int round = 0;; ++round) {
+        poll();
         // y A_j - c_j per basic column, in twice the precision: minus the residual.
         sums.reset(n, Accuracy::Compensated, 2.0 * m + 1.0);
         for (const Nonzero& e : nonzeros) {
@@ -442,7 +450,7 @@ bool surelyRay(const RefinedBasis& basis, int q, double way) {
             rows[e.row] = 1;
         }
     }
-    const Square support(rows, columns, basis.nonzeros);
+    const Square support(rows, columns, basis.nonzeros, basis.poll);
     return support.factored && rayHolds(basis, basis.primal(target, start, &support));
 }
 
@@ -492,7 +500,7 @@ std::vector<Enclosed> dualsOnSupport(const RefinedBasis& basis, const std::vecto
             columns[e.column] = 1;
         }
     }
-    const Square support(rows, columns, basis.nonzeros);
+    const Square support(rows, columns, basis.nonzeros, basis.poll);
     return support.factored ? basis.duals(&support) : std::vector<Enclosed>();
 }
 
@@ -568,11 +576,18 @@ ExactOutcome refinedEvidence(EngineRun& run) {
         return open;
     }
     callerColumns(w);
-    const RefinedBasis basis(run);
-    if (!basis.whole.factored) {
-        return open;
+    ExactReports reports(run);
+    try {
+        const RefinedBasis basis(run, reports);
+        if (!basis.whole.factored) {
+            return open;
+        }
+        return run.result == ResultSolved ? optimalVerdict(run, basis) : unboundedVerdict(basis);
+    } catch (const ExactStopped& stopped) {
+        ExactOutcome outcome;
+        outcome.verdict = stopped.verdict;
+        return outcome;
     }
-    return run.result == ResultSolved ? optimalVerdict(run, basis) : unboundedVerdict(basis);
 }
 
 } // namespace lindral

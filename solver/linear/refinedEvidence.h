@@ -12,9 +12,10 @@ namespace lindral {
 // Optimal: the refined point within the tolerance, and its objective within the gap tolerance of the bound
 // of the optimum that the exact duals of the basis give, anywhere in their enclosure. Unbounded: an exactly
 // feasible point and a ray that every row and bound allows exactly, along which the objective falls
-// exactly, both anywhere in their enclosures. The verdict is Open where that proves nothing; x, objective,
-// duals and reduced costs as the exact stage gives them, from the refined values. Throws std::bad_alloc
-// without memory.
+// exactly, both anywhere in their enclosures. The verdict is Open where that proves nothing, and the limit's
+// or the callback's where a progress report ended the work first (the reports of the exact stage); x,
+// objective, duals and reduced costs as the exact stage gives them, from the refined values. Throws
+// std::bad_alloc without memory.
 ExactOutcome refinedEvidence(EngineRun& run);
 
 } // namespace lindral

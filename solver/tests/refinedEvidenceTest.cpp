@@ -63,6 +63,32 @@ TEST(BasisEnclosure, AddsRepeatedEntriesAndTakesAnEmptyBasis) {
     EXPECT_TRUE(empty.factor(0, {}));
 }
 
+// The factoring of a large basis hears its poll at every step of about k^2 operations, so that a limit is
+// heard during its cubic work, and what the poll throws ends it. A diagonally dominant basis of k = 40.
+TEST(BasisEnclosure, HearsItsPollAtEveryStepAndStopsWhereItThrows) {
+    constexpr int k = 40;
+    Entries entries;
+    for (int i = 0; i < k; ++i) {
+        for (int j = 0; j < k; ++j) {
+            entries.push_back({i, j, i == j ? 2.0 * k : 1.0 / (1 + i + j)});
+        }
+    }
+    int polls = 0;
+    BasisEnclosure enclosure;
+    enclosure.setPoll([&polls] { ++polls; });
+    ASSERT_TRUE(enclosure.factor(k, entries));
+    // the elimination's k columns, the inverse's k columns, R B's k columns of entries and the two sums
+    EXPECT_GE(polls, 3 * k);
+    struct Stop {};
+    int left = k + 5;
+    enclosure.setPoll([&left] {
+        if (--left == 0) {
+            throw Stop{};
+        }
+    });
+    EXPECT_THROW(enclosure.factor(k, entries), Stop);
+}
+
 // The status of a problem solved through the interface.
 int statusOf(const HardLp& lp) {
     std::vector<int> begin, count, index;
