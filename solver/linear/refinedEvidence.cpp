@@ -156,22 +156,63 @@ RefinedBasis::RefinedBasis(EngineRun& run, ExactReports& reports)
       nonzeros(nonzerosOf(run)),
       whole(nonbasicRows(basic, n), std::vector<char>(basic.begin(), basic.begin() + n), nonzeros, poll) {}
 
-std::vector<Enclosed> RefinedBasis::primal(const std::vector<double>& target,
-                                           const std::vector<double>& start, const Square* part) const {
-    const Square& square = part != nullptr ? *part : whole;
-    const std::vector<int>& rowPlace = square.rowPlace;
-    const std::vector<int>& columnPlace = square.columnPlace;
-    std::vector<Enclosed> x(n);
-    for (int j = 0; j < n; ++j) {
-        x[j].hi = start[j];
-    }
-    const int k = square.enclosure.size();
-    std::vector<double> residual(k);
+// Iterative refinement of `values` (each at its place in the square, -1: not in it) against the residuals
+// that `sumResiduals` takes into `sums`, one per equation (each at its place in the square), corrected with
+// the square's approximate inverse (its transpose where `transposed`) until the residual stops shrinking;
+// then each value's bound of its distance from the exact one, from the last residual's rigorous bound.
+template <class SumResiduals>
+void refine(std::vector<Enclosed>& values, const std::vector<int>& valuePlace,
+            const std::vector<int>& equationPlace, const BasisEnclosure& enclosure, bool transposed,
+            const SumResiduals& sumResiduals, const std::function<void()>& poll) {
+    std::vector<double> residual(enclosure.size());
     SumTable sums;
     double lastLargest = std::numeric_limits<double>::infinity();
     for (int round = 0;; ++round) {
         poll();
-        // a x - target per factor row, in twice the precision: minus the residual.
+        sumResiduals(sums);
+        double largest = 0.0;
+        for (std::size_t i = 0; i < equationPlace.size(); ++i) {
+            if (equationPlace[i] >= 0) {
+                residual[equationPlace[i]] = -sums.value(i);
+                largest = std::max(largest, std::fabs(sums.value(i)));
+            }
+        }
+        if (largest == 0.0 || largest >= lastLargest || round == MostCorrections) {
+            break;
+        }
+        lastLargest = largest;
+        const std::vector<double> correction =
+            transposed ? enclosure.applyTransposed(residual) : enclosure.apply(residual);
+        for (std::size_t j = 0; j < valuePlace.size(); ++j) {
+            if (valuePlace[j] >= 0) {
+                values[j].add(correction[valuePlace[j]]);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < equationPlace.size(); ++i) {
+        if (equationPlace[i] >= 0) {
+            residual[equationPlace[i]] =
+                (std::fabs(sums.value(i)) + sums.bound(i)) * (1.0 + 4.0 * UnitRoundoff);
+        }
+    }
+    const std::vector<double> error = enclosure.errorBound(residual, transposed);
+    for (std::size_t j = 0; j < valuePlace.size(); ++j) {
+        if (valuePlace[j] >= 0) {
+            values[j].error = error[valuePlace[j]];
+        }
+    }
+}
+
+std::vector<Enclosed> RefinedBasis::primal(const std::vector<double>& target,
+                                           const std::vector<double>& start, const Square* part) const {
+    const Square& square = part != nullptr ? *part : whole;
+    const std::vector<int>& rowPlace = square.rowPlace;
+    std::vector<Enclosed> x(n);
+    for (int j = 0; j < n; ++j) {
+        x[j].hi = start[j];
+    }
+    // a x - target per factor row, in twice the precision: minus the residual.
+    const auto sumResiduals = [&](SumTable& sums) {
         sums.reset(m, Accuracy::Compensated, 2.0 * n + 1.0);
         for (int i = 0; i < m; ++i) {
             if (rowPlace[i] >= 0 && target[i] != 0.0) {
@@ -185,35 +226,8 @@ std::vector<Enclosed> RefinedBasis::primal(const std::vector<double>& target,
             }
         }
         sums.finish();
-        double largest = 0.0;
-        for (int i = 0; i < m; ++i) {
-            if (rowPlace[i] >= 0) {
-                residual[rowPlace[i]] = -sums.value(i);
-                largest = std::max(largest, std::fabs(sums.value(i)));
-            }
-        }
-        if (largest == 0.0 || largest >= lastLargest || round == MostCorrections) {
-            break;
-        }
-        lastLargest = largest;
-        const std::vector<double> correction = square.enclosure.apply(residual);
-        for (int j = 0; j < n; ++j) {
-            if (columnPlace[j] >= 0) {
-                x[j].add(correction[columnPlace[j]]);
-            }
-        }
-    }
-    for (int i = 0; i < m; ++i) {
-        if (rowPlace[i] >= 0) {
-            residual[rowPlace[i]] = (std::fabs(sums.value(i)) + sums.bound(i)) * (1.0 + 4.0 * UnitRoundoff);
-        }
-    }
-    const std::vector<double> error = square.enclosure.errorBound(residual, false);
-    for (int j = 0; j < n; ++j) {
-        if (columnPlace[j] >= 0) {
-            x[j].error = error[columnPlace[j]];
-        }
-    }
+    };
+    refine(x, square.columnPlace, rowPlace, square.enclosure, false, sumResiduals, poll);
     return x;
 }
 
@@ -222,13 +236,8 @@ std::vector<Enclosed> RefinedBasis::duals(const Square* part) const {
     const std::vector<int>& rowPlace = square.rowPlace;
     const std::vector<int>& columnPlace = square.columnPlace;
     std::vector<Enclosed> y(m);
-    const int k = square.enclosure.size();
-    std::vector<double> residual(k);
-    SumTable sums;
-    double lastLargest = std::numeric_limits<double>::infinity();
-    for (int round = 0;; ++round) {
-        poll();
-        // y A_j - c_j per basic column, in twice the precision: minus the residual.
+    // y A_j - c_j per basic column, in twice the precision: minus the residual.
+    const auto sumResiduals = [&](SumTable& sums) {
         sums.reset(n, Accuracy::Compensated, 2.0 * m + 1.0);
         for (const Nonzero& e : nonzeros) {
             if (columnPlace[e.column] < 0) {
@@ -242,36 +251,8 @@ std::vector<Enclosed> RefinedBasis::duals(const Square* part) const {
             }
         }
         sums.finish();
-        double largest = 0.0;
-        for (int j = 0; j < n; ++j) {
-            if (columnPlace[j] >= 0) {
-                residual[columnPlace[j]] = -sums.value(j);
-                largest = std::max(largest, std::fabs(sums.value(j)));
-            }
-        }
-        if (largest == 0.0 || largest >= lastLargest || round == MostCorrections) {
-            break;
-        }
-        lastLargest = largest;
-        const std::vector<double> correction = square.enclosure.applyTransposed(residual);
-        for (int i = 0; i < m; ++i) {
-            if (rowPlace[i] >= 0) {
-                y[i].add(correction[rowPlace[i]]);
-            }
-        }
-    }
-    for (int j = 0; j < n; ++j) {
-        if (columnPlace[j] >= 0) {
-            residual[columnPlace[j]] =
-                (std::fabs(sums.value(j)) + sums.bound(j)) * (1.0 + 4.0 * UnitRoundoff);
-        }
-    }
-    const std::vector<double> error = square.enclosure.errorBound(residual, true);
-    for (int i = 0; i < m; ++i) {
-        if (rowPlace[i] >= 0) {
-            y[i].error = error[rowPlace[i]];
-        }
-    }
+    };
+    refine(y, rowPlace, columnPlace, square.enclosure, true, sumResiduals, poll);
     return y;
 }
 
