@@ -7,6 +7,7 @@
 // them, rays over ten decades and more, and MIPs with big-M rows judged by their exact optimum.
 #include "solver/tests/answerRules.h"
 #include "solver/tests/caseTruths.h"
+#include "solver/tests/familyRandom.h"
 
 #include <array>
 #include <cmath>
@@ -22,22 +23,6 @@
 namespace {
 
 constexpr double Inf = 1e30;
-
-class Random {
-public:
-    explicit Random(unsigned seed) : engine_(seed) {}
-    int integer(int low, int high) { return std::uniform_int_distribution<int>(low, high)(engine_); }
-    double uniform(double low, double high) {
-        return std::uniform_real_distribution<double>(low, high)(engine_);
-    }
-    double sign() { return integer(0, 1) == 0 ? -1.0 : 1.0; }
-    // 1 to 10 times 10^k, k in [low, high].
-    double decade(int low, int high) { return uniform(1.0, 10.0) * std::pow(10.0, integer(low, high)); }
-    bool chance(int percent) { return integer(0, 99) < percent; }
-
-private:
-    std::mt19937_64 engine_;
-};
 
 // A problem built row by row.
 struct Builder {
@@ -75,7 +60,7 @@ double activity(const std::vector<double>& row, const std::vector<double>& x) {
 
 // min c x with c >= 0 and x >= 0 over small integers, feasible at a point with c x = 0: the optimum is 0,
 // often with rows binding at columns held at their upper bounds, which gives the rows non-zero duals.
-LpArrays zeroOptimum(Random& r) {
+LpArrays zeroOptimum(FamilyRandom& r) {
     Builder b;
     const int n = r.integer(2, 6);
     const int m = r.integer(2, 6);
@@ -109,7 +94,7 @@ LpArrays zeroOptimum(Random& r) {
 // A step of a water network: a balance per node met by free supply (up to a capacity), flows between nodes
 // with losses at 1e-3..1e-2 or at layered costs over nine decades, shortfalls at 1e6 and spills. Where every
 // capacity covers its demand the optimum is 0.
-LpArrays penaltyCosts(Random& r) {
+LpArrays penaltyCosts(FamilyRandom& r) {
     Builder b;
     const int nodes = r.integer(2, 5);
     std::vector<std::vector<std::pair<int, double>>> entries(nodes);
@@ -152,7 +137,7 @@ LpArrays penaltyCosts(Random& r) {
 // is c over it, 1e10 and beyond. In half of them the row's other terms are large (1e4..1e7 times a column
 // held up by another row) and nearly cancel its right-hand side, so that the duals meet rounding of that
 // size.
-LpArrays largeDuals(Random& r) {
+LpArrays largeDuals(FamilyRandom& r) {
     Builder b;
     const int n = r.integer(2, 5);
     b.column(-r.decade(0, 3), 0.0, Inf);
@@ -190,7 +175,7 @@ LpArrays largeDuals(Random& r) {
 
 // Two rows that almost cancel: p x1 - q x2 <= r1 and -p x1 + q (1 + e) x2 <= r2 leave x2 <= (r1 + r2) / (q
 // e), so that min -x1 is bounded far away, 1e9..1e15 and beyond, along a direction that is not a ray.
-LpArrays farOptimum(Random& r) {
+LpArrays farOptimum(FamilyRandom& r) {
     Builder b;
     const double p = r.decade(-3, 3);
     const double q = r.decade(-3, 3);
@@ -228,7 +213,7 @@ LpArrays farOptimum(Random& r) {
 
 // a x <= a x0 and 2^k a x >= 2^k (a x0 + g): exactly infeasible by a gap g of 1e-6..1e-14 of the row's
 // terms, which the tolerance covers from about 1e-8 down; other rows hold at x0.
-LpArrays infeasibleWithinTolerance(Random& r) {
+LpArrays infeasibleWithinTolerance(FamilyRandom& r) {
     Builder b;
     const int n = r.integer(2, 6);
     std::vector<double> x;
@@ -286,7 +271,7 @@ LpArrays cancellingRow(int index) {
 
 // A ray that holds exactly (p x1 - p x2 and -q x1 + q x2 cancel along (1, 1)) beside a near-ray that does not
 // (-q x1 + q (1 + e) x2), over six to ten decades of coefficients, with bounded columns around them.
-LpArrays raysAndNearRays(Random& r) {
+LpArrays raysAndNearRays(FamilyRandom& r) {
     Builder b;
     const int spread = r.integer(6, 10);
     const double p = r.decade(-spread / 2, spread - spread / 2);
@@ -324,7 +309,7 @@ LpArrays raysAndNearRays(Random& r) {
 // Unbounded along a ray whose entries span ten decades and more: rows c_k x_k - x_(k+1) >= -b over x >= 0
 // hold their values along d with d_(k+1) = c_k d_k, and min -x_K falls along it without end; beside it
 // columns fixed far apart (as x = 1e12 and x = 0.1), which make the exact solves' right-hand sides long.
-LpArrays raysOverTenDecades(Random& r) {
+LpArrays raysOverTenDecades(FamilyRandom& r) {
     Builder b;
     const int chain = r.integer(4, 7);
     for (int k = 0; k < chain; ++k) {
@@ -374,9 +359,9 @@ void PrintTo(const Category& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::function<LpArrays(int)> seeded(unsigned base, LpArrays (*make)(Random&)) {
+std::function<LpArrays(int)> seeded(unsigned base, LpArrays (*make)(FamilyRandom&)) {
     return [base, make](int index) {
-        Random r(base + static_cast<unsigned>(index));
+        FamilyRandom r(base + static_cast<unsigned>(index));
         return make(r);
     };
 }
@@ -457,7 +442,7 @@ struct BigMMip {
     std::vector<int> binaries;
 };
 
-BigMMip bigMMip(Random& r) {
+BigMMip bigMMip(FamilyRandom& r) {
     Builder b;
     const int arcs = r.integer(2, 4);
     std::vector<int> flows;
@@ -522,7 +507,7 @@ TEST_F(BigMFamily, TheObjectiveIsThatOfThePointAndNoWorseThanTheExactOptimum) {
     constexpr int Problems = 60;
     std::vector<std::string> wrong;
     for (int index = 0; index < Problems; ++index) {
-        Random r(8000 + static_cast<unsigned>(index));
+        FamilyRandom r(8000 + static_cast<unsigned>(index));
         BigMMip mip = bigMMip(r);
         const ExactTruth truth{MipOptimal, exactMipOptimum(mip)};
         for (const bool unscaled : {false, true}) {

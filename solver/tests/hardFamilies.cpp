@@ -1,5 +1,7 @@
 #include "solver/tests/hardFamilies.h"
 
+#include "solver/tests/familyRandom.h"
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -8,24 +10,6 @@
 namespace {
 
 constexpr double Inf = 1e30;
-
-class Random {
-public:
-    explicit Random(unsigned seed, int shrink = 1) : engine_(seed), shrink_(shrink) {}
-    // A size in [low, high], shrunk for small members.
-    int size(int low, int high) { return std::max(2, integer(low, high) / shrink_); }
-    int integer(int low, int high) { return std::uniform_int_distribution<int>(low, high)(engine_); }
-    double uniform(double low, double high) {
-        return std::uniform_real_distribution<double>(low, high)(engine_);
-    }
-    double sign() { return integer(0, 1) == 0 ? -1.0 : 1.0; }
-    double decade(int low, int high) { return uniform(1.0, 10.0) * std::pow(10.0, integer(low, high)); }
-    bool chance(int percent) { return integer(0, 99) < percent; }
-
-private:
-    std::mt19937_64 engine_;
-    int shrink_ = 1;
-};
 
 struct Builder {
     HardLp lp;
@@ -57,7 +41,7 @@ struct Builder {
 
 // A network's balances over 12 to 40 nodes: free supply up to a capacity, shortfalls at 1e6, spills, and
 // flows with losses at layered costs over nine decades.
-HardLp layeredPenalty(Random& r) {
+HardLp layeredPenalty(FamilyRandom& r) {
     Builder b;
     const int nodes = r.size(12, 40);
     for (int i = 0; i < nodes; ++i) {
@@ -84,7 +68,7 @@ HardLp layeredPenalty(Random& r) {
 // Random rows of small integers, three of them equalities of which the second is the first plus
 // 2^-20..2^-40 of the third, exactly: the basis at a point that meets them is near-singular, its
 // condition growing with the power of two, and other rows hold at the point or leave it room.
-HardLp nearSingular(Random& r) {
+HardLp nearSingular(FamilyRandom& r) {
     Builder b;
     const int n = r.size(40, 120);
     const int m = r.integer(n / 3, n / 2);
@@ -111,7 +95,7 @@ HardLp nearSingular(Random& r) {
 
 // Pairs of columns that a ray moves together (p x1 - p x2 cancels), each beside a near-ray ((1 + e) on one
 // side), among bounded columns and rows.
-HardLp raysAndNearRays(Random& r) {
+HardLp raysAndNearRays(FamilyRandom& r) {
     Builder b;
     const int pairs = r.size(10, 40);
     const bool real = r.chance(50);
@@ -139,7 +123,7 @@ HardLp raysAndNearRays(Random& r) {
 }
 
 // Supplies that meet the demands exactly, over integer costs: a transport problem degenerate at most bases.
-HardLp degenerateTransport(Random& r) {
+HardLp degenerateTransport(FamilyRandom& r) {
     Builder b;
     const int sources = r.size(5, 12);
     const int sinks = r.size(8, 15);
@@ -169,7 +153,7 @@ HardLp degenerateTransport(Random& r) {
 
 // A far optimum behind two rows that nearly cancel, beside a pair of rows that no point meets, short by
 // 1e-6..1e-14 of their terms, among random rows that hold at a point.
-HardLp sliverInfeasible(Random& r) {
+HardLp sliverInfeasible(FamilyRandom& r) {
     Builder b;
     const int n = r.size(40, 100);
     std::vector<double> x;
@@ -214,7 +198,7 @@ HardLp sliverInfeasible(Random& r) {
 
 // Rows whose terms over fixed columns of 1e6..1e12 cancel exactly, met or missed by a bounded column's
 // last 1e-6..0.5, among random rows.
-HardLp cancellingFixed(Random& r) {
+HardLp cancellingFixed(FamilyRandom& r) {
     Builder b;
     const int n = r.size(40, 100);
     std::vector<double> x;
@@ -250,7 +234,7 @@ HardLp cancellingFixed(Random& r) {
 } // namespace
 
 HardLp denseRayLp(int m, bool bounded, unsigned seed) {
-    Random r(seed);
+    FamilyRandom r(seed);
     Builder b;
     for (int i = 0; i < m; ++i) {
         b.row('E', r.uniform(-10.0, 10.0));
@@ -277,7 +261,7 @@ HardLp hardFamilyMember(const std::string& family, int index, int shrink) {
         if (names[k] != family) {
             continue;
         }
-        Random r(static_cast<unsigned>(9000 + 1000 * k + index), shrink);
+        FamilyRandom r(static_cast<unsigned>(9000 + 1000 * k + index), shrink);
         switch (k) {
         case 0:
             return layeredPenalty(r);
