@@ -315,7 +315,12 @@ private:
 // The archive refuses a file that is no archive with a code; the user hears what the file is instead.
 void OpenArchive(archive::TArkivo& archiver, const std::string& fileName) {
     std::error_code error;
-    if (!std::filesystem::exists(fileName, error))
+    const bool present = std::filesystem::exists(fileName, error);
+    // A file the system cannot look at (a folder the user may not enter) is not a missing one: the
+    // user hears the system's own reason.
+    if (error)
+        throw EScenarioFileError(error.message());
+    if (!present)
         throw EScenarioFileError(platform::tr("there is no such file"));
     if (std::filesystem::is_regular_file(fileName, error) && std::filesystem::file_size(fileName, error) == 0)
         throw EScenarioFileError(platform::tr("it is empty"));

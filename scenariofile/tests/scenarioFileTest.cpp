@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
@@ -340,6 +342,55 @@ TEST_F(ScenarioFileSaveOpenTest, TheExampleSavedAgainIsTheSameFileByteForByte) {
     EXPECT_TRUE(bytes(saved) == original);
 }
 
+// The message a process of an ordinary user (nobody, when the tests run as root) is refused with when it
+// opens the file; empty when no such process could be had.
+std::string RefusalToAnOrdinaryUser(model::TMorvaneSession& session, const std::filesystem::path& file) {
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        constexpr uid_t nobody = 65534;
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            ::_exit(1);
+        std::string message = "opened";
+        try {
+            scenariofile::LoadScenarioFile(session, file.string());
+        } catch (const scenariofile::EScenarioFileError& error) {
+            message = error.message();
+        }
+        const bool written =
+            ::write(ends[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(ends[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t count = 0; child > 0 && (count = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, static_cast<std::size_t>(count));
+    ::close(ends[0]);
+    int status = 0;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? message : std::string();
+}
+
+// A scenario file in a folder its user may not enter is there: it is refused with the system's reason,
+// never as a file that does not exist.
+TEST_F(ScenarioFileSaveOpenTest, AFileInAFolderTheUserMayNotEnterIsRefusedWithTheSystemsReason) {
+    const std::filesystem::path closed = folder.path() / "closed";
+    std::filesystem::create_directory(closed);
+    const std::filesystem::path file = closed / "plan.mvs";
+    std::filesystem::copy_file(Fixture("not_a_zip.mvs"), file);
+    std::filesystem::permissions(closed, std::filesystem::perms::none);
+    const std::string message = RefusalToAnOrdinaryUser(session, file);
+    std::filesystem::permissions(closed, std::filesystem::perms::owner_all);
+    if (message.empty())
+        GTEST_SKIP() << "no process of an ordinary user could be started";
+    EXPECT_EQ(message, "The scenario file '" + file.string() + "' was not opened: " + std::strerror(EACCES));
+}
+
 TEST_F(ScenarioFileSaveOpenTest, BrokenFilesFailAndLeaveTheSessionAsItWas) {
     TMorvaneScenario* current = open();
     open();
@@ -347,6 +398,11 @@ TEST_F(ScenarioFileSaveOpenTest, BrokenFilesFailAndLeaveTheSessionAsItWas) {
     struct Case {
         std::filesystem::path file;
         std::string reason;
+    };
+    const auto SymlinkLoop = [this](const std::string& name) {
+        const std::filesystem::path link = folder / name;
+        std::filesystem::create_symlink(name, link);
+        return link;
     };
     // Every refusal names the file, says it was not opened and why, in words and without the archive's
     // codes.
@@ -359,6 +415,8 @@ TEST_F(ScenarioFileSaveOpenTest, BrokenFilesFailAndLeaveTheSessionAsItWas) {
          "it is not a scenario file: its content is not a ZIP archive"},
         {WriteFile("empty.mvs", ""), "it is empty"},
         {folder / "missing.mvs", "there is no such file"},
+        // A name the system cannot look up is not a missing file: the system's own reason is told.
+        {SymlinkLoop("loop.mvs"), std::strerror(ELOOP)},
     };
     for (const Case& c : cases) {
         try {
