@@ -81,13 +81,24 @@ void TSimStateForm::SetHoldState(model::THoldState state) {
     ui_->BitBtnGoHold->setIcon((running ? ui_->BitBtnHold : ui_->BitBtnGo)->icon());
 }
 
-void TSimStateForm::Timer1Timer() {
+const model::TMorvaneScenario* TSimStateForm::SimulatingScenario() const {
     const model::TMorvaneScenario* scenario = CurrentScenario();
-    if (!scenario || scenario->SystemState() != model::TSystemState::Simulating) {
+    return scenario && scenario->SystemState() == model::TSystemState::Simulating ? scenario : nullptr;
+}
+
+void TSimStateForm::Timer1Timer() {
+    if (!SimulatingScenario()) {
         hide();
         return;
     }
     ui::ShowUsable(*this);
+    ShowProgress();
+}
+
+void TSimStateForm::ShowProgress() {
+    const model::TMorvaneScenario* scenario = SimulatingScenario();
+    if (!scenario)
+        return;
     if (const model::TCalculation* run = scenario->LastCalculation)
         setWindowTitle(QString::fromStdString(platform::tr(" Elapsed time") + ":  " + run->ElapsedTime()));
     const double total = static_cast<double>(scenario->NrSteps()) * scenario->nr_hydr_scenarios();
@@ -114,8 +125,7 @@ void TSimStateForm::BitBtnAbortClick() {
 }
 
 void TSimStateForm::reject() {
-    const model::TMorvaneScenario* scenario = CurrentScenario();
-    if (scenario && scenario->SystemState() == model::TSystemState::Simulating)
+    if (SimulatingScenario())
         ui::guardSlot([&] { BitBtnAbortClick(); });
     else
         TLForm::reject();

@@ -41,8 +41,11 @@ public:
 
     // The run reshapes the form on every change of its hold state.
     void SetHoldState(model::THoldState state) override;
+    // The elapsed time, progress and position of the running simulation, as the timer shows them; the
+    // form stays shown or hidden as it is.
+    void ShowProgress() override;
 
-    // Every second: hide when nothing simulates, else show the elapsed time, progress and position.
+    // Every second: hide when nothing simulates, else show the form with the run's progress.
     void Timer1Timer();
     void BitBtnGoHoldClick();
     void BitBtnNextClick();
@@ -59,6 +62,8 @@ protected:
 
 private:
     model::TMorvaneScenario* CurrentScenario() const;
+    // The current scenario while it simulates, else null.
+    const model::TMorvaneScenario* SimulatingScenario() const;
     model::TCalculation* LastCalculation() const;
 
     std::unique_ptr<Ui::TSimStateForm> ui_;

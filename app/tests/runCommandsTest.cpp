@@ -234,6 +234,44 @@ TEST_F(RunTest, TheElapsedTimeCaptionStopsAtTheRunsEndWhileItsEndMessageIsOpen) 
     EXPECT_EQ(caption.toStdString(), " Elapsed time:  2' 5\" ");
 }
 
+// The state form's timer last looked at the run at its first step. When the end message opens, the form
+// already shows where the run ended and the status bar that it is over, for a run that went through
+// and for one aborted on the way.
+TEST_F(RunTest, TheEndMessageOpensOnceTheStateFormAndTheStatusBarShowTheRunsEnd) {
+    auto& form = forms().SimStateForm();
+    const auto& progress = *form.findChild<QProgressBar*>("ProgressBar1");
+    for (const int abortAt : {0, 5}) {
+        betweenSteps([&] {
+            if (opened().RunStep() == 1)
+                form.Timer1Timer();
+            if (opened().RunStep() == abortAt)
+                stateButton("BitBtnAbort").click();
+        });
+        TickingMessageBox messages;
+        const platform::ScopedUserPorts shown(&messages, &ports.cursor, &ports.eventPump);
+        bool visible = false;
+        int percent = -1;
+        QString state;
+        messages.whileShown = [&] {
+            visible = form.isVisible();
+            percent = progress.value();
+            state = window().StatusPanel(0).text();
+            if (abortAt == 0)
+                testing_support::keepScreenshot(form, "simStateFormWithItsEndMessage");
+        };
+        control<QAction>("CurrentRules1").trigger();
+        ASSERT_EQ(messages.messages().size(), 1u) << abortAt;
+        EXPECT_TRUE(messages.messages()[0].text.starts_with("Simulation terminated in")) << abortAt;
+        EXPECT_TRUE(visible) << abortAt;
+        EXPECT_EQ(percent, abortAt == 0 ? 100 : abortAt * 100 / totalSteps()) << abortAt;
+        EXPECT_EQ(state, "Idle") << abortAt;
+        EXPECT_EQ(opened().LastCalculation->ABORT(), abortAt != 0);
+        // The run is over: the next tick hides the form.
+        form.Timer1Timer();
+        EXPECT_FALSE(form.isVisible());
+    }
+}
+
 TEST_F(RunTest, AFailingRunSaysSoIsFreedAndLeavesTheScenarioIdle) {
     betweenSteps([&] {
         if (opened().RunStep() == 4)

@@ -11,8 +11,11 @@
 #include "model/run/runScenario.h"
 #include "model/run/windowPorts.h"
 #include "platform/catalogue.h"
+#include "platform/userPorts.h"
 #include "tslib/dates.h"
 #include "tslib/random.h"
+
+#include <utility>
 
 namespace model {
 
@@ -124,6 +127,7 @@ void TCalculation::NameAfterScenarioAndNow() {
 }
 
 bool TCalculation::RunThenIdle(const std::function<bool()>& run) {
+    endMessage_.clear();
     bool result = false;
     try {
         result = run();
@@ -132,7 +136,17 @@ bool TCalculation::RunThenIdle(const std::function<bool()>& run) {
         throw;
     }
     scenario_.SetSystemState(TSystemState::Idle);
+    if (!endMessage_.empty())
+        platform::messageBoxPort().show(platform::MessageKind::Information, std::exchange(endMessage_, {}),
+                                        {}, platform::MessageButton::Ok);
     return result;
+}
+
+void TCalculation::ReportEnd(std::string message) {
+    // The message is read while its window is open: the progress and the state behind it must
+    // already say that the run is over, not where the last tick of the timer saw it.
+    simStateWindowPort().ShowProgress();
+    endMessage_ = std::move(message);
 }
 
 const TPropertyTable<TCalculation>& TCalculation::Properties() {

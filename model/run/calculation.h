@@ -57,8 +57,12 @@ public:
 protected:
     // NAME := the scenario's name, "-" and the current date and time.
     void NameAfterScenarioAndNow();
-    // Runs the whole calculation; the scenario is Idle again afterwards, also when it raised.
+    // Runs the whole calculation; the scenario is Idle again afterwards, also when it raised, and then
+    // the end the run reported is told.
     bool RunThenIdle(const std::function<bool()>& run);
+    // The run's end, told by an information message once the windows show it: the progress at once,
+    // the message after RunThenIdle has made the scenario Idle.
+    void ReportEnd(std::string message);
 
 private:
     TRunScenario& scenario_;
@@ -67,6 +71,7 @@ private:
     TDateTime end_ = 0;
     bool abort_ = false;
     THoldState holdState_ = THoldState::Run;
+    std::string endMessage_;
 };
 
 } // namespace model

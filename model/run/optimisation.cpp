@@ -9,7 +9,6 @@
 #include "model/run/windowPorts.h"
 #include "platform/catalogue.h"
 #include "platform/textFormat.h"
-#include "platform/userPorts.h"
 #include "tslib/dates.h"
 #include "tslib/errors.h"
 #include "tslib/minimiser.h"
@@ -133,10 +132,8 @@ void TOptimisation::BeginCalculation() {
 
 void TOptimisation::FinishCalculation() {
     TCalculation::FinishCalculation();
-    platform::messageBoxPort().show(platform::MessageKind::Information,
-                                    platform::formatText(platform::tr("Optimisation terminated on %s"),
-                                                         tslib::DateTimeToStr(tslib::Now())),
-                                    {}, platform::MessageButton::Ok);
+    ReportEnd(platform::formatText(platform::tr("Optimisation terminated on %s"),
+                                   tslib::DateTimeToStr(tslib::Now())));
 }
 
 bool TOptimisation::Execute() {

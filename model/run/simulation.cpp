@@ -97,11 +97,8 @@ void TSimulation::FinishCalculation() {
     auto& scenario = MorvaneScenario();
     scenario.SetNetworkChangedSinceRun(false);
     scenario.SetOptionsChangedSinceRun(false);
-    platform::messageBoxPort().show(
-        platform::MessageKind::Information,
-        platform::formatText(platform::tr("Simulation terminated in %s"),
-                             ElapsedTimeToStr(StartCalculation(), EndCalculation())),
-        {}, platform::MessageButton::Ok);
+    ReportEnd(platform::formatText(platform::tr("Simulation terminated in %s"),
+                                   ElapsedTimeToStr(StartCalculation(), EndCalculation())));
 }
 
 bool TSimulation::RunAllHydroScenarios() {

@@ -62,7 +62,7 @@ public:
 
     // Simulating, the snapshot of the rules when there is no rules set, then the common start.
     void BeginCalculation() override;
-    // End time, results ready, and "Simulation terminated in %s".
+    // End time, results ready, and "Simulation terminated in %s" once the windows show the end.
     void FinishCalculation() override;
 
     // Allocation, rule tables, the program's layout and the driver, then every (hydrologic scenario,

@@ -34,6 +34,7 @@ public:
 class HeadlessSimStateWindow : public SimStateWindowPort {
 public:
     void SetHoldState(THoldState) override {}
+    void ShowProgress() override {}
 };
 
 class HeadlessOptStateWindow : public OptStateWindowPort {

@@ -80,6 +80,8 @@ class SimStateWindowPort {
 public:
     virtual ~SimStateWindowPort() = default;
     virtual void SetHoldState(THoldState state) = 0;
+    // Shows the running simulation's progress now rather than at the window's next tick.
+    virtual void ShowProgress() = 0;
 };
 
 class OptStateWindowPort {

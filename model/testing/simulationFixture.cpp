@@ -8,6 +8,10 @@ namespace model_testing {
 
 using namespace model;
 
+void RecordingSimStateWindow::ShowProgress() {
+    log_.push_back("ShowProgress");
+}
+
 void RecordingSimStateWindow::SetHoldState(THoldState state) {
     log_.push_back("HoldState(" + std::to_string(static_cast<int>(state)) + ")");
 }

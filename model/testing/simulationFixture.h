@@ -23,6 +23,7 @@ class RecordingSimStateWindow : public model::SimStateWindowPort {
 public:
     explicit RecordingSimStateWindow(std::vector<std::string>& log) : log_(log) {}
     void SetHoldState(model::THoldState state) override;
+    void ShowProgress() override;
 
 private:
     std::vector<std::string>& log_;

@@ -27,16 +27,31 @@ using model_testing::SimulationTest;
 using testing_support::MessageOf;
 using Calls = std::vector<std::string>;
 
-// The calls of the run itself: layout, animation, event pump, hold states and the state texts.
+// The calls of the run itself: layout, animation, event pump, hold states, the progress shown at the
+// end, the state texts and the message boxes.
 Calls runCalls(const Calls& calls) {
     Calls kept;
     for (const std::string& call : calls)
         if (call == "StoreNetworkLayout" || call == "BuildNetwork" || call == "process" || call == "wait" ||
-            call.starts_with("ShowStep") || call.starts_with("HoldState") ||
-            call.starts_with("SetStatusText(0"))
+            call == "ShowProgress" || call == "Message" || call.starts_with("ShowStep") ||
+            call.starts_with("HoldState") || call.starts_with("SetStatusText(0"))
             kept.push_back(call);
     return kept;
 }
+
+// A message box that notes in the windows' call log when it opens.
+class LoggedMessageBox : public testing_support::RecordingMessageBox {
+public:
+    explicit LoggedMessageBox(Calls& log) : log_(log) {}
+    platform::MessageButton show(platform::MessageKind kind, std::string_view text, std::string_view caption,
+                                 platform::MessageButtons buttons) override {
+        log_.push_back("Message");
+        return RecordingMessageBox::show(kind, text, caption, buttons);
+    }
+
+private:
+    Calls& log_;
+};
 
 Calls showSteps(int first, int last) {
     Calls calls;
@@ -151,6 +166,8 @@ TEST_F(SimulationTest, ExecuteRunsThroughTheWindowsAndLeavesTheResultsReady) {
     const tslib::TClock saved = tslib::SetClock([&now] { return now; });
     // The run takes 1 h 2 min 5 s, as far as the clock can tell.
     pump.script.push_back([&now, start] { now = start + 3725.0 / 86400; });
+    LoggedMessageBox endMessage(windows.calls);
+    const platform::ScopedUserPorts shown(&endMessage, nullptr, nullptr);
     auto* run = new TSimulation(*scenario);
     windows.take();
 
@@ -161,9 +178,13 @@ TEST_F(SimulationTest, ExecuteRunsThroughTheWindowsAndLeavesTheResultsReady) {
     Calls expected{"SetStatusText(0, Simulating...)", "StoreNetworkLayout", "BuildNetwork"};
     for (const std::string& call : showSteps(1, 24))
         expected.push_back(call);
-    expected.push_back("SetStatusText(0, Idle)");
+    // The progress window and the status bar show the end before the message about it opens.
+    for (const char* call : {"ShowProgress", "SetStatusText(0, Idle)", "Message"})
+        expected.push_back(call);
     EXPECT_EQ(runCalls(windows.take()), expected);
-    EXPECT_EQ(shownMessages(), Calls{"Information: Simulation terminated in 1h 2' 5\" "});
+    ASSERT_EQ(endMessage.messages().size(), 1u);
+    EXPECT_EQ(endMessage.messages()[0].kind, platform::MessageKind::Information);
+    EXPECT_EQ(endMessage.messages()[0].text, "Simulation terminated in 1h 2' 5\" ");
     EXPECT_TRUE(collector.shown.empty());
 
     std::string reason;
@@ -246,7 +267,7 @@ TEST_F(SimulationTest, HoldSingleStepAndAbortActAtTheirPointsOfTheStep) {
                          "wait", "wait", "HoldState(0)", "process", "HoldState(2)", "ShowStep(3, live)",
                          "HoldState(1)", "wait",
                          // Step 4 is solved, sees the abort and stores nothing.
-                         "process", "SetStatusText(0, Idle)"};
+                         "process", "ShowProgress", "SetStatusText(0, Idle)"};
     EXPECT_EQ(runCalls(windows.take()), expected);
     EXPECT_EQ(shownMessages().size(), 1u); // the end message, after an abort too
     EXPECT_NEAR(net.R1->DischargeResults[2], 10, 1e-9);
