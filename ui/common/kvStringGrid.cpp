@@ -9,10 +9,12 @@
 
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSaveFile>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <algorithm>
 #include <cstdlib>
 
@@ -472,6 +474,21 @@ void TKvStringGrid::scrollContentsBy(int dx, int dy) {
     QTableWidget::scrollContentsBy(dx, dy);
     if (fixedRows_ > 0 || fixedCols_ > 0)
         viewport()->update();
+}
+
+bool TKvStringGrid::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex at = indexAt(help->pos());
+        if (at.isValid() && at.row() < fixedRows_) {
+            const QString title = Cells(at.column(), at.row());
+            if (ColWidthFor(title) > columnWidth(at.column())) {
+                QToolTip::showText(help->globalPos(), title, viewport(), visualRect(at));
+                return true;
+            }
+        }
+    }
+    return QTableWidget::viewportEvent(event);
 }
 
 void TKvStringGrid::resizeEvent(QResizeEvent* event) {

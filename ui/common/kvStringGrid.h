@@ -169,6 +169,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // A title its column cuts short shows its whole text as a tooltip, where the form has set no hint
+    // of its own on the grid.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     QTableWidgetItem& cellItem(int column, int row);

@@ -14,10 +14,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -294,6 +296,38 @@ TEST(KvStringGridTest, AColumnIsSizedByDraggingItsEdgeInTheTitleRowWhenSizingIsO
     grid.SetColSizing(true);
     drag();
     EXPECT_EQ(grid.ColWidth(1), 104);
+}
+
+// A title its column cuts short says itself whole in a tooltip, as the window system asks for one over
+// it; a title that fits and a value cell give none, and a hint the form set on the grid goes first.
+TEST(KvStringGridTest, ATitleCutShortByItsColumnShowsItsWholeTextAsATooltip) {
+    TKvStringGrid grid;
+    fill(grid, 3, 3);
+    const QString title = QStringLiteral("CategoryName");
+    grid.SetCells(1, 0, title);
+    grid.SetCells(1, 1, QStringLiteral("a value as long as the title, cut as well"));
+    grid.SetColWidth(1, grid.ColWidthFor(title) - 1);
+    grid.resize(300, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const auto tipAt = [&grid](int column, int row) {
+        // A tip that goes is hidden only after a delay; this one goes at once.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->inherits("QTipLabel"))
+                window->hide();
+        const QPoint at = grid.visualRect(grid.model()->index(row, column)).center();
+        QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(1, 0), title);
+    EXPECT_EQ(tipAt(2, 0), QString());
+    EXPECT_EQ(tipAt(1, 1), QString());
+    grid.SetColWidth(1, grid.ColWidthFor(title));
+    EXPECT_EQ(tipAt(1, 0), QString());
+    grid.SetColWidth(1, 30);
+    grid.setToolTip(QStringLiteral("mean: 3.00"));
+    EXPECT_EQ(tipAt(1, 0), "mean: 3.00");
 }
 
 TEST(KvStringGridTest, AFormSnapshotBringsBackSizesAndCellsWithoutMakingCellsEditable) {
