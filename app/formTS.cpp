@@ -10,6 +10,7 @@
 #include "platform/numberText.h"
 #include "platform/userPorts.h"
 #include "tslib/dateTimeList.h"
+#include "ui/common/flowLayout.h"
 #include "ui/common/kvStringGrid.h"
 #include "ui/common/slotGuard.h"
 #include "ui/common/tsDialogs.h"
@@ -69,6 +70,8 @@ constexpr Setter kSetSimulation[] = {&model::TReservoir::SetRunoffTS, &model::TR
 TFormTS::TFormTS(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFormTS>()) {
     ui_->setupUi(this);
     layout()->setMenuBar(ui_->MainMenu);
+    // On a narrow screen the Apply row goes on below itself rather than past the window's edge.
+    ui::WrapRow(*ui_->GroupBoxApply);
     ui_->edtStartYear->setText(QString::number(QDate::currentDate().year()));
     ui::TKvStringGrid& gridTS = *ui_->gridTS;
     gridTS.SetFixedRows(2);
@@ -82,6 +85,8 @@ TFormTS::TFormTS(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFor
     gridReservoir.SetFixedCols(1);
     gridReservoir.SetFixedRows(1);
     gridReservoir.SetEditing(true);
+    // The volumes take the grid's width, and with it room for their title.
+    gridReservoir.SetFitColToWidth(1);
 
     const auto guarded = [this](void (TFormTS::*command)()) {
         return [this, command] { ui::guardSlot([this, command] { (this->*command)(); }); };

@@ -2,6 +2,7 @@
 // platform's default screen and once for each screen size and scale factor that CMake lists.
 #include "ui/common/screenFit.h"
 
+#include "app/formTS.h"
 #include "app/frmOptions.h"
 #include "app/helpToolsCommands.h"
 #include "app/optStateForm.h"
@@ -134,15 +135,21 @@ void Settle() {
         QApplication::processEvents();
 }
 
-// A run's own button: shown, in no scroll area, on the screen; then clicked as the window system
-// delivers a click.
-void ExpectInReachAndClick(QWidget& window, QPushButton& button) {
-    EXPECT_TRUE(button.isVisible()) << button.objectName().toStdString();
-    EXPECT_FALSE(InScrollArea(button, window)) << button.objectName().toStdString();
+// A window's own button: shown, in no scroll area, whole inside the window and on the screen.
+void ExpectInReach(const QWidget& window, const QPushButton& button) {
+    const std::string name = button.objectName().toStdString();
+    EXPECT_TRUE(button.isVisible()) << name;
+    EXPECT_FALSE(InScrollArea(button, window)) << name;
     const QRect shown(button.mapToGlobal(QPoint(0, 0)), button.size());
-    EXPECT_TRUE(Available(window).contains(shown))
-        << button.objectName().toStdString() << " " << Described(shown).toStdString() << " on "
-        << Described(Available(window)).toStdString();
+    const QRect inside(window.mapToGlobal(QPoint(0, 0)), window.size());
+    EXPECT_TRUE(inside.contains(shown) && Available(window).contains(shown))
+        << name << " " << Described(shown).toStdString() << " in " << Described(inside).toStdString()
+        << " on " << Described(Available(window)).toStdString();
+}
+
+// A run's own button in reach, then clicked as the window system delivers a click.
+void ExpectInReachAndClick(QWidget& window, QPushButton& button) {
+    ExpectInReach(window, button);
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
                       button.mapTo(&window, button.rect().center()));
 }
@@ -243,6 +250,29 @@ TEST_F(RunScreenFitTest, TheAnimationStripFitsTheWindowAfterARun) {
     EXPECT_GE(window().findChild<QSlider*>("TrackBar1")->width(), window().width() / 2);
     KeepScreenshot(window(), "animationPage");
     window().hide();
+}
+
+// Tools > Make time series on the example: the Apply row, Import and Delete, OK and Cancel are all in
+// reach without scrolling; the Apply row goes on below itself where the window is narrow; Cancel closes.
+TEST_F(RunScreenFitTest, MakeTimeSeriesKeepsEveryButtonOfItsOwnInReach) {
+    window().show();
+    bool seen = false;
+    QTimer::singleShot(0, &window(), [&] {
+        auto* form = qobject_cast<app::TFormTS*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        Settle();
+        seen = true;
+        ExpectOnScreen(*form);
+        const QList<QPushButton*> buttons = form->findChildren<QPushButton*>();
+        EXPECT_EQ(buttons.size(), 7);
+        for (const QPushButton* button : buttons)
+            ExpectInReach(*form, *button);
+        KeepScreenshot(*form, "makeTimeSeries");
+        ExpectInReachAndClick(*form, *form->findChild<QPushButton*>("BitBtnCancel"));
+    });
+    control<QAction>("Maketimeseries1").trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(ScreenFitTest, TheMainWindowOpensOnTheScreen) {
