@@ -17,6 +17,8 @@
 #include "ui/common/frmMultiTimeseries.h"
 #include "ui/common/frmTSeriesGraph.h"
 #include "ui/common/kvAboutInfo.h"
+#include "ui/common/kvStringGrid.h"
+#include "ui/common/propertiesDialog.h"
 #include "ui/common/tsDialogs.h"
 
 #include <QAbstractScrollArea>
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +39,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace app_test {
 namespace {
@@ -135,6 +139,22 @@ void Settle() {
         QApplication::processEvents();
 }
 
+// Every title of the grid's first row can be read: whole in its column, or else in the tooltip the
+// window system shows over it.
+void ExpectTitlesReadable(ui::TKvStringGrid& grid, const std::string& name) {
+    for (int column = 0; column < grid.ColCount(); ++column) {
+        const QString title = grid.Cells(column, 0);
+        if (grid.ColWidthFor(title) <= grid.ColWidth(column))
+            continue;
+        const QRect cell = grid.visualRect(grid.model()->index(0, column));
+        QHelpEvent help(QEvent::ToolTip, cell.center(), grid.viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(grid.viewport(), &help);
+        EXPECT_TRUE(QToolTip::isVisible() && QToolTip::text() == title)
+            << name << ": " << title.toStdString() << " in " << grid.ColWidth(column) << " pixels";
+    }
+    QToolTip::hideText();
+}
+
 // A window's own button: shown, in no scroll area, whole inside the window and on the screen.
 void ExpectInReach(const QWidget& window, const QPushButton& button) {
     const std::string name = button.objectName().toStdString();
@@ -171,6 +191,9 @@ TEST_F(OptimisationScreenFitTest, TheProgressWindowKeepsAbortInReachWhileTheOpti
             EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
         }
         KeepScreenshot(state(), "optimisationProgress");
+        for (const char* table : {"PropDlgContrVar", "PropDlgObjFctnCrit"})
+            ExpectTitlesReadable(state().findChild<ui::TPropertiesDialog*>(table)->Form().StrGrdProp(),
+                                 table);
         EXPECT_EQ(closeAbort().text(), "Abort");
         ports.messageBox.queueAnswer(platform::MessageButton::Yes);
         ExpectInReachAndClick(state(), closeAbort());
@@ -273,6 +296,21 @@ TEST_F(RunScreenFitTest, MakeTimeSeriesKeepsEveryButtonOfItsOwnInReach) {
     control<QAction>("Maketimeseries1").trigger();
     EXPECT_TRUE(seen);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The property tables of the reservoirs and the targets, whose titles are long names: every title
+// whole, or whole in its tooltip.
+TEST_F(RunScreenFitTest, PropertyTablesShowEveryTitleWholeOrInItsTooltip) {
+    window().show();
+    for (const char* command : {"Reservoirs1", "Targets1"}) {
+        const ShownTable shown = tableShownBy(command, [command](ui::TFrmPropertiesDlg& table) {
+            Settle();
+            ExpectOnScreen(table);
+            ExpectTitlesReadable(table.StrGrdProp(), command);
+            KeepScreenshot(table, QString::fromLatin1(command));
+        });
+        EXPECT_GT(shown.rows, 0) << command;
+    }
 }
 
 TEST_F(ScreenFitTest, TheMainWindowOpensOnTheScreen) {
