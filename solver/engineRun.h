@@ -68,6 +68,10 @@ struct NodeProof {
     // duals give none).
     bool proved = true;
     double bound = 0.0;
+    // The incumbent's value (minimising form), or Infinity before there is one: a node's floating-point
+    // proofs may take its points with c x above it as no points at all, since none of them can replace the
+    // incumbent.
+    double cutoff = 1e30;
 };
 
 struct EngineRun {

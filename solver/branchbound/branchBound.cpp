@@ -201,13 +201,15 @@ private:
 };
 
 // Solves the node that the run's bounds describe; false when the solve failed or was stopped. A node is
-// settled by the engine's floating-point proofs where they hold. Where they leave an optimal end with a
+// settled by the engine's floating-point proofs where they hold (the engine goes on to the full proof
+// itself where they leave an infeasible or unbounded end open). Where they leave an optimal end with a
 // fractional point open, the node is kept at the bound that its duals prove, to be branched on: nothing
-// it reports rests on that point. Where they leave open what the search would report (an integral point,
-// the incumbent's; an infeasible or unbounded end), it is solved again with the full proof.
+// the search reports rests on that point. Where they leave an integral point open, which would be the
+// incumbent's, the node is solved again with the full proof.
 bool BranchTree::solveNode() {
     proof_.floatingOnly = true;
     proof_.proved = true;
+    proof_.cutoff = incumbent_ != nullptr ? incumbent_->value : Infinity;
     if (solve_(run_) == 0) {
         return false;
     }

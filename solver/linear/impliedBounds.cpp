@@ -11,6 +11,10 @@
 namespace lindral {
 namespace {
 
+// How often the rows are passed over: a bound found in one pass may bound another column in the next,
+// along chains such as the start times of a schedule; a few passes reach most of them.
+constexpr int Passes = 16;
+
 // One side of a row's activity over the columns' box: the sum of the finite terms, the size and number of
 // those terms, and how many terms are infinite.
 struct Activity {
@@ -36,6 +40,23 @@ double boundFor(double entry, bool low, double lower, double upper) {
     return (entry > 0.0) == low ? lower : upper;
 }
 
+// The bound on an entry's term a_ij x_j that a row bound gives with the other terms at their least (for
+// the row's upper bound, side 1) or greatest (its lower bound, side -1): an interval's end, widened by the
+// bound of the sums' rounding; infinite where the others are.
+double termBound(const Activity& activity, double rowBound, double entry, double bound, double side) {
+    const double own = entry * bound;
+    const bool ownInfinite = infinite(bound) || !std::isfinite(own);
+    if (activity.infinite != (ownInfinite ? 1 : 0)) {
+        return side * Infinity;
+    }
+    const double others = ownInfinite ? activity.sum : activity.sum - own;
+    const double size = activity.size + std::fabs(others);
+    const double spread = roundingGrowth(activity.terms + 4.0) * size +
+                          roundingGrowth(4.0) * (std::fabs(rowBound) + std::fabs(others)) +
+                          4.0 * (activity.terms + 2.0) * std::numeric_limits<double>::min();
+    return outward(rowBound - others + side * spread, side);
+}
+
 } // namespace
 
 bool ImpliedBounds::narrow(int j, double& lower, double& upper) {
@@ -43,7 +64,11 @@ bool ImpliedBounds::narrow(int j, double& lower, double& upper) {
         return false;
     }
     if (!derived_) {
-        derive();
+        LinearWorkspace& w = workspaceOf(run_);
+        lower_.assign(w.callerLower.begin(), w.callerLower.end());
+        upper_.assign(w.callerUpper.begin(), w.callerUpper.end());
+        for (int pass = 0; pass < Passes && derive(); ++pass) {
+        }
         derived_ = true;
     }
     bool narrowed = false;
@@ -58,67 +83,68 @@ bool ImpliedBounds::narrow(int j, double& lower, double& upper) {
     return narrowed;
 }
 
-// Row i's a x <= U with every other term at least its least value gives a_ij x_j <= U - (the others'
-// least); a x >= L with every other at most its greatest, a_ij x_j >= L - (the others' greatest). Each
-// numerator is widened by the bound of its sums' rounding and the quotient rounded outward.
-void ImpliedBounds::derive() {
+// One pass over the rows, and the objective's row below the cutoff: a x <= U with every other term at
+// least its least value gives a_ij x_j <= U - (the others' least); a x >= L with every other at most its
+// greatest, a_ij x_j >= L - (the others' greatest). Each quotient is rounded outward. True when a bound
+// became finite.
+bool ImpliedBounds::derive() {
     LinearWorkspace& w = workspaceOf(run_);
     const int rows = w.m;
-    lower_.assign(w.n + 1, -Infinity);
-    upper_.assign(w.n + 1, Infinity);
-    std::vector<Activity> least(rows);
-    std::vector<Activity> greatest(rows);
-    const double* lo = w.callerLower.data();
-    const double* up = w.callerUpper.data();
-    enumnonzeros(*run_.control, [&](int i, int column, double entry) {
-        if (i < rows && entry != 0.0) {
-            const int j = column + 1;
+    const double cutoff = run_.branching->cutoff;
+    const double costSign = w.maximise ? -1.0 : 1.0;
+    std::vector<Activity> least(rows + 1);
+    std::vector<Activity> greatest(rows + 1);
+    const double* lo = lower_.data();
+    const double* up = upper_.data();
+    // Row i's entry as the bounds above take it: the objective's in minimising form, and only below a
+    // cutoff.
+    const auto entryOf = [&](int i, double value) {
+        return i < rows ? value : infinite(cutoff) ? 0.0 : costSign * value;
+    };
+    enumnonzeros(*run_.control, [&](int i, int column, double value) {
+        const int j = column + 1;
+        if (const double entry = entryOf(i, value); entry != 0.0) {
             least[i].add(entry, boundFor(entry, true, lo[j], up[j]));
             greatest[i].add(entry, boundFor(entry, false, lo[j], up[j]));
         }
         return 1;
     });
-    // The bound on a_ij x_j that a row bound gives with the other terms at their least (low) or greatest,
-    // as an interval's upper (side 1) or lower (side -1) end; infinite where the others are.
-    const auto rest = [&](const Activity& activity, double rowBound, double entry, double bound,
-                          double side) {
-        const double own = entry * bound;
-        const bool ownInfinite = infinite(bound) || !std::isfinite(own);
-        if (activity.infinite != (ownInfinite ? 1 : 0)) {
-            return side * Infinity;
-        }
-        const double others = ownInfinite ? activity.sum : activity.sum - own;
-        const double size = activity.size + std::fabs(others);
-        const double spread = roundingGrowth(activity.terms + 4.0) * size +
-                              roundingGrowth(4.0) * (std::fabs(rowBound) + std::fabs(others)) +
-                              4.0 * (activity.terms + 2.0) * std::numeric_limits<double>::min();
-        return outward(rowBound - others + side * spread, side);
-    };
-    enumnonzeros(*run_.control, [&](int i, int column, double entry) {
+    std::vector<double> newLower = lower_;
+    std::vector<double> newUpper = upper_;
+    bool found = false;
+    enumnonzeros(*run_.control, [&](int i, int column, double value) {
         const int j = column + 1;
-        if (i >= rows || entry == 0.0 || lo[j] == up[j] || !(infinite(lo[j]) || infinite(up[j]))) {
+        const double entry = entryOf(i, value);
+        if (entry == 0.0 || lo[j] == up[j] || !(infinite(lo[j]) || infinite(up[j]))) {
             return 1;
         }
-        const double rowLower = w.callerRowLower[i + 1];
-        const double rowUpper = w.callerRowUpper[i + 1];
+        const double rowLower = i < rows ? w.callerRowLower[i + 1] : -Infinity;
+        const double rowUpper = i < rows ? w.callerRowUpper[i + 1] : cutoff;
         // a_ij x_j within [low, high], each end infinite where its row bound or the others are.
-        const double high = infinite(rowUpper)
-                                ? Infinity
-                                : rest(least[i], rowUpper, entry, boundFor(entry, true, lo[j], up[j]), 1.0);
+        const double high = infinite(rowUpper) ? Infinity
+                                               : termBound(least[i], rowUpper, entry,
+                                                           boundFor(entry, true, lo[j], up[j]), 1.0);
         const double low = infinite(rowLower) ? -Infinity
-                                              : rest(greatest[i], rowLower, entry,
-                                                     boundFor(entry, false, lo[j], up[j]), -1.0);
+                                              : termBound(greatest[i], rowLower, entry,
+                                                          boundFor(entry, false, lo[j], up[j]), -1.0);
         // Divided by the entry: a positive one keeps the ends, a negative one swaps them.
         const double towardUpper = entry > 0.0 ? high : low;
         const double towardLower = entry > 0.0 ? low : high;
         if (infinite(up[j]) && !infinite(towardUpper)) {
-            upper_[j] = std::min(upper_[j], outward(towardUpper / entry, 1.0));
+            const double bound = outward(towardUpper / entry, 1.0);
+            found = found || (infinite(newUpper[j]) && !infinite(bound));
+            newUpper[j] = std::min(newUpper[j], bound);
         }
         if (infinite(lo[j]) && !infinite(towardLower)) {
-            lower_[j] = std::max(lower_[j], outward(towardLower / entry, -1.0));
+            const double bound = outward(towardLower / entry, -1.0);
+            found = found || (infinite(newLower[j]) && !infinite(bound));
+            newLower[j] = std::max(newLower[j], bound);
         }
         return 1;
     });
+    lower_ = std::move(newLower);
+    upper_ = std::move(newUpper);
+    return found;
 }
 
 } // namespace lindral

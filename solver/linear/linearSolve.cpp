@@ -167,18 +167,22 @@ int evidenceResult(EngineRun& run) {
     return result;
 }
 
-// A node's solve settled by the floating-point evidence alone. Where it leaves the end open the node says
-// so, with the bound of its optimum that the duals give where the phases ended optimal, and the result
-// stands as the phases left it: branch and bound keeps such a node at that bound, or solves it again with
-// the full proof where its answer would be reported.
+// A node's solve settled by the floating-point evidence alone. Where it leaves an optimal end open the
+// node says so, with the bound of its optimum that the duals give, and the result stands as the phases
+// left it: branch and bound keeps such a node at that bound, or solves it again with the full proof where
+// its point would be reported. -1 where it leaves an infeasible or unbounded end open, which nothing but
+// the full proof settles.
 int nodeResult(EngineRun& run, NodeProof& node) {
     const int result = run.result;
-    node.proved = evidence(run) == nullptr;
-    if (node.proved) {
+    if (evidence(run) == nullptr) {
         floatingProofs.fetch_add(1, std::memory_order_relaxed);
-    } else {
-        node.bound = result == ResultSolved ? dualBound(run) : -Infinity;
+        return result;
     }
+    if (result != ResultSolved) {
+        return -1;
+    }
+    node.proved = false;
+    node.bound = dualBound(run);
     return result;
 }
 
@@ -243,7 +247,9 @@ int provenResult(EngineRun& run) {
         return ended;
     }
     if (run.branching != nullptr && run.branching->floatingOnly) {
-        return nodeResult(run, *run.branching);
+        if (const int settled = nodeResult(run, *run.branching); settled >= 0) {
+            return settled;
+        }
     }
     if (const int proved = evidenceResult(run); proved >= 0) {
         return proved;
