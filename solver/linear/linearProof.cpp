@@ -292,9 +292,8 @@ template <Accuracy A> const char* optimumBound(EngineRun& run, OptimumBound& out
     bool anyHidden = false;
     // A reduced cost of the wrong sign that meets no bound of the box may meet one that the rows imply.
     ImpliedBounds implied(run);
-    const auto leastWithin = [&](double dLow, double dHigh, int j, double lo, double up) {
-        return leastTerm(dLow, dHigh, lo, up, add) ||
-               (implied.narrow(j, lo, up) && leastTerm(dLow, dHigh, lo, up, add));
+    const auto leastImplied = [&](double dLow, double dHigh, int j, double lo, double up) {
+        return implied.narrow(j, lo, up) && leastTerm(dLow, dHigh, lo, up, add);
     };
     for (int j = 1; j <= w.n; ++j) {
         const double d = columns.value(j);
@@ -317,7 +316,7 @@ template <Accuracy A> const char* optimumBound(EngineRun& run, OptimumBound& out
         if (dLow < 0.0 && dHigh > 0.0 && lo != up && (infinite(lo) || infinite(up))) {
             hidden[j] = 1;
             anyHidden = true;
-        } else if (!leastWithin(dLow, dHigh, j, lo, up)) {
+        } else if (!leastTerm(dLow, dHigh, lo, up, add) && !leastImplied(dLow, dHigh, j, lo, up)) {
             return "a reduced cost of the wrong sign meets no bound";
         }
     }
@@ -333,7 +332,10 @@ template <Accuracy A> const char* optimumBound(EngineRun& run, OptimumBound& out
             // Rounded once, the exact value keeps its sign.
             const double d = reduced[j].value();
             const double spread = 2.0 * UnitRoundoff * std::fabs(d);
-            if (!leastWithin(d - spread, d + spread, j, w.callerLower[j], w.callerUpper[j])) {
+            const double lo = w.callerLower[j];
+            const double up = w.callerUpper[j];
+            if (!leastTerm(d - spread, d + spread, lo, up, add) &&
+                !leastImplied(d - spread, d + spread, j, lo, up)) {
                 return "a reduced cost of the wrong sign meets no bound";
             }
         }

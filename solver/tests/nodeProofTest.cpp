@@ -8,8 +8,10 @@
 #include "solver/linear/linearWorkspace.h"
 #include "solver/tests/slackBasis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,87 @@ TEST_F(NodeProofs, TheTourEndsAtTheShortest) {
     EXPECT_EQ(answer.status, 101);
     EXPECT_EQ(mip.pointFault(answer.x, answer.objective), "");
     EXPECT_EQ(answer.objective, ShortestTour);
+}
+
+// One machine, jobs of processing times p_j and weights w_j: minimise sum w_j C_j over completion times
+// C_j >= p_j without an upper bound, and for each pair i < j an order y_ij (1: i first) with
+// C_j - C_i + M (1 - y_ij) >= p_j and C_i - C_j + M y_ij >= p_i, M the sum of the times. Only the
+// incumbent's value bounds the C_j, and along chains of rows.
+struct Schedule {
+    std::vector<int> times;
+    std::vector<int> weights;
+};
+
+Mip schedule(const Schedule& s) {
+    Mip mip;
+    const int jobs = static_cast<int>(s.times.size());
+    double big = 0.0;
+    for (const int p : s.times) {
+        big += p;
+    }
+    std::vector<std::vector<std::pair<int, double>>> completion(jobs);
+    std::vector<std::vector<std::pair<int, double>>> order;
+    for (int i = 0; i < jobs; ++i) {
+        for (int j = i + 1; j < jobs; ++j) {
+            const int first = mip.numrows++;
+            const int second = mip.numrows++;
+            mip.sense.insert(mip.sense.end(), {'G', 'G'});
+            mip.rhs.insert(mip.rhs.end(), {s.times[j] - big, static_cast<double>(s.times[i])});
+            completion[j].push_back({first, 1.0});
+            completion[i].push_back({first, -1.0});
+            completion[i].push_back({second, 1.0});
+            completion[j].push_back({second, -1.0});
+            order.push_back({{first, -big}, {second, big}});
+        }
+    }
+    for (int j = 0; j < jobs; ++j) {
+        std::sort(completion[j].begin(), completion[j].end());
+        mip.column(s.weights[j], s.times[j], 1e30, 'C', completion[j]);
+    }
+    for (const auto& entries : order) {
+        mip.column(0.0, 0.0, 1.0, 'I', entries);
+    }
+    return mip;
+}
+
+// The least weighted sum of completion times over every order of the jobs.
+double bestSchedule(const Schedule& s) {
+    std::vector<int> jobs(s.times.size());
+    std::iota(jobs.begin(), jobs.end(), 0);
+    long best = -1;
+    do {
+        long time = 0;
+        long sum = 0;
+        for (const int j : jobs) {
+            time += s.times[j];
+            sum += s.weights[j] * time;
+        }
+        best = best < 0 ? sum : std::min(best, sum);
+    } while (std::next_permutation(jobs.begin(), jobs.end()));
+    return static_cast<double>(best);
+}
+
+// Schedules whose nodes the floating-point proofs settle only with the bounds that the rows and the
+// incumbent's value imply end at the best order, found by trying every order.
+TEST_F(NodeProofs, SchedulesWithUnboundedTimesEndAtTheirBestOrder) {
+    const Schedule schedules[] = {
+        {{3, 5, 2, 7, 4, 6}, {2, 1, 4, 3, 1, 2}},
+        {{9, 1, 4, 4, 6, 2, 8}, {1, 5, 2, 3, 1, 4, 2}},
+    };
+    for (const Schedule& s : schedules) {
+        Mip mip = schedule(s);
+        HPROBLEM lp = mip.load();
+        ASSERT_NE(lp, nullptr);
+        const StageCounts before = stageCounts();
+        const Answer answer = answerOf(lp, mip.numcols());
+        const StageCounts after = stageCounts();
+        lindral::unloadprob(&lp);
+        EXPECT_EQ(answer.status, 101);
+        EXPECT_EQ(mip.pointFault(answer.x, answer.objective), "");
+        EXPECT_EQ(answer.objective, bestSchedule(s));
+        // At most the root's full proof; without those bounds dozens of nodes need the exact stage.
+        EXPECT_LE(after.refined - before.refined + after.exact - before.exact, 1);
+    }
 }
 
 // max 5 x1 + 4 x2 + 3 x3 with 2 x1 + 3 x2 + x3 <= 5.5, 4 x1 + x2 + 2 x3 <= 11.5, 3 x1 + 4 x2 + 2 x3 <= 8.5
