@@ -6,6 +6,7 @@
 #include "solver/handles.h"
 #include "solver/linear/linearSolve.h"
 #include "solver/linear/linearWorkspace.h"
+#include "solver/tests/mpsFile.h"
 #include "solver/tests/slackBasis.h"
 
 #include <algorithm>
@@ -18,81 +19,67 @@
 namespace lindral {
 namespace {
 
-// A MIP in the column-wise sparse layout, with its column types.
-struct Mip {
-    int numrows = 0;
-    int objsen = 1;
-    std::vector<double> obj;
-    std::vector<double> rhs;
-    std::vector<char> sense;
-    std::vector<int> matbeg;
-    std::vector<int> matcnt;
-    std::vector<int> matind;
-    std::vector<double> matval;
-    std::vector<double> lb;
-    std::vector<double> ub;
-    std::vector<char> ctype;
+// A MIP built column by column in loadlp's layout (mpsFile.h's, without a file).
+using Mip = MpsProblem;
 
-    int numcols() const { return static_cast<int>(obj.size()); }
+// Adds a column with its entries (row, value) in row order.
+void addColumn(Mip& mip, double cost, double lower, double upper, char type,
+               const std::vector<std::pair<int, double>>& entries) {
+    ++mip.numcols;
+    mip.obj.push_back(cost);
+    mip.lb.push_back(lower);
+    mip.ub.push_back(upper);
+    mip.ctype.push_back(type);
+    mip.matbeg.push_back(static_cast<int>(mip.matind.size()));
+    mip.matcnt.push_back(static_cast<int>(entries.size()));
+    for (const auto& [row, value] : entries) {
+        mip.matind.push_back(row);
+        mip.matval.push_back(value);
+    }
+}
 
-    // A column with its entries (row, value) in row order.
-    void column(double cost, double lower, double upper, char type,
-                const std::vector<std::pair<int, double>>& entries) {
-        obj.push_back(cost);
-        lb.push_back(lower);
-        ub.push_back(upper);
-        ctype.push_back(type);
-        matbeg.push_back(static_cast<int>(matind.size()));
-        matcnt.push_back(static_cast<int>(entries.size()));
-        for (const auto& [row, value] : entries) {
-            matind.push_back(row);
-            matval.push_back(value);
+HPROBLEM load(Mip& mip) {
+    HPROBLEM lp = lindral::loadlp("mip", mip.numcols, mip.numrows, mip.objsen, mip.obj.data(), mip.rhs.data(),
+                                  mip.sense.data(), mip.matbeg.data(), mip.matcnt.data(), mip.matind.data(),
+                                  mip.matval.data(), mip.lb.data(), mip.ub.data(), nullptr, mip.numcols,
+                                  mip.numrows, static_cast<int>(mip.matval.size()));
+    if (lp != nullptr && lindral::loadctype(lp, mip.ctype.data()) != 0) {
+        lindral::unloadprob(&lp);
+    }
+    return lp;
+}
+
+// Why x is not an integral point of the rows and bounds with objective c x, or empty.
+std::string pointFault(const Mip& mip, const std::vector<double>& x, double objective) {
+    std::vector<double> activity(mip.numrows, 0.0);
+    double cx = 0.0;
+    double size = 0.0;
+    for (int j = 0; j < mip.numcols; ++j) {
+        if (mip.ctype[j] == 'I' && x[j] != std::round(x[j])) {
+            return "column " + std::to_string(j) + " is not integral";
+        }
+        if (x[j] < mip.lb[j] - 1e-9 || x[j] > mip.ub[j] + 1e-9) {
+            return "column " + std::to_string(j) + " is outside its bounds";
+        }
+        for (int k = mip.matbeg[j]; k < mip.matbeg[j] + mip.matcnt[j]; ++k) {
+            activity[mip.matind[k]] += mip.matval[k] * x[j];
+        }
+        cx += mip.obj[j] * x[j];
+        size += std::fabs(mip.obj[j] * x[j]);
+    }
+    for (int i = 0; i < mip.numrows; ++i) {
+        const double off = mip.sense[i] == 'L'   ? activity[i] - mip.rhs[i]
+                           : mip.sense[i] == 'G' ? mip.rhs[i] - activity[i]
+                                                 : std::fabs(activity[i] - mip.rhs[i]);
+        if (off > 1e-6 * (1.0 + std::fabs(mip.rhs[i]))) {
+            return "row " + std::to_string(i) + " is off by " + std::to_string(off);
         }
     }
-
-    HPROBLEM load() {
-        HPROBLEM lp =
-            lindral::loadlp("mip", numcols(), numrows, objsen, obj.data(), rhs.data(), sense.data(),
-                            matbeg.data(), matcnt.data(), matind.data(), matval.data(), lb.data(), ub.data(),
-                            nullptr, numcols(), numrows, static_cast<int>(matval.size()));
-        if (lp != nullptr && lindral::loadctype(lp, ctype.data()) != 0) {
-            lindral::unloadprob(&lp);
-        }
-        return lp;
+    if (std::fabs(objective - cx) > 1e-12 * (1.0 + size)) {
+        return "objective " + std::to_string(objective) + " is not c x, " + std::to_string(cx);
     }
-
-    // Why x is not an integral point of the rows and bounds with objective c x, or empty.
-    std::string pointFault(const std::vector<double>& x, double objective) const {
-        std::vector<double> activity(numrows, 0.0);
-        double cx = 0.0;
-        double size = 0.0;
-        for (int j = 0; j < numcols(); ++j) {
-            if (ctype[j] == 'I' && x[j] != std::round(x[j])) {
-                return "column " + std::to_string(j) + " is not integral";
-            }
-            if (x[j] < lb[j] - 1e-9 || x[j] > ub[j] + 1e-9) {
-                return "column " + std::to_string(j) + " is outside its bounds";
-            }
-            for (int k = matbeg[j]; k < matbeg[j] + matcnt[j]; ++k) {
-                activity[matind[k]] += matval[k] * x[j];
-            }
-            cx += obj[j] * x[j];
-            size += std::fabs(obj[j] * x[j]);
-        }
-        for (int i = 0; i < numrows; ++i) {
-            const double off = sense[i] == 'L'   ? activity[i] - rhs[i]
-                               : sense[i] == 'G' ? rhs[i] - activity[i]
-                                                 : std::fabs(activity[i] - rhs[i]);
-            if (off > 1e-6 * (1.0 + std::fabs(rhs[i]))) {
-                return "row " + std::to_string(i) + " is off by " + std::to_string(off);
-            }
-        }
-        if (std::fabs(objective - cx) > 1e-12 * (1.0 + size)) {
-            return "objective " + std::to_string(objective) + " is not c x, " + std::to_string(cx);
-        }
-        return {};
-    }
-};
+    return {};
+}
 
 // The distances of ulysses16 (TSPLIB, G. Reinelt, ORSA Journal on Computing 3 (1991) 376-384), as GLPK's
 // example tsp.mod gives them, whose shortest tour is 6859 long.
@@ -140,8 +127,8 @@ Mip tour() {
     for (int i = 0; i < Cities; ++i) {
         for (int j = 0; j < Cities; ++j) {
             if (i != j) {
-                mip.column(Distance[i][j], 0.0, 1.0, 'I',
-                           {{leave + i, 1.0}, {enter + j, 1.0}, {cap + arc, -(Cities - 1.0)}});
+                addColumn(mip, Distance[i][j], 0.0, 1.0, 'I',
+                          {{leave + i, 1.0}, {enter + j, 1.0}, {cap + arc, -(Cities - 1.0)}});
                 ++arc;
             }
         }
@@ -152,7 +139,7 @@ Mip tour() {
             if (i != j) {
                 const std::pair<int, double> from{node + i, -1.0};
                 const std::pair<int, double> to{node + j, 1.0};
-                mip.column(0.0, 0.0, 1e30, 'C', {{cap + arc, 1.0}, i < j ? from : to, i < j ? to : from});
+                addColumn(mip, 0.0, 0.0, 1e30, 'C', {{cap + arc, 1.0}, i < j ? from : to, i < j ? to : from});
                 ++arc;
             }
         }
@@ -190,16 +177,16 @@ protected:
 // settled every node (105, 6963), an integral tour whose length is c x, no shorter than the shortest.
 TEST_F(NodeProofs, ANodeLimitedTourSettlesItsNodesInFloatingPoint) {
     Mip mip = tour();
-    HPROBLEM lp = mip.load();
+    HPROBLEM lp = load(mip);
     ASSERT_NE(lp, nullptr);
     ASSERT_EQ(lindral::setintparam(lp, 2017, 400), 0);
     const StageCounts before = stageCounts();
-    const Answer answer = answerOf(lp, mip.numcols());
+    const Answer answer = answerOf(lp, mip.numcols);
     const StageCounts after = stageCounts();
     lindral::unloadprob(&lp);
     EXPECT_EQ(answer.status, 105);
     EXPECT_EQ(answer.nodes, 401);
-    EXPECT_EQ(mip.pointFault(answer.x, answer.objective), "");
+    EXPECT_EQ(pointFault(mip, answer.x, answer.objective), "");
     EXPECT_GE(answer.objective, ShortestTour);
     EXPECT_EQ(answer.objective, 6963.0);
     EXPECT_GT(after.floating, before.floating);
@@ -209,12 +196,12 @@ TEST_F(NodeProofs, ANodeLimitedTourSettlesItsNodesInFloatingPoint) {
 // The whole search ends at the shortest tour.
 TEST_F(NodeProofs, TheTourEndsAtTheShortest) {
     Mip mip = tour();
-    HPROBLEM lp = mip.load();
+    HPROBLEM lp = load(mip);
     ASSERT_NE(lp, nullptr);
-    const Answer answer = answerOf(lp, mip.numcols());
+    const Answer answer = answerOf(lp, mip.numcols);
     lindral::unloadprob(&lp);
     EXPECT_EQ(answer.status, 101);
-    EXPECT_EQ(mip.pointFault(answer.x, answer.objective), "");
+    EXPECT_EQ(pointFault(mip, answer.x, answer.objective), "");
     EXPECT_EQ(answer.objective, ShortestTour);
 }
 
@@ -251,10 +238,10 @@ Mip schedule(const Schedule& s) {
     }
     for (int j = 0; j < jobs; ++j) {
         std::sort(completion[j].begin(), completion[j].end());
-        mip.column(s.weights[j], s.times[j], 1e30, 'C', completion[j]);
+        addColumn(mip, s.weights[j], s.times[j], 1e30, 'C', completion[j]);
     }
     for (const auto& entries : order) {
-        mip.column(0.0, 0.0, 1.0, 'I', entries);
+        addColumn(mip, 0.0, 0.0, 1.0, 'I', entries);
     }
     return mip;
 }
@@ -285,14 +272,14 @@ TEST_F(NodeProofs, SchedulesWithUnboundedTimesEndAtTheirBestOrder) {
     };
     for (const Schedule& s : schedules) {
         Mip mip = schedule(s);
-        HPROBLEM lp = mip.load();
+        HPROBLEM lp = load(mip);
         ASSERT_NE(lp, nullptr);
         const StageCounts before = stageCounts();
-        const Answer answer = answerOf(lp, mip.numcols());
+        const Answer answer = answerOf(lp, mip.numcols);
         const StageCounts after = stageCounts();
         lindral::unloadprob(&lp);
         EXPECT_EQ(answer.status, 101);
-        EXPECT_EQ(mip.pointFault(answer.x, answer.objective), "");
+        EXPECT_EQ(pointFault(mip, answer.x, answer.objective), "");
         EXPECT_EQ(answer.objective, bestSchedule(s));
         // At most the root's full proof; without those bounds dozens of nodes need the exact stage.
         EXPECT_LE(after.refined - before.refined + after.exact - before.exact, 1);
@@ -307,9 +294,9 @@ Mip smallMip() {
     mip.numrows = 3;
     mip.sense = {'L', 'L', 'L'};
     mip.rhs = {5.5, 11.5, 8.5};
-    mip.column(5.0, 0.0, 10.0, 'I', {{0, 2.0}, {1, 4.0}, {2, 3.0}});
-    mip.column(4.0, 0.0, 10.0, 'I', {{0, 3.0}, {1, 1.0}, {2, 4.0}});
-    mip.column(3.0, 0.0, 10.0, 'I', {{0, 1.0}, {1, 2.0}, {2, 2.0}});
+    addColumn(mip, 5.0, 0.0, 10.0, 'I', {{0, 2.0}, {1, 4.0}, {2, 3.0}});
+    addColumn(mip, 4.0, 0.0, 10.0, 'I', {{0, 3.0}, {1, 1.0}, {2, 4.0}});
+    addColumn(mip, 3.0, 0.0, 10.0, 'I', {{0, 1.0}, {1, 2.0}, {2, 2.0}});
     return mip;
 }
 constexpr double SmallMipOptimum = 13.0;
@@ -359,14 +346,14 @@ TEST_F(NodeProofs, AStopInsideANodeEndsWithTheStatusOfItsCause) {
     Mip mip = smallMip();
     for (const bool open : {false, true}) {
         const auto run = [&](Stop stop, int at) {
-            HPROBLEM lp = mip.load();
+            HPROBLEM lp = load(mip);
             EXPECT_NE(lp, nullptr);
             EXPECT_EQ(lindral::setlpcallbackfunc(lp, &onIteration), 0);
             EXPECT_EQ(lindral::setmipcallbackfunc(lp, &onNode), 0);
             reportsSeen = 0;
             stopAt = at;
             stopBy = stop;
-            const Answer answer = answerOf(lp, mip.numcols());
+            const Answer answer = answerOf(lp, mip.numcols);
             lindral::unloadprob(&lp);
             return answer;
         };
@@ -395,7 +382,7 @@ TEST_F(NodeProofs, AStopInsideANodeEndsWithTheStatusOfItsCause) {
                     << where << ": " << answer.status;
                 if (answer.status == feasible) {
                     sawFeasible = true;
-                    EXPECT_EQ(mip.pointFault(answer.x, answer.objective), "") << where;
+                    EXPECT_EQ(pointFault(mip, answer.x, answer.objective), "") << where;
                     EXPECT_LE(answer.objective, SmallMipOptimum) << where;
                 } else {
                     sawInfeasible = true;
