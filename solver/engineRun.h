@@ -1,6 +1,7 @@
 #pragma once
 
 #include "solver/problemRecord.h"
+#include "solver/problemTypes.h"
 
 #include <memory>
 #include <vector>
@@ -60,8 +61,9 @@ inline constexpr unsigned char RunIisFilter = 4;
 // What branch and bound asks of an engine's solves and what a node's solve tells it back. An engine that
 // does not read it proves every solve as it would alone, which leaves `proved` set.
 struct NodeProof {
-    // Settle the solve by the floating-point proofs alone: a node that they leave open is kept, not proved
-    // by costlier means.
+    // Settle the solve by the floating-point proofs alone: an optimal end that they leave open is told
+    // (below), not proved by costlier means; an infeasible or unbounded end they leave open still takes
+    // the full proof, as nothing else settles it.
     bool floatingOnly = false;
     // Out, with floatingOnly: whether they proved the solve's status; where they left an optimal end open,
     // `bound` is a rigorous lower bound of the subproblem's optimum (minimising form; -Infinity where the
@@ -71,7 +73,7 @@ struct NodeProof {
     // The incumbent's value (minimising form), or Infinity before there is one: a node's floating-point
     // proofs may take its points with c x above it as no points at all, since none of them can replace the
     // incumbent.
-    double cutoff = 1e30;
+    double cutoff = Infinity;
 };
 
 struct EngineRun {
