@@ -1,6 +1,7 @@
 #pragma once
 
 #include "solver/problemRecord.h"
+#include "solver/problemTypes.h"
 
 #include <memory>
 #include <vector>
@@ -57,6 +58,24 @@ inline constexpr unsigned char RunRepeatedSolves = 1;
 inline constexpr unsigned char RunSingleSolve = 2;
 inline constexpr unsigned char RunIisFilter = 4;
 
+// What branch and bound asks of an engine's solves and what a node's solve tells it back. An engine that
+// does not read it proves every solve as it would alone, which leaves `proved` set.
+struct NodeProof {
+    // Settle the solve by the floating-point proofs alone: an optimal end that they leave open is told
+    // (below), not proved by costlier means; an infeasible or unbounded end they leave open still takes
+    // the full proof, as nothing else settles it.
+    bool floatingOnly = false;
+    // Out, with floatingOnly: whether they proved the solve's status; where they left an optimal end open,
+    // `bound` is a rigorous lower bound of the subproblem's optimum (minimising form; -Infinity where the
+    // duals give none).
+    bool proved = true;
+    double bound = 0.0;
+    // The incumbent's value (minimising form), or Infinity before there is one: a node's floating-point
+    // proofs may take its points with c x above it as no points at all, since none of them can replace the
+    // incumbent.
+    double cutoff = Infinity;
+};
+
 struct EngineRun {
     SolverControl* control = nullptr;
     std::unique_ptr<EngineState> engine;
@@ -73,6 +92,9 @@ struct EngineRun {
     double* x = nullptr;
     // One flag per column, 1 for an integer column; empty when no column is integer.
     std::vector<int> integerFlags;
+    // Set by branch and bound for the whole search. A limit or the callback that ends a solve then ends it
+    // with its own result, whatever check it fell in: the point the search reports is its incumbent's.
+    NodeProof* branching = nullptr;
 };
 
 // Runs one solve of the problem; returns a run result.

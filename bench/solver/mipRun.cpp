@@ -4,7 +4,8 @@
 // value are hashed bit for bit. Two builds that expand the same nodes in the same order with the same
 // pivots print the same fingerprint.
 //
-// Usage: solver_mip_run [--trace] file.mps...
+// Usage: solver_mip_run [--trace] [--nodes N] [--seconds S] file.mps...
+//   --nodes: the node limit (integer parameter 2017); --seconds: the time limit (real parameter 1038).
 #include "solver/tests/mpsFile.h"
 #include "solver/tests/nodeFingerprint.h"
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <lindral.h>
 #include <string>
@@ -44,10 +46,20 @@ int onNode(HPROBLEM lp, int) {
 
 int main(int argc, char** argv) {
     bool trace = false;
+    int nodeLimit = -1;
+    double timeLimit = -1.0;
     int status = 0;
     for (int a = 1; a < argc; ++a) {
         if (std::strcmp(argv[a], "--trace") == 0) {
             trace = true;
+            continue;
+        }
+        if (std::strcmp(argv[a], "--nodes") == 0 && a + 1 < argc) {
+            nodeLimit = std::atoi(argv[++a]);
+            continue;
+        }
+        if (std::strcmp(argv[a], "--seconds") == 0 && a + 1 < argc) {
+            timeLimit = std::atof(argv[++a]);
             continue;
         }
         MpsProblem p;
@@ -67,6 +79,12 @@ int main(int argc, char** argv) {
             continue;
         }
         loadctype(lp, p.ctype.data());
+        if (nodeLimit >= 0) {
+            setintparam(lp, 2017, nodeLimit);
+        }
+        if (timeLimit >= 0.0) {
+            setdblparam(lp, 1038, timeLimit);
+        }
         Fingerprint fingerprint;
         fingerprint.trace = trace;
         current = &fingerprint;

@@ -149,6 +149,7 @@ public:
     int search();
 
 private:
+    bool solveNode();
     int chooseColumn();
     void restore(const BranchNode& node);
     bool handleChild(BranchNode& parent, BranchNode*& slot);
@@ -167,6 +168,7 @@ private:
     EngineOperation solve_;
     EngineRun& run_;
     SolverControl& control_;
+    NodeProof proof_;
     bool bestBound_ = false;
     unsigned openCount_ = 0;
     int integralCount_ = 0;
@@ -197,6 +199,30 @@ private:
     std::vector<Step> restoredPath_;
     std::vector<const BranchNode*> newSteps_;
 };
+
+// Solves the node that the run's bounds describe; false when the solve failed or was stopped. A node is
+// settled by the engine's floating-point proofs where they hold (the engine goes on to the full proof
+// itself where they leave an infeasible or unbounded end open). Where they leave an optimal end with a
+// fractional point open, the node is kept at the bound that its duals prove, to be branched on: nothing
+// the search reports rests on that point. Where they leave an integral point open, which would be the
+// incumbent's, the node is solved again with the full proof.
+bool BranchTree::solveNode() {
+    proof_.floatingOnly = true;
+    proof_.proved = true;
+    proof_.cutoff = incumbent_ != nullptr ? incumbent_->value : Infinity;
+    if (solve_(run_) == 0) {
+        return false;
+    }
+    if (proof_.proved) {
+        return true;
+    }
+    if (run_.result == ResultSolved && chooseColumn() >= 0) {
+        run_.objective = proof_.bound;
+        return true;
+    }
+    proof_.floatingOnly = false;
+    return solve_(run_) != 0;
+}
 
 // The column to branch on for the run's current solution, or -1 when every integer column is integral.
 int BranchTree::chooseColumn() {
@@ -473,12 +499,12 @@ Ending BranchTree::expandAll(BranchNode* current) {
         const int column = current->column;
         const double value = current->branchValue;
         run_.upper[column] = std::floor(value);
-        if (solve_(run_) == 0 || !handleChild(*current, current->left) || nodeReport()) {
+        if (!solveNode() || !handleChild(*current, current->left) || nodeReport()) {
             return Ending::Stopped;
         }
         restore(*current);
         run_.lower[column] = std::ceil(value);
-        if (solve_(run_) == 0 || !handleChild(*current, current->right)) {
+        if (!solveNode() || !handleChild(*current, current->right)) {
             return Ending::Stopped;
         }
         if (newIncumbent_) {
@@ -515,6 +541,8 @@ Ending BranchTree::expandAll(BranchNode* current) {
 }
 
 int BranchTree::search() {
+    // The root is solved with the full proof: its end is what the search reports where it ends there.
+    run_.branching = &proof_;
     if (solve_(run_) == 0) {
         return KeepResult;
     }
@@ -555,13 +583,15 @@ int BranchTree::search() {
 } // namespace
 
 int branchbound(EngineOperation solve, EngineRun& run) {
+    int result = ResultOutOfMemory;
     try {
         BranchTree tree(solve, run);
-        return tree.search();
+        result = tree.search();
     } catch (const std::bad_alloc&) {
         run.result = ResultOutOfMemory;
-        return ResultOutOfMemory;
     }
+    run.branching = nullptr;
+    return result;
 }
 
 } // namespace lindral

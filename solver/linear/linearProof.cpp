@@ -1,4 +1,5 @@
 #include "solver/linear/exactSum.h"
+#include "solver/linear/impliedBounds.h"
 #include "solver/linear/linearWorkspace.h"
 #include "solver/linear/proofSums.h"
 #include "solver/problemAccess.h"
@@ -246,17 +247,21 @@ bool exactReducedCosts(EngineRun& run, const std::vector<char>& marked, std::vec
     return exact;
 }
 
+// The duals' bound of the exact optimum as summed, and the bound of the sum's rounding.
+struct OptimumBound {
+    double value = 0.0;
+    double rounding = 0.0;
+};
+
 // The duals' bound of the exact optimum (the safe dual bound): c x = pi A x + d x for every x, so no
 // point inside the rows' and columns' bounds lies below the rows' bounds that the duals' signs call for
-// plus the least of d x over the columns' box, each reduced cost taken anywhere within the bound of its
-// rounding. The objective at the point must not exceed it by more than GapTolerance of max(1,
-// |objective|), beyond the bound of the sums' rounding. A reduced cost whose rounding hides its sign, on a
+// plus the least of d x over the columns' box (narrowed where the rows imply bounds), each reduced cost
+// taken anywhere within the bound of its rounding. A reduced cost whose rounding hides its sign, on a
 // column without a bound on one side (a basic column's, most often, which the basis's duals make 0), is
 // summed exactly: exactly 0 it adds nothing. A reduced cost of the wrong sign on a column without a bound
-// that side leaves no bound: only the exact stage can tell whether the point is optimal.
-template <Accuracy A> const char* dualBoundEvidence(EngineRun& run) {
+// that side leaves no bound: the reason is returned.
+template <Accuracy A> const char* optimumBound(EngineRun& run, OptimumBound& out) {
     LinearWorkspace& w = workspaceOf(run);
-    const SumTable& rows = w.proofRowSums;
     const SumTable& columns = w.proofColumnSums;
     constexpr Accuracy accuracy = A;
     CompensatedSum exact;
@@ -285,6 +290,11 @@ template <Accuracy A> const char* dualBoundEvidence(EngineRun& run) {
     std::vector<char>& hidden = w.proofHiddenSigns;
     hidden.assign(w.n + 1, 0);
     bool anyHidden = false;
+    // A reduced cost of the wrong sign that meets no bound of the box may meet one that the rows imply.
+    ImpliedBounds implied(run);
+    const auto leastImplied = [&](double dLow, double dHigh, int j, double lo, double up) {
+        return implied.narrow(j, lo, up) && leastTerm(dLow, dHigh, lo, up, add);
+    };
     for (int j = 1; j <= w.n; ++j) {
         const double d = columns.value(j);
         const double error = columns.bound(j);
@@ -306,7 +316,7 @@ template <Accuracy A> const char* dualBoundEvidence(EngineRun& run) {
         if (dLow < 0.0 && dHigh > 0.0 && lo != up && (infinite(lo) || infinite(up))) {
             hidden[j] = 1;
             anyHidden = true;
-        } else if (!leastTerm(dLow, dHigh, lo, up, add)) {
+        } else if (!leastTerm(dLow, dHigh, lo, up, add) && !leastImplied(dLow, dHigh, j, lo, up)) {
             return "a reduced cost of the wrong sign meets no bound";
         }
     }
@@ -322,14 +332,31 @@ template <Accuracy A> const char* dualBoundEvidence(EngineRun& run) {
             // Rounded once, the exact value keeps its sign.
             const double d = reduced[j].value();
             const double spread = 2.0 * UnitRoundoff * std::fabs(d);
-            if (!leastTerm(d - spread, d + spread, w.callerLower[j], w.callerUpper[j], add)) {
+            const double lo = w.callerLower[j];
+            const double up = w.callerUpper[j];
+            if (!leastTerm(d - spread, d + spread, lo, up, add) &&
+                !leastImplied(d - spread, d + spread, j, lo, up)) {
                 return "a reduced cost of the wrong sign meets no bound";
             }
         }
     }
-    const double bound = accuracy == Accuracy::Compensated ? exact.value() : plain;
-    const double boundRounding =
+    out.value = accuracy == Accuracy::Compensated ? exact.value() : plain;
+    out.rounding =
         accuracy == Accuracy::Compensated ? exact.errorBound() : roundingGrowth(terms + 2.0) * size;
+    return nullptr;
+}
+
+// The evidence of the optimum beside the point: the objective at the point must not exceed the duals'
+// bound by more than GapTolerance of max(1, |objective|), beyond the bound of the sums' rounding.
+template <Accuracy A> const char* dualBoundEvidence(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    const SumTable& rows = w.proofRowSums;
+    OptimumBound optimum;
+    if (const char* failed = optimumBound<A>(run, optimum)) {
+        return failed;
+    }
+    const double bound = optimum.value;
+    const double boundRounding = optimum.rounding;
     const double objective = (w.maximise ? -1.0 : 1.0) * rows.value(w.m);
     const double gap = objective - bound;
     const double allowed = GapTolerance * std::max(1.0, std::fabs(objective));
@@ -452,19 +479,26 @@ const char* farkasEvidence(EngineRun& run, Accuracy accuracy) {
     std::vector<double>& at = w.proofRay;
     at.assign(w.n + 1, 0.0);
     double rounding = 0.0;
+    // A column without the bound its coefficient calls for may have one that the rows imply.
+    ImpliedBounds implied(run);
     for (int j = 1; j <= w.n; ++j) {
         const double coefficient = combined.value(j);
         const double error = combined.bound(j);
-        const double lo = w.callerLower[j];
-        const double up = w.callerUpper[j];
+        double lo = w.callerLower[j];
+        double up = w.callerUpper[j];
         const bool signKnown = std::fabs(coefficient) > error;
-        const double bound = lo == up ? lo : coefficient > 0.0 ? lo : up;
-        if (lo != up && (infinite(bound) || (!signKnown && (infinite(lo) || infinite(up))))) {
+        const auto unbounded = [&] {
+            const double bound = coefficient > 0.0 ? lo : up;
+            return lo != up && (infinite(bound) || (!signKnown && (infinite(lo) || infinite(up))));
+        };
+        if (unbounded() &&
+            ((coefficient == 0.0 && error == 0.0) || !implied.narrow(j, lo, up) || unbounded())) {
             if (coefficient != 0.0 || error != 0.0) {
                 return "the rows' combination is unbounded on a column";
             }
             continue;
         }
+        const double bound = lo == up ? lo : coefficient > 0.0 ? lo : up;
         at[j] = bound;
         if (lo != up) {
             rounding += signKnown ? 0.0 : 2.0 * error * (up - lo);
@@ -558,6 +592,18 @@ void callerColumns(LinearWorkspace& w) {
         w.callerLower[j] = callerColumn(w.callerLower[j], factor);
         w.callerUpper[j] = callerColumn(w.callerUpper[j], factor);
     }
+}
+
+double dualBound(EngineRun& run) {
+    LinearWorkspace& w = workspaceOf(run);
+    callerColumns(w);
+    duals(w);
+    sumAtPoint(run, Accuracy::Compensated);
+    OptimumBound optimum;
+    if (optimumBound<Accuracy::Compensated>(run, optimum) != nullptr) {
+        return -Infinity;
+    }
+    return std::max(outward(optimum.value - optimum.rounding, -1.0), -Infinity);
 }
 
 bool pointHoldsAt(EngineRun& run) {

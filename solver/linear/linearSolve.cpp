@@ -65,8 +65,12 @@ bool takeExactPoint(EngineRun& run, const ExactOutcome& outcome) {
 }
 
 // The failure of a limit that ended the exact stage: the stage's own, which says which limit, in place of
-// the limit's status, which would tell a point that nothing proved.
-int limitFailure(EngineRun& run, const char* message) {
+// the limit's status, which would tell a point that nothing proved. Under branch and bound the limit ends
+// the search as any other stop does, with the limit's result: the point it reports is its incumbent's.
+int limitFailure(EngineRun& run, int limitResult, const char* message) {
+    if (run.branching != nullptr) {
+        return limitResult;
+    }
     run.control->stopReason = StopNone;
     showMessage("optimize", message, LINDRAL_MB_OK);
     return ResultFailure;
@@ -91,9 +95,11 @@ int stoppedResult(EngineRun& run, ExactVerdict verdict) {
     case ExactVerdict::CallbackStop:
         return ResultCallbackStop;
     case ExactVerdict::IterationLimit:
-        return limitFailure(run, "no status could be proved: the iteration limit ended the exact check");
+        return limitFailure(run, ResultIterationLimit,
+                            "no status could be proved: the iteration limit ended the exact check");
     case ExactVerdict::TimeLimit:
-        return limitFailure(run, "no status could be proved: the time limit ended the exact check");
+        return limitFailure(run, ResultTimeLimit,
+                            "no status could be proved: the time limit ended the exact check");
     default:
         return -1;
     }
@@ -161,6 +167,25 @@ int evidenceResult(EngineRun& run) {
     return result;
 }
 
+// A node's solve settled by the floating-point evidence alone. Where it leaves an optimal end open the
+// node says so, with the bound of its optimum that the duals give, and the result stands as the phases
+// left it: branch and bound keeps such a node at that bound, or solves it again with the full proof where
+// its point would be reported. -1 where it leaves an infeasible or unbounded end open, which nothing but
+// the full proof settles.
+int nodeResult(EngineRun& run, NodeProof& node) {
+    const int result = run.result;
+    if (evidence(run) == nullptr) {
+        floatingProofs.fetch_add(1, std::memory_order_relaxed);
+        return result;
+    }
+    if (result != ResultSolved) {
+        return -1;
+    }
+    node.proved = false;
+    node.bound = dualBound(run);
+    return result;
+}
+
 // The first check of an optimal solution: the problem's own values at the point against the tableau's.
 // The run result that ends the solve there (evaluation failed, not linear), or -1. Values that differ
 // from the tableau's on a linear problem are rounding's: the evidence, on the problem's own nonzeros,
@@ -220,6 +245,11 @@ int provenResult(EngineRun& run) {
     }
     if (const int ended = result == ResultSolved ? valuesResult(run) : -1; ended >= 0) {
         return ended;
+    }
+    if (run.branching != nullptr && run.branching->floatingOnly) {
+        if (const int settled = nodeResult(run, *run.branching); settled >= 0) {
+            return settled;
+        }
     }
     if (const int proved = evidenceResult(run); proved >= 0) {
         return proved;

@@ -384,6 +384,10 @@ constexpr double GapTolerance = 1e-9;
 // tolerance. Unbounded: never; a ray is proved only exactly.
 const char* lpevidence(EngineRun& run);
 
+// A rigorous lower bound of the exact optimum (minimising form) that the final basis's duals give over the
+// columns' bounds, in compensated sums; -Infinity where they give none.
+double dualBound(EngineRun& run);
+
 // The first half of the evidence of an optimum alone, in compensated sums: the point meets every bound and
 // row to the feasibility tolerance.
 bool pointWithinTolerance(EngineRun& run);

@@ -4,6 +4,7 @@
 #include "solver/linear/linearSolve.h"
 #include "solver/linear/linearWorkspace.h"
 #include "solver/messages.h"
+#include "solver/tests/slackBasis.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,22 +26,10 @@ const char* openEvidence(EngineRun&) {
     return "left open";
 }
 
-// Leaves the status open and the basis back at the set-up's, every row's variable basic: the exact stage
-// then pivots from there, as it does where the phases ended on a poor basis.
-const char* openEvidenceAtTheSlackBasis(EngineRun& run) {
+// Leaves the status open at the set-up's basis (slackBasis.h), counted.
+const char* openCountedAtTheSlackBasis(EngineRun& run) {
     ++evidenceCalls;
-    LinearWorkspace& w = workspaceOf(run);
-    for (int j = 1; j <= w.n; ++j) {
-        w.colVar[j] = j;
-        w.columnOf[j] = j;
-        w.setStatus(j, 'L');
-        w.x[j] = w.lower[j];
-    }
-    for (int i = 1; i <= w.m; ++i) {
-        w.rowVar[i] = w.n + i;
-        w.columnOf[w.n + i] = w.zeroColumn();
-    }
-    return "left open";
+    return openEvidenceAtTheSlackBasis(run);
 }
 
 // The same, after waiting past the time limit that the test sets, which the clock reads in whole seconds:
@@ -49,7 +38,7 @@ constexpr int TimeLimitSeconds = 2;
 
 const char* openEvidenceAfterTheTimeLimit(EngineRun& run) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1000 * TimeLimitSeconds + 1200));
-    return openEvidenceAtTheSlackBasis(run);
+    return openCountedAtTheSlackBasis(run);
 }
 
 std::vector<int> countsSeen;
@@ -165,7 +154,7 @@ TEST_F(ExactStage, ProvesTheRayOfThePhasesWithoutAPivot) {
 
 // From the slack basis it pivots to the optimum exactly, its pivots counted on from the phases'.
 TEST_F(ExactStage, PivotsFromAPoorBasisToTheExactOptimum) {
-    const EvidenceStandIn standIn(&openEvidenceAtTheSlackBasis);
+    const EvidenceStandIn standIn(&openCountedAtTheSlackBasis);
     ASSERT_EQ(lindral::optimize(lp_), 0);
     EXPECT_EQ(status(), LINDRAL_OPTIMAL);
     EXPECT_EQ(objective_, 125.0);
@@ -182,7 +171,7 @@ TEST_F(ExactStage, TheIterationLimitEndsTheExactStageWithItsOwnMessage) {
     lindral::getcallbackinfo(lp_, 7, &phases);
     // The limit passes at the first pivot after the phases' own.
     ASSERT_EQ(lindral::setintparam(lp_, 1020, phases), 0);
-    const EvidenceStandIn standIn(&openEvidenceAtTheSlackBasis);
+    const EvidenceStandIn standIn(&openCountedAtTheSlackBasis);
     ASSERT_EQ(lindral::optimize(lp_), 0);
     EXPECT_EQ(status(), 201);
     ASSERT_EQ(messages_.size(), 1u);
@@ -210,7 +199,7 @@ const char* openEvidenceAfterThePhases(EngineRun&) {
 
 const char* openEvidenceAtTheSlackBasisAfterThePhases(EngineRun& run) {
     reportsBeforeTheStage = countsSeen.size();
-    return openEvidenceAtTheSlackBasis(run);
+    return openCountedAtTheSlackBasis(run);
 }
 
 // A dense program of m equality rows over m free columns and one more free column, whose cost makes it
