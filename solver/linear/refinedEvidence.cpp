@@ -265,15 +265,14 @@ std::vector<Enclosed> RefinedBasis::activities(const std::vector<Enclosed>& x) c
         const Enclosed& value = x[e.column];
         sums.addProduct(e.row, e.value, value.hi);
         sums.addProduct(e.row, e.value, value.lo);
-        spread[e.row] += std::fabs(e.value) * value.error;
+        spread[e.row] += termSize(e.value, value.error);
         ++terms[e.row];
     }
     sums.finish();
     std::vector<Enclosed> result(m + 1);
     for (int i = 0; i <= m; ++i) {
         result[i].hi = sums.value(i);
-        const double error = sums.bound(i) + spread[i];
-        result[i].error = error == 0.0 ? 0.0 : error * (1.0 + roundingGrowth(terms[i] + 2.0));
+        result[i].error = raisedPastRounding(sums.bound(i) + spread[i], terms[i] + 1.0);
     }
     return result;
 }
@@ -295,7 +294,7 @@ double RefinedBasis::dualBound(const std::vector<Enclosed>& y, std::vector<doubl
         } else if (!basic[n + e.row]) {
             sums.addProduct(e.column, -e.value, y[e.row].hi);
             sums.addProduct(e.column, -e.value, y[e.row].lo);
-            spread[e.column] += std::fabs(e.value) * y[e.row].error;
+            spread[e.column] += termSize(e.value, y[e.row].error);
         }
         ++terms[e.column];
     }
@@ -314,8 +313,7 @@ double RefinedBasis::dualBound(const std::vector<Enclosed>& y, std::vector<doubl
         }
         Enclosed d;
         d.hi = sums.value(j);
-        const double error = sums.bound(j) + spread[j];
-        d.error = error == 0.0 ? 0.0 : error * (1.0 + roundingGrowth(terms[j] + 2.0));
+        d.error = raisedPastRounding(sums.bound(j) + spread[j], terms[j] + 1.0);
         reducedCosts[j + 1] = d.hi;
         if (!leastTerm(d.low(), d.high(), w.callerLower[j + 1], w.callerUpper[j + 1], add)) {
             return lowest;
