@@ -21,6 +21,9 @@ constexpr int MostCorrections = 6;
 // Below this share of the largest, a refined rate or dual is taken for an exact 0.
 constexpr double NegligibleRate = 0x1p-50;
 
+// Entries read between two polls of the reports while the problem and a basis are taken.
+constexpr std::size_t EntriesBetweenPolls = 1 << 16;
+
 // A value carried in twice the working precision, hi + lo, with a bound of its distance from an exact one.
 struct Enclosed {
     double hi = 0.0;
@@ -76,7 +79,11 @@ struct Square {
             return;
         }
         std::vector<BasisEnclosure::Entry> entries;
+        std::size_t read = 0;
         for (const Nonzero& e : nonzeros) {
+            if (++read % EntriesBetweenPolls == 0) {
+                poll();
+            }
             if (e.row < static_cast<int>(rows.size()) && rowPlace[e.row] >= 0 && columnPlace[e.column] >= 0) {
                 entries.push_back({rowPlace[e.row], columnPlace[e.column], e.value});
             }
@@ -122,11 +129,15 @@ public:
 
 // The problem's nonzeros, the objective's in minimising form; the rows whose variables are nonbasic and the
 // basic columns.
-std::vector<Nonzero> nonzerosOf(EngineRun& run) {
+std::vector<Nonzero> nonzerosOf(EngineRun& run, const std::function<void()>& poll) {
     const LinearWorkspace& w = workspaceOf(run);
     const double costSign = w.maximise ? -1.0 : 1.0;
     std::vector<Nonzero> nonzeros;
+    std::size_t read = 0;
     enumnonzeros(*run.control, [&](int row, int column, double value) {
+        if (++read % EntriesBetweenPolls == 0) {
+            poll();
+        }
         if (value != 0.0) {
             nonzeros.push_back({row, column, row == w.m ? costSign * value : value});
         }
@@ -153,7 +164,7 @@ std::vector<char> nonbasicRows(const std::vector<char>& basic, int n) {
 
 RefinedBasis::RefinedBasis(EngineRun& run, ExactReports& reports)
     : w(workspaceOf(run)), poll([&reports] { reports.poll(); }), n(w.n), m(w.m), basic(basicVariables(w)),
-      nonzeros(nonzerosOf(run)),
+      nonzeros(nonzerosOf(run, poll)),
       whole(nonbasicRows(basic, n), std::vector<char>(basic.begin(), basic.begin() + n), nonzeros, poll) {}
 
 // Iterative refinement of `values` (each at its place in the square, -1: not in it) against the residuals
