@@ -4,6 +4,7 @@
 //   solver_limit_bench [--rows M] [--columns N] [--limit SECONDS] [--open]
 #include "solver/linear/linearSolve.h"
 #include "solver/messages.h"
+#include "solver/tests/denseProgram.h"
 #include "solver/tests/statusName.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <lindral.h>
 #include <memory>
-#include <random>
 #include <sys/resource.h>
 #include <vector>
 
@@ -59,30 +59,11 @@ int main(int argc, char** argv) {
             open = true;
         }
     }
-    // Rows a x <= b with b > 0, so that 0 is feasible, and entries over six decades of either sign; costs
-    // of either sign over columns at least 0.
-    std::mt19937_64 random(7);
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    std::uniform_real_distribution<double> decade(-3.0, 3.0);
-    std::vector<double> obj(n), rhs(m), lb(n, 0.0), ub(n, 1e30), matval;
-    std::vector<char> sense(m, 'L');
-    std::vector<int> matbeg, matcnt(n, m), matind;
-    for (int j = 0; j < n; ++j) {
-        obj[j] = unit(random);
-    }
-    for (int i = 0; i < m; ++i) {
-        rhs[i] = 1.0 + 10.0 * std::fabs(unit(random));
-    }
-    for (int j = 0; j < n; ++j) {
-        matbeg.push_back(j * m);
-        for (int i = 0; i < m; ++i) {
-            matind.push_back(i);
-            matval.push_back(unit(random) * std::pow(10.0, decade(random)));
-        }
-    }
+    DenseProgram p = denseProgram(m, n, 7);
     lindral::setMessageHandler(&quietMessages, nullptr);
-    HPROBLEM lp = loadlp("dense", n, m, 1, obj.data(), rhs.data(), sense.data(), matbeg.data(), matcnt.data(),
-                         matind.data(), matval.data(), lb.data(), ub.data(), nullptr, n, m, n * m);
+    HPROBLEM lp =
+        loadlp("dense", n, m, 1, p.obj.data(), p.rhs.data(), p.sense.data(), p.matbeg.data(), p.matcnt.data(),
+               p.matind.data(), p.matval.data(), p.lb.data(), p.ub.data(), nullptr, n, m, n * m);
     if (lp == nullptr) {
         std::fprintf(stderr, "not loaded\n");
         return 2;
