@@ -6,6 +6,7 @@
 //   solver_stage_bench [--library PATH] [--members N] [--dense 400,600]
 #include "solver/linear/linearSolve.h"
 #include "solver/tests/hardFamilies.h"
+#include "solver/tests/statusName.h"
 
 #include <algorithm>
 #include <chrono>
@@ -148,19 +149,6 @@ std::pair<int, double> solveWithGlpk(const HardLp& lp) {
     return {status, seconds(start)};
 }
 
-const char* lindralStatusName(int status) {
-    switch (status) {
-    case LINDRAL_OPTIMAL:
-        return "optimal";
-    case LINDRAL_INFEASIBLE:
-        return "infeasible";
-    case LINDRAL_UNBOUNDED:
-        return "unbounded";
-    default:
-        return "other";
-    }
-}
-
 const char* glpkStatusName(int status) {
     return status == GLP_OPT      ? "optimal"
            : status == GLP_NOFEAS ? "infeasible"
@@ -219,7 +207,7 @@ int main(int argc, char** argv) {
             const auto [glpkStatus, glpkTime] = solveWithGlpk(lp);
             libraryTimes.push_back(time);
             glpkTimes.push_back(glpkTime);
-            ++libraryStatuses[lindralStatusName(status)];
+            ++libraryStatuses[statusName(status)];
             ++glpkStatuses[glpkStatusName(glpkStatus)];
         }
         double libraryFamily = 0.0;
@@ -256,7 +244,7 @@ int main(int argc, char** argv) {
             const auto [status, time] = solveWith(library, lp);
             const auto [glpkStatus, glpkTime] = solveWithGlpk(lp);
             std::printf("dense ray %d columns%s: library %s %.3f s, glpk %s %.3f s\n", columns,
-                        bounded ? " (bounded twin)" : "", lindralStatusName(status), time,
+                        bounded ? " (bounded twin)" : "", statusName(status).c_str(), time,
                         glpkStatusName(glpkStatus), glpkTime);
         }
     }
