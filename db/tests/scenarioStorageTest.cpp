@@ -8,6 +8,7 @@
 #include "db/tests/withoutPlants.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
+#include "model/network/messageDialog.h"
 #include "model/network/mvTSeries.h"
 #include "model/network/nodes.h"
 #include "model/network/pointComponents.h"
@@ -33,6 +34,7 @@
 #include <cmath>
 #include <csignal>
 #include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
@@ -894,28 +896,47 @@ TEST_F(ScenarioStorageTest, TargetsWithoutPositionColumnsAreSavedAndOpenedWithou
     EXPECT_TRUE(Document(Open(opened.id)) == Document(opened));
 }
 
-// A stored target whose reference names no element its category hangs on is refused in words that name
-// the target and the reference; the session keeps what it had.
-TEST_F(ScenarioStorageTest, ATargetWhoseReferenceNamesNothingIsRefusedNamingIt) {
+// A stored target whose reference names no element its category hangs on opens without it, with a
+// warning that names the target and the id; such a scenario is not run. An inflow is an element of the
+// scenario, but no target of any category hangs on one; a category outside 1 to 9 hangs on nothing, even
+// where the id names a node.
+TEST_F(ScenarioStorageTest, ATargetWhoseReferenceNamesNothingOpensWithoutItAndAWarning) {
     TMorvaneScenario& scenario = Realistic("lost reference", 33);
     ASSERT_TRUE(module.ExportScenario(scenario));
-    // An inflow is an element of the scenario, but no target of any category hangs on one.
-    const TTarget& target = *scenario.Targets().Get(0);
+    const TTarget& onInflow = *scenario.Targets().Get(0);
+    const TTarget& ofNoCategory = *scenario.Targets().Get(1);
     const std::string inflow = std::to_string(scenario.Inflows().Get(0)->ID());
+    const std::string node = std::to_string(scenario.Nodes().Get(0)->ID());
     ASSERT_EQ(tryExecute("UPDATE hydro.wrm_targets SET ref = " + inflow +
-                         " WHERE id = " + std::to_string(target.ID())),
+                         " WHERE id = " + std::to_string(onInflow.ID())),
               "");
-    const int open = session.Count();
-    try {
-        Open(scenario.id);
-        FAIL() << "opened";
-    } catch (const platform::Exception& error) {
-        EXPECT_EQ(error.message(), "The target '" + target.NAME() + "' refers to the id " + inflow +
-                                       ", which names no element of the scenario that a target of its "
-                                       "category can hang on");
-    }
-    EXPECT_EQ(session.Count(), open);
-    EXPECT_EQ(session.GetCurrentScenario(), &scenario);
+    ASSERT_EQ(tryExecute("UPDATE hydro.wrm_targets SET category = 0, ref = " + node +
+                         " WHERE id = " + std::to_string(ofNoCategory.ID())),
+              "");
+
+    TMorvaneScenario& opened = Open(scenario.id);
+    ASSERT_NE(&opened, &scenario);
+    EXPECT_EQ(opened.Targets().Count(), scenario.Targets().Count());
+    EXPECT_EQ(SameItem(opened.Targets(), onInflow).REF, nullptr);
+    EXPECT_EQ(SameItem(opened.Targets(), ofNoCategory).REF, nullptr);
+    const TTarget& untouched = *scenario.Targets().Get(2);
+    ASSERT_NE(SameItem(opened.Targets(), untouched).REF, nullptr);
+    EXPECT_EQ(SameItem(opened.Targets(), untouched).REF->ID(), untouched.REF->ID());
+    const auto warning = [](const TTarget& target, const std::string& id) {
+        return "[Warning]     Target '" + target.NAME() +
+               "': it was opened without the element it refers to (id " + id +
+               "): no element of the scenario with that id can carry a target of its category";
+    };
+    ASSERT_EQ(messageWindow.shown.size(), 1u);
+    EXPECT_THAT(messageWindow.shown[0],
+                ::testing::UnorderedElementsAre(warning(onInflow, inflow), warning(ofNoCategory, node)));
+
+    TMessageDialog messages;
+    EXPECT_FALSE(opened.Validate(messages));
+    for (const TTarget* target : {&onInflow, &ofNoCategory})
+        EXPECT_THAT(messages.Lines(), ::testing::Contains("[Error]       Target '" + target->NAME() +
+                                                          "': The target is attached to no element of the "
+                                                          "network"));
 }
 
 TEST_F(ScenarioStorageTest, TwoConnectionsSaveAtTheSameTimeWithoutSeeingEachOther) {
