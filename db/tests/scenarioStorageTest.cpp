@@ -4,6 +4,8 @@
 #include "db/kvRows.h"
 #include "db/scenarioWriter.h"
 #include "db/sqlOperations.h"
+#include "db/tests/networkPath.h"
+#include "db/tests/serverBehindPath.h"
 #include "db/tests/storageTest.h"
 #include "db/tests/withoutPlants.h"
 #include "model/network/aqueductStructures.h"
@@ -36,6 +38,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <sys/wait.h>
@@ -939,6 +942,79 @@ TEST_F(ScenarioStorageTest, ATargetWhoseReferenceNamesNothingOpensWithoutItAndAW
                                                           "network"));
 }
 
+// A save cut off on its way, after it locked its version, leaves the server holding that session's
+// transaction and locks only for the server's own probes' time: the server ends the session of a program
+// that vanished, and the next save of the same version, once the program is back, goes through.
+TEST_F(ScenarioStorageTest, ASaveCutOffOnItsWayLeavesNoSessionOnTheServerAndTheNextSaveGoesThrough) {
+    using Clock = std::chrono::steady_clock;
+    std::string reason;
+    if (!db_testing::NetworkPath::available(reason))
+        GTEST_SKIP() << reason;
+    db_testing::NetworkPath path(server.host, server.port);
+    db_testing::ServerBehindPath remote(path);
+    const testing_support::TestServer local = remote.local();
+    const std::unique_ptr<PGconn, decltype(&PQfinish)> admin(
+        PQconnectdb(local.connectionString("postgres").c_str()), &PQfinish);
+    ASSERT_EQ(PQstatus(admin.get()), CONNECTION_OK) << PQerrorMessage(admin.get());
+    const auto adminCount = [&](const std::string& sql) {
+        const std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(admin.get(), sql.c_str()),
+                                                                   &PQclear);
+        EXPECT_EQ(PQresultStatus(result.get()), PGRES_TUPLES_OK) << PQresultErrorMessage(result.get());
+        return PQntuples(result.get());
+    };
+    PQclear(PQexec(admin.get(), "CREATE DATABASE vanishing"));
+    {
+        const std::unique_ptr<PGconn, decltype(&PQfinish)> schema(
+            PQconnectdb(local.connectionString("vanishing").c_str()), &PQfinish);
+        ASSERT_EQ(db_testing::loadSchema(schema.get()), "");
+    }
+    db::TDBConnection& connection = module.ZConnectionMv;
+    connection.Disconnect();
+    connection.HostName = db_testing::NetworkPath::ServerAddress;
+    connection.Port = db_testing::ServerBehindPath::Port;
+    connection.Database = "vanishing";
+    connection.User = local.user;
+    path.inClientNamespace([&] { connection.Connect(); });
+    ASSERT_TRUE(connection.Connected());
+    EXPECT_EQ(connection.Execute("SHOW tcp_keepalives_idle").Row(0).AsString("tcp_keepalives_idle"), "30");
+    project.id = db::Insert(connection, project);
+    connection.Commit();
+    TMorvaneScenario& scenario = Realistic("cut off", 43);
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    const int backend = connection.Execute("SELECT pg_backend_pid()").Row(0).FirstAsInteger();
+    connection.Commit();
+
+    // Cut before the series go out, the version's row locked.
+    Clock::time_point cutAt{};
+    connection.BeforeStatement = [&](std::string_view sql) {
+        if (cutAt == Clock::time_point{} && sql.starts_with("COPY ")) {
+            path.cut();
+            cutAt = Clock::now();
+        }
+    };
+    EXPECT_THROW(module.ExportScenario(scenario), db::EConnectionLost);
+    connection.BeforeStatement = nullptr;
+    ASSERT_NE(cutAt, Clock::time_point{});
+    std::cout << "[ measured ] the save cut off is told after "
+              << std::chrono::duration<double>(Clock::now() - cutAt).count() << " s" << std::endl;
+    const std::string session = "SELECT 1 FROM pg_stat_activity WHERE pid = " + std::to_string(backend);
+    for (int wait = 0; wait < 600 && adminCount(session) > 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::cout << "[ measured ] the server ended the cut session after "
+              << std::chrono::duration<double>(Clock::now() - cutAt).count() << " s" << std::endl;
+    EXPECT_EQ(adminCount(session), 0);
+
+    path.release();
+    path.inClientNamespace([&] { connection.Connect(); });
+    const std::int32_t before = scenario.id;
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    EXPECT_NE(scenario.id, before);
+    EXPECT_EQ(adminCount("SELECT 1 FROM pg_stat_activity WHERE datname = 'vanishing' AND state LIKE 'idle in "
+                         "transaction%'"),
+              0);
+    connection.Disconnect();
+}
+
 TEST_F(ScenarioStorageTest, TwoConnectionsSaveAtTheSameTimeWithoutSeeingEachOther) {
     TMorvaneScenario& first = Realistic("first", 11);
     TMorvaneScenario& second = Realistic("second", 12);
@@ -1236,6 +1312,54 @@ TEST_F(ConcurrentStorageTest, TwoUsersSavingTheSameVersionAtOnceBothKeepTheirWor
     EXPECT_TRUE(Document(Open(mine.id)) == myDocument);
     EXPECT_TRUE(Document(Open(theirs.id)) == theirDocument);
     other.ZConnectionMv.Disconnect();
+}
+
+// Rows held by another connection (its save or deletion under way, or a connection that vanished and whose
+// transaction the server has not ended yet) make a save or a deletion wait a bounded time, then say in
+// the program's words that they are in use and to try again; nothing is changed, the connection stays
+// open, and once the rows are free the same command goes through.
+TEST_F(ConcurrentStorageTest, RowsAnotherConnectionHoldsEndASaveOrADeletionInOurWords) {
+    TMorvaneScenario& stored = Realistic("held", 41);
+    ASSERT_TRUE(module.ExportScenario(stored));
+    const std::int32_t version = stored.id;
+    const struct {
+        const char* what;
+        std::string hold;
+        std::function<void()> command;
+        std::string headline;
+    } cases[] = {
+        {"a save of the version",
+         "SELECT 1 FROM hydro.wrm_scenarios WHERE id = " + std::to_string(version) + " FOR UPDATE",
+         [&] { module.ExportScenario(stored); },
+         "The scenario 'held' was not saved: its project is in use by another connection to the database (a "
+         "save of the same version, or a deletion of the project). Try again in a moment."},
+        {"a deletion of the project",
+         "SELECT 1 FROM hydro.projects WHERE id = " + std::to_string(project.id) + " FOR KEY SHARE",
+         [&] { db::Delete(module.ZConnectionMv, project); },
+         "The project 'Basin' was not deleted: it is in use by another connection to the database (a save "
+         "into it). Try again in a moment."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TTableCounts before = CountEveryTable();
+        ASSERT_EQ(tryExecute("BEGIN; " + c.hold), "");
+        try {
+            c.command();
+            ADD_FAILURE() << "done while the rows were held";
+        } catch (const db::ELockNotAvailable& busy) {
+            const std::string text = busy.what();
+            EXPECT_EQ(text.substr(0, text.find('\n')), c.headline) << text;
+        }
+        EXPECT_EQ(stored.id, version);
+        EXPECT_TRUE(module.ZConnectionMv.Connected());
+        EXPECT_FALSE(module.ZConnectionMv.InTransaction());
+        ASSERT_EQ(tryExecute("COMMIT"), "");
+        EXPECT_EQ(CountEveryTable(), before);
+    }
+    ASSERT_TRUE(module.ExportScenario(stored));
+    EXPECT_EQ(Count("SELECT 1 FROM hydro.scenarios WHERE id = " + std::to_string(stored.id)), 1);
+    EXPECT_NO_THROW(db::Delete(module.ZConnectionMv, project));
+    EXPECT_EQ(Count("SELECT 1 FROM hydro.projects WHERE id = " + std::to_string(project.id)), 0);
 }
 
 TEST_F(ConcurrentStorageTest, AnOpenWhileAnotherClientSavesReadsOneWholeVersion) {
