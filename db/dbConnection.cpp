@@ -138,6 +138,8 @@ void TDBConnection::Connect() {
         return;
     connection_.reset();
     lostText_.reset();
+    silentSince_.reset();
+    goneText_.reset();
     const std::string port = Port > 0 ? platform::formatInteger(Port) : std::string();
     std::vector<const char*> keys;
     std::vector<const char*> values;
