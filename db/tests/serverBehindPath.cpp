@@ -18,9 +18,22 @@ ServerBehindPath::ServerBehindPath(const NetworkPath& path) {
     if (!::mkdtemp(pattern))
         throw std::runtime_error("no folder for the server");
     folder_ = pattern;
-    std::filesystem::create_directory(folder_ / "socket");
     // PostgreSQL runs as no superuser: under root it is postgres's.
     user_ = ::geteuid() == 0 ? "postgres" : "";
+    try {
+        start(path);
+    } catch (...) {
+        stop();
+        throw;
+    }
+}
+
+ServerBehindPath::~ServerBehindPath() {
+    stop();
+}
+
+void ServerBehindPath::start(const NetworkPath& path) {
+    std::filesystem::create_directory(folder_ / "socket");
     if (!user_.empty() && std::system(("chown -R postgres:postgres '" + folder_.string() + "'").c_str()) != 0)
         throw std::runtime_error("the server's folder could not be given to postgres");
     run(std::string(kBin) + "initdb -D '" + (folder_ / "data").string() +
@@ -34,11 +47,11 @@ ServerBehindPath::ServerBehindPath(const NetworkPath& path) {
             " -c unix_socket_directories='" + (folder_ / "socket").string() +
             "' -c fsync=off -c synchronous_commit=off\" start >'" + (folder_ / "pg_ctl.log").string() + "'");
     });
-    started_ = true;
 }
 
-ServerBehindPath::~ServerBehindPath() {
-    if (started_)
+void ServerBehindPath::stop() {
+    // A server that never started leaves no pid file, and the stop does nothing.
+    if (std::filesystem::exists(folder_ / "data" / "postmaster.pid"))
         std::system(((user_.empty() ? "" : "runuser -u postgres -- ") + std::string(kBin) + "pg_ctl -D '" +
                      (folder_ / "data").string() + "' -m immediate -w stop >'" +
                      (folder_ / "pg_ctl.log").string() + "' 2>&1")

@@ -25,11 +25,13 @@ public:
     testing_support::TestServer local() const;
 
 private:
+    void start(const NetworkPath& path);
+    // Stops the server, if it runs, and removes its folder.
+    void stop();
     void run(const std::string& command) const;
 
     std::filesystem::path folder_;
     std::string user_;
-    bool started_ = false;
 };
 
 } // namespace db_testing
