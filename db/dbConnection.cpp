@@ -3,8 +3,15 @@
 #include "db/dbErrors.h"
 #include "platform/catalogue.h"
 #include "platform/numberText.h"
+#include "platform/textFormat.h"
 
+#include <cerrno>
+#include <chrono>
 #include <exception>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <utility>
 
 namespace db {
@@ -28,6 +35,8 @@ std::string failureText(const PGconn* connection, const PGresult* result) {
 enum class TFailure {
     // The server refused the statement; the connection is as it was.
     Refused,
+    // The statement waited its time for a lock another connection holds (lock_not_available).
+    Busy,
     // The server is no longer there: the client library gave the connection up, or the server said the
     // connection failed (class 08) or that it ends the session (a fatal error: terminated, shut down,
     // timed out).
@@ -49,25 +58,62 @@ TFailure failureOf(PGconn* connection, const PGresult* result) {
     }
     if (std::string_view(state).starts_with("08"))
         return TFailure::Lost;
+    if (std::string_view(state) == "55P03")
+        return TFailure::Busy;
     const char* severity = PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED);
     const bool fatal =
         severity && (std::string_view(severity) == "FATAL" || std::string_view(severity) == "PANIC");
     return fatal ? TFailure::Lost : TFailure::Refused;
 }
 
-// What every connection is opened with besides the login. A server whose host is gone, or whose network
-// was cut without a reset, answers nothing and closes nothing: without keepalives the client would wait
-// for it as long as the system's TCP defaults allow, about two hours. So the kernel probes a connection
-// after 30 s without a word from the server, every 10 s, and gives it up after 3 probes unanswered; the
-// user timeout gives up the same way, after 60 s, on data the server never acknowledges, where probes are
-// not sent. Either way the statement fails as a lost connection within about a minute. A server that is
-// only slow still answers the probes from its kernel, so a long statement is waited for to its end. Over
-// a unix socket the client library does not apply them.
-constexpr std::pair<const char*, const char*> kFixedSettings[] = {
-    {"client_encoding", "UTF8"}, {"connect_timeout", "10"},     {"application_name", "morvane"},
-    {"keepalives", "1"},         {"keepalives_idle", "30"},     {"keepalives_interval", "10"},
-    {"keepalives_count", "3"},   {"tcp_user_timeout", "60000"},
-};
+// A server whose host is gone, or whose network was cut without a reset, answers nothing and closes
+// nothing: without a watch the client would wait for it as long as the system's TCP defaults allow, about
+// two hours while it waits for an answer and a quarter of an hour while what it sent goes unacknowledged.
+// So the kernel probes a silent server after 30 s, every 10 s, and gives it up after 3 probes unanswered;
+// where the kernel sends no probes (something of ours is on its way), the connection's own watch gives
+// the server up after the same minute without an acknowledgement (TDBConnection::serverGone). No TCP user
+// timeout: the kernel applies it also to a server that is alive but reads nothing for a while (a slow
+// trigger, a busy disk), whose window stays closed while its kernel answers every probe, and such a
+// server is waited for. Over a unix socket none of this applies.
+constexpr int kKeepalivesIdle = 30;
+constexpr int kKeepalivesInterval = 10;
+constexpr int kKeepalivesCount = 3;
+constexpr auto kSilenceLimit = std::chrono::seconds(kKeepalivesIdle + kKeepalivesInterval * kKeepalivesCount);
+// How long the watch must see the same silence before it believes it: a probe of a closed window goes
+// unanswered for a round trip even to a live server.
+constexpr auto kSilenceConfirmed = std::chrono::seconds(5);
+// How often a wait for the server looks at the watch.
+constexpr int kWatchTickMs = 1000;
+// A save that meets a row another connection holds (its save of the same version, its deletion of the
+// project, or a connection that vanished and whose transaction the server has not ended yet) waits this
+// long, then fails as ELockNotAvailable, rather than freezing the program.
+constexpr int kLockTimeoutSeconds = 10;
+
+std::string decimal(std::int64_t value) {
+    return platform::formatInteger(value);
+}
+
+// What every connection is opened with besides the login. The server's own side of the probes ends the
+// process and the transaction of a client that vanished within the same minute, instead of keeping its
+// locks for the system's two hours: its keepalives while it waits for the client, its user timeout while
+// its answer goes unacknowledged (the client reads every answer at once, so its window never stays
+// closed), and its look at the client every 10 s during a long statement.
+std::vector<std::pair<std::string, std::string>> fixedSettings() {
+    const std::string serverSide = "-c tcp_keepalives_idle=" + decimal(kKeepalivesIdle) +
+                                   " -c tcp_keepalives_interval=" + decimal(kKeepalivesInterval) +
+                                   " -c tcp_keepalives_count=" + decimal(kKeepalivesCount) +
+                                   " -c tcp_user_timeout=" + decimal(kSilenceLimit.count() * 1000) +
+                                   " -c client_connection_check_interval=10000" +
+                                   " -c lock_timeout=" + decimal(kLockTimeoutSeconds * 1000);
+    return {{"client_encoding", "UTF8"},
+            {"connect_timeout", "10"},
+            {"application_name", "morvane"},
+            {"keepalives", "1"},
+            {"keepalives_idle", decimal(kKeepalivesIdle)},
+            {"keepalives_interval", decimal(kKeepalivesInterval)},
+            {"keepalives_count", decimal(kKeepalivesCount)},
+            {"options", serverSide}};
+}
 
 // Sets a flag for as long as it lives, whatever way the scope is left.
 class TFlagWhile {
@@ -92,6 +138,8 @@ void TDBConnection::Connect() {
         return;
     connection_.reset();
     lostText_.reset();
+    silentSince_.reset();
+    goneText_.reset();
     const std::string port = Port > 0 ? platform::formatInteger(Port) : std::string();
     std::vector<const char*> keys;
     std::vector<const char*> values;
@@ -106,9 +154,10 @@ void TDBConnection::Connect() {
     add("dbname", Database);
     add("user", User);
     add("password", Password);
-    for (const auto& [key, value] : kFixedSettings) {
-        keys.push_back(key);
-        values.push_back(value);
+    const auto settings = fixedSettings();
+    for (const auto& [key, value] : settings) {
+        keys.push_back(key.c_str());
+        values.push_back(value.c_str());
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
@@ -118,6 +167,10 @@ void TDBConnection::Connect() {
     if (!opened)
         throw EDatabaseError("Out of memory while connecting to the database");
     if (PQstatus(opened.get()) != CONNECTION_OK)
+        throw EDatabaseError(WithServerText(platform::tr("The connection to the database was not opened."),
+                                            OneLine(PQerrorMessage(opened.get()))));
+    // Every wait for the server is the connection's own, so that its watch runs while it waits.
+    if (PQsetnonblocking(opened.get(), 1) != 0)
         throw EDatabaseError(WithServerText(platform::tr("The connection to the database was not opened."),
                                             OneLine(PQerrorMessage(opened.get()))));
     connection_ = std::move(opened);
@@ -185,6 +238,8 @@ void TDBConnection::fail(const PGresult* result) {
         Rollback();
     if (failure == TFailure::ClientOwn)
         throw EClientFailure(message);
+    if (failure == TFailure::Busy)
+        throw ELockNotAvailable(message);
     throw EDatabaseError(message);
 }
 
@@ -211,12 +266,106 @@ TDBResult TDBConnection::run(std::string_view sql, const std::vector<TDBParam>& 
         lengths.push_back(param.value ? static_cast<int>(param.value->size()) : 0);
         formats.push_back(param.binary ? 1 : 0);
     }
-    TDBResult result(PQexecParams(connection_.get(), text.c_str(), static_cast<int>(params.size()), nullptr,
-                                  values.data(), lengths.data(), formats.data(), 0));
+    if (!PQsendQueryParams(connection_.get(), text.c_str(), static_cast<int>(params.size()), nullptr,
+                           values.data(), lengths.data(), formats.data(), 0) ||
+        !flush())
+        failedWait();
+    TDBResult result = answer();
     const auto status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(result.get());
     return result;
+}
+
+TDBResult TDBConnection::answer() {
+    TDBResult last(nullptr);
+    for (;;) {
+        PGresult* next = nullptr;
+        if (!nextResult(next))
+            failedWait();
+        if (!next)
+            return last;
+        last = TDBResult(next);
+        const auto status = PQresultStatus(next);
+        // A copy goes on with the rows: its start is the answer.
+        if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH)
+            return last;
+    }
+}
+
+bool TDBConnection::nextResult(PGresult*& result) {
+    while (PQisBusy(connection_.get())) {
+        if (!awaitServer(false))
+            return false;
+        if (!PQconsumeInput(connection_.get())) {
+            if (PQstatus(connection_.get()) == CONNECTION_OK)
+                return false;
+            // The server is gone: the client library makes its result of the end without waiting.
+            break;
+        }
+    }
+    result = PQgetResult(connection_.get());
+    return true;
+}
+
+bool TDBConnection::flush() {
+    for (;;) {
+        const int pending = PQflush(connection_.get());
+        if (pending == 0)
+            return true;
+        // While the server's window is closed, what it says meanwhile is read, as it may be why.
+        if (pending < 0 || !awaitServer(true) || !PQconsumeInput(connection_.get()))
+            return false;
+    }
+}
+
+bool TDBConnection::awaitServer(bool writing) {
+    pollfd wait{PQsocket(connection_.get()), static_cast<short>(POLLIN | (writing ? POLLOUT : 0)), 0};
+    if (wait.fd < 0)
+        return false;
+    for (;;) {
+        const int ready = ::poll(&wait, 1, kWatchTickMs);
+        if (ready > 0) {
+            silentSince_.reset();
+            return true;
+        }
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (serverGone()) {
+            goneText_ = platform::formatText(
+                platform::tr("The database server's computer acknowledged nothing for %d s."),
+                static_cast<int>(kSilenceLimit.count()));
+            return false;
+        }
+    }
+}
+
+bool TDBConnection::serverGone() {
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    // Not TCP: a local server's end closes the socket.
+    if (::getsockopt(PQsocket(connection_.get()), IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        return false;
+    // Something of ours waits for the server's acknowledgement: data sent, or a probe of its closed window.
+    const bool waiting = info.tcpi_unacked > 0 || info.tcpi_probes > 0;
+    if (!waiting || std::chrono::milliseconds(info.tcpi_last_ack_recv) < kSilenceLimit) {
+        silentSince_.reset();
+        return false;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!silentSince_)
+        silentSince_ = now;
+    return now - *silentSince_ >= kSilenceConfirmed;
+}
+
+std::string TDBConnection::whatStoppedTheWait() {
+    return goneText_ ? *std::exchange(goneText_, std::nullopt) : failureText(connection_.get(), nullptr);
+}
+
+void TDBConnection::failedWait() {
+    if (goneText_)
+        lost(whatStoppedTheWait());
+    fail(nullptr);
 }
 
 void TDBConnection::beginIfNeeded() {
@@ -264,9 +413,23 @@ void TDBConnection::Rollback() noexcept {
     // A rollback without its answer may never have reached the server, whose transaction would then stay
     // open for a later commit to store what the caller was told was not done: the connection is closed,
     // which ends the transaction on the server whatever became of the rollback.
-    const TDBResult result(PQexec(connection_.get(), "ROLLBACK"));
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
-        dropUnsent(failureText(connection_.get(), result.get()));
+    if (!PQsendQuery(connection_.get(), "ROLLBACK") || !flush()) {
+        dropUnsent(whatStoppedTheWait());
+        return;
+    }
+    std::optional<TDBResult> last;
+    for (;;) {
+        PGresult* next = nullptr;
+        if (!nextResult(next)) {
+            dropUnsent(whatStoppedTheWait());
+            return;
+        }
+        if (!next)
+            break;
+        last.emplace(next);
+    }
+    if (!last || PQresultStatus(last->get()) != PGRES_COMMAND_OK)
+        dropUnsent(failureText(connection_.get(), last ? last->get() : nullptr));
 }
 
 void TDBConnection::dropUnsent(const std::string& message) noexcept {

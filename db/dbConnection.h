@@ -2,6 +2,7 @@
 
 #include "db/dbResult.h"
 
+#include <chrono>
 #include <functional>
 #include <libpq-fe.h>
 #include <memory>
@@ -20,8 +21,11 @@ struct TDBParam {
 
 // One connection to the server over libpq, with the settings the database module gives it: host,
 // port (0: the client library's default), database, user and password; the client encoding is always
-// UTF-8. Over TCP the kernel probes a silent server, so a server whose host is gone or whose network was cut
-// is told as a lost connection within about a minute, while a server that is only slow is waited for. With
+// UTF-8. Over TCP a server whose host is gone or whose network was cut is told as a lost connection within
+// about a minute (the kernel's probes while the client waits for an answer, the connection's own watch
+// while what it sent goes unacknowledged), while a server that is only slow, or reads nothing for a while,
+// is waited for. A statement that waits for a lock another connection holds fails after a bounded time as
+// ELockNotAvailable. With
 // AutoCommit off (the default) every statement runs inside the connection's current transaction, opened on
 // demand with read-committed isolation, until Commit or Rollback.
 //
@@ -96,12 +100,33 @@ private:
     // The same from Rollback, where nothing may be raised.
     void dropUnsent(const std::string& message) noexcept;
     TDBResult run(std::string_view sql, const std::vector<TDBParam>& params);
+    // The answer to the statement sent: its last result, or the start of a copy.
+    TDBResult answer();
+
+    // The waits for the server, all through awaitServer so that its watch runs while they last. False
+    // when the client library failed or the watch found the server gone (goneText_ then says so).
+    // Sends what the client library holds for the server.
+    bool flush();
+    // The next result of the statement sent, nullptr after the last.
+    bool nextResult(PGresult*& result);
+    // Waits until the server sends something, or, when `writing`, takes more.
+    bool awaitServer(bool writing);
+    // The watch, where the kernel sends no keepalive probes: something of ours has waited for the
+    // server's acknowledgement while its host acknowledged nothing for the probes' time.
+    bool serverGone();
+    // The failure of a wait: the connection lost with what the watch saw, or fail()'s verdict.
+    [[noreturn]] void failedWait();
+    std::string whatStoppedTheWait();
 
     std::unique_ptr<PGconn, decltype(&PQfinish)> connection_;
     // While a commit waits for its answer: a loss then leaves its outcome unknown.
     bool committing_ = false;
     // The client library's text of the loss, until the next Connect or Disconnect.
     std::optional<std::string> lostText_;
+    // Since when the watch has seen the server silent with something of ours unacknowledged.
+    std::optional<std::chrono::steady_clock::time_point> silentSince_;
+    // What the watch found, until the wait's failure is told.
+    std::optional<std::string> goneText_;
 };
 
 // Rolls the connection's transaction back when the scope is left by an exception: the end of every

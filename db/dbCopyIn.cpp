@@ -25,7 +25,9 @@ TDBCopyIn::TDBCopyIn(TDBConnection& connection, std::string_view table, std::str
     const std::string sql =
         "COPY " + std::string(table) + " (" + std::string(columns) + ") FROM STDIN (FORMAT binary)";
     connection_.announce(sql);
-    const TDBResult result(PQexec(connection_.connection_.get(), sql.c_str()));
+    if (!PQsendQuery(connection_.connection_.get(), sql.c_str()) || !connection_.flush())
+        connection_.failedWait();
+    const TDBResult result = connection_.answer();
     if (PQresultStatus(result.get()) != PGRES_COPY_IN)
         connection_.fail(result.get());
     open_ = true;
@@ -78,20 +80,32 @@ void TDBCopyIn::Finish() {
 }
 
 void TDBCopyIn::send() {
-    const int sent =
-        PQputCopyData(connection_.connection_.get(), buffer_.data(), static_cast<int>(buffer_.size()));
+    PGconn* handle = connection_.connection_.get();
+    const int queued = PQputCopyData(handle, buffer_.data(), static_cast<int>(buffer_.size()));
     buffer_.clear();
-    if (sent != 1)
+    // Sent at once, piece by piece: the client library's buffer stays small, and a server that stops
+    // reading is waited for here, under the connection's watch.
+    if (queued != 1)
         end("the rows could not be sent");
+    if (!connection_.flush()) {
+        open_ = false;
+        connection_.failedWait();
+    }
 }
 
 void TDBCopyIn::end(const char* abandon) {
     open_ = false;
     PGconn* handle = connection_.connection_.get();
     // A failure to end shows in the results.
-    PQputCopyEnd(handle, abandon);
+    if (PQputCopyEnd(handle, abandon) == 1 && !connection_.flush())
+        connection_.failedWait();
     std::optional<TDBResult> failure;
-    while (PGresult* next = PQgetResult(handle)) {
+    for (;;) {
+        PGresult* next = nullptr;
+        if (!connection_.nextResult(next))
+            connection_.failedWait();
+        if (!next)
+            break;
         TDBResult result(next);
         const auto status = PQresultStatus(next);
         // Still copying: the end did not reach the server, and nothing else can end the copy; the

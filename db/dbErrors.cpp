@@ -59,4 +59,13 @@ EConnectionLost::EConnectionLost(const EConnectionLost& loss, const std::string&
     : EDatabaseError(WithServerText(headline, loss.serverText_)), serverText_(loss.serverText_),
       duringCommit_(loss.duringCommit_) {}
 
+ELockNotAvailable::ELockNotAvailable(const std::string& serverText)
+    : EDatabaseError(WithServerText(platform::tr("Another connection to the database is using these data. "
+                                                 "Try again in a moment."),
+                                    OneLine(firstMessage(serverText)))),
+      serverText_(OneLine(firstMessage(serverText))) {}
+
+ELockNotAvailable::ELockNotAvailable(const ELockNotAvailable& busy, const std::string& headline)
+    : EDatabaseError(WithServerText(headline, busy.serverText_)), serverText_(busy.serverText_) {}
+
 } // namespace db

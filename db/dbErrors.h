@@ -47,6 +47,20 @@ private:
     bool duringCommit_;
 };
 
+// A statement waited its bounded time for rows another connection holds (its own save or deletion, or a
+// connection that vanished and whose transaction the server has not ended yet) and was given up; its
+// transaction was rolled back and the connection stays open. The message says so in the program's words
+// on its first line, with the server's text on the second.
+class ELockNotAvailable : public EDatabaseError {
+public:
+    explicit ELockNotAvailable(const std::string& serverText);
+    // The same told by what it stopped: `headline` in place of the first line.
+    ELockNotAvailable(const ELockNotAvailable& busy, const std::string& headline);
+
+private:
+    std::string serverText_;
+};
+
 // Runs `body`, which may end with a commit; a lost connection passes on told by `notDone`, or by
 // `maybeDone` when the commit had gone out and its answer never came.
 template <typename Body>
@@ -61,6 +75,15 @@ decltype(auto) TellingLoss(const std::string& notDone, const std::string& maybeD
 // Runs `body`, which commits nothing; a lost connection passes on told by `headline`.
 template <typename Body> decltype(auto) TellingLoss(const std::string& headline, Body&& body) {
     return TellingLoss(headline, headline, std::forward<Body>(body));
+}
+
+// Runs `body`; a lock another connection held passes on told by `headline`.
+template <typename Body> decltype(auto) TellingBusy(const std::string& headline, Body&& body) {
+    try {
+        return std::forward<Body>(body)();
+    } catch (const ELockNotAvailable& busy) {
+        throw ELockNotAvailable(busy, headline);
+    }
 }
 
 // The client library's message on one line: its lines, indented with tabs, joined by single blanks.

@@ -123,6 +123,16 @@ void AfterSave(model::TMorvaneScenario& scenario) {
     throw EConnectionLost(loss, platform::formatText(platform::tr(headline), name));
 }
 
+// A save that met rows another connection held for longer than it waits.
+[[noreturn]] void SaveBusy(const ELockNotAvailable& busy, const std::string& name) {
+    throw ELockNotAvailable(
+        busy, platform::formatText(
+                  platform::tr("The scenario '%s' was not saved: its project is in use by another connection "
+                               "to the database (a save of the same version, or a deletion of the project). "
+                               "Try again in a moment."),
+                  name));
+}
+
 } // namespace
 
 bool TDBModule::ExportScenario(model::TMorvaneScenario& scenario) {
@@ -145,6 +155,8 @@ bool TDBModule::ExportScenario(model::TMorvaneScenario& scenario) {
         ZConnectionMv.Commit();
     } catch (const EConnectionLost& loss) {
         SaveLost(loss, name);
+    } catch (const ELockNotAvailable& busy) {
+        SaveBusy(busy, name);
     }
     AfterSave(scenario);
     return true;
@@ -172,6 +184,8 @@ bool TDBModule::ExportScenarioAs(model::TMorvaneScenario& scenario, const TSaveD
         ZConnectionMv.Commit();
     } catch (const EConnectionLost& loss) {
         SaveLost(loss, name);
+    } catch (const ELockNotAvailable& busy) {
+        SaveBusy(busy, name);
     }
     AfterSave(scenario);
     return true;

@@ -46,12 +46,15 @@ void setProjectColumns(TRowValues& values, const TKvProject& project) {
 }
 
 // Runs the deletion of `name`, which ends with its commit: a lost connection says it was not done, or
-// that it may have been when the commit got no answer.
+// that it may have been when the commit got no answer; rows another connection held say it was not done
+// and why.
 template <typename Body>
-decltype(auto) TellingDeletionLoss(const char* notDone, const char* maybeDone, const std::string& name,
-                                   Body&& body) {
-    return TellingLoss(platform::formatText(platform::tr(notDone), name),
-                       platform::formatText(platform::tr(maybeDone), name), std::forward<Body>(body));
+decltype(auto) TellingDeletionLoss(const char* notDone, const char* maybeDone, const char* inUse,
+                                   const std::string& name, Body&& body) {
+    return TellingBusy(platform::formatText(platform::tr(inUse), name), [&]() -> decltype(auto) {
+        return TellingLoss(platform::formatText(platform::tr(notDone), name),
+                           platform::formatText(platform::tr(maybeDone), name), std::forward<Body>(body));
+    });
 }
 
 TDBResult projectRow(TDBConnection& connection, std::int32_t id) {
@@ -94,6 +97,8 @@ std::vector<std::int32_t> Delete(TDBConnection& connection, const TKvProject& pr
         platform::N_("The connection to the database was lost while the deletion of the project '%s' was "
                      "being committed, before the database answered: it may have been deleted. Log in again "
                      "with File > Database and open the project list (File > Import) to see."),
+        platform::N_("The project '%s' was not deleted: it is in use by another connection to the database "
+                     "(a save into it). Try again in a moment."),
         project.short_descr, [&] {
             const TRollbackOnFailure guard(connection);
             if (connection.AutoCommit)
@@ -288,6 +293,8 @@ void DeleteScenario(TDBConnection& connection, const TKvScenario& scenario, bool
         platform::N_("The connection to the database was lost while the deletion of the scenario '%s' was "
                      "being committed, before the database answered: it may have been deleted. Log in again "
                      "with File > Database and open the scenario list (File > Import) to see."),
+        platform::N_("The scenario '%s' was not deleted: it is in use by another connection to the database "
+                     "(a save of it). Try again in a moment."),
         scenario.short_descr, [&] {
             const TRollbackOnFailure guard(connection);
             if (ownTransaction && connection.AutoCommit)

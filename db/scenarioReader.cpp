@@ -328,26 +328,6 @@ private:
                         "DATE_PSI", unit.psi_curve);
     }
 
-    TGentity* TargetReference(TTargetCategory category, std::int32_t id) {
-        switch (static_cast<int>(category)) {
-        case 1:
-        case 2:
-            return Find<TGentity>(scenario_.Nodes(), id);
-        case 3:
-        case 4:
-        case 5:
-            return Find<TGentity>(scenario_.Conduits(), id);
-        case 6:
-        case 7:
-        case 8:
-            return Find<TGentity>(scenario_.Reservoirs(), id);
-        case 9:
-            return Find<TGentity>(scenario_.Turbines(), id);
-        default:
-            return nullptr;
-        }
-    }
-
     void ReadTargets() {
         const TDBResult rows = Query("SELECT * FROM wrm_targets\n"
                                      "INNER JOIN wrm_scenarios ON wrm_targets.SCENARIO=wrm_scenarios.ID\n"
@@ -363,14 +343,7 @@ private:
                   std::pair{"LABEL_X", &target.LABEL_X}, std::pair{"LABEL_Y", &target.LABEL_Y}})
                 if (row.HasField(column) && !row.IsNull(column))
                     *field = row.AsInteger(column);
-            // A target hangs on its element: one without could be neither drawn nor run.
-            const std::int32_t reference = row.AsInteger("REF");
-            target.REF = TargetReference(target.CATEGORY, reference);
-            if (!target.REF)
-                throw platform::Exception(platform::formatText(
-                    platform::tr("The target '%s' refers to the id %d, which names no element of the "
-                                 "scenario that a target of its category can hang on"),
-                    target.NAME(), reference));
+            target.ConnectReference(row.AsInteger("REF"), warnings_);
             const int category = static_cast<int>(target.CATEGORY);
             if ((category == 1 || category == 2) && !row.IsNull("RETURN_NODE"))
                 target.RETURN_NODE = Find<TNode>(scenario_.Nodes(), row.AsInteger("RETURN_NODE"));

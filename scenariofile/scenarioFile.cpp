@@ -198,8 +198,9 @@ void ExtractDocument(archive::TArkivo& archiver) {
 // Reads the series entries of an opened scenario; what cannot be read becomes a warning.
 class SeriesReader {
 public:
-    SeriesReader(archive::TArkivo& archiver, TMorvaneScenario& scenario, const TSeriesReferences& references)
-        : archiver_(archiver), scenario_(scenario), references_(references) {
+    SeriesReader(archive::TArkivo& archiver, TMorvaneScenario& scenario, const TSeriesReferences& references,
+                 TMessageDialog& warnings)
+        : archiver_(archiver), scenario_(scenario), references_(references), warnings_(warnings) {
         read_.insert(archive::UniUpperCase(kDocumentEntry));
     }
 
@@ -218,8 +219,6 @@ public:
         }
         WarnAboutUnreadEntries();
     }
-
-    TMessageDialog& Warnings() { return warnings_; }
 
 private:
     void Read(const WideString& name, TNet& owner, const std::function<void(TMvTSeries*)>& attach) {
@@ -308,7 +307,7 @@ private:
     archive::TMemoryStream text_;
     // The series copy the definitions, so the component may go before them.
     tslib::TBuiltInFlags flags_;
-    TMessageDialog warnings_;
+    TMessageDialog& warnings_;
     std::set<WideString> read_;
 };
 
@@ -346,6 +345,8 @@ bool OpenScenarioFile(TMorvaneSession& session, const std::string& fileName) {
     CheckEntriesOfName(archiver, kDocumentEntry, kMaxDocumentEntryBytes);
     bool installed = false;
     std::unique_ptr<TSeriesReferences> references;
+    // What the document and the series entries could not give, said together at the end.
+    TMessageDialog warnings;
     {
         // A folder of its own, so that no document of an earlier open can be taken for this one's.
         const PrivateFolder folder;
@@ -356,7 +357,7 @@ bool OpenScenarioFile(TMorvaneSession& session, const std::string& fileName) {
             NoDocument(archiver);
         // A document cut inside its text by an intact archive is as damaged as one the archive lost.
         try {
-            installed = LoadScenarioXmlFile(session, document.string(), fileName);
+            installed = LoadScenarioXmlFile(session, document.string(), fileName, warnings);
         } catch (const EMalformedDocument& error) {
             throw EScenarioFileError(platform::formatText(
                 platform::tr(
@@ -366,11 +367,11 @@ bool OpenScenarioFile(TMorvaneSession& session, const std::string& fileName) {
         }
         references = std::make_unique<TSeriesReferences>(document.string());
     }
-    SeriesReader series(archiver, *session.GetCurrentScenario(), *references);
+    SeriesReader series(archiver, *session.GetCurrentScenario(), *references, warnings);
     series.ReadAll();
     archiver.CloseArchiveFile();
-    if (series.Warnings().GetCount() > 0)
-        series.Warnings().Show();
+    if (warnings.GetCount() > 0)
+        warnings.Show();
     return installed;
 }
 
@@ -408,7 +409,7 @@ bool LoadScenarioFile(TMorvaneSession& session, const std::string& fileName) {
 }
 
 bool LoadScenarioXmlFile(TMorvaneSession& session, const std::string& documentFileName,
-                         const std::string& scenarioFileName) {
+                         const std::string& scenarioFileName, TMessageDialog& warnings) {
     MainWindowPort& window = mainWindowPort();
     // The scenario that stops being current keeps its drawing.
     window.StoreNetworkLayout();
@@ -419,7 +420,7 @@ bool LoadScenarioXmlFile(TMorvaneSession& session, const std::string& documentFi
     try {
         scenario->SetSystemState(TSystemState::Loading);
         scenario->SetScenarioName(scenario->ScenarioName());
-        ReadScenarioXml(*scenario, documentFileName);
+        ReadScenarioXml(*scenario, documentFileName, warnings);
         session.SetCurrentScenario(scenario);
         scenario->SetModified(false);
         // The file's ids may be in use by unrelated versions of a database: its first save there

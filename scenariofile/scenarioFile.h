@@ -4,8 +4,9 @@
 #include <string>
 
 namespace model {
+class TMessageDialog;
 class TMorvaneSession;
-}
+} // namespace model
 
 // The scenario file (".mvs"): a ZIP archive whose first entry "scenario.xml" is the scenario
 // document, followed by one time-series entry per series of a reservoir or an inflow, named by the
@@ -38,8 +39,9 @@ bool LoadScenarioFile(model::TMorvaneSession& session, const std::string& fileNa
 
 // Creates a new scenario, fills it from a scenario document file and makes it current; it remembers
 // `scenarioFileName` as its file. On failure the new scenario is freed, the scenario that was current
-// stays current, and the failure passes on. True on success.
+// stays current, and the failure passes on. What the reading left out is added to `warnings`. True on
+// success.
 bool LoadScenarioXmlFile(model::TMorvaneSession& session, const std::string& documentFileName,
-                         const std::string& scenarioFileName);
+                         const std::string& scenarioFileName, model::TMessageDialog& warnings);
 
 } // namespace scenariofile

@@ -218,27 +218,6 @@ void ReadBoreholeGroup(const TXMLElement& xml, TBoreholeGroup& group) {
     ReadFields(xml, kBoreholeGroupFields, group);
 }
 
-// The element a target refers to is looked up in the list its category names; none for an unknown
-// category.
-TGentity* ReferenceByCategory(const TNetScenario& scenario, TTargetCategory category, std::int32_t id) {
-    switch (category) {
-    case TTargetCategory::Irrigation:
-    case TTargetCategory::WaterSupply:
-        return FindById(scenario.Nodes(), id);
-    case TTargetCategory::MinFlow:
-    case TTargetCategory::MaxFlow:
-    case TTargetCategory::ConstFlow:
-        return FindById(scenario.Conduits(), id);
-    case TTargetCategory::MinVolume:
-    case TTargetCategory::MaxVolume:
-    case TTargetCategory::NoSpill:
-        return FindById(scenario.Reservoirs(), id);
-    case TTargetCategory::PowerGeneration:
-        return FindById(scenario.Turbines(), id);
-    }
-    return nullptr;
-}
-
 // Values of year 0 (below 1) form the pattern; the others the year-specific rows, a new row whenever
 // the year changes.
 void ReadTargetValues(const TXMLElement& xml, TTarget& target) {
@@ -256,18 +235,12 @@ void ReadTargetValues(const TXMLElement& xml, TTarget& target) {
     }
 }
 
-// The reference is looked up by the category, which follows it in the document. Every target hangs on
-// an element: one without could be neither drawn nor run.
-void ReadTarget(const TXMLElement& xml, TTarget& target) {
+// The reference is looked up by the category, which follows it in the document; one that names no
+// element a target of that category can hang on is left empty, with a warning.
+void ReadTarget(const TXMLElement& xml, TTarget& target, TMessageDialog& warnings) {
     ReadFields(xml, kNamedItemFields, target);
     ReadFields(xml, kTargetFields, target);
-    const std::int32_t reference = xml.IntegerOf(kTargetReference, target.NAME());
-    target.REF = ReferenceByCategory(target.Scenario(), target.CATEGORY, reference);
-    if (!target.REF)
-        xml.Unresolved(
-            kTargetReference, target.NAME(), reference,
-            platform::N_("The element '%s' of the component '%s' refers to the id %d, which names no "
-                         "element of the scenario document that a target of its category can hang on"));
+    target.ConnectReference(xml.IntegerOf(kTargetReference, target.NAME()), warnings);
     ReadTargetValues(xml, target);
 }
 
@@ -415,7 +388,7 @@ std::unique_ptr<TScenarioDocument> LoadScenarioDocument(const std::string& fileN
     return document;
 }
 
-void ReadScenarioXml(TMorvaneScenario& scenario, const std::string& fileName) {
+void ReadScenarioXml(TMorvaneScenario& scenario, const std::string& fileName, TMessageDialog& warnings) {
     const std::unique_ptr<TScenarioDocument> document = LoadScenarioDocument(fileName);
     const TXMLElement xml = document->Scenario();
     ReadFields(xml, kSettingsFields, scenario);
@@ -430,7 +403,9 @@ void ReadScenarioXml(TMorvaneScenario& scenario, const std::string& fileName) {
     ReadList<TAqueduct>(scenario, xml, kAqueductList, ReadAqueduct);
     ReadList<TInflow>(scenario, xml, kInflowList, ReadInflow);
     ReadList<TBoreholeGroup>(scenario, xml, kBoreholeGroupList, ReadBoreholeGroup);
-    ReadList<TTarget>(scenario, xml, kTargetList, ReadTarget);
+    ReadList<TTarget>(scenario, xml, kTargetList, [&warnings](const TXMLElement& element, TTarget& target) {
+        ReadTarget(element, target, warnings);
+    });
     ReadList<TMultiObjectiveFunction>(scenario, xml, kMultiObjectiveFunctionList, ReadMultiObjectiveFunction);
     ReadList<TControlVariablesSet>(scenario, xml, kControlVarSetsList, ReadControlVariablesSet);
 }

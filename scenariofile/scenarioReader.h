@@ -7,8 +7,9 @@
 #include <string>
 
 namespace model {
+class TMessageDialog;
 class TMorvaneScenario;
-}
+} // namespace model
 
 namespace scenariofile {
 
@@ -33,8 +34,10 @@ std::unique_ptr<TScenarioDocument> LoadScenarioDocument(const std::string& fileN
 
 // Fills a new scenario from the document: the settings, then the components and sets in a fixed list
 // order, each created by its class on the scenario and given the file's id, references resolved
-// among the items read before. Failures raise and leave the scenario partly filled; the caller frees
+// among the items read before. A target whose reference names no element it can hang on is read without
+// it, with a warning in `warnings`. Failures raise and leave the scenario partly filled; the caller frees
 // it.
-void ReadScenarioXml(model::TMorvaneScenario& scenario, const std::string& fileName);
+void ReadScenarioXml(model::TMorvaneScenario& scenario, const std::string& fileName,
+                     model::TMessageDialog& warnings);
 
 } // namespace scenariofile

@@ -41,22 +41,22 @@
 
 namespace {
 
-// The statement the client library refuses to send, when set (PQexec below).
+// The statement the client library refuses to send, when set (PQsendQuery below).
 const char* refusedStatement = nullptr;
 
 } // namespace
 
-// The client library's PQexec, except for the refused statement: that one it does not send and gives no
-// result for, as it does for a connection in pipeline mode, with its own message.
-extern "C" PGresult* PQexec(PGconn* connection, const char* query) {
-    using TExec = PGresult* (*)(PGconn*, const char*);
-    static const auto exec = reinterpret_cast<TExec>(dlsym(RTLD_NEXT, "PQexec"));
+// The client library's PQsendQuery, except for the refused statement: that one it does not send, as it
+// does for a connection in pipeline mode, with its own message.
+extern "C" int PQsendQuery(PGconn* connection, const char* query) {
+    using TSend = int (*)(PGconn*, const char*);
+    static const auto send = reinterpret_cast<TSend>(dlsym(RTLD_NEXT, "PQsendQuery"));
     if (!refusedStatement || std::strcmp(query, refusedStatement) != 0)
-        return exec(connection, query);
+        return send(connection, query);
     PQenterPipelineMode(connection);
-    PGresult* result = exec(connection, query);
+    const int sent = send(connection, query);
     PQexitPipelineMode(connection);
-    return result;
+    return sent;
 }
 
 namespace {
@@ -104,20 +104,35 @@ TEST_F(ConnectionTest, ConnectSetsTheSearchPathAndReadCommittedTransactions) {
 }
 
 // A server whose host is gone must be told as lost within about a minute, not after the system's two
-// hours: the connection carries the keepalives and the user timeout that make the kernel give up such a
-// server. A slow server is waited for, so no statement has a time limit. Over the test server's unix
-// socket the settings do nothing and harm nothing.
+// hours: the connection carries the keepalives that make the kernel give up such a server, and the
+// server's own side of them, which ends the process and the transaction of a client that vanished. A slow
+// server is waited for: no statement has a time limit, and there is no TCP user timeout, which would also
+// end a server that only stops reading for a while. A wait for another connection's lock is bounded. Over
+// the test server's unix socket the TCP settings do nothing and harm nothing.
 TEST_F(ConnectionTest, TheConnectionCarriesKeepalivesAndNoStatementTimeout) {
     EXPECT_EQ(db.Setting("keepalives"), "");
     db.Connect();
     const std::pair<const char*, const char*> settings[] = {
-        {"keepalives", "1"},       {"keepalives_idle", "30"},     {"keepalives_interval", "10"},
-        {"keepalives_count", "3"}, {"tcp_user_timeout", "60000"}, {"connect_timeout", "10"},
+        {"keepalives", "1"},       {"keepalives_idle", "30"}, {"keepalives_interval", "10"},
+        {"keepalives_count", "3"}, {"tcp_user_timeout", ""},  {"connect_timeout", "10"},
     };
     for (const auto& [key, value] : settings)
         EXPECT_EQ(db.Setting(key), value) << key;
     EXPECT_EQ(db.Setting("host"), server.host);
-    EXPECT_EQ(db.Execute("SHOW statement_timeout").Row(0).AsString("statement_timeout"), "0");
+    const auto show = [&](const std::string& name) {
+        return db.Execute("SHOW " + name).Row(0).AsString(name);
+    };
+    EXPECT_EQ(show("statement_timeout"), "0");
+    EXPECT_EQ(show("lock_timeout"), "10s");
+    EXPECT_EQ(show("client_connection_check_interval"), "10s");
+    // The server's TCP settings read as 0 over a unix socket; that the connection gave them, it says.
+    for (const char* name :
+         {"tcp_keepalives_idle", "tcp_keepalives_interval", "tcp_keepalives_count", "tcp_user_timeout"})
+        EXPECT_EQ(db.Execute("SELECT source FROM pg_settings WHERE name = '" + std::string(name) + "'")
+                      .Row(0)
+                      .AsString("source"),
+                  "client")
+            << name;
     db.Disconnect();
     EXPECT_EQ(db.Setting("keepalives"), "");
 }
@@ -314,7 +329,7 @@ TEST_F(ConnectionTest, ARollbackWithoutItsAnswerClosesTheConnectionAndNoLaterCom
          },
          "the hook refused the rollback"},
         {"the client library sends nothing and gives no result", [] { refusedStatement = "ROLLBACK"; },
-         "synchronous command execution functions are not allowed in pipeline mode"},
+         "PQsendQuery not allowed in pipeline mode"},
     };
     for (const TStop& stop : stops)
         for (const TFailure& each : failures) {

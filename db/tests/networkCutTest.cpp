@@ -1,6 +1,7 @@
 // The program's connection over TCP to a server whose host vanishes under a statement, without a reset:
 // the kernel's probes find it gone and the statement fails as a lost connection within their time,
 // where the system's defaults would wait about two hours. A server that is only slow is waited for.
+#include "db/dbCopyIn.h"
 #include "db/tests/networkPath.h"
 #include "db/tests/storageTest.h"
 
@@ -14,6 +15,7 @@
 #include <iostream>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -42,13 +44,12 @@ void PrintTo(const PathCase& each, std::ostream* out) {
     *out << each.what;
 }
 
-// The time the client's kernel gives a silent server, from the live connection's own settings: the
-// probes' time, or the user timeout where it is longer.
+// The time the client gives a silent server, from the live connection's own settings: the probes' time,
+// which the connection's own watch keeps too where the kernel sends no probes.
 std::chrono::seconds timeToGiveUp(const db::TDBConnection& connection) {
     const auto setting = [&](const char* key) { return std::stoi(connection.Setting(key)); };
-    return std::chrono::seconds(
-        std::max(setting("keepalives_idle") + setting("keepalives_interval") * setting("keepalives_count"),
-                 setting("tcp_user_timeout") / 1000));
+    return std::chrono::seconds(setting("keepalives_idle") +
+                                setting("keepalives_interval") * setting("keepalives_count"));
 }
 
 // The program's connection pointed at the server over a path of its own.
@@ -199,6 +200,45 @@ TEST_P(NetworkCutTest, AVanishedServerIsToldAsLostWithinTheProbesTimeAndASlowOne
     EXPECT_FALSE(db.Connected());
     // Within the probes' time, with room for the kernel's timers; the system's own default is two hours.
     EXPECT_LT(waited, giveUp + 30s);
+}
+
+// A server that is alive but reads nothing for longer than the client gives a vanished one (a slow
+// trigger, a busy disk) closes its window while its kernel answers every probe: the rows of a copy wait
+// for it and go in once it reads again. The rows are more than the kernels' buffers on the way hold.
+TEST_F(NetworkPathTest, ACopyTheServerStopsReadingIsWaitedForToItsEnd) {
+    path->inClientNamespace([this] { db.Connect(); });
+    ASSERT_TRUE(db.Connected());
+    const auto giveUp = timeToGiveUp(db);
+    const std::string pause = std::to_string((giveUp + 15s).count());
+    execute("CREATE TABLE hydro.stalled (data bytea)");
+    execute("CREATE FUNCTION hydro.stall() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_sleep(" +
+            pause + "); RETURN NULL; END $$");
+    execute("CREATE TRIGGER stall BEFORE INSERT ON hydro.stalled FOR EACH STATEMENT EXECUTE FUNCTION "
+            "hydro.stall()");
+    constexpr int kRows = 512;
+    constexpr std::size_t kRowBytes = 64 * 1024;
+    // Bytes that do not compress on the way.
+    std::mt19937 random(7);
+    std::string row(kRowBytes, '\0');
+    const auto sent = Clock::now();
+    auto copied = start([&] {
+        db::TDBCopyIn copy(db, "stalled", "data");
+        for (int r = 0; r < kRows; ++r) {
+            for (char& byte : row)
+                byte = static_cast<char>(random());
+            copy.StartRow(1);
+            copy.AddBytes(row);
+        }
+        copy.Finish();
+        db.Commit();
+    });
+    await(copied, 4 * giveUp);
+    const auto waited = std::chrono::duration<double>(Clock::now() - sent);
+    std::cout << "[ measured ] a copy of " << kRows * kRowBytes / (1024 * 1024) << " MB the server stops "
+              << "reading for " << pause << " s: " << waited.count() << " s" << std::endl;
+    EXPECT_NO_THROW(copied.get());
+    EXPECT_TRUE(db.Connected());
+    EXPECT_EQ(countRows("SELECT 1 FROM hydro.stalled"), kRows);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -188,6 +188,10 @@ void NetworkPath::inClientNamespace(const std::function<void()>& body) const {
     inNamespace(client_, body);
 }
 
+void NetworkPath::inServerNamespace(const std::function<void()>& body) const {
+    inNamespace(server_, body);
+}
+
 void NetworkPath::cut() const {
     mustRunIp("-n " + server_ + " link set " + kServerLink + " down");
 }

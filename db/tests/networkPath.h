@@ -32,6 +32,8 @@ public:
     // Runs `body` on a thread in the client's namespace, and waits for it: a connection opened there
     // goes over the path, and stays there whatever thread uses it later.
     void inClientNamespace(const std::function<void()>& body) const;
+    // The same in the server's namespace: a process started there listens there.
+    void inServerNamespace(const std::function<void()>& body) const;
 
     // Takes the server's end of the link down, as when its host is gone.
     void cut() const;

@@ -4,10 +4,13 @@
 #include "db/kvRows.h"
 #include "db/scenarioWriter.h"
 #include "db/sqlOperations.h"
+#include "db/tests/networkPath.h"
+#include "db/tests/serverBehindPath.h"
 #include "db/tests/storageTest.h"
 #include "db/tests/withoutPlants.h"
 #include "model/network/aqueductStructures.h"
 #include "model/network/conduits.h"
+#include "model/network/messageDialog.h"
 #include "model/network/mvTSeries.h"
 #include "model/network/nodes.h"
 #include "model/network/pointComponents.h"
@@ -33,7 +36,9 @@
 #include <cmath>
 #include <csignal>
 #include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <sys/wait.h>
@@ -894,28 +899,120 @@ TEST_F(ScenarioStorageTest, TargetsWithoutPositionColumnsAreSavedAndOpenedWithou
     EXPECT_TRUE(Document(Open(opened.id)) == Document(opened));
 }
 
-// A stored target whose reference names no element its category hangs on is refused in words that name
-// the target and the reference; the session keeps what it had.
-TEST_F(ScenarioStorageTest, ATargetWhoseReferenceNamesNothingIsRefusedNamingIt) {
+// A stored target whose reference names no element its category hangs on opens without it, with a
+// warning that names the target and the id; such a scenario is not run. An inflow is an element of the
+// scenario, but no target of any category hangs on one; a category outside 1 to 9 hangs on nothing, even
+// where the id names a node.
+TEST_F(ScenarioStorageTest, ATargetWhoseReferenceNamesNothingOpensWithoutItAndAWarning) {
     TMorvaneScenario& scenario = Realistic("lost reference", 33);
     ASSERT_TRUE(module.ExportScenario(scenario));
-    // An inflow is an element of the scenario, but no target of any category hangs on one.
-    const TTarget& target = *scenario.Targets().Get(0);
+    const TTarget& onInflow = *scenario.Targets().Get(0);
+    const TTarget& ofNoCategory = *scenario.Targets().Get(1);
     const std::string inflow = std::to_string(scenario.Inflows().Get(0)->ID());
+    const std::string node = std::to_string(scenario.Nodes().Get(0)->ID());
     ASSERT_EQ(tryExecute("UPDATE hydro.wrm_targets SET ref = " + inflow +
-                         " WHERE id = " + std::to_string(target.ID())),
+                         " WHERE id = " + std::to_string(onInflow.ID())),
               "");
-    const int open = session.Count();
-    try {
-        Open(scenario.id);
-        FAIL() << "opened";
-    } catch (const platform::Exception& error) {
-        EXPECT_EQ(error.message(), "The target '" + target.NAME() + "' refers to the id " + inflow +
-                                       ", which names no element of the scenario that a target of its "
-                                       "category can hang on");
+    ASSERT_EQ(tryExecute("UPDATE hydro.wrm_targets SET category = 0, ref = " + node +
+                         " WHERE id = " + std::to_string(ofNoCategory.ID())),
+              "");
+
+    TMorvaneScenario& opened = Open(scenario.id);
+    ASSERT_NE(&opened, &scenario);
+    EXPECT_EQ(opened.Targets().Count(), scenario.Targets().Count());
+    EXPECT_EQ(SameItem(opened.Targets(), onInflow).REF, nullptr);
+    EXPECT_EQ(SameItem(opened.Targets(), ofNoCategory).REF, nullptr);
+    const TTarget& untouched = *scenario.Targets().Get(2);
+    ASSERT_NE(SameItem(opened.Targets(), untouched).REF, nullptr);
+    EXPECT_EQ(SameItem(opened.Targets(), untouched).REF->ID(), untouched.REF->ID());
+    const auto warning = [](const TTarget& target, const std::string& id) {
+        return "[Warning]     Target '" + target.NAME() +
+               "': it was opened without the element it refers to (id " + id +
+               "): no element of the scenario with that id can carry a target of its category";
+    };
+    ASSERT_EQ(messageWindow.shown.size(), 1u);
+    EXPECT_THAT(messageWindow.shown[0],
+                ::testing::UnorderedElementsAre(warning(onInflow, inflow), warning(ofNoCategory, node)));
+
+    TMessageDialog messages;
+    EXPECT_FALSE(opened.Validate(messages));
+    for (const TTarget* target : {&onInflow, &ofNoCategory})
+        EXPECT_THAT(messages.Lines(), ::testing::Contains("[Error]       Target '" + target->NAME() +
+                                                          "': The target is attached to no element of the "
+                                                          "network"));
+}
+
+// A save cut off on its way, after it locked its version, leaves the server holding that session's
+// transaction and locks only for the server's own probes' time: the server ends the session of a program
+// that vanished, and the next save of the same version, once the program is back, goes through.
+TEST_F(ScenarioStorageTest, ASaveCutOffOnItsWayLeavesNoSessionOnTheServerAndTheNextSaveGoesThrough) {
+    using Clock = std::chrono::steady_clock;
+    std::string reason;
+    if (!db_testing::NetworkPath::available(reason))
+        GTEST_SKIP() << reason;
+    db_testing::NetworkPath path(server.host, server.port);
+    db_testing::ServerBehindPath remote(path);
+    const testing_support::TestServer local = remote.local();
+    const std::unique_ptr<PGconn, decltype(&PQfinish)> admin(
+        PQconnectdb(local.connectionString("postgres").c_str()), &PQfinish);
+    ASSERT_EQ(PQstatus(admin.get()), CONNECTION_OK) << PQerrorMessage(admin.get());
+    const auto adminCount = [&](const std::string& sql) {
+        const std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(admin.get(), sql.c_str()),
+                                                                   &PQclear);
+        EXPECT_EQ(PQresultStatus(result.get()), PGRES_TUPLES_OK) << PQresultErrorMessage(result.get());
+        return PQntuples(result.get());
+    };
+    PQclear(PQexec(admin.get(), "CREATE DATABASE vanishing"));
+    {
+        const std::unique_ptr<PGconn, decltype(&PQfinish)> schema(
+            PQconnectdb(local.connectionString("vanishing").c_str()), &PQfinish);
+        ASSERT_EQ(db_testing::loadSchema(schema.get()), "");
     }
-    EXPECT_EQ(session.Count(), open);
-    EXPECT_EQ(session.GetCurrentScenario(), &scenario);
+    db::TDBConnection& connection = module.ZConnectionMv;
+    connection.Disconnect();
+    connection.HostName = db_testing::NetworkPath::ServerAddress;
+    connection.Port = db_testing::ServerBehindPath::Port;
+    connection.Database = "vanishing";
+    connection.User = local.user;
+    path.inClientNamespace([&] { connection.Connect(); });
+    ASSERT_TRUE(connection.Connected());
+    EXPECT_EQ(connection.Execute("SHOW tcp_keepalives_idle").Row(0).AsString("tcp_keepalives_idle"), "30");
+    project.id = db::Insert(connection, project);
+    connection.Commit();
+    TMorvaneScenario& scenario = Realistic("cut off", 43);
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    const int backend = connection.Execute("SELECT pg_backend_pid()").Row(0).FirstAsInteger();
+    connection.Commit();
+
+    // Cut before the series go out, the version's row locked.
+    Clock::time_point cutAt{};
+    connection.BeforeStatement = [&](std::string_view sql) {
+        if (cutAt == Clock::time_point{} && sql.starts_with("COPY ")) {
+            path.cut();
+            cutAt = Clock::now();
+        }
+    };
+    EXPECT_THROW(module.ExportScenario(scenario), db::EConnectionLost);
+    connection.BeforeStatement = nullptr;
+    ASSERT_NE(cutAt, Clock::time_point{});
+    std::cout << "[ measured ] the save cut off is told after "
+              << std::chrono::duration<double>(Clock::now() - cutAt).count() << " s" << std::endl;
+    const std::string session = "SELECT 1 FROM pg_stat_activity WHERE pid = " + std::to_string(backend);
+    for (int wait = 0; wait < 600 && adminCount(session) > 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::cout << "[ measured ] the server ended the cut session after "
+              << std::chrono::duration<double>(Clock::now() - cutAt).count() << " s" << std::endl;
+    EXPECT_EQ(adminCount(session), 0);
+
+    path.release();
+    path.inClientNamespace([&] { connection.Connect(); });
+    const std::int32_t before = scenario.id;
+    ASSERT_TRUE(module.ExportScenario(scenario));
+    EXPECT_NE(scenario.id, before);
+    EXPECT_EQ(adminCount("SELECT 1 FROM pg_stat_activity WHERE datname = 'vanishing' AND state LIKE 'idle in "
+                         "transaction%'"),
+              0);
+    connection.Disconnect();
 }
 
 TEST_F(ScenarioStorageTest, TwoConnectionsSaveAtTheSameTimeWithoutSeeingEachOther) {
@@ -1215,6 +1312,54 @@ TEST_F(ConcurrentStorageTest, TwoUsersSavingTheSameVersionAtOnceBothKeepTheirWor
     EXPECT_TRUE(Document(Open(mine.id)) == myDocument);
     EXPECT_TRUE(Document(Open(theirs.id)) == theirDocument);
     other.ZConnectionMv.Disconnect();
+}
+
+// Rows held by another connection (its save or deletion under way, or a connection that vanished and whose
+// transaction the server has not ended yet) make a save or a deletion wait a bounded time, then say in
+// the program's words that they are in use and to try again; nothing is changed, the connection stays
+// open, and once the rows are free the same command goes through.
+TEST_F(ConcurrentStorageTest, RowsAnotherConnectionHoldsEndASaveOrADeletionInOurWords) {
+    TMorvaneScenario& stored = Realistic("held", 41);
+    ASSERT_TRUE(module.ExportScenario(stored));
+    const std::int32_t version = stored.id;
+    const struct {
+        const char* what;
+        std::string hold;
+        std::function<void()> command;
+        std::string headline;
+    } cases[] = {
+        {"a save of the version",
+         "SELECT 1 FROM hydro.wrm_scenarios WHERE id = " + std::to_string(version) + " FOR UPDATE",
+         [&] { module.ExportScenario(stored); },
+         "The scenario 'held' was not saved: its project is in use by another connection to the database (a "
+         "save of the same version, or a deletion of the project). Try again in a moment."},
+        {"a deletion of the project",
+         "SELECT 1 FROM hydro.projects WHERE id = " + std::to_string(project.id) + " FOR KEY SHARE",
+         [&] { db::Delete(module.ZConnectionMv, project); },
+         "The project 'Basin' was not deleted: it is in use by another connection to the database (a save "
+         "into it). Try again in a moment."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TTableCounts before = CountEveryTable();
+        ASSERT_EQ(tryExecute("BEGIN; " + c.hold), "");
+        try {
+            c.command();
+            ADD_FAILURE() << "done while the rows were held";
+        } catch (const db::ELockNotAvailable& busy) {
+            const std::string text = busy.what();
+            EXPECT_EQ(text.substr(0, text.find('\n')), c.headline) << text;
+        }
+        EXPECT_EQ(stored.id, version);
+        EXPECT_TRUE(module.ZConnectionMv.Connected());
+        EXPECT_FALSE(module.ZConnectionMv.InTransaction());
+        ASSERT_EQ(tryExecute("COMMIT"), "");
+        EXPECT_EQ(CountEveryTable(), before);
+    }
+    ASSERT_TRUE(module.ExportScenario(stored));
+    EXPECT_EQ(Count("SELECT 1 FROM hydro.scenarios WHERE id = " + std::to_string(stored.id)), 1);
+    EXPECT_NO_THROW(db::Delete(module.ZConnectionMv, project));
+    EXPECT_EQ(Count("SELECT 1 FROM hydro.projects WHERE id = " + std::to_string(project.id)), 0);
 }
 
 TEST_F(ConcurrentStorageTest, AnOpenWhileAnotherClientSavesReadsOneWholeVersion) {

@@ -1,6 +1,8 @@
 #include "model/network/target.h"
 
+#include "model/network/aqueductStructures.h"
 #include "model/network/gentity.h"
+#include "model/network/messageDialog.h"
 #include "model/network/modelErrors.h"
 #include "model/network/modelUtils.h"
 #include "model/network/netScenario.h"
@@ -8,12 +10,19 @@
 #include "model/network/reservoir.h"
 #include "platform/catalogue.h"
 #include "platform/exception.h"
+#include "platform/textFormat.h"
 
 #include <algorithm>
 
 namespace model {
 
 namespace {
+
+template <typename T> TGentity* findIn(const TListNet<T>& list, std::int32_t id) {
+    T* item = nullptr;
+    list.FindByID(id, item);
+    return item;
+}
 
 template <typename T> const T& entry(const std::vector<T>& values, std::int64_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= values.size())
@@ -37,6 +46,38 @@ TTarget::~TTarget() {
     auto& scenario = Scenario();
     scenario.Cleanups().GoingAway<TNet>(*this);
     scenario.Targets().Remove(this);
+}
+
+void TTarget::ConnectReference(std::int32_t id, TMessageDialog& warnings) {
+    const TNetScenario& scenario = Scenario();
+    switch (static_cast<int>(CATEGORY)) {
+    case 1:
+    case 2:
+        REF = findIn(scenario.Nodes(), id);
+        break;
+    case 3:
+    case 4:
+    case 5:
+        REF = findIn(scenario.Conduits(), id);
+        break;
+    case 6:
+    case 7:
+    case 8:
+        REF = findIn(scenario.Reservoirs(), id);
+        break;
+    case 9:
+        REF = findIn(scenario.Turbines(), id);
+        break;
+    default:
+        REF = nullptr;
+    }
+    if (!REF)
+        warnings.Add(
+            platform::formatText(
+                platform::tr("Target '%s': it was opened without the element it refers to (id %d): no "
+                             "element of the scenario with that id can carry a target of its category"),
+                NAME(), id),
+            TMessageKind::Warning);
 }
 
 std::string TTarget::Reference() const {

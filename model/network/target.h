@@ -55,6 +55,12 @@ public:
     std::vector<double> PatternValues; // one per step of the year, repeated from the start of the period
     std::vector<TRecPeriod> curve_target;
 
+    // Connects a stored reference: the element of id `id` in the list the category names (nodes for 1
+    // and 2, conduits for 3 to 5, reservoirs for 6 to 8, turbines for 9). An id that names no such
+    // element, or a category outside 1 to 9, leaves REF empty, and `warnings` gets a warning that
+    // names the target and the id, so that the user hears of it before a save stores it so.
+    void ConnectReference(std::int32_t id, TMessageDialog& warnings);
+
     std::string Reference() const;
     std::string CategoryName() const;
     std::string ReturnNode() const;

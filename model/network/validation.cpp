@@ -264,8 +264,11 @@ bool hasMissingValue(const std::vector<double>& values) {
 } // namespace
 
 bool TTarget::Validate(TMessageDialog& messages) const {
-    bool ok = ErrorUnless(!(RETURN_NODE && !HoldsValue(RETURN_RATIO)), messages,
-                          "Target '%s': The return ratio should have a real value between 0..1", *this);
+    // A target opened without its element (its stored reference named none) has nothing to act on.
+    bool ok = ErrorUnless(REF != nullptr, messages,
+                          "Target '%s': The target is attached to no element of the network", *this);
+    ok &= ErrorUnless(!(RETURN_NODE && !HoldsValue(RETURN_RATIO)), messages,
+                      "Target '%s': The return ratio should have a real value between 0..1", *this);
     // The delivered share of the water is 1 minus the ratio, and a deficit divides by it.
     ok &= ErrorUnless(!HoldsValue(RETURN_RATIO) || RETURN_RATIO < 1, messages,
                       "Target '%s': The return ratio should be smaller than 1", *this);

@@ -126,13 +126,6 @@ TEST_F(DocumentReadTest, ADocumentWithoutARequiredReferenceIsRefusedNamingElemen
          "Invalid node. The element 'scenario/inflow[1]/parent_node' of the component 'Spring' refers to the "
          "id "
          "40, which no node of the scenario document has"},
-        {"<target><id>10</id><name>Town</name><category>2</category><ref>50</ref></target>",
-         "The element 'scenario/target[1]/ref' of the component 'Town' refers to the id 50, which names "
-         "no element of the scenario document that a target of its category can hang on"},
-        // A minimum flow hangs on a conduit, and 3 is a junction.
-        {"<target><id>10</id><name>Town</name><category>3</category><ref>3</ref></target>",
-         "The element 'scenario/target[1]/ref' of the component 'Town' refers to the id 3, which names "
-         "no element of the scenario document that a target of its category can hang on"},
     };
     for (const auto& c : cases) {
         const int before = session.Count();
@@ -143,6 +136,47 @@ TEST_F(DocumentReadTest, ADocumentWithoutARequiredReferenceIsRefusedNamingElemen
         delete session.Last();
         EXPECT_EQ(session.Count(), before);
     }
+}
+
+// A target whose reference names no element that its category hangs on opens without it, with a warning
+// that names the target and the id; such a scenario is not run. A minimum flow hangs on a conduit, and 3
+// is a junction; a category outside 1 to 9 hangs on nothing, even where the id names a node.
+TEST_F(DocumentReadTest, ATargetWhoseReferenceNamesNothingOpensWithoutItAndAWarning) {
+    const std::string nodes = Junction(3, "<name>Well</name>");
+    const struct {
+        const char* category;
+        int ref;
+    } cases[] = {{"2", 50}, {"3", 3}, {"0", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("category ") + c.category);
+        readWarnings.Clear();
+        const TMorvaneScenario& scenario =
+            Read(Document(nodes + "<target><id>10</id><name>Town</name><category>" + c.category +
+                          "</category><ref>" + std::to_string(c.ref) + "</ref></target>"));
+        ASSERT_EQ(scenario.Targets().Count(), 1);
+        EXPECT_EQ(scenario.Targets()[0]->REF, nullptr);
+        EXPECT_EQ(
+            readWarnings.Lines(),
+            std::vector<std::string>{"[Warning]     Target 'Town': it was opened without the element it "
+                                     "refers to (id " +
+                                     std::to_string(c.ref) +
+                                     "): no element of the scenario with that id can carry a target of "
+                                     "its category"});
+        TMessageDialog messages;
+        EXPECT_FALSE(scenario.Validate(messages));
+        EXPECT_THAT(
+            messages.Lines(),
+            ::testing::Contains("[Error]       Target 'Town': The target is attached to no element of "
+                                "the network"));
+    }
+    // A reference that names its element gives no warning.
+    readWarnings.Clear();
+    EXPECT_EQ(Read(Document(nodes + "<target><id>10</id><name>Town</name><category>2</category><ref>3</ref>"
+                                    "</target>"))
+                  .Targets()[0]
+                  ->REF->ID(),
+              3);
+    EXPECT_EQ(readWarnings.GetCount(), 0);
 }
 
 TEST_F(DocumentReadTest, DocumentWithOnlyItsIdGivesTheDefaults) {

@@ -17,7 +17,7 @@ std::string ScenarioFileTest::Write(const model::TMorvaneScenario& scenario) {
 model::TMorvaneScenario& ScenarioFileTest::Read(const std::string& document) {
     const std::filesystem::path path = WriteFile("scenario.xml", document);
     model::TMorvaneScenario& scenario = *open();
-    scenariofile::ReadScenarioXml(scenario, path.string());
+    scenariofile::ReadScenarioXml(scenario, path.string(), readWarnings);
     return scenario;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/network/messageDialog.h"
 #include "model/network/ports.h"
 #include "model/session/morvaneScenario.h"
 #include "model/testing/modelFixture.h"
@@ -19,7 +20,8 @@ class ScenarioFileTest : public model_testing::MorvaneSessionTest {
 protected:
     // The document of the scenario as the writer makes it.
     static std::string Write(const model::TMorvaneScenario& scenario);
-    // A new open scenario of the session, filled from the document text by the reader.
+    // A new open scenario of the session, filled from the document text by the reader; what it left
+    // out is in `readWarnings`.
     model::TMorvaneScenario& Read(const std::string& document);
 
     // Writes a file of the temporary folder and returns its path.
@@ -29,6 +31,7 @@ protected:
     static std::filesystem::path Fixture(const std::string& name);
 
     testing_support::TempFolder folder;
+    model::TMessageDialog readWarnings;
     testing_support::RecordingMessageBox messageBox;
     model_testing::RecordingMessageWindow messageWindow;
 

@@ -8,6 +8,7 @@
 #include "model/network/nodes.h"
 #include "model/network/pointComponents.h"
 #include "model/network/reservoir.h"
+#include "model/network/target.h"
 #include "model/rules/rulesSet.h"
 #include "scenariofile/scenarioFileErrors.h"
 #include "scenariofile/tests/allElements.h"
@@ -694,6 +695,38 @@ TEST_F(ScenarioFileSaveOpenTest, ADocumentWithoutItsNodeIsRefusedNamingTheFileAn
         EXPECT_EQ(session.Count(), count);
         EXPECT_EQ(session.GetCurrentScenario(), &original);
     }
+}
+
+// A file whose target names an element the file does not hold opens without that reference, and says so
+// with the other warnings of the open, naming the target and the id; the run is refused by validation.
+TEST_F(ScenarioFileSaveOpenTest, ATargetWhoseReferenceNamesNothingOpensWithAWarningAndIsNotRun) {
+    TMorvaneScenario& original = Current();
+    const std::string document = Write(original);
+    const std::size_t target = document.find("<target>");
+    ASSERT_NE(target, std::string::npos);
+    const std::size_t ref = document.find("<ref>", target);
+    const std::size_t end = document.find("</ref>", ref);
+    ASSERT_NE(end, std::string::npos);
+    const std::filesystem::path path = Saved(original, "plan.mvs");
+    ReplaceDocument(path, document.substr(0, ref) + "<ref>99999" + document.substr(end));
+
+    ASSERT_TRUE(scenariofile::LoadScenarioFile(session, path.string()));
+    const TMorvaneScenario& opened = *session.GetCurrentScenario();
+    ASSERT_NE(&opened, &original);
+    const std::string name = original.Targets()[0]->NAME();
+    EXPECT_EQ(opened.Targets()[0]->REF, nullptr);
+    EXPECT_EQ(opened.Targets()[1]->REF->ID(), original.Targets()[1]->REF->ID());
+    ASSERT_EQ(messageWindow.shown.size(), 1u);
+    EXPECT_EQ(messageWindow.shown[0],
+              std::vector<std::string>{"[Warning]     Target '" + name +
+                                       "': it was opened without the element it refers to (id 99999): no "
+                                       "element of the scenario with that id can carry a target of its "
+                                       "category"});
+    TMessageDialog messages;
+    EXPECT_FALSE(opened.Validate(messages));
+    EXPECT_THAT(messages.Lines(),
+                ::testing::Contains("[Error]       Target '" + name +
+                                    "': The target is attached to no element of the network"));
 }
 
 TEST_F(ScenarioFileSaveOpenTest, ASeriesTheDocumentNamesAndTheFileLacksIsNamed) {

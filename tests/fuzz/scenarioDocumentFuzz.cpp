@@ -1,3 +1,4 @@
+#include "model/network/messageDialog.h"
 #include "model/session/morvaneScenario.h"
 #include "model/session/morvaneSession.h"
 #include "scenariofile/scenarioFile.h"
@@ -10,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static model::TMorvaneSession session;
     const std::string& path = fuzzing::InputFile(data, size, ".xml");
     try {
-        scenariofile::LoadScenarioXmlFile(session, path, "fuzz.mvs");
+        model::TMessageDialog warnings;
+        scenariofile::LoadScenarioXmlFile(session, path, "fuzz.mvs", warnings);
     } catch (const std::exception&) {
     }
     while (session.Count() > 0)
