@@ -1,8 +1,8 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """HiGHS's times on the members that solver_stage_bench --write DIR wrote (solver-case JSON files named
 FAMILY-INDEX.json), through scipy.optimize.linprog with method 'highs', per family: the total and median
 seconds of the calls and the statuses. The call's own overhead (about 0.1 ms to a few ms) is counted.
-    highsTimes.py DIR"""
+    highsTimes.py DIR   (Debian's python3 with python3-scipy)"""
 import glob
 import json
 import os
