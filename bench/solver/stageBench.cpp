@@ -12,6 +12,7 @@
 //                      [--families a,b] [--limit S] [--write DIR] [--each 1]
 #include "solver/linear/linearSolve.h"
 #include "solver/tests/hardFamilies.h"
+#include "solver/tests/statusName.h"
 
 #include <algorithm>
 #include <chrono>
@@ -228,19 +229,6 @@ std::pair<int, double> solveWithGlpk(const HardLp& lp) {
     return {status, seconds(start)};
 }
 
-const char* lindralStatusName(int status) {
-    switch (status) {
-    case LINDRAL_OPTIMAL:
-        return "optimal";
-    case LINDRAL_INFEASIBLE:
-        return "infeasible";
-    case LINDRAL_UNBOUNDED:
-        return "unbounded";
-    default:
-        return "other";
-    }
-}
-
 const char* glpkStatusName(int status) {
     return status == GLP_OPT      ? "optimal"
            : status == GLP_NOFEAS ? "infeasible"
@@ -342,11 +330,11 @@ int main(int argc, char** argv) {
                 libraryTimes[l].push_back(run.seconds);
                 worst[l] = std::max(worst[l], run.seconds / glpkTime);
                 most[l] = std::max(most[l], run.iterations);
-                ++libraryStatuses[(l == 0 ? "" : "beside ") + std::string(lindralStatusName(run.status))];
+                ++libraryStatuses[(l == 0 ? "" : "beside ") + statusName(run.status)];
                 if (each) {
                     std::printf("  %s %d: %zu x %zu, %s %s %.4f s, %d iterations, glpk %s %.4f s\n",
                                 family.c_str(), index, lp.cost.size(), lp.rows.size(),
-                                l == 0 ? "lib" : "beside", lindralStatusName(run.status), run.seconds,
+                                l == 0 ? "lib" : "beside", statusName(run.status).c_str(), run.seconds,
                                 run.iterations, glpkStatusName(glpkStatus), glpkTime);
                 }
             }
@@ -395,7 +383,7 @@ int main(int argc, char** argv) {
                         glpkStatusName(glpkStatus), glpkTime);
             for (int l = 0; l < count; ++l) {
                 const Run run = solveWith(libraries[l], lp, limit);
-                std::printf(", %s %s %.3f s", l == 0 ? "library" : "beside", lindralStatusName(run.status),
+                std::printf(", %s %s %.3f s", l == 0 ? "library" : "beside", statusName(run.status).c_str(),
                             run.seconds);
             }
             std::printf("\n");

@@ -8,16 +8,6 @@
 #include <limits>
 
 namespace lindral {
-namespace {
-
-// A sum of `terms` nonnegative products rounded to nearest, raised past the exact one: its relative
-// rounding and what underflow can have taken.
-double raised(double sum, double terms) {
-    return sum * (1.0 + roundingGrowth(terms + 1.0)) + underflowBound(sum, terms);
-}
-
-} // namespace
-
 bool BasisEnclosure::decompose(int k, const std::vector<Entry>& entries) {
     const std::size_t size = static_cast<std::size_t>(k);
     lu_.assign(size * size, 0.0);
@@ -136,14 +126,14 @@ bool BasisEnclosure::factor(int k, const std::vector<Entry>& entries) {
         const double* column = inverse_.data() + l * size;
         double magnitude = 0.0;
         for (std::size_t i = 0; i < size; ++i) {
-            rowRounding[i] += std::fabs(column[i]) * rowMagnitude[l];
+            rowRounding[i] += termSize(column[i], rowMagnitude[l]);
             magnitude += std::fabs(column[i]);
         }
-        inverseMagnitude[l] = raised(magnitude, static_cast<double>(size));
+        inverseMagnitude[l] = raisedPastRounding(magnitude, static_cast<double>(size));
     }
     std::vector<double> columnRounding(size, 0.0);
     for (const Entry& e : entries) {
-        columnRounding[e.column] += inverseMagnitude[e.row] * std::fabs(e.value);
+        columnRounding[e.column] += termSize(inverseMagnitude[e.row], e.value);
     }
     const double terms = static_cast<double>(size) + 1.0;
     rowContraction_.assign(size, 0.0);
@@ -157,12 +147,15 @@ bool BasisEnclosure::factor(int k, const std::vector<Entry>& entries) {
             sum += off;
             rowContraction_[i] += off;
         }
-        columnContraction_[j] =
-            raised(raised(sum, terms) + productGrowth * raised(columnRounding[j], terms), 2.0);
+        columnContraction_[j] = raisedPastRounding(
+            raisedPastRounding(sum, terms) + productGrowth * raisedPastRounding(columnRounding[j], terms),
+            2.0);
     }
     for (std::size_t i = 0; i < size; ++i) {
-        rowContraction_[i] = raised(
-            raised(rowContraction_[i], terms) + productGrowth * raised(rowRounding[i], terms * terms), 2.0);
+        rowContraction_[i] =
+            raisedPastRounding(raisedPastRounding(rowContraction_[i], terms) +
+                                   productGrowth * raisedPastRounding(rowRounding[i], terms * terms),
+                               2.0);
     }
     const auto contracts = [](const std::vector<double>& sums) {
         return std::all_of(sums.begin(), sums.end(), [](double s) { return s < MaxContraction; });
@@ -208,9 +201,10 @@ std::vector<double> BasisEnclosure::errorBound(const std::vector<double>& residu
     const auto largest = [](const std::vector<double>& v) {
         return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
     };
-    // Rounded up, 1 - s is at least the exact one less a unit; the quotient is raised past its rounding.
-    const auto beyond = [](double top, double contraction) {
-        return raised(top / (1.0 - contraction - UnitRoundoff), 2.0);
+    // |e|_max <= top / (1 - s): rounded up, 1 - s is at least the exact one less a unit, and the quotient
+    // is raised past its rounding.
+    const auto largestError = [](double top, double contraction) {
+        return raisedPastRounding(top / (1.0 - contraction - UnitRoundoff), 2.0);
     };
     std::vector<double> bound(size, 0.0);
     if (!transposed) {
@@ -221,30 +215,30 @@ std::vector<double> BasisEnclosure::errorBound(const std::vector<double>& residu
             }
             const double* column = inverse_.data() + l * size;
             for (std::size_t i = 0; i < size; ++i) {
-                bound[i] += std::fabs(column[i]) * r;
+                bound[i] += termSize(column[i], r);
             }
         }
         for (double& b : bound) {
-            b = raised(b, terms);
+            b = raisedPastRounding(b, terms);
         }
-        const double whole = beyond(largest(bound), largest(rowContraction_));
+        const double whole = largestError(largest(bound), largest(rowContraction_));
         for (std::size_t i = 0; i < size; ++i) {
-            bound[i] = raised(bound[i] + rowContraction_[i] * whole, 2.0);
+            bound[i] = raisedPastRounding(bound[i] + termSize(rowContraction_[i], whole), 2.0);
         }
         return bound;
     }
-    const double whole = beyond(largest(residual), largest(columnContraction_));
+    const double whole = largestError(largest(residual), largest(columnContraction_));
     std::vector<double> widened(size);
     for (std::size_t i = 0; i < size; ++i) {
-        widened[i] = raised(residual[i] + columnContraction_[i] * whole, 2.0);
+        widened[i] = raisedPastRounding(residual[i] + termSize(columnContraction_[i], whole), 2.0);
     }
     for (std::size_t j = 0; j < size; ++j) {
         const double* column = inverse_.data() + j * size;
         double sum = 0.0;
         for (std::size_t i = 0; i < size; ++i) {
-            sum += std::fabs(column[i]) * widened[i];
+            sum += termSize(column[i], widened[i]);
         }
-        bound[j] = raised(sum, terms);
+        bound[j] = raisedPastRounding(sum, terms);
     }
     return bound;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "solver/engineRun.h"
-#include "solver/linear/exactStage.h"
+#include "solver/linear/exactOutcome.h"
 
 #include <chrono>
 

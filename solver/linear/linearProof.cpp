@@ -79,7 +79,7 @@ void plainSumsOfColumns(EngineRun& run) {
         const auto rowTerm = [&](int i, double entry) {
             const double term = entry * x;
             rowValues[i] += term;
-            rowSizes[i] += std::fabs(term);
+            rowSizes[i] += termSize(term, entry, x);
             return entry * pi[i];
         };
         const int begin = problem.matbeg[column];
@@ -90,16 +90,17 @@ void plainSumsOfColumns(EngineRun& run) {
             if (static_cast<unsigned>(i) >= static_cast<unsigned>(numrows)) {
                 continue;
             }
-            const double price = rowTerm(i, problem.matval[k]);
+            const double entry = problem.matval[k];
+            const double price = rowTerm(i, entry);
             reduced -= price;
-            reducedSize += std::fabs(price);
+            reducedSize += termSize(price, entry, pi[i]);
         }
         // The objective's entry, which enumnonzeros hands over after every column's: the objective row
         // has no other, and the column's sums take it last either way.
         if (const double entry = problem.obj[column]; entry != 0.0) {
             const double price = rowTerm(numrows, entry);
             reduced -= price;
-            reducedSize += std::fabs(price);
+            reducedSize += termSize(price, entry, pi[numrows]);
             costs[j] = costSign * entry;
         }
         columnValues[j] = reduced;
@@ -274,7 +275,7 @@ template <Accuracy A> const char* dualBoundEvidence(EngineRun& run) {
         } else {
             plain += a * b;
         }
-        size += std::fabs(a * b);
+        size += termSize(a, b);
         ++terms;
     };
     for (int i = 1; i <= w.m; ++i) {
@@ -328,8 +329,9 @@ template <Accuracy A> const char* dualBoundEvidence(EngineRun& run) {
         }
     }
     const double bound = accuracy == Accuracy::Compensated ? exact.value() : plain;
-    const double boundRounding =
-        accuracy == Accuracy::Compensated ? exact.errorBound() : roundingGrowth(terms + 2.0) * size;
+    const double boundRounding = accuracy == Accuracy::Compensated
+                                     ? exact.errorBound()
+                                     : roundingGrowth(terms + 2.0) * size + underflowBound(size, terms);
     const double objective = (w.maximise ? -1.0 : 1.0) * rows.value(w.m);
     const double gap = objective - bound;
     const double allowed = GapTolerance * std::max(1.0, std::fabs(objective));
@@ -480,11 +482,11 @@ const char* farkasEvidence(EngineRun& run, Accuracy accuracy) {
         if (at[j] != 0.0) {
             const double term = combined.value(j) * at[j];
             plain += term;
-            plainSize += std::fabs(term);
-            plainRounding += combined.bound(j) * std::fabs(at[j]);
+            plainSize += termSize(term, combined.value(j), at[j]);
+            plainRounding += termSize(combined.bound(j), at[j]);
         }
     }
-    plainRounding += roundingGrowth(w.n + 2.0) * plainSize;
+    plainRounding += roundingGrowth(w.n + 2.0) * plainSize + underflowBound(plainSize, w.n + 1.0);
     if (plain - plainRounding > w.feasibilityTolerance * size) {
         return nullptr;
     }

@@ -1,11 +1,13 @@
 #include "solver/linear/linearEngine.h"
 #include "solver/linear/linearWorkspace.h"
+#include "solver/messages.h"
 #include "solver/problemAccess.h"
 
 #include <algorithm>
 #include <bit>
 #include <cassert>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -99,6 +101,27 @@ bool lpsetsenses(LinearWorkspace& w) {
         }
     }
     return true;
+}
+
+// The failure of a row that lpsetsenses could give no sense, with its reason: both bounds infinite (a
+// right-hand side at the infinity bound or beyond is no bound), or two different finite ones.
+int rowWithoutSense(const LinearWorkspace& w) {
+    for (int i = 1; i <= w.m; ++i) {
+        const double lo = w.rowLower[i];
+        const double up = w.rowUpper[i];
+        const bool unbounded = lo <= -Infinity && up >= Infinity;
+        if (unbounded || (lo != up && lo > -Infinity && up < Infinity)) {
+            char text[160];
+            std::snprintf(
+                text, sizeof text,
+                unbounded ? "row %d has no finite bound: a right-hand side of 1e30 or more is no bound"
+                          : "row %d has two different finite bounds, which the linear engine does not take",
+                i - 1);
+            showMessage("optimize", text, LINDRAL_MB_OK);
+            break;
+        }
+    }
+    return ResultFailure;
 }
 
 // Room for more cells: at least twice as many as the last room, which `cells` had.
@@ -236,6 +259,22 @@ int significantExponent(double value) {
     return significant ? field - 1023 : NoExponent;
 }
 
+// The least scale exponent that keeps a row's or column's finite bounds finite in the tableau's units,
+// where they are divided by 2^exponent: a bound carried to the infinity bound or beyond would be no bound,
+// and the phases and their proofs would solve another problem. INT_MIN where no bound is finite and not 0.
+int leastExponentForBounds(double lower, double upper) {
+    int least = INT_MIN;
+    for (const double bound : {lower, upper}) {
+        const double size = std::fabs(bound);
+        if (size > 0.0 && size < Infinity) {
+            int exponent = 0;
+            std::frexp(size / Infinity, &exponent);
+            least = std::max(least, exponent + 1);
+        }
+    }
+    return least;
+}
+
 void dropIfAllZero(std::vector<int>& exponents) {
     if (std::all_of(exponents.begin(), exponents.end(), [](int e) { return e == 0; })) {
         exponents.clear();
@@ -304,7 +343,7 @@ void chooseScale(LinearWorkspace& w) {
                 high = std::max(high, e);
             }
         }
-        rowScale[i] = middle(low, high);
+        rowScale[i] = std::max(middle(low, high), leastExponentForBounds(w.rowLower[i], w.rowUpper[i]));
         for (int p = begin; p < end; ++p) {
             if (exponents[p] != NoExponent) {
                 const int j = columns[p];
@@ -316,7 +355,8 @@ void chooseScale(LinearWorkspace& w) {
     }
     columnScale.assign(n + 1, 0);
     for (int j = 1; j <= n; ++j) {
-        columnScale[j] = -middle(columnLow[j], columnHigh[j]);
+        columnScale[j] =
+            std::max(-middle(columnLow[j], columnHigh[j]), leastExponentForBounds(w.lower[j], w.upper[j]));
     }
     int objectiveLow = NoLowExponent;
     int objectiveHigh = NoHighExponent;
@@ -480,7 +520,7 @@ int setUp(EngineRun& run) {
         return ResultInfeasible;
     }
     if (!lpsetsenses(w)) {
-        return ResultFailure;
+        return rowWithoutSense(w);
     }
     if (const int failure = lpbuildtableau(run); failure >= 0) {
         return failure;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <new>
 
 namespace lindral {
@@ -70,6 +71,13 @@ int limitFailure(EngineRun& run, const char* message) {
     run.control->stopReason = StopNone;
     showMessage("optimize", message, LINDRAL_MB_OK);
     return ResultFailure;
+}
+
+// An optimum whose objective or point a double cannot hold: no answer can be read back.
+bool withinRange(EngineRun& run) {
+    const LinearWorkspace& w = workspaceOf(run);
+    return std::isfinite(run.objective) &&
+           std::all_of(w.x.begin() + 1, w.x.begin() + w.n + 1, [](double v) { return std::isfinite(v); });
 }
 
 // The exactly feasible point that an unbounded verdict's ray starts from, in the workspace.
@@ -287,6 +295,11 @@ int linearsolve(EngineRun& run) {
     run.result = provenResult(run);
     run.objective = scaled(w.t(0, 0), w.objectiveExponent());
     scaleColumns(w, +1);
+    if (run.result == ResultSolved && !withinRange(run)) {
+        showMessage("optimize", "no status could be reported: the optimum lies beyond the range of doubles",
+                    LINDRAL_MB_OK);
+        run.result = ResultFailure;
+    }
     const int result = run.result;
     return result == ResultSolved || result == ResultUnbounded || result == ResultInfeasible ? 1 : 0;
 }

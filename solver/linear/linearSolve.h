@@ -21,9 +21,8 @@ struct StageCounts {
 StageCounts stageCounts();
 
 // For tests: `check` judges every solve in place of lpevidence and the refined evidence while this object
-// lives, so that a test can
-// send a status to the exact stage without a problem that needs it. Not for a process in which another
-// thread solves meanwhile.
+// lives, so that a test can send a status to the exact stage without a problem that needs it. Not for a
+// process in which another thread solves meanwhile.
 class EvidenceStandIn {
 public:
     explicit EvidenceStandIn(EvidenceCheck check);

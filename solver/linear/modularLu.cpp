@@ -122,6 +122,7 @@ bool ModularLu::factor(int k, const std::vector<std::vector<Entry>>& columns) {
     std::vector<std::size_t> rowCount(k, 0);
     columnBits_ = 0.0;
     for (int c = 0; c < k; ++c) {
+        poll();
         mpz_class& scale = columnScale_[c];
         for (const auto& entry : columns[c]) {
             mpz_lcm(scale.get_mpz_t(), scale.get_mpz_t(), entry.second.get_den_mpz_t());

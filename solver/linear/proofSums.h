@@ -29,6 +29,22 @@ inline double underflowBound(double size, double terms) {
     return size == 0.0 ? 0.0 : 4.0 * terms * std::numeric_limits<double>::min();
 }
 
+// The magnitude of a product a b = `product` as a rounding bound counts it: a product of nonzero factors
+// that underflowed to 0 counts as the smallest normal number, so that a sum of such products is never taken
+// for an exact zero (its bound then holds the underflow term).
+inline double termSize(double product, double a, double b) {
+    return product != 0.0 || a == 0.0 || b == 0.0 ? std::fabs(product) : std::numeric_limits<double>::min();
+}
+inline double termSize(double a, double b) {
+    return termSize(a * b, a, b);
+}
+
+// A sum of `terms` nonnegative products rounded to nearest, raised past the exact one: its relative
+// rounding and what underflow can have taken.
+inline double raisedPastRounding(double sum, double terms) {
+    return sum * (1.0 + roundingGrowth(terms + 1.0)) + underflowBound(sum, terms);
+}
+
 // How a check's sums are taken: plainly, with the bound of their rounding, or carried in twice the
 // working precision where the plain bound leaves a verdict open.
 enum class Accuracy { Plain, Compensated };
@@ -56,7 +72,7 @@ class CompensatedSum {
 public:
     void addProduct(double a, double b) {
         addCompensated(high_, low_, a, b);
-        size_ += std::fabs(a * b);
+        size_ += termSize(a, b);
         ++terms_;
     }
     double value() const { return high_ + low_; }
@@ -89,11 +105,11 @@ public:
         if (accuracy_ == Accuracy::Plain) [[likely]] {
             const double product = a * b;
             value_[index] += product;
-            size_[index] += std::fabs(product);
+            size_[index] += termSize(product, a, b);
             return;
         }
         addCompensated(value_[index], low_[index], a, b);
-        size_[index] += std::fabs(a * b);
+        size_[index] += termSize(a, b);
     }
     // The values, once every term is in: compensated ones take their low parts.
     void finish() {
@@ -101,7 +117,8 @@ public:
             value_[i] += low_[i];
         }
     }
-    // The sums and magnitudes themselves, for a plain pass that sums in place (terms negated as needed).
+    // The sums and magnitudes themselves, for a plain pass that sums in place (terms negated as needed,
+    // magnitudes as termSize counts them).
     double* values() { return value_.data(); }
     double* sizes() { return size_.data(); }
     double value(std::size_t i) const { return value_[i]; }

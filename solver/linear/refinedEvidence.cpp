@@ -21,6 +21,9 @@ constexpr int MostCorrections = 6;
 // Below this share of the largest, a refined rate or dual is taken for an exact 0.
 constexpr double NegligibleRate = 0x1p-50;
 
+// Entries read between two polls of the reports while the problem and a basis are taken.
+constexpr std::size_t EntriesBetweenPolls = 1 << 16;
+
 // A value carried in twice the working precision, hi + lo, with a bound of its distance from an exact one.
 struct Enclosed {
     double hi = 0.0;
@@ -76,7 +79,11 @@ struct Square {
             return;
         }
         std::vector<BasisEnclosure::Entry> entries;
+        std::size_t read = 0;
         for (const Nonzero& e : nonzeros) {
+            if (++read % EntriesBetweenPolls == 0) {
+                poll();
+            }
             if (e.row < static_cast<int>(rows.size()) && rowPlace[e.row] >= 0 && columnPlace[e.column] >= 0) {
                 entries.push_back({rowPlace[e.row], columnPlace[e.column], e.value});
             }
@@ -122,11 +129,15 @@ public:
 
 // The problem's nonzeros, the objective's in minimising form; the rows whose variables are nonbasic and the
 // basic columns.
-std::vector<Nonzero> nonzerosOf(EngineRun& run) {
+std::vector<Nonzero> nonzerosOf(EngineRun& run, const std::function<void()>& poll) {
     const LinearWorkspace& w = workspaceOf(run);
     const double costSign = w.maximise ? -1.0 : 1.0;
     std::vector<Nonzero> nonzeros;
+    std::size_t read = 0;
     enumnonzeros(*run.control, [&](int row, int column, double value) {
+        if (++read % EntriesBetweenPolls == 0) {
+            poll();
+        }
         if (value != 0.0) {
             nonzeros.push_back({row, column, row == w.m ? costSign * value : value});
         }
@@ -153,7 +164,7 @@ std::vector<char> nonbasicRows(const std::vector<char>& basic, int n) {
 
 RefinedBasis::RefinedBasis(EngineRun& run, ExactReports& reports)
     : w(workspaceOf(run)), poll([&reports] { reports.poll(); }), n(w.n), m(w.m), basic(basicVariables(w)),
-      nonzeros(nonzerosOf(run)),
+      nonzeros(nonzerosOf(run, poll)),
       whole(nonbasicRows(basic, n), std::vector<char>(basic.begin(), basic.begin() + n), nonzeros, poll) {}
 
 // Iterative refinement of `values` (each at its place in the square, -1: not in it) against the residuals
@@ -265,15 +276,14 @@ std::vector<Enclosed> RefinedBasis::activities(const std::vector<Enclosed>& x) c
         const Enclosed& value = x[e.column];
         sums.addProduct(e.row, e.value, value.hi);
         sums.addProduct(e.row, e.value, value.lo);
-        spread[e.row] += std::fabs(e.value) * value.error;
+        spread[e.row] += termSize(e.value, value.error);
         ++terms[e.row];
     }
     sums.finish();
     std::vector<Enclosed> result(m + 1);
     for (int i = 0; i <= m; ++i) {
         result[i].hi = sums.value(i);
-        const double error = sums.bound(i) + spread[i];
-        result[i].error = error == 0.0 ? 0.0 : error * (1.0 + roundingGrowth(terms[i] + 2.0));
+        result[i].error = raisedPastRounding(sums.bound(i) + spread[i], terms[i] + 1.0);
     }
     return result;
 }
@@ -295,7 +305,7 @@ double RefinedBasis::dualBound(const std::vector<Enclosed>& y, std::vector<doubl
         } else if (!basic[n + e.row]) {
             sums.addProduct(e.column, -e.value, y[e.row].hi);
             sums.addProduct(e.column, -e.value, y[e.row].lo);
-            spread[e.column] += std::fabs(e.value) * y[e.row].error;
+            spread[e.column] += termSize(e.value, y[e.row].error);
         }
         ++terms[e.column];
     }
@@ -314,8 +324,7 @@ double RefinedBasis::dualBound(const std::vector<Enclosed>& y, std::vector<doubl
         }
         Enclosed d;
         d.hi = sums.value(j);
-        const double error = sums.bound(j) + spread[j];
-        d.error = error == 0.0 ? 0.0 : error * (1.0 + roundingGrowth(terms[j] + 2.0));
+        d.error = raisedPastRounding(sums.bound(j) + spread[j], terms[j] + 1.0);
         reducedCosts[j + 1] = d.hi;
         if (!leastTerm(d.low(), d.high(), w.callerLower[j + 1], w.callerUpper[j + 1], add)) {
             return lowest;

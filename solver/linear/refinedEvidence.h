@@ -9,8 +9,9 @@
 // one (basisEnclosure.h).
 namespace lindral {
 
-// Optimal: the refined point within the tolerance, and its objective within the gap tolerance of the bound
-// of the optimum that the exact duals of the basis give, anywhere in their enclosure. Unbounded: an exactly
+// Optimal: the phases' point where it lies within the tolerance, else the refined basic solution where
+// that does, and its objective within the gap tolerance of the bound of the optimum that the exact duals of
+// the basis give, anywhere in their enclosure. Unbounded: an exactly
 // feasible point and a ray that every row and bound allows exactly, along which the objective falls
 // exactly, both anywhere in their enclosures. The verdict is Open where that proves nothing, and the limit's
 // or the callback's where a progress report ended the work first (the reports of the exact stage); x,

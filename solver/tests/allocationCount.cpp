@@ -2,33 +2,30 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <new>
 
-// Every replaceable form of operator new and delete, so that memory taken by one form is given back through
-// the same allocator whichever form frees it (std::stable_sort's buffer comes from the nothrow form, an
-// over-aligned type's from the aligned ones).
+// Every replaceable form of operator new counts the bytes asked for and hands the request on to the form
+// that it hides (the sanitizer's where one runs, else the standard library's), which its own operator
+// delete, not replaced here, frees: a sanitizer's check that memory is freed by the form that took it stays
+// on.
 namespace {
 
 std::atomic<std::size_t> requested{0};
 
-void* take(std::size_t size, std::size_t alignment) {
-    requested += size;
-    if (size == 0) {
-        size = 1;
+// The next definition of the symbol after this program's own.
+template <typename F> F next(const char* symbol) {
+    void* found = dlsym(RTLD_NEXT, symbol);
+    if (found == nullptr) {
+        std::abort();
     }
-    if (alignment <= alignof(std::max_align_t)) {
-        return std::malloc(size);
-    }
-    // aligned_alloc wants a size that is a multiple of the alignment.
-    return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    return reinterpret_cast<F>(found);
 }
 
-void* takeOrThrow(std::size_t size, std::size_t alignment) {
-    if (void* memory = take(size, alignment)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
+using Plain = void* (*)(std::size_t);
+using PlainNothrow = void* (*)(std::size_t, const std::nothrow_t&);
+using Aligned = void* (*)(std::size_t, std::align_val_t);
+using AlignedNothrow = void* (*)(std::size_t, std::align_val_t, const std::nothrow_t&);
 
 } // namespace
 
@@ -37,63 +34,42 @@ std::size_t bytesAllocated() {
 }
 
 void* operator new(std::size_t size) {
-    return takeOrThrow(size, 0);
+    static const Plain take = next<Plain>("_Znwm");
+    requested += size;
+    return take(size);
 }
 void* operator new[](std::size_t size) {
-    return takeOrThrow(size, 0);
+    static const Plain take = next<Plain>("_Znam");
+    requested += size;
+    return take(size);
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return take(size, 0);
+void* operator new(std::size_t size, const std::nothrow_t& tag) noexcept {
+    static const PlainNothrow take = next<PlainNothrow>("_ZnwmRKSt9nothrow_t");
+    requested += size;
+    return take(size, tag);
 }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return take(size, 0);
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    static const PlainNothrow take = next<PlainNothrow>("_ZnamRKSt9nothrow_t");
+    requested += size;
+    return take(size, tag);
 }
 void* operator new(std::size_t size, std::align_val_t alignment) {
-    return takeOrThrow(size, static_cast<std::size_t>(alignment));
+    static const Aligned take = next<Aligned>("_ZnwmSt11align_val_t");
+    requested += size;
+    return take(size, alignment);
 }
 void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return takeOrThrow(size, static_cast<std::size_t>(alignment));
+    static const Aligned take = next<Aligned>("_ZnamSt11align_val_t");
+    requested += size;
+    return take(size, alignment);
 }
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return take(size, static_cast<std::size_t>(alignment));
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t& tag) noexcept {
+    static const AlignedNothrow take = next<AlignedNothrow>("_ZnwmSt11align_val_tRKSt9nothrow_t");
+    requested += size;
+    return take(size, alignment, tag);
 }
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return take(size, static_cast<std::size_t>(alignment));
-}
-
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::align_val_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::align_val_t) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(memory);
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t& tag) noexcept {
+    static const AlignedNothrow take = next<AlignedNothrow>("_ZnamSt11align_val_tRKSt9nothrow_t");
+    requested += size;
+    return take(size, alignment, tag);
 }

@@ -179,16 +179,3 @@ std::string mipObjectiveFault(const LpArrays& lp, const mpq_class& optimum, cons
     }
     return objectiveFault(lp, optimum, answer);
 }
-
-std::string statusName(int status) {
-    switch (status) {
-    case LINDRAL_OPTIMAL:
-        return "optimal";
-    case LINDRAL_INFEASIBLE:
-        return "infeasible";
-    case LINDRAL_UNBOUNDED:
-        return "unbounded";
-    default:
-        return std::to_string(status);
-    }
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "solver/tests/rationalOracle.h"
+#include "solver/tests/statusName.h"
 
 #include <string>
 #include <vector>
@@ -40,6 +41,3 @@ std::string wrongAnswer(const LpArrays& lp, const ExactTruth& truth, const Answe
 // integer as that integer, which a big-M row multiplies. wrongAnswer judges a MIP by this and by the
 // tolerance of its rows and bounds.
 std::string mipObjectiveFault(const LpArrays& lp, const mpq_class& optimum, const Answer& answer);
-
-// The status's name, for messages and counts.
-std::string statusName(int status);

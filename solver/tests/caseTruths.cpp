@@ -49,6 +49,9 @@ const std::vector<CaseTruth>& caseTruths() {
         {"bounded-far-4x3.json", LINDRAL_OPTIMAL, -1259222738.3055356},
         // Its ray's entries span many decades.
         {"unbounded-decades-6x4.json", LINDRAL_UNBOUNDED},
+        // min -1e-200 x1 with x1 = 1e-200 x0: the objective is -1e-400 x0, whose products underflow to 0 in
+        // doubles (HiGHS answers optimal at 0).
+        {"unbounded-underflow-2x1.json", LINDRAL_UNBOUNDED},
         // Dense and degenerate; too large for the rational oracle.
         {"degenerate-120x360.json", LINDRAL_OPTIMAL, 436.17541501, false, false},
         // A MIP (its isint field) with big-M rows, whose objective must be c x at the point returned; the

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -222,6 +223,10 @@ struct DenseCase {
     bool boxed;
     EvidenceCheck evidence;
 };
+
+void PrintTo(const DenseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Stops the run at the first report after the exact stage began.
 int stopInTheStage(HPROBLEM lp, int wherefrom) {

@@ -102,4 +102,21 @@ TEST(ProofSums, ExactZerosHaveNoRounding) {
     EXPECT_EQ(CompensatedSum().errorBound(), 0.0);
 }
 
+// 1e-200 x 1e-200 is 1e-400 exactly, which rounds to 0: the sum's bound must still cover it, plainly and
+// compensated, or a proof would take the sum for an exact zero.
+TEST(ProofSums, AnUnderflowedProductIsNoExactZero) {
+    for (const Accuracy accuracy : {Accuracy::Plain, Accuracy::Compensated}) {
+        SumTable table;
+        table.reset(1, accuracy, 1.0);
+        table.addProduct(0, 1e-200, -1e-200);
+        table.finish();
+        EXPECT_EQ(table.value(0), 0.0);
+        EXPECT_GT(table.bound(0), 0.0);
+    }
+    CompensatedSum sum;
+    sum.addProduct(1e-200, 1e-200);
+    EXPECT_EQ(sum.value(), 0.0);
+    EXPECT_GT(sum.errorBound(), 0.0);
+}
+
 } // namespace

@@ -1,0 +1,250 @@
+#include "solver/linear/exactBasis.h"
+
+#include "solver/linear/exactReports.h"
+
+namespace lindral {
+
+ExactBasis::ExactBasis(ExactProblem lp, std::vector<At> at, ExactReports& reports)
+    : reports_(reports), lp_(std::move(lp)), at_(std::move(at)), z_(lp_.variables()), y_(lp_.m) {
+    lu_.setPoll([&reports] { reports.poll(); });
+}
+
+void ExactBasis::poll() const {
+    reports_.poll();
+}
+
+void ExactBasis::partition() {
+    basicColumns_.clear();
+    basicRows_.clear();
+    factorRows_.clear();
+    factorPlace_.assign(lp_.m, -1);
+    for (int j = 0; j < lp_.n; ++j) {
+        if (at_[j] == At::Basic) {
+            basicColumns_.push_back(j);
+        }
+    }
+    for (int i = 0; i < lp_.m; ++i) {
+        if (at_[lp_.n + i] == At::Basic) {
+            basicRows_.push_back(i);
+        } else {
+            factorPlace_[i] = static_cast<int>(factorRows_.size());
+            factorRows_.push_back(i);
+        }
+    }
+}
+
+bool ExactBasis::factor() {
+    partition();
+    const int k = static_cast<int>(basicColumns_.size());
+    if (k != static_cast<int>(factorRows_.size())) {
+        return false;
+    }
+    std::vector<std::vector<ModularLu::Entry>> matrix(k);
+    for (int c = 0; c < k; ++c) {
+        poll();
+        std::vector<ModularLu::Entry>& column = matrix[c];
+        for (const auto& [row, value] : lp_.columns[basicColumns_[c]]) {
+            const int place = factorPlace_[row];
+            if (place < 0) {
+                continue;
+            }
+            // A row's repeated entries lie side by side.
+            if (!column.empty() && column.back().first == place) {
+                column.back().second += value;
+            } else {
+                column.emplace_back(place, mpq_class(value));
+            }
+        }
+    }
+    if (lu_.factor(k, matrix)) {
+        return true;
+    }
+    for (const int c : lu_.deficientColumns()) {
+        const int v = basicColumns_[c];
+        at_[v] = nearestBound(lp_, v, lp_.start[v]);
+    }
+    for (const int r : lu_.uncoveredRows()) {
+        at_[lp_.n + factorRows_[r]] = At::Basic;
+    }
+    changed_ = true;
+    return false;
+}
+
+void ExactBasis::values() {
+    const int n = lp_.n;
+    for (int v = 0; v < lp_.variables(); ++v) {
+        if (at_[v] != At::Basic) {
+            z_[v] = valueAt(lp_, v, at_[v]);
+        }
+    }
+    const int k = static_cast<int>(basicColumns_.size());
+    std::vector<mpq_class> rhs(k);
+    for (int r = 0; r < k; ++r) {
+        rhs[r] = z_[n + factorRows_[r]];
+    }
+    mpq_class product;
+    for (int j = 0; j < n; ++j) {
+        poll();
+        if (at_[j] == At::Basic || sgn(z_[j]) == 0) {
+            continue;
+        }
+        for (const auto& [row, value] : lp_.columns[j]) {
+            if (const int place = factorPlace_[row]; place >= 0) {
+                product = value * z_[j];
+                rhs[place] -= product;
+            }
+        }
+    }
+    std::vector<mpq_class> solved;
+    lu_.solve(rhs, solved);
+    for (int c = 0; c < k; ++c) {
+        z_[basicColumns_[c]] = solved[c];
+    }
+    for (const int i : basicRows_) {
+        z_[n + i] = 0;
+    }
+    for (int j = 0; j < n; ++j) {
+        poll();
+        if (sgn(z_[j]) == 0) {
+            continue;
+        }
+        for (const auto& [row, value] : lp_.columns[j]) {
+            if (at_[n + row] == At::Basic) {
+                product = value * z_[j];
+                z_[n + row] += product;
+            }
+        }
+    }
+}
+
+int ExactBasis::outside(int v) const {
+    if (finiteBound(lp_.lower[v]) && z_[v] < mpq_class(lp_.lower[v])) {
+        return -1;
+    }
+    if (finiteBound(lp_.upper[v]) && z_[v] > mpq_class(lp_.upper[v])) {
+        return 1;
+    }
+    return 0;
+}
+
+// A basic row variable's column is minus its unit column, so its row's dual is minus its cost; the basic
+// columns give the other rows' duals.
+void ExactBasis::duals(const std::function<mpq_class(int)>& basicCost) {
+    const int n = lp_.n;
+    for (int i = 0; i < lp_.m; ++i) {
+        y_[i] = at_[n + i] == At::Basic ? mpq_class(-basicCost(n + i)) : mpq_class();
+    }
+    const int k = static_cast<int>(basicColumns_.size());
+    std::vector<mpq_class> c(k);
+    mpq_class product;
+    for (int place = 0; place < k; ++place) {
+        poll();
+        const int j = basicColumns_[place];
+        c[place] = basicCost(j);
+        for (const auto& [row, value] : lp_.columns[j]) {
+            if (at_[n + row] == At::Basic && sgn(y_[row]) != 0) {
+                product = value * y_[row];
+                c[place] -= product;
+            }
+        }
+    }
+    std::vector<mpq_class> solved;
+    lu_.solveTransposed(c, solved);
+    for (int r = 0; r < k; ++r) {
+        y_[factorRows_[r]] = solved[r];
+    }
+}
+
+void ExactBasis::reducedCost(int v, bool withCost, mpq_class& d) const {
+    if (v >= lp_.n) {
+        d = y_[v - lp_.n];
+        return;
+    }
+    d = withCost ? lp_.cost[v] : mpq_class();
+    mpq_class product;
+    for (const auto& [row, value] : lp_.columns[v]) {
+        if (sgn(y_[row]) != 0) {
+            product = value * y_[row];
+            d -= product;
+        }
+    }
+}
+
+void ExactBasis::enteringColumn(int q) {
+    const int n = lp_.n;
+    const int k = static_cast<int>(basicColumns_.size());
+    std::vector<mpq_class> b(k);
+    if (q < n) {
+        for (const auto& [row, value] : lp_.columns[q]) {
+            if (const int place = factorPlace_[row]; place >= 0) {
+                b[place] += value;
+            }
+        }
+    } else {
+        b[factorPlace_[q - n]] = -1;
+    }
+    std::vector<mpq_class> alpha;
+    lu_.solve(b, alpha);
+    // Moving q up by one moves the basic columns by -alpha; a basic row variable follows its row's value.
+    rate_.assign(lp_.variables(), mpq_class());
+    rate_[q] = 1;
+    mpq_class product;
+    for (int c = 0; c < k; ++c) {
+        poll();
+        const int j = basicColumns_[c];
+        rate_[j] = -alpha[c];
+        if (sgn(alpha[c]) == 0) {
+            continue;
+        }
+        for (const auto& [row, value] : lp_.columns[j]) {
+            if (at_[n + row] == At::Basic) {
+                product = value * rate_[j];
+                rate_[n + row] += product;
+            }
+        }
+    }
+    if (q < n) {
+        for (const auto& [row, value] : lp_.columns[q]) {
+            if (at_[n + row] == At::Basic) {
+                rate_[n + row] += value;
+            }
+        }
+    }
+}
+
+void ExactBasis::readBack(ExactOutcome& outcome, bool point, bool optimal) const {
+    outcome.basisChanged = changed_;
+    outcome.basic.assign(lp_.variables() + 1, 0);
+    for (int v = 0; v < lp_.variables(); ++v) {
+        outcome.basic[v + 1] = at_[v] == At::Basic ? 1 : 0;
+    }
+    if (point) {
+        outcome.x.assign(lp_.n + 1, 0.0);
+        for (int j = 0; j < lp_.n; ++j) {
+            outcome.x[j + 1] = nearest(z_[j]);
+        }
+    }
+    if (!optimal) {
+        return;
+    }
+    mpq_class product;
+    mpq_class objective;
+    for (int j = 0; j < lp_.n; ++j) {
+        product = lp_.cost[j] * z_[j];
+        objective += product;
+    }
+    outcome.objective = nearest(objective);
+    outcome.duals.assign(lp_.m + 1, 0.0);
+    for (int i = 0; i < lp_.m; ++i) {
+        outcome.duals[i + 1] = nearest(y_[i]);
+    }
+    outcome.reducedCosts.assign(lp_.n + 1, 0.0);
+    mpq_class d;
+    for (int j = 0; j < lp_.n; ++j) {
+        poll();
+        reducedCost(j, true, d);
+        outcome.reducedCosts[j + 1] = nearest(d);
+    }
+}
+
+} // namespace lindral
