@@ -1,11 +1,13 @@
 #include "solver/linear/exactBasis.h"
 
+#include "solver/linear/dyadicSum.h"
 #include "solver/linear/exactReports.h"
 
 namespace lindral {
 
 ExactBasis::ExactBasis(ExactProblem lp, std::vector<At> at, ExactReports& reports)
-    : reports_(reports), lp_(std::move(lp)), at_(std::move(at)), z_(lp_.variables()), y_(lp_.m) {
+    : reports_(reports), lp_(std::move(lp)), at_(std::move(at)), z_(lp_.variables()), y_(lp_.m),
+      dualNumerators_(lp_.m), dualDenominator_(1) {
     lu_.setPoll([&reports] { reports.poll(); });
 }
 
@@ -100,20 +102,31 @@ void ExactBasis::values() {
     for (int c = 0; c < k; ++c) {
         z_[basicColumns_[c]] = solved[c];
     }
-    for (const int i : basicRows_) {
-        z_[n + i] = 0;
+    rowSums(z_);
+}
+
+void ExactBasis::rowSums(std::vector<mpq_class>& of) const {
+    const int n = lp_.n;
+    if (basicRows_.empty()) {
+        return;
     }
+    std::vector<mpz_class> numerators;
+    mpz_class denominator;
+    overCommonDenominator(std::span<const mpq_class>(of.data(), n), numerators, denominator);
+    std::vector<DyadicSum> sums(lp_.m);
     for (int j = 0; j < n; ++j) {
         poll();
-        if (sgn(z_[j]) == 0) {
+        if (sgn(numerators[j]) == 0) {
             continue;
         }
         for (const auto& [row, value] : lp_.columns[j]) {
             if (at_[n + row] == At::Basic) {
-                product = value * z_[j];
-                z_[n + row] += product;
+                sums[row].add(value, numerators[j]);
             }
         }
+    }
+    for (const int i : basicRows_) {
+        sums[i].over(denominator, of[n + i]);
     }
 }
 
@@ -153,6 +166,7 @@ void ExactBasis::duals(const std::function<mpq_class(int)>& basicCost) {
     for (int r = 0; r < k; ++r) {
         y_[factorRows_[r]] = solved[r];
     }
+    overCommonDenominator(y_, dualNumerators_, dualDenominator_);
 }
 
 void ExactBasis::reducedCost(int v, bool withCost, mpq_class& d) const {
@@ -161,13 +175,16 @@ void ExactBasis::reducedCost(int v, bool withCost, mpq_class& d) const {
         return;
     }
     d = withCost ? lp_.cost[v] : mpq_class();
-    mpq_class product;
+    DyadicSum sum;
     for (const auto& [row, value] : lp_.columns[v]) {
-        if (sgn(y_[row]) != 0) {
-            product = value * y_[row];
-            d -= product;
-        }
+        sum.add(value, dualNumerators_[row]);
     }
+    if (sum.empty()) {
+        return;
+    }
+    mpq_class product;
+    sum.over(dualDenominator_, product);
+    d -= product;
 }
 
 void ExactBasis::enteringColumn(int q) {
@@ -188,28 +205,10 @@ void ExactBasis::enteringColumn(int q) {
     // Moving q up by one moves the basic columns by -alpha; a basic row variable follows its row's value.
     rate_.assign(lp_.variables(), mpq_class());
     rate_[q] = 1;
-    mpq_class product;
     for (int c = 0; c < k; ++c) {
-        poll();
-        const int j = basicColumns_[c];
-        rate_[j] = -alpha[c];
-        if (sgn(alpha[c]) == 0) {
-            continue;
-        }
-        for (const auto& [row, value] : lp_.columns[j]) {
-            if (at_[n + row] == At::Basic) {
-                product = value * rate_[j];
-                rate_[n + row] += product;
-            }
-        }
+        rate_[basicColumns_[c]] = -alpha[c];
     }
-    if (q < n) {
-        for (const auto& [row, value] : lp_.columns[q]) {
-            if (at_[n + row] == At::Basic) {
-                rate_[n + row] += value;
-            }
-        }
-    }
+    rowSums(rate_);
 }
 
 void ExactBasis::readBack(ExactOutcome& outcome, bool point, bool optimal) const {

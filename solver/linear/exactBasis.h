@@ -54,6 +54,8 @@ public:
 
 private:
     void partition();
+    // The basic rows' variables from the columns' values (or rates) in `of`: each a row's sum.
+    void rowSums(std::vector<mpq_class>& of) const;
     void poll() const;
 
     ExactReports& reports_;
@@ -61,6 +63,10 @@ private:
     std::vector<At> at_;
     std::vector<mpq_class> z_;
     std::vector<mpq_class> y_;
+    // The duals over one common denominator: y_[i] = dualNumerators_[i] / dualDenominator_, so that a
+    // reduced cost is summed in integers and reduced once, not at every term.
+    std::vector<mpz_class> dualNumerators_;
+    mpz_class dualDenominator_;
     // The basic columns, the basic rows' variables (by row), and the rows whose variables are nonbasic
     // with each row's place among them (-1 for the others).
     std::vector<int> basicColumns_;
