@@ -251,6 +251,7 @@ ExactOutcome ExactSimplex::solve() {
         }
         basis_.values();
         const bool phaseOne = !feasible();
+        outcome.withinBounds = !phaseOne;
 
         duals(phaseOne);
         if (phaseOne && provesInfeasible()) {
