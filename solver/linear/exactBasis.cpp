@@ -69,10 +69,36 @@ bool ExactBasis::factor() {
         at_[lp_.n + factorRows_[r]] = At::Basic;
     }
     changed_ = true;
+    valuesHeld_ = false;
     return false;
 }
 
+void ExactBasis::place(int v, At at) {
+    at_[v] = at;
+    if (at != At::Basic && z_[v] != valueAt(lp_, v, at)) {
+        valuesHeld_ = false;
+    }
+}
+
+void ExactBasis::move(int direction, const mpq_class& step) {
+    mpq_class change;
+    for (int v = 0; v < lp_.variables(); ++v) {
+        if (sgn(rate_[v]) != 0) {
+            change = step * rate_[v];
+            if (direction > 0) {
+                z_[v] += change;
+            } else {
+                z_[v] -= change;
+            }
+        }
+    }
+}
+
 void ExactBasis::values() {
+    if (valuesHeld_) {
+        return;
+    }
+    valuesHeld_ = true;
     const int n = lp_.n;
     for (int v = 0; v < lp_.variables(); ++v) {
         if (at_[v] != At::Basic) {

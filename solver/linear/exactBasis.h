@@ -22,8 +22,9 @@ public:
     const ExactProblem& problem() const { return lp_; }
     At at(int v) const { return at_[v]; }
     const std::vector<At>& places() const { return at_; }
-    // Variable v nonbasic at `at`, or basic.
-    void place(int v, At at) { at_[v] = at; }
+    // Variable v nonbasic at `at`, or basic; its value no longer the one solved where a bound takes it
+    // elsewhere.
+    void place(int v, At at);
     // The basis differs from the one it started as.
     bool changed() const { return changed_; }
     void markChanged() { changed_ = true; }
@@ -32,10 +33,16 @@ public:
     // that none took bring their own variables in, which keeps the basis square: false then, and the new
     // basis is to be factored again.
     bool factor();
-    // Every variable's value: the nonbasic ones at their places, the basic ones solved.
+    // Every variable's value: the nonbasic ones at their places, the basic ones solved; where a step
+    // along the entering column took every variable to its new place, the values it left.
     void values();
     const mpq_class& value(int v) const { return z_[v]; }
-    void setValue(int v, double value) { z_[v] = value; }
+    void setValue(int v, double value) {
+        z_[v] = value;
+        valuesHeld_ = false;
+    }
+    // Every variable moved along the entering column (up with `direction` 1, down with -1) by `step`.
+    void move(int direction, const mpq_class& step);
     // The sign of the side on which variable v lies outside its bounds, or 0.
     int outside(int v) const;
     // y with B^T y = c_B, for the basic variables' costs that `basicCost` gives.
@@ -77,6 +84,8 @@ private:
     // Per variable its rate of change along the entering column.
     std::vector<mpq_class> rate_;
     bool changed_ = false;
+    // The values are the basis's own: a step kept every variable where its place puts it.
+    bool valuesHeld_ = false;
 };
 
 } // namespace lindral

@@ -293,6 +293,7 @@ ExactOutcome ExactSimplex::solve() {
         }
         ++outcome.pivots;
         stalled = sgn(step) == 0 ? stalled + 1 : 0;
+        basis_.move(direction, step);
         if (leaving == q) {
             basis_.place(q, hit);
             continue;
