@@ -13,6 +13,9 @@ class DyadicSum {
 public:
     void add(double value, const mpz_class& factor);
     bool empty() const { return !any_; }
+    // The sum is integer() 2^exponent().
+    const mpz_class& integer() const { return sum_; }
+    long exponent() const { return exponent_; }
     // The sum over `denominator`, in lowest terms.
     void over(const mpz_class& denominator, mpq_class& out) const;
 

@@ -3,6 +3,9 @@
 #include "solver/linear/dyadicSum.h"
 #include "solver/linear/exactReports.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace lindral {
 
 ExactBasis::ExactBasis(ExactProblem lp, std::vector<At> at, ExactReports& reports)
@@ -211,6 +214,49 @@ void ExactBasis::reducedCost(int v, bool withCost, mpq_class& d) const {
     mpq_class product;
     sum.over(dualDenominator_, product);
     d -= product;
+}
+
+namespace {
+
+double log2Of(const mpz_class& z) {
+    long exponent = 0;
+    const double mantissa = mpz_get_d_2exp(&exponent, z.get_mpz_t());
+    return std::log2(std::fabs(mantissa)) + static_cast<double>(exponent);
+}
+
+} // namespace
+
+// d = c - s 2^e / D over the cost c = a / b: its sign is that of a D 2^-e - s b (e < 0) or of a D - s b 2^e,
+// both denominators positive.
+int ExactBasis::reducedCostSign(int v, bool withCost, double& log2Size) const {
+    if (v >= lp_.n) {
+        const mpq_class& y = y_[v - lp_.n];
+        log2Size = sgn(y) == 0 ? 0.0 : log2Of(y.get_num()) - log2Of(y.get_den());
+        return sgn(y);
+    }
+    DyadicSum sum;
+    for (const auto& [row, value] : lp_.columns[v]) {
+        sum.add(value, dualNumerators_[row]);
+    }
+    const mpq_class cost = withCost ? lp_.cost[v] : mpq_class();
+    if (sum.empty()) {
+        log2Size = sgn(cost) == 0 ? 0.0 : log2Of(cost.get_num()) - log2Of(cost.get_den());
+        return sgn(cost);
+    }
+    const long e = sum.exponent();
+    mpz_class left = cost.get_num() * dualDenominator_;
+    mpz_class right = sum.integer() * cost.get_den();
+    if (e < 0) {
+        mpz_mul_2exp(left.get_mpz_t(), left.get_mpz_t(), static_cast<mp_bitcnt_t>(-e));
+    } else {
+        mpz_mul_2exp(right.get_mpz_t(), right.get_mpz_t(), static_cast<mp_bitcnt_t>(e));
+    }
+    left -= right;
+    const int sign = sgn(left);
+    log2Size = sign == 0 ? 0.0
+                         : log2Of(left) - log2Of(cost.get_den()) - log2Of(dualDenominator_) +
+                               static_cast<double>(std::min(e, 0L));
+    return sign;
 }
 
 void ExactBasis::enteringColumn(int q) {

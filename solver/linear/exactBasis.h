@@ -52,6 +52,9 @@ public:
     // Variable v's reduced cost with the duals (a row's variable's is its dual), its cost counted where
     // `withCost`.
     void reducedCost(int v, bool withCost, mpq_class& d) const;
+    // The same reduced cost's sign, exactly, and the base-2 logarithm of its size, roughly: for pricing,
+    // in integers, without reducing a rational.
+    int reducedCostSign(int v, bool withCost, double& log2Size) const;
     // The change of every basic variable per unit of the entering variable q moved up.
     void enteringColumn(int q);
     const mpq_class& rate(int v) const { return rate_[v]; }
