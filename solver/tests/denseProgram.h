@@ -5,7 +5,10 @@
 #include <vector>
 
 // A dense random program of m rows a x <= b over n columns at least 0: b > 0, so that 0 is feasible, entries
-// over six decades of either sign, costs of either sign. Large ones keep the engine busy for minutes.
+// over six decades of either sign, costs of either sign. Large ones keep the engine busy for minutes. With
+// `equalities` > 0, its first rows are equalities with right-hand sides of either sign, every column is free
+// and the last column's cost alone is -1: the phases end after about that many pivots, on a basis whose
+// exact check takes long.
 struct DenseProgram {
     int m = 0;
     int n = 0;
@@ -14,7 +17,7 @@ struct DenseProgram {
     std::vector<int> matbeg, matcnt, matind;
 };
 
-inline DenseProgram denseProgram(int m, int n, unsigned seed) {
+inline DenseProgram denseProgram(int m, int n, unsigned seed, int equalities = 0) {
     DenseProgram p;
     p.m = m;
     p.n = n;
@@ -37,6 +40,15 @@ inline DenseProgram denseProgram(int m, int n, unsigned seed) {
             p.matind.push_back(i);
             p.matval.push_back(unit(random) * std::pow(10.0, decade(random)));
         }
+    }
+    for (int i = 0; i < equalities && i < m; ++i) {
+        p.sense[i] = 'E';
+        p.rhs[i] = 10.0 * unit(random);
+    }
+    if (equalities > 0) {
+        p.lb.assign(n, -1e30);
+        p.obj.assign(n, 0.0);
+        p.obj[n - 1] = -1.0;
     }
     return p;
 }

@@ -214,6 +214,27 @@ const char* openEvidenceAtTheSlackBasisAfterThePhases(EngineRun& run) {
     return openEvidenceAtTheSlackBasis(run);
 }
 
+// The same, once the time limit has surely passed: the run began after `runStart`, and the clock's whole
+// seconds reach the limit at most that many seconds after the run began. The phases of the dense programs
+// take a fraction of the second that the limit leaves them on any machine, and the stage then meets the
+// limit at its first report, whatever the speed of its work.
+constexpr int DenseTimeLimitSeconds = 2;
+std::chrono::steady_clock::time_point runStart;
+
+void waitPastTheLimit() {
+    std::this_thread::sleep_until(runStart + std::chrono::milliseconds(1000 * DenseTimeLimitSeconds + 100));
+}
+
+const char* openEvidenceAfterThePhasesPastTheLimit(EngineRun& run) {
+    waitPastTheLimit();
+    return openEvidenceAfterThePhases(run);
+}
+
+const char* openEvidenceAtTheSlackBasisPastTheLimit(EngineRun& run) {
+    waitPastTheLimit();
+    return openEvidenceAtTheSlackBasisAfterThePhases(run);
+}
+
 // A dense program of m equality rows over m free columns and one more free column, whose cost makes it
 // unbounded (minimise -x_m) or, with that column boxed to [-1000, 1000], bounded; entries over six decades,
 // so that the exact stage's numbers grow long: the check of the unbounded end takes seconds without a
@@ -222,6 +243,8 @@ struct DenseCase {
     const char* name;
     bool boxed;
     EvidenceCheck evidence;
+    // The same, once the time limit has passed.
+    EvidenceCheck evidencePastTheLimit;
 };
 
 void PrintTo(const DenseCase& c, std::ostream* os) {
@@ -291,13 +314,12 @@ protected:
 };
 
 // The limit ends the exact stage, not the phases before it, with the stage's own status and message: where
-// the stage takes no pivot (the unbounded program), only its reports between pivots can have heard it. The
-// clock counts whole seconds, so the limit may pass any time in the first second; the stage's work takes
-// several on any machine.
-TEST_P(DenseExactStage, AOneSecondTimeLimitEndsTheExactStage) {
+// the stage takes no pivot (the unbounded program), only its reports between pivots can have heard it.
+TEST_P(DenseExactStage, TheTimeLimitEndsTheExactStage) {
     ASSERT_EQ(lindral::setlpcallbackfunc(lp_, &recordCount), 0);
-    ASSERT_EQ(lindral::setdblparam(lp_, 1038, 1.0), 0);
-    const EvidenceStandIn standIn(GetParam().evidence);
+    ASSERT_EQ(lindral::setdblparam(lp_, 1038, DenseTimeLimitSeconds), 0);
+    const EvidenceStandIn standIn(GetParam().evidencePastTheLimit);
+    runStart = std::chrono::steady_clock::now();
     ASSERT_EQ(lindral::optimize(lp_), 0);
     EXPECT_GT(reportsBeforeTheStage, 0u);
     EXPECT_EQ(status(), 201);
@@ -321,9 +343,11 @@ TEST_P(DenseExactStage, TheCallbackStopsTheExactStage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, DenseExactStage,
-                         ::testing::Values(DenseCase{"Unbounded", false, &openEvidenceAfterThePhases},
+                         ::testing::Values(DenseCase{"Unbounded", false, &openEvidenceAfterThePhases,
+                                                     &openEvidenceAfterThePhasesPastTheLimit},
                                            DenseCase{"Bounded", true,
-                                                     &openEvidenceAtTheSlackBasisAfterThePhases}),
+                                                     &openEvidenceAtTheSlackBasisAfterThePhases,
+                                                     &openEvidenceAtTheSlackBasisPastTheLimit}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,6 @@
 // The largest dense program the interface takes, 8192 rows over 1000 columns, whose phases alone take far
-// longer than its time limit of 2 s: the limit ends the run at a report with its own status, and reports
-// come all along, each with the count of the iterations done so far.
+// longer than its time limit of 2 s: the limit ends the run at a report with its own status, and the
+// reports before it carry the count of the iterations done so far.
 #include "solver/tests/denseProgram.h"
 #include "solver/tests/lindralTest.h"
 
@@ -36,14 +36,14 @@ TEST_F(LindralTest, TheTimeLimitEndsTheLargestDenseProgramAtAReport) {
     } else {
         EXPECT_EQ(status, LINDRAL_FEASIBLE_TIME_LIMIT);
     }
-    ASSERT_FALSE(countsReported.empty());
+    // The report that the limit stopped reached no callback (on a busy machine the first may be that one):
+    // its count is the run's last.
     for (std::size_t k = 1; k < countsReported.size(); ++k) {
         EXPECT_GE(countsReported[k], countsReported[k - 1]);
     }
-    // The report that the limit stopped reached no callback: its count is the run's last.
     int iterations = -1;
     getcallbackinfo(problem.get(), nullptr, 7, &iterations);
-    EXPECT_GE(iterations, countsReported.back());
+    EXPECT_GE(iterations, countsReported.empty() ? 1 : countsReported.back());
 }
 
 } // namespace

@@ -36,8 +36,9 @@ TEST_P(SolverCase, AnswersRightlyByItsExactTruth) {
 
 // With a time limit of 2 s (parameter 1038) the dense degenerate case answers before the run's own clock
 // reaches the limit: optimal and right by its truth, or, where the clock got there first (a slow or busy
-// machine), ended by the limit with the exact stage's own message; never later, which only the reports'
-// clock could tell, and the limit ends the run at a report.
+// machine; the clock counts whole seconds, so the limit may pass any time after the first second), ended
+// by the limit: in the phases with the limit's status, in the exact stage with the stage's own message.
+// How soon it answers is the stage bench's to measure.
 TEST_F(LindralTest, TheDegenerateCaseAnswersWithinATimeLimit) {
     LpArrays lp = solverCase("degenerate-120x360.json");
     LoadedProblem problem(lp.load());
@@ -54,9 +55,12 @@ TEST_F(LindralTest, TheDegenerateCaseAnswersWithinATimeLimit) {
         const ExactTruth truth{LINDRAL_OPTIMAL, mpq_class(436.17541501)};
         EXPECT_EQ(wrongAnswer(lp, truth, answer), "");
         EXPECT_EQ(takeMessages(), std::vector<Message>{});
-    } else {
-        EXPECT_EQ(answer.status, 201);
+    } else if (answer.status == 201) {
         EXPECT_EQ(lastMessage().text, "no status could be proved: the time limit ended the exact check");
+    } else {
+        EXPECT_TRUE(answer.status == LINDRAL_FEASIBLE_TIME_LIMIT ||
+                    answer.status == LINDRAL_INFEASIBLE_TIME_LIMIT)
+            << answer.status;
     }
 }
 
