@@ -217,7 +217,15 @@ int freshBasisResult(EngineRun& run) {
     } catch (const std::bad_alloc&) {
         return ResultOutOfMemory;
     }
+    // The phases had ended before: a limit that ends a solve again ends the proof of that end, as it does
+    // in the exact stage.
     const int result = run.result;
+    if (result == ResultTimeLimit) {
+        return stoppedResult(run, ExactVerdict::TimeLimit);
+    }
+    if (result == ResultIterationLimit) {
+        return stoppedResult(run, ExactVerdict::IterationLimit);
+    }
     if (result != ResultSolved && result != ResultInfeasible && result != ResultUnbounded) {
         return result;
     }
