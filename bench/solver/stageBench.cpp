@@ -1,9 +1,15 @@
 // The hard families (solver/tests/hardFamilies.h) and the dense ray LP of 400 and 600 columns, timed by this
 // run's clock beside GLPK's simplex (the library glpsol runs) on the same problems, with how often each
 // stage of the linear engine proved a status: the floating-point evidence, the refined one, or the exact
-// stage. With --library PATH, an other build of the solver library (an earlier commit's liblindral.so) is
-// timed in place of this one, for a side-by-side comparison in one run; its stages are not counted.
-//   solver_stage_bench [--library PATH] [--members N] [--dense 400,600]
+// stage, and per family the member slowest against GLPK and the most iterations a member took. With
+// --library PATH, an other build of the solver library (an earlier commit's liblindral.so) is timed in place
+// of this one, and with --beside PATH beside it, member by member, for a side-by-side comparison in one run;
+// a loaded library's stages are not counted. --families names the
+// families to run (all by default), --limit gives the library a time limit in seconds, --members-from the
+// first member, --write DIR writes every member as a solver case (JSON) for highsTimes.py, and --each prints
+// every member.
+//   solver_stage_bench [--library PATH] [--beside PATH] [--members N] [--members-from K] [--dense 400,600]
+//                      [--families a,b] [--limit S] [--write DIR] [--each 1]
 #include "solver/linear/linearSolve.h"
 #include "solver/tests/hardFamilies.h"
 #include "solver/tests/statusName.h"
@@ -13,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fstream>
 #include <glpk.h>
 #include <lindral.h>
 #include <map>
@@ -28,6 +35,9 @@ struct Library {
     decltype(&optimize) solve = &optimize;
     decltype(&solution) answer = &solution;
     decltype(&unloadprob) unload = &unloadprob;
+    decltype(&setlpcallbackfunc) setCallback = &setlpcallbackfunc;
+    decltype(&getcallbackinfo) callbackInfo = &getcallbackinfo;
+    decltype(&setdblparam) setReal = &setdblparam;
     bool counted = true;
 };
 
@@ -50,6 +60,9 @@ Library loadLibrary(const char* path) {
     resolve(handle, "optimize", library.solve);
     resolve(handle, "solution", library.answer);
     resolve(handle, "unloadprob", library.unload);
+    resolve(handle, "setlpcallbackfunc", library.setCallback);
+    resolve(handle, "getcallbackinfo", library.callbackInfo);
+    resolve(handle, "setdblparam", library.setReal);
     library.counted = false;
     return library;
 }
@@ -84,8 +97,27 @@ double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// The library's status, and the seconds of load, solve and unload.
-std::pair<int, double> solveWith(const Library& library, HardLp lp) {
+// The library in use, for the progress callback, which is handed no context.
+const Library* current = nullptr;
+int iterationsSeen = 0;
+
+int countIterations(HPROBLEM problem, int) {
+    int iterations = 0;
+    if (current->callbackInfo(problem, nullptr, 7, &iterations) == 0) {
+        iterationsSeen = std::max(iterationsSeen, iterations);
+    }
+    return 0;
+}
+
+struct Run {
+    int status = -1;
+    double seconds = 0.0;
+    int iterations = 0;
+};
+
+// The library's status, the seconds of load, solve and unload, and the most iterations a report gave;
+// `limit` seconds for the solve where positive.
+Run solveWith(const Library& library, HardLp lp, double limit) {
     Columns c = columnsOf(lp);
     const auto start = std::chrono::steady_clock::now();
     HPROBLEM problem = library.load(
@@ -94,13 +126,61 @@ std::pair<int, double> solveWith(const Library& library, HardLp lp) {
         c.value.data(), lp.lower.data(), lp.upper.data(), nullptr, static_cast<int>(lp.cost.size()),
         static_cast<int>(lp.rows.size()), static_cast<int>(c.value.size()));
     int status = -1;
+    current = &library;
+    iterationsSeen = 0;
+    if (problem != nullptr) {
+        library.setCallback(problem, &countIterations);
+        if (limit > 0.0) {
+            library.setReal(problem, 1038, limit);
+        }
+    }
     if (problem != nullptr && library.solve(problem) == 0) {
         library.answer(problem, &status, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
     if (problem != nullptr) {
         library.unload(&problem);
     }
-    return {status, seconds(start)};
+    return {status, seconds(start), iterationsSeen};
+}
+
+// The member as a solver case (solver-cases/README.md's form), for other solvers to read.
+void writeCase(const HardLp& lp, const std::string& path) {
+    std::ofstream out(path);
+    out.precision(17);
+    const std::size_t n = lp.cost.size();
+    const std::size_t m = lp.rows.size();
+    const auto list = [&out](const std::vector<double>& values) {
+        out << "[";
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            out << (k == 0 ? "" : ",") << values[k];
+        }
+        out << "]";
+    };
+    out << "{\"n\":" << n << ",\"m\":" << m << ",\"objsen\":" << lp.objsen << ",\"obj\":";
+    list(lp.cost);
+    out << ",\"sense\":\"" << lp.senses << "\",\"rhs\":";
+    list(lp.rhs);
+    out << ",\"lb\":";
+    list(lp.lower);
+    out << ",\"ub\":";
+    list(lp.upper);
+    out << ",\"cols\":[";
+    for (std::size_t j = 0; j < n; ++j) {
+        std::vector<double> index;
+        std::vector<double> value;
+        for (std::size_t i = 0; i < m; ++i) {
+            if (lp.rows[i][j] != 0.0) {
+                index.push_back(static_cast<double>(i));
+                value.push_back(lp.rows[i][j]);
+            }
+        }
+        out << (j == 0 ? "[" : ",[");
+        list(index);
+        out << ",";
+        list(value);
+        out << "]";
+    }
+    out << "]}\n";
 }
 
 // GLPK's status (GLP_OPT, GLP_NOFEAS, GLP_UNBND as reported, or -1), and its seconds.
@@ -169,11 +249,26 @@ std::string statuses(const std::map<std::string, int>& counts) {
     return line.str();
 }
 
+std::vector<std::string> listOf(const std::string& text) {
+    std::vector<std::string> items;
+    std::istringstream list(text);
+    for (std::string item; std::getline(list, item, ',');) {
+        items.push_back(item);
+    }
+    return items;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Library library;
     int members = 100;
+    int firstMember = 0;
+    double limit = 0.0;
+    bool each = false;
+    std::string writeTo;
+    std::string beside;
+    std::vector<std::string> families = hardFamilies();
     std::vector<int> dense{400, 600};
     for (int k = 1; k + 1 < argc; k += 2) {
         const std::string option = argv[k];
@@ -181,55 +276,97 @@ int main(int argc, char** argv) {
             library = loadLibrary(argv[k + 1]);
         } else if (option == "--members") {
             members = std::atoi(argv[k + 1]);
+        } else if (option == "--members-from") {
+            firstMember = std::atoi(argv[k + 1]);
         } else if (option == "--dense") {
             dense.clear();
-            std::istringstream list(argv[k + 1]);
-            for (std::string size; std::getline(list, size, ',');) {
+            for (const std::string& size : listOf(argv[k + 1])) {
                 dense.push_back(std::atoi(size.c_str()));
             }
+        } else if (option == "--families") {
+            families = listOf(argv[k + 1]);
+        } else if (option == "--limit") {
+            limit = std::atof(argv[k + 1]);
+        } else if (option == "--write") {
+            writeTo = argv[k + 1];
+        } else if (option == "--beside") {
+            beside = argv[k + 1];
+        } else if (option == "--each") {
+            each = std::atoi(argv[k + 1]) != 0;
         }
     }
     setmessagehandler(&quietMessages, nullptr);
     glp_term_out(GLP_OFF);
-    double libraryTotal = 0.0;
+    std::vector<Library> libraries{library};
+    if (!beside.empty()) {
+        libraries.push_back(loadLibrary(beside.c_str()));
+    }
+    const int count = static_cast<int>(libraries.size());
+    std::vector<double> libraryTotal(count, 0.0);
     double glpkTotal = 0.0;
     const lindral::StageCounts before = lindral::stageCounts();
-    std::printf("%-22s %8s %10s %10s %10s %10s  statuses (library | glpk)\n", "family", "members", "lib s",
-                "lib med", "glpk s", "glpk med");
-    for (const std::string& family : hardFamilies()) {
-        std::vector<double> libraryTimes;
+    std::printf("%-26s %7s", "family", "members");
+    for (int l = 0; l < count; ++l) {
+        std::printf(" %9s %9s %9s %8s", l == 0 ? "lib s" : "beside s", "med", "worst x", "most it");
+    }
+    std::printf(" %9s %9s  statuses (library | glpk)\n", "glpk s", "glpk med");
+    for (const std::string& family : families) {
+        std::vector<std::vector<double>> libraryTimes(count);
+        std::vector<double> worst(count, 0.0);
+        std::vector<int> most(count, 0);
         std::vector<double> glpkTimes;
         std::map<std::string, int> libraryStatuses;
         std::map<std::string, int> glpkStatuses;
-        for (int index = 0; index < members; ++index) {
+        for (int index = firstMember; index < firstMember + members; ++index) {
             const HardLp lp = hardFamilyMember(family, index);
-            const auto [status, time] = solveWith(library, lp);
+            if (!writeTo.empty()) {
+                writeCase(lp, writeTo + "/" + family + "-" + std::to_string(index) + ".json");
+            }
             const auto [glpkStatus, glpkTime] = solveWithGlpk(lp);
-            libraryTimes.push_back(time);
             glpkTimes.push_back(glpkTime);
-            ++libraryStatuses[statusName(status)];
             ++glpkStatuses[glpkStatusName(glpkStatus)];
+            for (int l = 0; l < count; ++l) {
+                const Run run = solveWith(libraries[l], lp, limit);
+                libraryTimes[l].push_back(run.seconds);
+                worst[l] = std::max(worst[l], run.seconds / glpkTime);
+                most[l] = std::max(most[l], run.iterations);
+                ++libraryStatuses[(l == 0 ? "" : "beside ") + statusName(run.status)];
+                if (each) {
+                    std::printf("  %s %d: %zu x %zu, %s %s %.4f s, %d iterations, glpk %s %.4f s\n",
+                                family.c_str(), index, lp.cost.size(), lp.rows.size(),
+                                l == 0 ? "lib" : "beside", statusName(run.status).c_str(), run.seconds,
+                                run.iterations, glpkStatusName(glpkStatus), glpkTime);
+                }
+            }
         }
-        double libraryFamily = 0.0;
         double glpkFamily = 0.0;
-        for (std::size_t k = 0; k < libraryTimes.size(); ++k) {
-            libraryFamily += libraryTimes[k];
-            glpkFamily += glpkTimes[k];
+        for (const double time : glpkTimes) {
+            glpkFamily += time;
         }
-        libraryTotal += libraryFamily;
         glpkTotal += glpkFamily;
-        std::printf("%-22s %8d %10.3f %10.4f %10.3f %10.4f %s |%s\n", family.c_str(), members, libraryFamily,
-                    median(libraryTimes), glpkFamily, median(glpkTimes), statuses(libraryStatuses).c_str(),
+        std::printf("%-26s %7d", family.c_str(), members);
+        for (int l = 0; l < count; ++l) {
+            double sum = 0.0;
+            for (const double time : libraryTimes[l]) {
+                sum += time;
+            }
+            libraryTotal[l] += sum;
+            std::printf(" %9.3f %9.4f %9.1f %8d", sum, median(libraryTimes[l]), worst[l], most[l]);
+        }
+        std::printf(" %9.3f %9.4f %s |%s\n", glpkFamily, median(glpkTimes), statuses(libraryStatuses).c_str(),
                     statuses(glpkStatuses).c_str());
     }
-    std::printf("%-22s %8s %10.3f %10s %10.3f\n", "all", "", libraryTotal, "", glpkTotal);
+    std::printf("%-26s %7s", "all", "");
+    for (int l = 0; l < count; ++l) {
+        std::printf(" %9.3f %9s %9s %8s", libraryTotal[l], "", "", "");
+    }
+    std::printf(" %9.3f\n", glpkTotal);
     if (library.counted) {
         const lindral::StageCounts after = lindral::stageCounts();
         const long floating = after.floating - before.floating;
         const long refined = after.refined - before.refined;
         const long exact = after.exact - before.exact;
-        const double share =
-            100.0 / (static_cast<double>(members) * static_cast<double>(hardFamilies().size()));
+        const double share = 100.0 / (static_cast<double>(members) * static_cast<double>(families.size()));
         std::printf(
             "stages: floating-point evidence proved %ld (%.1f%% of solves), refined evidence proved %ld "
             "(%.1f%%), exact stage entered %ld (%.1f%%)\n",
@@ -241,11 +378,15 @@ int main(int argc, char** argv) {
         }
         for (const bool bounded : {false, true}) {
             const HardLp lp = denseRayLp(columns - 1, bounded, 7);
-            const auto [status, time] = solveWith(library, lp);
             const auto [glpkStatus, glpkTime] = solveWithGlpk(lp);
-            std::printf("dense ray %d columns%s: library %s %.3f s, glpk %s %.3f s\n", columns,
-                        bounded ? " (bounded twin)" : "", statusName(status).c_str(), time,
+            std::printf("dense ray %d columns%s: glpk %s %.3f s", columns, bounded ? " (bounded twin)" : "",
                         glpkStatusName(glpkStatus), glpkTime);
+            for (int l = 0; l < count; ++l) {
+                const Run run = solveWith(libraries[l], lp, limit);
+                std::printf(", %s %s %.3f s", l == 0 ? "library" : "beside", statusName(run.status).c_str(),
+                            run.seconds);
+            }
+            std::printf("\n");
         }
     }
     return 0;

@@ -1,11 +1,16 @@
 #include "solver/linear/exactBasis.h"
 
+#include "solver/linear/dyadicSum.h"
 #include "solver/linear/exactReports.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace lindral {
 
 ExactBasis::ExactBasis(ExactProblem lp, std::vector<At> at, ExactReports& reports)
-    : reports_(reports), lp_(std::move(lp)), at_(std::move(at)), z_(lp_.variables()), y_(lp_.m) {
+    : reports_(reports), lp_(std::move(lp)), at_(std::move(at)), z_(lp_.variables()), y_(lp_.m),
+      dualNumerators_(lp_.m), dualDenominator_(1) {
     lu_.setPoll([&reports] { reports.poll(); });
 }
 
@@ -67,10 +72,36 @@ bool ExactBasis::factor() {
         at_[lp_.n + factorRows_[r]] = At::Basic;
     }
     changed_ = true;
+    valuesHeld_ = false;
     return false;
 }
 
+void ExactBasis::place(int v, At at) {
+    at_[v] = at;
+    if (at != At::Basic && z_[v] != valueAt(lp_, v, at)) {
+        valuesHeld_ = false;
+    }
+}
+
+void ExactBasis::move(int direction, const mpq_class& step) {
+    mpq_class change;
+    for (int v = 0; v < lp_.variables(); ++v) {
+        if (sgn(rate_[v]) != 0) {
+            change = step * rate_[v];
+            if (direction > 0) {
+                z_[v] += change;
+            } else {
+                z_[v] -= change;
+            }
+        }
+    }
+}
+
 void ExactBasis::values() {
+    if (valuesHeld_) {
+        return;
+    }
+    valuesHeld_ = true;
     const int n = lp_.n;
     for (int v = 0; v < lp_.variables(); ++v) {
         if (at_[v] != At::Basic) {
@@ -100,20 +131,31 @@ void ExactBasis::values() {
     for (int c = 0; c < k; ++c) {
         z_[basicColumns_[c]] = solved[c];
     }
-    for (const int i : basicRows_) {
-        z_[n + i] = 0;
+    rowSums(z_);
+}
+
+void ExactBasis::rowSums(std::vector<mpq_class>& of) const {
+    const int n = lp_.n;
+    if (basicRows_.empty()) {
+        return;
     }
+    std::vector<mpz_class> numerators;
+    mpz_class denominator;
+    overCommonDenominator(std::span<const mpq_class>(of.data(), n), numerators, denominator);
+    std::vector<DyadicSum> sums(lp_.m);
     for (int j = 0; j < n; ++j) {
         poll();
-        if (sgn(z_[j]) == 0) {
+        if (sgn(numerators[j]) == 0) {
             continue;
         }
         for (const auto& [row, value] : lp_.columns[j]) {
             if (at_[n + row] == At::Basic) {
-                product = value * z_[j];
-                z_[n + row] += product;
+                sums[row].add(value, numerators[j]);
             }
         }
+    }
+    for (const int i : basicRows_) {
+        sums[i].over(denominator, of[n + i]);
     }
 }
 
@@ -153,6 +195,7 @@ void ExactBasis::duals(const std::function<mpq_class(int)>& basicCost) {
     for (int r = 0; r < k; ++r) {
         y_[factorRows_[r]] = solved[r];
     }
+    overCommonDenominator(y_, dualNumerators_, dualDenominator_);
 }
 
 void ExactBasis::reducedCost(int v, bool withCost, mpq_class& d) const {
@@ -161,13 +204,59 @@ void ExactBasis::reducedCost(int v, bool withCost, mpq_class& d) const {
         return;
     }
     d = withCost ? lp_.cost[v] : mpq_class();
-    mpq_class product;
+    DyadicSum sum;
     for (const auto& [row, value] : lp_.columns[v]) {
-        if (sgn(y_[row]) != 0) {
-            product = value * y_[row];
-            d -= product;
-        }
+        sum.add(value, dualNumerators_[row]);
     }
+    if (sum.empty()) {
+        return;
+    }
+    mpq_class product;
+    sum.over(dualDenominator_, product);
+    d -= product;
+}
+
+namespace {
+
+double log2Of(const mpz_class& z) {
+    long exponent = 0;
+    const double mantissa = mpz_get_d_2exp(&exponent, z.get_mpz_t());
+    return std::log2(std::fabs(mantissa)) + static_cast<double>(exponent);
+}
+
+} // namespace
+
+// d = c - s 2^e / D over the cost c = a / b: its sign is that of a D 2^-e - s b (e < 0) or of a D - s b 2^e,
+// both denominators positive.
+int ExactBasis::reducedCostSign(int v, bool withCost, double& log2Size) const {
+    if (v >= lp_.n) {
+        const mpq_class& y = y_[v - lp_.n];
+        log2Size = sgn(y) == 0 ? 0.0 : log2Of(y.get_num()) - log2Of(y.get_den());
+        return sgn(y);
+    }
+    DyadicSum sum;
+    for (const auto& [row, value] : lp_.columns[v]) {
+        sum.add(value, dualNumerators_[row]);
+    }
+    const mpq_class cost = withCost ? lp_.cost[v] : mpq_class();
+    if (sum.empty()) {
+        log2Size = sgn(cost) == 0 ? 0.0 : log2Of(cost.get_num()) - log2Of(cost.get_den());
+        return sgn(cost);
+    }
+    const long e = sum.exponent();
+    mpz_class left = cost.get_num() * dualDenominator_;
+    mpz_class right = sum.integer() * cost.get_den();
+    if (e < 0) {
+        mpz_mul_2exp(left.get_mpz_t(), left.get_mpz_t(), static_cast<mp_bitcnt_t>(-e));
+    } else {
+        mpz_mul_2exp(right.get_mpz_t(), right.get_mpz_t(), static_cast<mp_bitcnt_t>(e));
+    }
+    left -= right;
+    const int sign = sgn(left);
+    log2Size = sign == 0 ? 0.0
+                         : log2Of(left) - log2Of(cost.get_den()) - log2Of(dualDenominator_) +
+                               static_cast<double>(std::min(e, 0L));
+    return sign;
 }
 
 void ExactBasis::enteringColumn(int q) {
@@ -188,28 +277,10 @@ void ExactBasis::enteringColumn(int q) {
     // Moving q up by one moves the basic columns by -alpha; a basic row variable follows its row's value.
     rate_.assign(lp_.variables(), mpq_class());
     rate_[q] = 1;
-    mpq_class product;
     for (int c = 0; c < k; ++c) {
-        poll();
-        const int j = basicColumns_[c];
-        rate_[j] = -alpha[c];
-        if (sgn(alpha[c]) == 0) {
-            continue;
-        }
-        for (const auto& [row, value] : lp_.columns[j]) {
-            if (at_[n + row] == At::Basic) {
-                product = value * rate_[j];
-                rate_[n + row] += product;
-            }
-        }
+        rate_[basicColumns_[c]] = -alpha[c];
     }
-    if (q < n) {
-        for (const auto& [row, value] : lp_.columns[q]) {
-            if (at_[n + row] == At::Basic) {
-                rate_[n + row] += value;
-            }
-        }
-    }
+    rowSums(rate_);
 }
 
 void ExactBasis::readBack(ExactOutcome& outcome, bool point, bool optimal) const {

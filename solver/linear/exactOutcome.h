@@ -26,6 +26,8 @@ struct ExactOutcome {
     std::vector<char> basic;
     // The pivots it took.
     int pivots = 0;
+    // The last basis it checked has its basic solution inside the bounds, as its phase 2 takes them.
+    bool withinBounds = false;
 };
 
 } // namespace lindral

@@ -130,22 +130,21 @@ bool ExactSimplex::provesInfeasible() const {
     return least > ceiling;
 }
 
-int ExactSimplex::improvement(int v, bool phaseOne, mpq_class& d) const {
+int ExactSimplex::improvement(int v, bool phaseOne, double& log2Size) const {
     if (basis_.at(v) == At::Basic || lp().fixed(v)) {
         return 0;
     }
-    basis_.reducedCost(v, !phaseOne, d);
-    const int sign = sgn(d);
+    const int sign = basis_.reducedCostSign(v, !phaseOne, log2Size);
     return (sign < 0 && basis_.at(v) != At::Upper) || (sign > 0 && basis_.at(v) != At::Lower) ? -sign : 0;
 }
 
 int ExactSimplex::price(bool phaseOne, bool bland, int& direction) const {
-    mpq_class d;
-    mpq_class largest;
+    double size = 0.0;
+    double largest = 0.0;
     int entering = -1;
     for (int v = 0; v < lp().variables(); ++v) {
         reports_.poll();
-        const int way = improvement(v, phaseOne, d);
+        const int way = improvement(v, phaseOne, size);
         if (way == 0) {
             continue;
         }
@@ -153,10 +152,10 @@ int ExactSimplex::price(bool phaseOne, bool bland, int& direction) const {
             direction = way;
             return v;
         }
-        if (entering < 0 || abs(d) > largest) {
+        if (entering < 0 || size > largest) {
             entering = v;
             direction = way;
-            largest = abs(d);
+            largest = size;
         }
     }
     return entering;
@@ -218,9 +217,9 @@ bool ExactSimplex::raysOut(int q) {
     if (shifted()) {
         return false;
     }
-    mpq_class d;
+    double size = 0.0;
     for (const int v : {rayVariable_, q == rayVariable_ ? -1 : q}) {
-        const int way = v < 0 ? 0 : improvement(v, false, d);
+        const int way = v < 0 ? 0 : improvement(v, false, size);
         if (way == 0) {
             continue;
         }
@@ -251,6 +250,7 @@ ExactOutcome ExactSimplex::solve() {
         }
         basis_.values();
         const bool phaseOne = !feasible();
+        outcome.withinBounds = !phaseOne;
 
         duals(phaseOne);
         if (phaseOne && provesInfeasible()) {
@@ -292,6 +292,7 @@ ExactOutcome ExactSimplex::solve() {
         }
         ++outcome.pivots;
         stalled = sgn(step) == 0 ? stalled + 1 : 0;
+        basis_.move(direction, step);
         if (leaving == q) {
             basis_.place(q, hit);
             continue;

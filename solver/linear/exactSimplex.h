@@ -41,9 +41,10 @@ private:
     bool keepsPoint();
     // Whether phase 1's duals prove the problem infeasible as they stand.
     bool provesInfeasible() const;
-    // The direction (1 up, -1 down) in which nonbasic variable v lowers the objective, with its reduced
-    // cost in d, or 0 where it is basic, fixed or gains nothing.
-    int improvement(int v, bool phaseOne, mpq_class& d) const;
+    // The direction (1 up, -1 down) in which nonbasic variable v lowers the objective, with the base-2
+    // logarithm of its reduced cost's size, roughly, in log2Size, or 0 where it is basic, fixed or gains
+    // nothing.
+    int improvement(int v, bool phaseOne, double& log2Size) const;
     // The entering variable and its direction (1 up, -1 down), or -1: the one of the largest reduced cost,
     // or by Bland's rule, the first, which is what keeps Bland's rule from cycling.
     int price(bool phaseOne, bool bland, int& direction) const;

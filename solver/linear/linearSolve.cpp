@@ -114,11 +114,15 @@ int stoppedResult(EngineRun& run, ExactVerdict verdict) {
 }
 
 // The status that the exact stage decides, or the failure of a limit that ended it first; -1 where it was
-// not to pivot and the basis settled nothing.
-int exactResult(EngineRun& run, bool pivots) {
+// not to pivot and the basis settled nothing, with whether its basic solution lay inside the bounds in
+// `withinBounds` where given.
+int exactResult(EngineRun& run, bool pivots, bool* withinBounds = nullptr) {
     ExactOutcome outcome;
     try {
         outcome = exactStage(run, run.result == ResultSolved && pointWithinTolerance(run), pivots);
+        if (withinBounds != nullptr) {
+            *withinBounds = outcome.withinBounds;
+        }
         switch (outcome.verdict) {
         case ExactVerdict::Optimal:
             if (!takeExactPoint(run, outcome)) {
@@ -214,27 +218,39 @@ int valuesResult(EngineRun& run) {
     return evaluatesLinearly(run) ? -1 : ResultNotLinear;
 }
 
-// The one way of solving again before the exact stage, where the phases end infeasible or unbounded: the
-// final basis entered afresh into the tableau as set up, which sheds the rounding that many pivots
-// gathered, and the phases on from there with basic columns taken back onto their bounds. It leaves the
-// exact stage a basis near the truth: on a program of 1,000 rows whose phases end infeasible on a
-// combination that a free column spoils, the exact stage from the phases' basis ran for minutes of
-// processor time; from the fresh basis's end it takes seconds.
-// The run result it proves, or -1 when the exact stage is to decide.
-int freshBasisResult(EngineRun& run) {
-    LinearWorkspace& w = workspaceOf(run);
+// Per variable (1-based) whether the tableau holds it basic.
+std::vector<char> basicVariables(const LinearWorkspace& w) {
     std::vector<char> basic(w.n + w.m + 1, 0);
     for (int r = 1; r <= w.m; ++r) {
         basic[w.rowVar[r]] = 1;
     }
+    return basic;
+}
+
+// The one way of solving again before the exact stage, where the exact check of the phases' basis settles
+// nothing: the final basis entered afresh into the tableau as set up, which sheds the rounding that many
+// pivots gathered, and the phases on from there with basic columns taken back onto their bounds. It leaves
+// the exact stage a basis near the truth: on a program of 1,000 rows whose phases end infeasible on a
+// combination that a free column spoils, the exact stage from the phases' basis ran for minutes of
+// processor time; from the fresh basis's end it takes seconds.
+// The run result it proves, or -1 when the exact stage is to decide.
+int freshBasisResult(EngineRun& run) {
     try {
-        if (!lpenterbasis(run, basic, true)) {
+        if (!lpenterbasis(run, basicVariables(workspaceOf(run)), true)) {
             return -1;
         }
     } catch (const std::bad_alloc&) {
         return ResultOutOfMemory;
     }
+    // The phases had ended before: a limit that ends a solve again ends the proof of that end, as it does
+    // in the exact stage.
     const int result = run.result;
+    if (result == ResultTimeLimit) {
+        return stoppedResult(run, ExactVerdict::TimeLimit);
+    }
+    if (result == ResultIterationLimit) {
+        return stoppedResult(run, ExactVerdict::IterationLimit);
+    }
     if (result != ResultSolved && result != ResultInfeasible && result != ResultUnbounded) {
         return result;
     }
@@ -243,6 +259,12 @@ int freshBasisResult(EngineRun& run) {
     }
     return evidenceResult(run);
 }
+
+// Rounds of the fresh basis before the exact stage pivots: each enters the last one's end afresh. On
+// equality rows that are nearly parallel, every basis is ill-conditioned and the phases' thousands of pivots
+// on one tableau end far from the exact optimum (hundreds of exact pivots away); each fresh start ends
+// nearer, and most often at a basis that the refined evidence proves within a few rounds.
+constexpr int FreshRounds = 8;
 
 // The run result of the phases, reported only with its proof: the floating-point evidence (lpevidence) of
 // the phases' end or of a fresh basis's, or where that cannot settle it, the exact stage's verdict.
@@ -263,17 +285,24 @@ int provenResult(EngineRun& run) {
         return proved;
     }
     exactEntries.fetch_add(1, std::memory_order_relaxed);
-    // An optimal basis that the evidence cannot settle is most often optimal exactly, and the exact check
-    // of it the cheapest. An infeasible or unbounded end is checked exactly as it stands, and where that
-    // settles nothing, solved again from a fresh basis first: on badly scaled programs whose phases ended
-    // infeasible, the phases' basis proves it at once where the fresh one's end needs hundreds of exact
-    // pivots; elsewhere the fresh basis saves the exact stage minutes.
-    if (result != ResultSolved) {
-        if (const int settled = exactResult(run, false); settled >= 0) {
-            return settled;
-        }
+    // The exact check of the phases' basis as it stands comes first, the cheapest where it settles the end:
+    // an optimal basis that the evidence cannot settle is often optimal exactly, and on badly scaled
+    // programs whose phases ended infeasible, the phases' basis proves it at once where a fresh one's end
+    // needs hundreds of exact pivots. Where it settles nothing, rounds of the fresh basis, until one is
+    // proved or a round comes back to the basis it started from; the exact stage pivots on from the last.
+    // An optimal end whose basic solution lies inside the bounds exactly is left to the exact pivots: the
+    // phases' rounding misled them little there.
+    bool withinBounds = false;
+    if (const int settled = exactResult(run, false, &withinBounds); settled >= 0) {
+        return settled;
+    }
+    for (int round = 0; round < FreshRounds && (result != ResultSolved || !withinBounds); ++round) {
+        const std::vector<char> before = basicVariables(workspaceOf(run));
         if (const int again = freshBasisResult(run); again >= 0) {
             return again;
+        }
+        if (basicVariables(workspaceOf(run)) == before) {
+            break;
         }
     }
     return exactResult(run, true);

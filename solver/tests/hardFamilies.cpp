@@ -231,6 +231,140 @@ HardLp cancellingFixed(FamilyRandom& r) {
     return b.lp;
 }
 
+// Equality rows of small integers over columns with a point of small integers, a sixth of them
+// near-parallel: a row that is another plus 2^-27..2^-40 of a third, exactly. Every sum stays within the
+// doubles' 53 bits, so the point meets the rows exactly, while the bases through those rows are
+// near-singular; a few inequalities leave room.
+HardLp equalityNearParallel(FamilyRandom& r) {
+    Builder b;
+    const int n = r.size(60, 400);
+    const int m = r.integer(n / 2, 3 * n / 4);
+    std::vector<double> x;
+    for (int j = 0; j < n; ++j) {
+        const bool free = r.chance(15);
+        b.column(r.integer(-10, 10), free ? -Inf : 0.0, free || r.chance(70) ? r.integer(4, 32) : Inf);
+        x.push_back(r.integer(0, static_cast<int>(std::min(b.lp.upper[j], 8.0))));
+    }
+    for (int i = 0; i < m; ++i) {
+        b.row(r.chance(85) ? 'E' : (r.chance(50) ? 'L' : 'G'), 0.0);
+        for (int j = 0; j < n; ++j) {
+            b.at(i, j) = r.chance(12) ? r.integer(-4, 4) : 0.0;
+        }
+    }
+    for (int i = 2; i < m; i += 6) {
+        // Drawn from the rows left as they are, so that no entry carries two perturbations.
+        const auto plain = [&r, i] {
+            const int k = r.integer(0, i - 1);
+            return k % 6 == 2 ? k - 1 : k;
+        };
+        const int base = plain();
+        const int other = plain();
+        const double e = std::ldexp(1.0, -r.integer(27, 40));
+        for (int j = 0; j < n; ++j) {
+            b.at(i, j) = b.lp.rows[base][j] + e * b.lp.rows[other][j];
+        }
+    }
+    for (int i = 0; i < m; ++i) {
+        const char sense = b.lp.senses[i];
+        const double room = sense == 'E' ? 0.0 : r.integer(0, 16);
+        b.lp.rhs[i] = b.activity(i, x) + (sense == 'L' ? room : -room);
+    }
+    return b.lp;
+}
+
+// Pairs of columns that a ray moves together (their terms cancel in every row but one), each pair's ray
+// blocked only by one row shared by all, which it raises by 2^-20 a step: bounded, with an optimum far out,
+// among bounded columns that every row meets. Zero meets every row.
+HardLp nearRayBlocked(FamilyRandom& r) {
+    Builder b;
+    const int extra = r.size(40, 200);
+    const int pairs = r.size(10, 60);
+    for (int j = 0; j < extra; ++j) {
+        b.column(r.sign() * r.decade(-1, 1), 0.0, r.decade(0, 2));
+    }
+    const int blocking = b.row('L', r.decade(0, 2));
+    for (int j = 0; j < extra; ++j) {
+        b.at(blocking, j) = r.chance(30) ? r.sign() * r.decade(-1, 1) : 0.0;
+    }
+    for (int k = 0; k < pairs; ++k) {
+        const double costA = -r.decade(-1, 1);
+        const int a = b.column(costA, 0.0, Inf);
+        const int c = b.column(-costA * r.uniform(0.1, 0.9), 0.0, Inf);
+        b.at(blocking, a) = std::ldexp(1.0, -20);
+        for (int t = 0; t < 2; ++t) {
+            const int row = b.row('L', r.decade(-2, 3));
+            const double p = r.sign() * r.decade(-3, 3);
+            b.at(row, a) = p;
+            b.at(row, c) = -p;
+            for (int j = 0; j < extra; ++j) {
+                b.at(row, j) = r.chance(15) ? r.sign() * r.decade(-2, 2) : 0.0;
+            }
+        }
+    }
+    return b.lp;
+}
+
+// Commodities sent from sources on one side of a cut to sinks on the other, over rings of uncapacitated
+// arcs on each side and a few capacitated arcs across: the cut's capacities meet the total demand exactly
+// (degenerate), or fall short by 1e-7..1e-12 of it (infeasible, and by nothing else).
+HardLp multicommodityCut(FamilyRandom& r, bool shortfall) {
+    Builder b;
+    const int left = r.size(4, 12);
+    const int right = r.size(4, 12);
+    const int nodes = left + right;
+    const int commodities = r.integer(2, 5);
+    std::vector<std::pair<int, int>> arcs;
+    for (int side = 0; side < 2; ++side) {
+        const int first = side == 0 ? 0 : left;
+        const int count = side == 0 ? left : right;
+        for (int k = 0; k < count; ++k) {
+            arcs.emplace_back(first + k, first + (k + 1) % count);
+            arcs.emplace_back(first + (k + 1) % count, first + k);
+        }
+    }
+    const int across = r.integer(2, 8);
+    for (int k = 0; k < across; ++k) {
+        arcs.emplace_back(r.integer(0, left - 1), left + r.integer(0, right - 1));
+    }
+    std::vector<int> demand(commodities);
+    int total = 0;
+    for (int& d : demand) {
+        d = r.integer(1, 40);
+        total += d;
+    }
+    std::vector<int> capacity(across, 0);
+    for (int unit = 0; unit < total; ++unit) {
+        ++capacity[unit < across ? unit : r.integer(0, across - 1)];
+    }
+    std::vector<int> firstColumn(commodities);
+    for (int k = 0; k < commodities; ++k) {
+        const int source = r.integer(0, left - 1);
+        const int sink = left + r.integer(0, right - 1);
+        const int firstRow = static_cast<int>(b.lp.rows.size());
+        for (int v = 0; v < nodes; ++v) {
+            b.row('E', v == source ? demand[k] : v == sink ? -demand[k] : 0.0);
+        }
+        firstColumn[k] = static_cast<int>(b.lp.cost.size());
+        for (const auto& [from, to] : arcs) {
+            const int j = b.column(r.integer(1, 9), 0.0, Inf);
+            b.at(firstRow + from, j) = 1.0;
+            b.at(firstRow + to, j) = -1.0;
+        }
+    }
+    const int firstAcross = static_cast<int>(arcs.size()) - across;
+    for (int a = 0; a < across; ++a) {
+        double cap = capacity[a];
+        if (shortfall && a == across - 1) {
+            cap -= std::pow(10.0, -r.integer(7, 12)) * total;
+        }
+        const int row = b.row('L', cap);
+        for (int k = 0; k < commodities; ++k) {
+            b.at(row, firstColumn[k] + firstAcross + a) = 1.0;
+        }
+    }
+    return b.lp;
+}
+
 } // namespace
 
 HardLp denseRayLp(int m, bool bounded, unsigned seed) {
@@ -249,9 +383,17 @@ HardLp denseRayLp(int m, bool bounded, unsigned seed) {
 }
 
 const std::vector<std::string>& hardFamilies() {
-    static const std::vector<std::string> names{
-        "layered_penalty",   "near_singular",    "rays_and_near_rays", "degenerate_transport",
-        "sliver_infeasible", "cancelling_fixed", "dense_ray"};
+    static const std::vector<std::string> names{"layered_penalty",
+                                                "near_singular",
+                                                "rays_and_near_rays",
+                                                "degenerate_transport",
+                                                "sliver_infeasible",
+                                                "cancelling_fixed",
+                                                "dense_ray",
+                                                "equality_near_parallel",
+                                                "near_ray_blocked",
+                                                "multicommodity_infeasible",
+                                                "multicommodity_degenerate"};
     return names;
 }
 
@@ -275,8 +417,14 @@ HardLp hardFamilyMember(const std::string& family, int index, int shrink) {
             return sliverInfeasible(r);
         case 5:
             return cancellingFixed(r);
-        default:
+        case 6:
             return denseRayLp(r.size(40, 60), r.chance(30), static_cast<unsigned>(index));
+        case 7:
+            return equalityNearParallel(r);
+        case 8:
+            return nearRayBlocked(r);
+        default:
+            return multicommodityCut(r, k == 9);
         }
     }
     throw std::invalid_argument("no such family: " + family);

@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
-// Families of linear programs of 40 to 185 columns on which double precision alone is hard put to prove
+// Families of linear programs of 40 to 400 columns on which double precision alone is hard put to prove
 // the status: layered penalty costs over a network, near-singular bases, real rays beside near-rays,
-// degenerate transport, sliver-infeasible rows beside far optima, rows whose large fixed terms cancel, and
-// dense equality systems over free columns with a free ray column (or its bounded twin). Shared by the
-// tests, which judge them by the rational oracle, and the bench, which times them.
+// degenerate transport, sliver-infeasible rows beside far optima, rows whose large fixed terms cancel,
+// dense equality systems over free columns with a free ray column (or its bounded twin), equality systems
+// with near-parallel rows in dyadic data, near-rays that one row blocks, and multicommodity flows through a
+// cut that is exactly tight or short by a sliver. Shared by the tests, which judge them by the rational
+// oracle, and the bench, which times them.
 struct HardLp {
     int objsen = 1;
     std::vector<double> cost, lower, upper;

@@ -1,4 +1,4 @@
-// The hard families (hardFamilies.h), their sizes halved for the rational oracle, each member judged
+// The hard families (hardFamilies.h), their sizes shrunk for the rational oracle, each member judged
 // against its exact truth from the oracle by the rules of answerRules.h, solved scaled and unscaled: no
 // wrong status, no failure. Each family prints how many members got each status.
 #include "solver/tests/answerRules.h"
@@ -11,7 +11,18 @@
 namespace {
 
 constexpr int MembersEach = 12;
-constexpr int Shrink = 2;
+
+// The sizes divided by 2, or by 4 for the families of up to 400 columns, whose near-singular rational
+// bases keep the oracle for minutes at half their size.
+int shrinkOf(const std::string& family) {
+    for (const char* large : {"equality_near_parallel", "near_ray_blocked", "multicommodity_infeasible",
+                              "multicommodity_degenerate"}) {
+        if (family == large) {
+            return 4;
+        }
+    }
+    return 2;
+}
 
 LpArrays arraysOf(const HardLp& lp) {
     return LpArrays::fromRows(lp.objsen, lp.cost, lp.rows, lp.senses, lp.rhs, lp.lower, lp.upper);
@@ -23,7 +34,7 @@ TEST_P(HardFamily, NoWrongStatusAndNoFailure) {
     const std::string& family = GetParam();
     std::map<std::string, int> counts;
     for (int index = 0; index < MembersEach; ++index) {
-        LpArrays lp = arraysOf(hardFamilyMember(family, index, Shrink));
+        LpArrays lp = arraysOf(hardFamilyMember(family, index, shrinkOf(family)));
         const ExactProblem problem = exactProblem(lp);
         const ExactSolution exact = solveExactly(problem);
         ASSERT_EQ(certificateFault(problem, exact), "") << family << " " << index;
