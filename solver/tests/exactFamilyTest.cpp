@@ -8,6 +8,8 @@
 #include "solver/tests/answerRules.h"
 #include "solver/tests/caseTruths.h"
 #include "solver/tests/familyRandom.h"
+#include "solver/tests/hardFamilies.h"
+#include "solver/tests/rowBuilder.h"
 
 #include <array>
 #include <cmath>
@@ -24,44 +26,10 @@ namespace {
 
 constexpr double Inf = 1e30;
 
-// A problem built row by row.
-struct Builder {
-    int objsen = 1;
-    std::vector<double> cost, lb, ub;
-    std::vector<std::vector<double>> rows;
-    std::string senses;
-    std::vector<double> rhs;
-
-    int column(double c, double low, double high) {
-        cost.push_back(c);
-        lb.push_back(low);
-        ub.push_back(high);
-        for (auto& row : rows) {
-            row.push_back(0.0);
-        }
-        return static_cast<int>(cost.size()) - 1;
-    }
-    void row(std::vector<double> coefficients, char sense, double right) {
-        coefficients.resize(cost.size(), 0.0);
-        rows.push_back(std::move(coefficients));
-        senses += sense;
-        rhs.push_back(right);
-    }
-    LpArrays arrays() const { return LpArrays::fromRows(objsen, cost, rows, senses, rhs, lb, ub); }
-};
-
-double activity(const std::vector<double>& row, const std::vector<double>& x) {
-    double sum = 0.0;
-    for (std::size_t j = 0; j < row.size(); ++j) {
-        sum += row[j] * x[j];
-    }
-    return sum;
-}
-
 // min c x with c >= 0 and x >= 0 over small integers, feasible at a point with c x = 0: the optimum is 0,
 // often with rows binding at columns held at their upper bounds, which gives the rows non-zero duals.
 LpArrays zeroOptimum(FamilyRandom& r) {
-    Builder b;
+    RowBuilder b;
     const int n = r.integer(2, 6);
     const int m = r.integer(2, 6);
     std::vector<double> x;
@@ -83,19 +51,19 @@ LpArrays zeroOptimum(FamilyRandom& r) {
     }
     if (r.chance(30)) {
         // The same, maximising the negated costs.
-        b.objsen = -1;
-        for (double& c : b.cost) {
+        b.lp.objsen = -1;
+        for (double& c : b.lp.cost) {
             c = -c;
         }
     }
-    return b.arrays();
+    return LpArrays::fromRows(b.lp);
 }
 
 // A step of a water network: a balance per node met by free supply (up to a capacity), flows between nodes
 // with losses at 1e-3..1e-2 or at layered costs over nine decades, shortfalls at 1e6 and spills. Where every
 // capacity covers its demand the optimum is 0.
 LpArrays penaltyCosts(FamilyRandom& r) {
-    Builder b;
+    RowBuilder b;
     const int nodes = r.integer(2, 5);
     std::vector<std::vector<std::pair<int, double>>> entries(nodes);
     std::vector<double> demand;
@@ -124,13 +92,13 @@ LpArrays penaltyCosts(FamilyRandom& r) {
         add(cost, r.chance(50) ? Inf : r.uniform(10.0, 200.0), {{from, -1.0}, {to, loss}});
     }
     for (int i = 0; i < nodes; ++i) {
-        std::vector<double> row(b.cost.size(), 0.0);
+        std::vector<double> row(b.lp.cost.size(), 0.0);
         for (const auto& [j, value] : entries[i]) {
             row[j] = value;
         }
         b.row(row, r.chance(70) ? 'E' : 'G', demand[i]);
     }
-    return b.arrays();
+    return LpArrays::fromRows(b.lp);
 }
 
 // min -c x1 - ... with x1's coefficient in a limiting row tiny (1e-9..1e-13 of the others): that row's dual
@@ -138,7 +106,7 @@ LpArrays penaltyCosts(FamilyRandom& r) {
 // held up by another row) and nearly cancel its right-hand side, so that the duals meet rounding of that
 // size.
 LpArrays largeDuals(FamilyRandom& r) {
-    Builder b;
+    RowBuilder b;
     const int n = r.integer(2, 5);
     b.column(-r.decade(0, 3), 0.0, Inf);
     for (int j = 1; j < n; ++j) {
@@ -148,7 +116,7 @@ LpArrays largeDuals(FamilyRandom& r) {
     key[0] = r.decade(-13, -10);
     double right = r.decade(-1, 3);
     if (r.chance(50)) {
-        const double floor = r.uniform(0.05, 0.5) * b.ub[1];
+        const double floor = r.uniform(0.05, 0.5) * b.lp.upper[1];
         const double a = r.decade(-2, 1);
         std::vector<double> holdsUp(n);
         holdsUp[1] = -a;
@@ -170,13 +138,13 @@ LpArrays largeDuals(FamilyRandom& r) {
         }
         b.row(row, 'L', r.decade(0, 3));
     }
-    return b.arrays();
+    return LpArrays::fromRows(b.lp);
 }
 
 // Two rows that almost cancel: p x1 - q x2 <= r1 and -p x1 + q (1 + e) x2 <= r2 leave x2 <= (r1 + r2) / (q
 // e), so that min -x1 is bounded far away, 1e9..1e15 and beyond, along a direction that is not a ray.
 LpArrays farOptimum(FamilyRandom& r) {
-    Builder b;
+    RowBuilder b;
     const double p = r.decade(-3, 3);
     const double q = r.decade(-3, 3);
     const double e = std::pow(10.0, -r.integer(6, 15)) * r.uniform(1.0, 3.0);
@@ -202,19 +170,19 @@ LpArrays farOptimum(FamilyRandom& r) {
         // Scale the pair together by a power of ten, as a model's units do.
         const double scale = std::pow(10.0, r.integer(-4, 4));
         for (int i = 0; i < 2; ++i) {
-            for (double& a : b.rows[i]) {
+            for (double& a : b.lp.rows[i]) {
                 a *= scale;
             }
-            b.rhs[i] *= scale;
+            b.lp.rhs[i] *= scale;
         }
     }
-    return b.arrays();
+    return LpArrays::fromRows(b.lp);
 }
 
 // a x <= a x0 and 2^k a x >= 2^k (a x0 + g): exactly infeasible by a gap g of 1e-6..1e-14 of the row's
 // terms, which the tolerance covers from about 1e-8 down; other rows hold at x0.
 LpArrays infeasibleWithinTolerance(FamilyRandom& r) {
-    Builder b;
+    RowBuilder b;
     const int n = r.integer(2, 6);
     std::vector<double> x;
     for (int j = 0; j < n; ++j) {
@@ -223,24 +191,12 @@ LpArrays infeasibleWithinTolerance(FamilyRandom& r) {
         b.column(r.sign() * r.decade(-2, 2), low, high);
         x.push_back(low + r.uniform(0.0, 1.0) * (high - low));
     }
-    std::vector<double> row(n);
-    double terms = 0.0;
-    for (int j = 0; j < n; ++j) {
-        row[j] = r.sign() * r.decade(-3, 3);
-        terms += std::fabs(row[j] * x[j]);
-    }
-    const double at = activity(row, x);
-    double beyond = at + std::pow(10.0, -r.integer(6, 14)) * terms;
-    if (beyond == at) {
-        beyond = std::nextafter(at, Inf);
-    }
+    const int scaled = rowsShortBySliver(b, r, x);
     const double k = std::pow(2.0, r.integer(-3, 3));
-    std::vector<double> scaled(row);
-    for (double& a : scaled) {
+    for (double& a : b.lp.rows[scaled]) {
         a *= k;
     }
-    b.row(row, 'L', at);
-    b.row(scaled, 'G', beyond * k);
+    b.lp.rhs[scaled] *= k;
     const int m = r.integer(0, 3);
     for (int i = 0; i < m; ++i) {
         std::vector<double> other(n);
@@ -250,7 +206,7 @@ LpArrays infeasibleWithinTolerance(FamilyRandom& r) {
         const double room = r.chance(50) ? 0.0 : r.uniform(0.0, 1.0);
         b.row(other, 'L', activity(other, x) + room);
     }
-    return b.arrays();
+    return LpArrays::fromRows(b.lp);
 }
 
 // x1 + x2 - x3 >= 1 (or = 1) with x1 in [S/2, S], x3 fixed at S and x2 in [0, 1 - d]: the row reaches 1 - d
@@ -260,26 +216,26 @@ LpArrays cancellingRow(int index) {
     const double s = std::pow(10.0, 4 + index % 7);
     const double d = shortfalls[(index / 7) % 7];
     const char sense = index < 49 ? 'G' : 'E';
-    Builder b;
+    RowBuilder b;
     // Every other one pulls x1 down, away from the row.
     b.column(index % 2 == 0 ? 1.0 : 0.0, s / 2.0, s);
     b.column(0.0, 0.0, 1.0 - d);
     b.column(0.0, s, s);
     b.row({1.0, 1.0, -1.0}, sense, 1.0);
-    return b.arrays();
+    return LpArrays::fromRows(b.lp);
 }
 
 // A ray that holds exactly (p x1 - p x2 and -q x1 + q x2 cancel along (1, 1)) beside a near-ray that does not
 // (-q x1 + q (1 + e) x2), over six to ten decades of coefficients, with bounded columns around them.
 LpArrays raysAndNearRays(FamilyRandom& r) {
-    Builder b;
+    RowBuilder b;
     const int spread = r.integer(6, 10);
     const double p = r.decade(-spread / 2, spread - spread / 2);
     const double q = r.decade(-spread / 2, spread - spread / 2);
     const bool near = r.chance(50);
     const double e = std::pow(10.0, -r.integer(8, 15)) * r.uniform(1.0, 3.0);
     b.column(-r.decade(-2, 2), r.chance(50) ? 0.0 : -Inf, Inf);
-    b.column(r.decade(-3, 0) * (r.chance(50) ? 0.5 : -1.0) * std::fabs(b.cost[0]), 0.0, Inf);
+    b.column(r.decade(-3, 0) * (r.chance(50) ? 0.5 : -1.0) * std::fabs(b.lp.cost[0]), 0.0, Inf);
     const int extra = r.integer(0, 3);
     for (int j = 0; j < extra; ++j) {
         b.column(r.sign() * r.decade(-2, 2), 0.0, r.decade(0, 3));
@@ -303,14 +259,14 @@ LpArrays raysAndNearRays(FamilyRandom& r) {
         }
         b.row(third, 'G', -r.decade(0, 2));
     }
-    return b.arrays();
+    return LpArrays::fromRows(b.lp);
 }
 
 // Unbounded along a ray whose entries span ten decades and more: rows c_k x_k - x_(k+1) >= -b over x >= 0
 // hold their values along d with d_(k+1) = c_k d_k, and min -x_K falls along it without end; beside it
 // columns fixed far apart (as x = 1e12 and x = 0.1), which make the exact solves' right-hand sides long.
 LpArrays raysOverTenDecades(FamilyRandom& r) {
-    Builder b;
+    RowBuilder b;
     const int chain = r.integer(4, 7);
     for (int k = 0; k < chain; ++k) {
         b.column(k == chain - 1 ? -1.0 : 0.0, 0.0, Inf);
@@ -337,12 +293,12 @@ LpArrays raysOverTenDecades(FamilyRandom& r) {
     tie[small] = r.sign() * r.decade(-3, 3);
     b.row(tie, 'L', tie[fixed] * 1e13 + 1e3);
     if (r.chance(50)) {
-        b.objsen = -1;
-        for (double& c : b.cost) {
+        b.lp.objsen = -1;
+        for (double& c : b.lp.cost) {
             c = -c;
         }
     }
-    return b.arrays();
+    return LpArrays::fromRows(b.lp);
 }
 
 struct Category {
@@ -443,7 +399,7 @@ struct BigMMip {
 };
 
 BigMMip bigMMip(FamilyRandom& r) {
-    Builder b;
+    RowBuilder b;
     const int arcs = r.integer(2, 4);
     std::vector<int> flows;
     BigMMip mip;
@@ -454,25 +410,25 @@ BigMMip bigMMip(FamilyRandom& r) {
         mip.binaries.push_back(b.column(r.decade(0, 3), 0.0, 1.0));
     }
     for (int j = 0; j < arcs; ++j) {
-        std::vector<double> row(b.cost.size());
+        std::vector<double> row(b.lp.cost.size());
         row[flows[j]] = 1.0;
         row[mip.binaries[j]] = -r.decade(6, 8);
         b.row(row, 'L', 0.0);
     }
-    std::vector<double> demand(b.cost.size());
+    std::vector<double> demand(b.lp.cost.size());
     for (const int j : flows) {
         demand[j] = 1.0;
     }
     b.row(demand, 'G', r.decade(0, 3));
     // A second demand that only some arcs serve, at rates of their own.
-    std::vector<double> part(b.cost.size());
+    std::vector<double> part(b.lp.cost.size());
     for (const int j : flows) {
         part[j] = r.chance(60) ? r.uniform(0.1, 2.0) : 0.0;
     }
     part[flows[0]] = 1.0;
     b.row(part, 'G', r.decade(-1, 2));
-    mip.lp = b.arrays();
-    mip.lp.ctype.assign(b.cost.size(), 'C');
+    mip.lp = LpArrays::fromRows(b.lp);
+    mip.lp.ctype.assign(b.lp.cost.size(), 'C');
     for (const int j : mip.binaries) {
         mip.lp.ctype[j] = 'I';
     }

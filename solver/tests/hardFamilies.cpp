@@ -11,38 +11,10 @@ namespace {
 
 constexpr double Inf = 1e30;
 
-struct Builder {
-    HardLp lp;
-
-    int column(double cost, double low, double high) {
-        lp.cost.push_back(cost);
-        lp.lower.push_back(low);
-        lp.upper.push_back(high);
-        for (auto& row : lp.rows) {
-            row.push_back(0.0);
-        }
-        return static_cast<int>(lp.cost.size()) - 1;
-    }
-    int row(char sense, double right) {
-        lp.rows.emplace_back(lp.cost.size(), 0.0);
-        lp.senses += sense;
-        lp.rhs.push_back(right);
-        return static_cast<int>(lp.rows.size()) - 1;
-    }
-    double& at(int i, int j) { return lp.rows[i][j]; }
-    double activity(int i, const std::vector<double>& x) const {
-        double sum = 0.0;
-        for (std::size_t j = 0; j < x.size(); ++j) {
-            sum += lp.rows[i][j] * x[j];
-        }
-        return sum;
-    }
-};
-
 // A network's balances over 12 to 40 nodes: free supply up to a capacity, shortfalls at 1e6, spills, and
 // flows with losses at layered costs over nine decades.
 HardLp layeredPenalty(FamilyRandom& r) {
-    Builder b;
+    RowBuilder b;
     const int nodes = r.size(12, 40);
     for (int i = 0; i < nodes; ++i) {
         b.row(r.chance(70) ? 'E' : 'G', std::round(r.uniform(0.0, 100.0) * 1000.0) / 1000.0);
@@ -69,7 +41,7 @@ HardLp layeredPenalty(FamilyRandom& r) {
 // 2^-20..2^-40 of the third, exactly: the basis at a point that meets them is near-singular, its
 // condition growing with the power of two, and other rows hold at the point or leave it room.
 HardLp nearSingular(FamilyRandom& r) {
-    Builder b;
+    RowBuilder b;
     const int n = r.size(40, 120);
     const int m = r.integer(n / 3, n / 2);
     std::vector<double> x;
@@ -96,7 +68,7 @@ HardLp nearSingular(FamilyRandom& r) {
 // Pairs of columns that a ray moves together (p x1 - p x2 cancels), each beside a near-ray ((1 + e) on one
 // side), among bounded columns and rows.
 HardLp raysAndNearRays(FamilyRandom& r) {
-    Builder b;
+    RowBuilder b;
     const int pairs = r.size(10, 40);
     const bool real = r.chance(50);
     const int realPair = r.integer(0, pairs - 1);
@@ -124,7 +96,7 @@ HardLp raysAndNearRays(FamilyRandom& r) {
 
 // Supplies that meet the demands exactly, over integer costs: a transport problem degenerate at most bases.
 HardLp degenerateTransport(FamilyRandom& r) {
-    Builder b;
+    RowBuilder b;
     const int sources = r.size(5, 12);
     const int sinks = r.size(8, 15);
     std::vector<int> demand(sinks);
@@ -154,7 +126,7 @@ HardLp degenerateTransport(FamilyRandom& r) {
 // A far optimum behind two rows that nearly cancel, beside a pair of rows that no point meets, short by
 // 1e-6..1e-14 of their terms, among random rows that hold at a point.
 HardLp sliverInfeasible(FamilyRandom& r) {
-    Builder b;
+    RowBuilder b;
     const int n = r.size(40, 100);
     std::vector<double> x;
     for (int j = 0; j < n; ++j) {
@@ -164,8 +136,6 @@ HardLp sliverInfeasible(FamilyRandom& r) {
     }
     const int far = b.column(-1.0, 0.0, Inf);
     const int partner = b.column(0.0, 0.0, Inf);
-    x.push_back(0.0);
-    x.push_back(0.0);
     const double p = r.decade(-3, 3);
     const double q = r.decade(-3, 3);
     const int first = b.row('L', r.decade(-1, 2));
@@ -174,18 +144,9 @@ HardLp sliverInfeasible(FamilyRandom& r) {
     b.at(first, partner) = -q;
     b.at(second, far) = -p;
     b.at(second, partner) = q * (1.0 + std::pow(10.0, -r.integer(6, 12)));
-    const int upper = b.row('L', 0.0);
-    double terms = 0.0;
-    for (int j = 0; j < n; ++j) {
-        b.at(upper, j) = r.sign() * r.decade(-3, 3);
-        terms += std::fabs(b.at(upper, j) * x[j]);
-    }
-    const double at = b.activity(upper, x);
-    b.lp.rhs[upper] = at;
-    const int lower = b.row('G', 0.0);
-    b.lp.rows[lower] = b.lp.rows[upper];
-    const double beyond = at + std::pow(10.0, -r.integer(6, 14)) * terms;
-    b.lp.rhs[lower] = beyond == at ? std::nextafter(at, Inf) : beyond;
+    rowsShortBySliver(b, r, x);
+    x.push_back(0.0);
+    x.push_back(0.0);
     for (int i = 0; i < n / 4; ++i) {
         const int row = b.row('L', 0.0);
         for (int j = 0; j < n; ++j) {
@@ -199,7 +160,7 @@ HardLp sliverInfeasible(FamilyRandom& r) {
 // Rows whose terms over fixed columns of 1e6..1e12 cancel exactly, met or missed by a bounded column's
 // last 1e-6..0.5, among random rows.
 HardLp cancellingFixed(FamilyRandom& r) {
-    Builder b;
+    RowBuilder b;
     const int n = r.size(40, 100);
     std::vector<double> x;
     for (int j = 0; j < n; ++j) {
@@ -236,7 +197,7 @@ HardLp cancellingFixed(FamilyRandom& r) {
 // doubles' 53 bits, so the point meets the rows exactly, while the bases through those rows are
 // near-singular; a few inequalities leave room.
 HardLp equalityNearParallel(FamilyRandom& r) {
-    Builder b;
+    RowBuilder b;
     const int n = r.size(60, 400);
     const int m = r.integer(n / 2, 3 * n / 4);
     std::vector<double> x;
@@ -276,7 +237,7 @@ HardLp equalityNearParallel(FamilyRandom& r) {
 // blocked only by one row shared by all, which it raises by 2^-20 a step: bounded, with an optimum far out,
 // among bounded columns that every row meets. Zero meets every row.
 HardLp nearRayBlocked(FamilyRandom& r) {
-    Builder b;
+    RowBuilder b;
     const int extra = r.size(40, 200);
     const int pairs = r.size(10, 60);
     for (int j = 0; j < extra; ++j) {
@@ -308,7 +269,7 @@ HardLp nearRayBlocked(FamilyRandom& r) {
 // arcs on each side and a few capacitated arcs across: the cut's capacities meet the total demand exactly
 // (degenerate), or fall short by 1e-7..1e-12 of it (infeasible, and by nothing else).
 HardLp multicommodityCut(FamilyRandom& r, bool shortfall) {
-    Builder b;
+    RowBuilder b;
     const int left = r.size(4, 12);
     const int right = r.size(4, 12);
     const int nodes = left + right;
@@ -367,9 +328,25 @@ HardLp multicommodityCut(FamilyRandom& r, bool shortfall) {
 
 } // namespace
 
+int rowsShortBySliver(RowBuilder& b, FamilyRandom& r, const std::vector<double>& x0) {
+    const int upper = b.row('L', 0.0);
+    double terms = 0.0;
+    for (int j = 0; j < static_cast<int>(x0.size()); ++j) {
+        b.at(upper, j) = r.sign() * r.decade(-3, 3);
+        terms += std::fabs(b.at(upper, j) * x0[j]);
+    }
+    const double at = b.activity(upper, x0);
+    b.lp.rhs[upper] = at;
+    const int lower = b.row('G', 0.0);
+    b.lp.rows[lower] = b.lp.rows[upper];
+    const double beyond = at + std::pow(10.0, -r.integer(6, 14)) * terms;
+    b.lp.rhs[lower] = beyond == at ? std::nextafter(at, Inf) : beyond;
+    return lower;
+}
+
 HardLp denseRayLp(int m, bool bounded, unsigned seed) {
     FamilyRandom r(seed);
-    Builder b;
+    RowBuilder b;
     for (int i = 0; i < m; ++i) {
         b.row('E', r.uniform(-10.0, 10.0));
     }

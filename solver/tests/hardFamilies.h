@@ -1,5 +1,8 @@
 #pragma once
 
+#include "solver/tests/familyRandom.h"
+#include "solver/tests/rowBuilder.h"
+
 #include <string>
 #include <vector>
 
@@ -10,14 +13,6 @@
 // with near-parallel rows in dyadic data, near-rays that one row blocks, and multicommodity flows through a
 // cut that is exactly tight or short by a sliver. Shared by the tests, which judge them by the rational
 // oracle, and the bench, which times them.
-struct HardLp {
-    int objsen = 1;
-    std::vector<double> cost, lower, upper;
-    // Dense, row-major; a bound of 1e30 or beyond is none.
-    std::vector<std::vector<double>> rows;
-    std::string senses;
-    std::vector<double> rhs;
-};
 
 // The families' names, in order.
 const std::vector<std::string>& hardFamilies();
@@ -29,3 +24,8 @@ HardLp hardFamilyMember(const std::string& family, int index, int shrink = 1);
 // m equality rows over m free columns and a free ray column (bounded to [0, 10] in the twin): unbounded along
 // the rows' kernel, or optimal.
 HardLp denseRayLp(int m, bool bounded, unsigned seed);
+
+// Rows a x <= a x0 and a x >= a x0 + g over the columns of the point x0, a drawn over six decades of either
+// sign: infeasible by a gap g of 1e-6..1e-14 of the row's terms (the next double where g rounds away), and
+// by no more. Returns the second row.
+int rowsShortBySliver(RowBuilder& b, FamilyRandom& r, const std::vector<double>& x0);

@@ -24,17 +24,13 @@ int shrinkOf(const std::string& family) {
     return 2;
 }
 
-LpArrays arraysOf(const HardLp& lp) {
-    return LpArrays::fromRows(lp.objsen, lp.cost, lp.rows, lp.senses, lp.rhs, lp.lower, lp.upper);
-}
-
 class HardFamily : public LindralTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(HardFamily, NoWrongStatusAndNoFailure) {
     const std::string& family = GetParam();
     std::map<std::string, int> counts;
     for (int index = 0; index < MembersEach; ++index) {
-        LpArrays lp = arraysOf(hardFamilyMember(family, index, shrinkOf(family)));
+        LpArrays lp = LpArrays::fromRows(hardFamilyMember(family, index, shrinkOf(family)));
         const ExactProblem problem = exactProblem(lp);
         const ExactSolution exact = solveExactly(problem);
         ASSERT_EQ(certificateFault(problem, exact), "") << family << " " << index;
@@ -63,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Families, HardFamily, ::testing::ValuesIn(hardFamilies(
 // optimal.
 TEST_F(HardFamily, DenseRayOfFourHundredColumnsIsUnbounded) {
     for (const bool bounded : {false, true}) {
-        LpArrays lp = arraysOf(denseRayLp(399, bounded, 7));
+        LpArrays lp = LpArrays::fromRows(denseRayLp(399, bounded, 7));
         const Answer answer = answerOf(lp, false);
         EXPECT_EQ(answer.status, bounded ? LINDRAL_OPTIMAL : LINDRAL_UNBOUNDED);
     }

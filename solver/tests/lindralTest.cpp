@@ -1,5 +1,7 @@
 #include "solver/tests/lindralTest.h"
 
+#include "solver/tests/rowBuilder.h"
+
 #include <ostream>
 #include <utility>
 
@@ -60,6 +62,10 @@ LpArrays LpArrays::fromRows(int objsen, std::vector<double> obj, const std::vect
     a.matind.push_back(0);
     a.matval.push_back(0.0);
     return a;
+}
+
+LpArrays LpArrays::fromRows(const HardLp& lp) {
+    return fromRows(lp.objsen, lp.cost, lp.rows, lp.senses, lp.rhs, lp.lower, lp.upper);
 }
 
 HPROBLEM LpArrays::load() {

@@ -51,6 +51,8 @@ private:
     HPROBLEM lp_;
 };
 
+struct HardLp;
+
 // A small linear program held in arrays the test owns, in the column-wise sparse layout.
 struct LpArrays {
     int numcols = 0;
@@ -72,5 +74,6 @@ struct LpArrays {
     static LpArrays fromRows(int objsen, std::vector<double> obj,
                              const std::vector<std::vector<double>>& rows, std::string senses,
                              std::vector<double> rhs, std::vector<double> lb, std::vector<double> ub);
+    static LpArrays fromRows(const HardLp& lp);
     HPROBLEM load();
 };
