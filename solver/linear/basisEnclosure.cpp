@@ -143,9 +143,10 @@ bool BasisEnclosure::factor(int k, const std::vector<Entry>& entries) {
         const double* column = product.data() + j * size;
         double sum = 0.0;
         for (std::size_t i = 0; i < size; ++i) {
-            const double off = std::fabs((i == j ? 1.0 : 0.0) - column[i]);
-            sum += off;
-            rowContraction_[i] += off;
+            // |F_ij| of F = I - G, G as rounded; the bound of its rounding is added below.
+            const double contractionEntry = std::fabs((i == j ? 1.0 : 0.0) - column[i]);
+            sum += contractionEntry;
+            rowContraction_[i] += contractionEntry;
         }
         columnContraction_[j] = raisedPastRounding(
             raisedPastRounding(sum, terms) + productGrowth * raisedPastRounding(columnRounding[j], terms),
@@ -221,16 +222,17 @@ std::vector<double> BasisEnclosure::errorBound(const std::vector<double>& residu
         for (double& b : bound) {
             b = raisedPastRounding(b, terms);
         }
-        const double whole = largestError(largest(bound), largest(rowContraction_));
+        const double errorMax = largestError(largest(bound), largest(rowContraction_));
         for (std::size_t i = 0; i < size; ++i) {
-            bound[i] = raisedPastRounding(bound[i] + termSize(rowContraction_[i], whole), 2.0);
+            bound[i] = raisedPastRounding(bound[i] + termSize(rowContraction_[i], errorMax), 2.0);
         }
         return bound;
     }
-    const double whole = largestError(largest(residual), largest(columnContraction_));
+    const double errorMax = largestError(largest(residual), largest(columnContraction_));
+    // |r| + (|F^T| 1) |w|_max, per component.
     std::vector<double> widened(size);
     for (std::size_t i = 0; i < size; ++i) {
-        widened[i] = raisedPastRounding(residual[i] + termSize(columnContraction_[i], whole), 2.0);
+        widened[i] = raisedPastRounding(residual[i] + termSize(columnContraction_[i], errorMax), 2.0);
     }
     for (std::size_t j = 0; j < size; ++j) {
         const double* column = inverse_.data() + j * size;

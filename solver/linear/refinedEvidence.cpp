@@ -30,10 +30,11 @@ struct Enclosed {
     double lo = 0.0;
     double error = 0.0;
 
+    // hi + correction with its rounding error exactly (two-sum) taken into lo, then hi + lo renormalised.
     void add(double correction) {
         const double sum = hi + correction;
-        const double part = sum - hi;
-        lo += (hi - (sum - part)) + (correction - part);
+        const double correctionInSum = sum - hi;
+        lo += (hi - (sum - correctionInSum)) + (correction - correctionInSum);
         hi = sum + lo;
         lo -= hi - sum;
     }
@@ -57,15 +58,16 @@ struct Nonzero {
 
 // A square part of the basis: some basic columns in some rows whose own variables are nonbasic, each with
 // its place (-1: not in it), factored with its enclosure.
-struct Square {
+struct BasisPart {
     std::vector<int> rowPlace;
     std::vector<int> columnPlace;
     BasisEnclosure enclosure;
+    // Square, and its enclosure proved.
     bool factored = false;
 
     // The rows and columns marked, from the problem's nonzeros; `poll` heard while it is factored.
-    Square(const std::vector<char>& rows, const std::vector<char>& columns,
-           const std::vector<Nonzero>& nonzeros, const std::function<void()>& poll)
+    BasisPart(const std::vector<char>& rows, const std::vector<char>& columns,
+              const std::vector<Nonzero>& nonzeros, const std::function<void()>& poll)
         : rowPlace(rows.size(), -1), columnPlace(columns.size(), -1) {
         int k = 0;
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -106,11 +108,11 @@ public:
     // In `part` of the basis where given, the basic columns outside it held at `start` too: where those
     // and the nonbasic columns meet the rows outside it exactly, the solution is the basis's.
     std::vector<Enclosed> primal(const std::vector<double>& target, const std::vector<double>& start,
-                                 const Square* part = nullptr) const;
+                                 const BasisPart* part = nullptr) const;
     // The rows' duals y with B^T y = c_B (0 on the other rows), enclosed; in `part` of the basis where
     // given, the rows outside it at exactly 0: where the basic columns outside it then meet their costs
     // exactly, the duals are the basis's.
-    std::vector<Enclosed> duals(const Square* part = nullptr) const;
+    std::vector<Enclosed> duals(const BasisPart* part = nullptr) const;
     // Per row (the objective's at m) the enclosure of a x, for the columns enclosed in `x`.
     std::vector<Enclosed> activities(const std::vector<Enclosed>& x) const;
     // The bound of the exact optimum that duals anywhere in their enclosure give, less the bound of its
@@ -124,7 +126,7 @@ public:
     std::vector<char> basic;
     std::vector<Nonzero> nonzeros;
     // The whole basis: the factor rows and the basic columns.
-    Square whole;
+    BasisPart whole;
 };
 
 // The problem's nonzeros, the objective's in minimising form; the rows whose variables are nonbasic and the
@@ -215,9 +217,9 @@ void refine(std::vector<Enclosed>& values, const std::vector<int>& valuePlace,
 }
 
 std::vector<Enclosed> RefinedBasis::primal(const std::vector<double>& target,
-                                           const std::vector<double>& start, const Square* part) const {
-    const Square& square = part != nullptr ? *part : whole;
-    const std::vector<int>& rowPlace = square.rowPlace;
+                                           const std::vector<double>& start, const BasisPart* part) const {
+    const BasisPart& solvedIn = part != nullptr ? *part : whole;
+    const std::vector<int>& rowPlace = solvedIn.rowPlace;
     std::vector<Enclosed> x(n);
     for (int j = 0; j < n; ++j) {
         x[j].hi = start[j];
@@ -238,14 +240,14 @@ std::vector<Enclosed> RefinedBasis::primal(const std::vector<double>& target,
         }
         sums.finish();
     };
-    refine(x, square.columnPlace, rowPlace, square.enclosure, false, sumResiduals, poll);
+    refine(x, solvedIn.columnPlace, rowPlace, solvedIn.enclosure, false, sumResiduals, poll);
     return x;
 }
 
-std::vector<Enclosed> RefinedBasis::duals(const Square* part) const {
-    const Square& square = part != nullptr ? *part : whole;
-    const std::vector<int>& rowPlace = square.rowPlace;
-    const std::vector<int>& columnPlace = square.columnPlace;
+std::vector<Enclosed> RefinedBasis::duals(const BasisPart* part) const {
+    const BasisPart& solvedIn = part != nullptr ? *part : whole;
+    const std::vector<int>& rowPlace = solvedIn.rowPlace;
+    const std::vector<int>& columnPlace = solvedIn.columnPlace;
     std::vector<Enclosed> y(m);
     // y A_j - c_j per basic column, in twice the precision: minus the residual.
     const auto sumResiduals = [&](SumTable& sums) {
@@ -263,27 +265,28 @@ std::vector<Enclosed> RefinedBasis::duals(const Square* part) const {
         }
         sums.finish();
     };
-    refine(y, rowPlace, columnPlace, square.enclosure, true, sumResiduals, poll);
+    refine(y, rowPlace, columnPlace, solvedIn.enclosure, true, sumResiduals, poll);
     return y;
 }
 
 std::vector<Enclosed> RefinedBasis::activities(const std::vector<Enclosed>& x) const {
     SumTable sums;
     sums.reset(m + 1, Accuracy::Compensated, 2.0 * n);
-    std::vector<double> spread(m + 1, 0.0);
+    // Per row, the sum of |a| times the values' errors: what their enclosures add to the row's error.
+    std::vector<double> carriedError(m + 1, 0.0);
     std::vector<double> terms(m + 1, 0.0);
     for (const Nonzero& e : nonzeros) {
         const Enclosed& value = x[e.column];
         sums.addProduct(e.row, e.value, value.hi);
         sums.addProduct(e.row, e.value, value.lo);
-        spread[e.row] += termSize(e.value, value.error);
+        carriedError[e.row] += termSize(e.value, value.error);
         ++terms[e.row];
     }
     sums.finish();
     std::vector<Enclosed> result(m + 1);
     for (int i = 0; i <= m; ++i) {
         result[i].hi = sums.value(i);
-        result[i].error = raisedPastRounding(sums.bound(i) + spread[i], terms[i] + 1.0);
+        result[i].error = raisedPastRounding(sums.bound(i) + carriedError[i], terms[i] + 1.0);
     }
     return result;
 }
@@ -294,7 +297,8 @@ std::vector<Enclosed> RefinedBasis::activities(const std::vector<Enclosed>& x) c
 double RefinedBasis::dualBound(const std::vector<Enclosed>& y, std::vector<double>& reducedCosts) const {
     SumTable sums;
     sums.reset(n, Accuracy::Compensated, 2.0 * m + 1.0);
-    std::vector<double> spread(n, 0.0);
+    // Per column, the sum of |a| times the duals' errors: what their enclosures add to its reduced cost's.
+    std::vector<double> carriedError(n, 0.0);
     std::vector<double> terms(n, 0.0);
     for (const Nonzero& e : nonzeros) {
         if (basic[e.column]) {
@@ -305,7 +309,7 @@ double RefinedBasis::dualBound(const std::vector<Enclosed>& y, std::vector<doubl
         } else if (!basic[n + e.row]) {
             sums.addProduct(e.column, -e.value, y[e.row].hi);
             sums.addProduct(e.column, -e.value, y[e.row].lo);
-            spread[e.column] += termSize(e.value, y[e.row].error);
+            carriedError[e.column] += termSize(e.value, y[e.row].error);
         }
         ++terms[e.column];
     }
@@ -324,7 +328,7 @@ double RefinedBasis::dualBound(const std::vector<Enclosed>& y, std::vector<doubl
         }
         Enclosed d;
         d.hi = sums.value(j);
-        d.error = raisedPastRounding(sums.bound(j) + spread[j], terms[j] + 1.0);
+        d.error = raisedPastRounding(sums.bound(j) + carriedError[j], terms[j] + 1.0);
         reducedCosts[j + 1] = d.hi;
         if (!leastTerm(d.low(), d.high(), w.callerLower[j + 1], w.callerUpper[j + 1], add)) {
             return lowest;
@@ -440,7 +444,7 @@ bool surelyRay(const RefinedBasis& basis, int q, double way) {
             rows[e.row] = 1;
         }
     }
-    const Square support(rows, columns, basis.nonzeros, basis.poll);
+    const BasisPart support(rows, columns, basis.nonzeros, basis.poll);
     return support.factored && rayHolds(basis, basis.primal(target, start, &support));
 }
 
@@ -490,7 +494,7 @@ std::vector<Enclosed> dualsOnSupport(const RefinedBasis& basis, const std::vecto
             columns[e.column] = 1;
         }
     }
-    const Square support(rows, columns, basis.nonzeros, basis.poll);
+    const BasisPart support(rows, columns, basis.nonzeros, basis.poll);
     return support.factored ? basis.duals(&support) : std::vector<Enclosed>();
 }
 
