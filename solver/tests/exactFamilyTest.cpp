@@ -184,13 +184,7 @@ LpArrays farOptimum(FamilyRandom& r) {
 LpArrays infeasibleWithinTolerance(FamilyRandom& r) {
     RowBuilder b;
     const int n = r.integer(2, 6);
-    std::vector<double> x;
-    for (int j = 0; j < n; ++j) {
-        const double low = r.chance(50) ? 0.0 : -r.decade(0, 3);
-        const double high = low + r.decade(0, 3);
-        b.column(r.sign() * r.decade(-2, 2), low, high);
-        x.push_back(low + r.uniform(0.0, 1.0) * (high - low));
-    }
+    const std::vector<double> x = boxedColumnsAndPoint(b, r, n);
     const int scaled = rowsShortBySliver(b, r, x);
     const double k = std::pow(2.0, r.integer(-3, 3));
     for (double& a : b.lp.rows[scaled]) {

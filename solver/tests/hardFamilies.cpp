@@ -128,12 +128,7 @@ HardLp degenerateTransport(FamilyRandom& r) {
 HardLp sliverInfeasible(FamilyRandom& r) {
     RowBuilder b;
     const int n = r.size(40, 100);
-    std::vector<double> x;
-    for (int j = 0; j < n; ++j) {
-        const double low = r.chance(50) ? 0.0 : -r.decade(0, 3);
-        b.column(r.sign() * r.decade(-2, 2), low, low + r.decade(0, 3));
-        x.push_back(low + r.uniform(0.0, 1.0) * (b.lp.upper[j] - low));
-    }
+    std::vector<double> x = boxedColumnsAndPoint(b, r, n);
     const int far = b.column(-1.0, 0.0, Inf);
     const int partner = b.column(0.0, 0.0, Inf);
     const double p = r.decade(-3, 3);
@@ -327,6 +322,17 @@ HardLp multicommodityCut(FamilyRandom& r, bool shortfall) {
 }
 
 } // namespace
+
+std::vector<double> boxedColumnsAndPoint(RowBuilder& b, FamilyRandom& r, int n) {
+    std::vector<double> x;
+    for (int j = 0; j < n; ++j) {
+        const double low = r.chance(50) ? 0.0 : -r.decade(0, 3);
+        const double high = low + r.decade(0, 3);
+        b.column(r.sign() * r.decade(-2, 2), low, high);
+        x.push_back(low + r.uniform(0.0, 1.0) * (high - low));
+    }
+    return x;
+}
 
 int rowsShortBySliver(RowBuilder& b, FamilyRandom& r, const std::vector<double>& x0) {
     const int upper = b.row('L', 0.0);

@@ -25,6 +25,10 @@ HardLp hardFamilyMember(const std::string& family, int index, int shrink = 1);
 // the rows' kernel, or optimal.
 HardLp denseRayLp(int m, bool bounded, unsigned seed);
 
+// n columns of costs over five decades of either sign, each within [l, l + 1..1e4] where l is 0 or -1..-1e4;
+// returns a point drawn inside that box.
+std::vector<double> boxedColumnsAndPoint(RowBuilder& b, FamilyRandom& r, int n);
+
 // Rows a x <= a x0 and a x >= a x0 + g over the columns of the point x0, a drawn over six decades of either
 // sign: infeasible by a gap g of 1e-6..1e-14 of the row's terms (the next double where g rounds away), and
 // by no more. Returns the second row.
