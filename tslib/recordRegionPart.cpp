@@ -406,6 +406,9 @@ void TRegionPart::Decay(std::uint64_t now) noexcept {
 }
 
 void TRegionPart::GiveBackTail() noexcept {
+    // Making a split huge page resident again may have counted pages of the tail among the free pages:
+    // they leave them, and were not taken by blocks.
+    takenNow_ -= TakePages(tailFrom_, handedOutTo_);
     Advise(tailFrom_, handedOutTo_, MADV_DONTNEED);
     tailFrom_ = handedOutTo_;
 }
@@ -413,6 +416,8 @@ void TRegionPart::GiveBackTail() noexcept {
 std::uint64_t TRegionPart::ReturnUnusedPages() noexcept {
     const std::lock_guard guard(lock_);
     const std::uint64_t now = clock_();
+    // Blocks orphaned while the part then stayed unused would otherwise stay resident until its next use.
+    AdoptOrphans(now);
     Decay(now);
     const std::uint64_t tailDue = tailFrom_ < handedOutTo_ ? usedAt_ + kDecay : kNothingWaits;
     if (pageBytes_ == 0)
@@ -439,6 +444,7 @@ std::uint64_t TRegionPart::ReturnUnusedPages() noexcept {
 
 void TRegionPart::ReturnFreePages() noexcept {
     const std::lock_guard guard(lock_);
+    AdoptOrphans(clock_());
     GiveBackTail();
     while (!pages_.empty())
         GiveBack(pages_.begin(), pages_.begin()->second.to);
