@@ -889,28 +889,38 @@ void LearnRestsOf3s(recordArena::TRegion& region, std::size_t hugePages, std::si
     }
 }
 
-// Held pages stay resident, but the kernel may take them back when memory runs short, as it counts them
-// (LazyFree): whole huge pages from the end of the step they were freed in, the free pages of huge pages
-// that keep a block, which that would split, once they were held past the ordinary decay (as a hold learned
-// from rests of 3 s holds them). The blocks kept beside them keep their contents.
-TEST(RecordRegionTest, HeldPagesAreLeftForTheKernelToTakeBack) {
+// The memory the region's tests tell it is left to the process.
+std::size_t fakeRoom = SIZE_MAX;
+std::size_t FakeRoom() {
+    return fakeRoom;
+}
+
+// Held pages stay resident as they are while memory is plentiful: the kernel is not told it may take them
+// (nothing counts as LazyFree), so that blocks take them again without a trap or a flush. Once the memory
+// left to the process is less than the pages held, a look leaves them all to the kernel to take back when
+// it needs them, as it counts them (LazyFree): whole huge pages, and the free pages of huge pages that keep
+// a block. They stay resident and counted until it does, and the blocks kept beside them keep their
+// contents.
+TEST(RecordRegionTest, HeldPagesAreLeftForTheKernelToTakeBackWhenMemoryRunsShort) {
     using recordArena::TRegion;
     constexpr std::size_t kBytes = std::size_t{64} << 10;
     for (const bool keepOnEach : {false, true}) {
         SCOPED_TRACE(keepOnEach ? "a block kept on each huge page" : "all freed");
         fakeNow = 5000;
-        TRegion region(std::size_t{64} << 20, FakeClock);
+        fakeRoom = SIZE_MAX;
+        TRegion region(std::size_t{64} << 20, FakeClock, 1, FakeRoom);
         LearnRestsOf3s(region, 16, kBytes);
         const auto [freed, kept] = FreedAndKept(region, 16, kBytes, keepOnEach);
         ASSERT_FALSE(freed.empty());
         const void* start = freed.front().first;
         const std::size_t freedBytes = ResidentPagesOf(freed) * kPage;
         ReleaseAll(region, freed);
-        Rest(region, TRegion::kStep);
+        Rest(region, TRegion::kDecay);
         EXPECT_EQ(ResidentPagesOf(freed) * kPage, freedBytes);
         EXPECT_EQ(region.FreePageBytes(), freedBytes);
-        EXPECT_EQ(MappingBytes(start, "LazyFree"), keepOnEach ? 0u : freedBytes);
-        Rest(region, TRegion::kDecay);
+        EXPECT_EQ(MappingBytes(start, "LazyFree"), 0u);
+        fakeRoom = freedBytes - kPage;
+        Rest(region, TRegion::kStep);
         EXPECT_EQ(ResidentPagesOf(freed) * kPage, freedBytes);
         EXPECT_EQ(region.FreePageBytes(), freedBytes);
         EXPECT_EQ(MappingBytes(start, "LazyFree"), freedBytes);
@@ -918,6 +928,7 @@ TEST(RecordRegionTest, HeldPagesAreLeftForTheKernelToTakeBack) {
             EXPECT_EQ(static_cast<const unsigned char*>(block)[bytes - 1], 0x5a);
         ReleaseAll(region, kept);
     }
+    fakeRoom = SIZE_MAX;
 }
 
 // A memory control group of its own below the process's, for a child to join; where the system allows
