@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -59,26 +60,26 @@ std::size_t ControlGroupLimit() {
     return limit;
 }
 
-// The memory the system has available (MemAvailable, in kibibytes); SIZE_MAX where it does not tell.
-std::size_t MemoryAvailable() {
-    std::ifstream info("/proc/meminfo");
+// The bytes a line `key` of a kernel's file (/proc/meminfo, /proc/self/status) gives in kibibytes;
+// `missing` where it has none.
+std::size_t KibibytesIn(const char* file, std::string_view key, std::size_t missing) {
+    std::ifstream info(file);
     std::string line;
     std::size_t kibibytes = 0;
     while (std::getline(info, line))
-        if (line.starts_with("MemAvailable:") && std::istringstream(line.substr(13)) >> kibibytes)
+        if (line.starts_with(key) && std::istringstream(line.substr(key.size())) >> kibibytes)
             return kibibytes * 1024;
-    return SIZE_MAX;
+    return missing;
 }
 
-// The data the process holds (VmData, in kibibytes), as the kernel counts it against RLIMIT_DATA.
+// The memory the system has available; SIZE_MAX where it does not tell.
+std::size_t MemoryAvailable() {
+    return KibibytesIn("/proc/meminfo", "MemAvailable:", SIZE_MAX);
+}
+
+// The data the process holds, as the kernel counts it against RLIMIT_DATA.
 std::size_t DataInUse() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    std::size_t kibibytes = 0;
-    while (std::getline(status, line))
-        if (line.starts_with("VmData:") && std::istringstream(line.substr(7)) >> kibibytes)
-            break;
-    return kibibytes * 1024;
+    return KibibytesIn("/proc/self/status", "VmData:", 0);
 }
 
 // The share of what is left under `limit`; SIZE_MAX without a limit.
