@@ -413,7 +413,9 @@ void TRegionPart::GiveBackTail() noexcept {
 }
 
 std::uint64_t TRegionPart::ReturnUnusedPages(bool memoryShort) noexcept {
-    if (const std::uint64_t at = dueAt_.load(std::memory_order_relaxed); !memoryShort && at != 0) {
+    // In order with the purger's mark of idleness and a release's look at it: a release either finds the
+    // purger idle and wakes it, or this look finds its change.
+    if (const std::uint64_t at = dueAt_.load(); !memoryShort && at != 0) {
         const std::uint64_t now = clock_();
         if (at == kNothingWaits)
             return kNothingWaits;
@@ -471,7 +473,7 @@ void TRegionPart::Changed() noexcept {
     held_.store(pageBytes_, std::memory_order_relaxed);
     // Pages freed where none waited, or a tail made, are due some time: the next look reckons when.
     if (dueAt_.load(std::memory_order_relaxed) == kNothingWaits)
-        dueAt_.store(0, std::memory_order_relaxed);
+        dueAt_.store(0);
 }
 
 std::size_t TRegionPart::FreePageBytes() noexcept {
