@@ -25,12 +25,6 @@ void TPurger::WakeIdle() noexcept {
     wake_.notify_one();
 }
 
-void TPurger::WakeEarly() noexcept {
-    // Under the lock, so that the thread is waiting already.
-    const std::lock_guard guard(lock_);
-    wake_.notify_one();
-}
-
 void TPurger::Run() {
     constexpr std::uint64_t kNever = TRegion::kNothingWaits;
     // When the kept blocks of threads idle since the last look go back.
@@ -46,14 +40,14 @@ void TPurger::Run() {
             nextTrim = blockCache::TrimIdle() ? now + TRegion::kDecay : kNever;
         if (nextTrim != kNever)
             due = std::min(due, nextTrim - now);
+        if (region_.HeldBytes() > 0)
+            due = std::min(due, kLook);
         guard.lock();
         if (due == kNever) {
             wake_.wait(guard, [this] { return !idle_.load(); });
         } else {
             idle_.store(false);
-            late_.store(due > TRegion::kStep);
             wake_.wait_for(guard, std::chrono::milliseconds(due));
-            late_.store(false);
         }
     }
 }

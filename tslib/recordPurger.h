@@ -11,8 +11,9 @@ namespace tslib::recordArena {
 
 // A thread that gives back the region's free pages as their budget decays, also while no block comes or
 // goes (the region itself looks only when it is used), and the blocks of threads that kept small blocks
-// but stopped using them. It starts with the first wake and sleeps without end while no free page is
-// resident and no thread keeps blocks.
+// but stopped using them. While free pages are held it looks every kLook whether memory runs short, and
+// then leaves them to the kernel. It starts with the first wake and sleeps without end while no free page
+// is resident and no thread keeps blocks.
 //
 // A forked child has no thread but the one that forked, and a copy of this object as the fork found it:
 // its condition variable may count the parent's thread as waiting, and then a signal in the child waits
@@ -29,13 +30,14 @@ public:
     void Wake() noexcept {
         if (idle_.load(std::memory_order_relaxed) && idle_.exchange(false))
             WakeIdle();
-        else if (late_.load(std::memory_order_relaxed) && late_.exchange(false))
-            WakeEarly();
     }
+
+    // Milliseconds between looks at the memory left while free pages are held: a process that fills
+    // memory fast after freeing records finds them left to the kernel before it reaches its limit.
+    static constexpr std::uint64_t kLook = 50;
 
 private:
     void WakeIdle() noexcept;
-    void WakeEarly() noexcept;
     void Run();
 
     TRegion& region_;
@@ -43,9 +45,6 @@ private:
     std::condition_variable wake_;
     // Set while the thread does not wait for a time of its own (or does not run yet).
     std::atomic<bool> idle_{true};
-    // Set while the thread sleeps past the end of the region's next step: pages freed meanwhile are left
-    // to the kernel to take back at that end, which the thread must see to.
-    std::atomic<bool> late_{false};
     bool running_ = false;
 };
 

@@ -27,7 +27,7 @@ std::uint64_t TRegion::SteadyMilliseconds() noexcept {
     return static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
 }
 
-TRegion::TRegion(std::size_t bytes, TClock clock, std::size_t parts) {
+TRegion::TRegion(std::size_t bytes, TClock clock, std::size_t parts, TMemoryRoom room) : room_(room) {
     // Reserved, not committed: pages are taken as they are first written. An aligned start lets whole
     // huge pages be used; the ends beyond it go back at once. A limit of address space may refuse the
     // size asked for: half of it is tried, and so on.
@@ -88,10 +88,19 @@ void TRegion::Release(void* block, std::size_t bytes) noexcept {
     PartOf(block).Release(block, bytes);
 }
 
+std::size_t TRegion::HeldBytes() const noexcept {
+    std::size_t bytes = 0;
+    for (const auto& part : parts_)
+        bytes += part->HeldBytes();
+    return bytes;
+}
+
 std::uint64_t TRegion::ReturnUnusedPages() noexcept {
+    const std::size_t held = HeldBytes();
+    const bool memoryShort = held > 0 && room_() < held;
     std::uint64_t due = kNothingWaits;
     for (const auto& part : parts_)
-        due = std::min(due, part->ReturnUnusedPages());
+        due = std::min(due, part->ReturnUnusedPages(memoryShort));
     return due;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tslib/recordRegionPart.h"
+#include "tslib/recordReservation.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,11 +18,14 @@ namespace tslib::recordArena {
 class TRegion {
 public:
     using TClock = TRegionPart::TClock;
+    // The bytes the process may still take before memory runs short.
+    using TMemoryRoom = std::size_t (*)();
     static std::uint64_t SteadyMilliseconds() noexcept;
 
     // `bytes` of address space; where the system refuses that much, half of it, and so on down to
     // kSmallest; an empty region where it grants none of these. At most `parts` parts.
-    explicit TRegion(std::size_t bytes, TClock clock = SteadyMilliseconds, std::size_t parts = 1);
+    explicit TRegion(std::size_t bytes, TClock clock = SteadyMilliseconds, std::size_t parts = 1,
+                     TMemoryRoom room = MemoryRoom);
     TRegion(const TRegion&) = delete;
     TRegion& operator=(const TRegion&) = delete;
 
@@ -35,9 +39,12 @@ public:
     // A block of the region, with the size it was allocated with.
     void Release(void* block, std::size_t bytes) noexcept;
 
-    // Gives back the free pages beyond each part's budget; returns the milliseconds until more would be
-    // due while the region is not used, kNothingWaits when no free page is resident.
+    // Gives back the free pages beyond each part's budget, and leaves the others to the kernel to take back
+    // where the memory left to the process is less than they are; returns the milliseconds until more
+    // would be due while the region is not used, kNothingWaits when no free page is resident.
     std::uint64_t ReturnUnusedPages() noexcept;
+    // Without a lock, the bytes of free pages held, as the parts last counted them.
+    std::size_t HeldBytes() const noexcept;
     // Gives back every free page now.
     void ReturnFreePages() noexcept;
     // The bytes of the free pages not given back yet.
@@ -64,6 +71,7 @@ private:
     std::uintptr_t end_ = 0;
     std::size_t partBytes_ = 0;
     std::vector<std::unique_ptr<TRegionPart>> parts_;
+    TMemoryRoom room_ = MemoryRoom;
 };
 
 } // namespace tslib::recordArena

@@ -5,10 +5,11 @@
 
 namespace tslib::recordArena {
 
-// Room for the nodes of a region part's trees of free runs and free pages. A node freed stays for the
-// part's next nodes, so that cutting and releasing blocks under the part's lock calls into the heap only
-// now and then, for kSlotsPerChunk nodes at a time; the room goes back with the part. As the heap keeps
-// what it once held, it holds the most nodes the part ever needed at once.
+// Room for the nodes of a region part's trees of free runs and free pages, in chunks of kSlotsPerChunk
+// nodes from the heap: cutting and releasing blocks under the part's lock calls into the heap only now and
+// then. A chunk whose nodes are all free goes back to the heap (but one, kept for the next nodes, lest a
+// count of nodes going up and down across a chunk's edge call the heap each time), so that the room held
+// follows the free runs there are now, not the most there ever were.
 class TNodePool {
 public:
     TNodePool() = default;
@@ -21,15 +22,30 @@ public:
     void Give(void* slot) noexcept;
 
     static constexpr std::size_t kSlot = 64;
-    static constexpr std::size_t kSlotsPerChunk = 63;
+    static constexpr std::size_t kChunk = 4096;
+    // The first slot of a chunk holds its header.
+    static constexpr std::size_t kSlotsPerChunk = kChunk / kSlot - 1;
 
 private:
     struct TLink {
         TLink* next;
     };
-    // Free slots, and the chunks from the heap, each with its link in its first slot.
-    TLink* free_ = nullptr;
-    TLink* chunks_ = nullptr;
+    // At the start of each chunk, which is aligned to its size so that a slot finds its chunk.
+    struct TChunk {
+        TChunk* previous;
+        TChunk* next;
+        TLink* free;
+        std::size_t used;
+    };
+    static_assert(sizeof(TChunk) <= kSlot);
+
+    void Unlink(TChunk* chunk) noexcept;
+    void PushOpen(TChunk* chunk) noexcept;
+
+    // The chunks with a free slot; those with none are known only by their nodes.
+    TChunk* open_ = nullptr;
+    // The one chunk kept though all its slots are free, if any.
+    TChunk* spare_ = nullptr;
 };
 
 // Nodes from a pool, one at a time, for the maps and sets of a region part.

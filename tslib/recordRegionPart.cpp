@@ -92,8 +92,10 @@ void* TRegionPart::Allocate(std::size_t bytes) {
     usedAt_ = now;
     AdoptOrphans(now);
     const auto fit = bySize_.lower_bound({bytes, 0});
-    if (fit == bySize_.end())
+    if (fit == bySize_.end()) {
+        Changed();
         return nullptr;
+    }
     const Address block = fit->second;
     RunsBySize::node_type bySize = bySize_.extract(fit);
     Runs::node_type run = runs_.extract(block);
@@ -124,6 +126,7 @@ void* TRegionPart::Allocate(std::size_t bytes) {
         poisonedTo_ = to;
     }
     Unpoison(block, block + bytes);
+    Changed();
     return At(block);
 }
 
@@ -137,6 +140,7 @@ void TRegionPart::Release(void* memory, std::size_t bytes) noexcept {
     AdoptOrphans(now);
     if (!Free(block, bytes, now))
         Orphan(block, bytes);
+    Changed();
 }
 
 bool TRegionPart::Free(Address block, std::size_t bytes, std::uint64_t now) noexcept {
@@ -352,16 +356,10 @@ void TRegionPart::Returned(std::size_t bytes, std::uint64_t now) noexcept {
     rest_ = 0;
 }
 
-void TRegionPart::HoldLazily(std::uint64_t from, std::uint64_t to) noexcept {
-    // Whole huge pages freed in the step are left to the kernel to take back without splitting them.
-    for (auto age = pagesByAge_.rbegin(); age != pagesByAge_.rend() && age->first + kStep > from; ++age)
-        Advise(RoundUp(age->second, kHugePage), RoundDown(pages_.find(age->second)->second.to, kHugePage),
-               MADV_FREE);
-    // Those beside blocks would be split, and the next rounds take their small pages one by one: they go
-    // lazily only once held past kDecay, as only a hold learned from long rests keeps them.
-    for (auto age = pagesByAge_.upper_bound(NotLazySince(from));
-         age != pagesByAge_.end() && age->first + kDecay <= to; ++age)
-        Advise(age->second, pages_.find(age->second)->second.to, MADV_FREE);
+void TRegionPart::HoldLazily() noexcept {
+    // Pages left to the kernel before and not taken since are passed over by it quickly.
+    for (const auto& [from, pages] : pages_)
+        Advise(from, pages.to, MADV_FREE);
 }
 
 void TRegionPart::Decay(std::uint64_t now) noexcept {
@@ -385,12 +383,13 @@ void TRegionPart::Decay(std::uint64_t now) noexcept {
             if (k == 0)
                 freed_[newest_] += freedNow_;
         }
-        HoldLazily(stepStart_, stepStart_ + steps * kStep);
         stepStart_ += steps * kStep;
         freedNow_ = 0;
         takenNow_ = 0;
-        if (hold_ > kHold && now - returnedAt_ >= kForget)
+        if (hold_ > kHold && now - returnedAt_ >= kForget) {
             hold_ = kHold;
+            dueAt_.store(0, std::memory_order_relaxed);
+        }
     }
     if (tailFrom_ < handedOutTo_ && now - usedAt_ >= kDecay)
         GiveBackTail();
@@ -406,14 +405,38 @@ void TRegionPart::Decay(std::uint64_t now) noexcept {
 }
 
 void TRegionPart::GiveBackTail() noexcept {
+    // Making a split huge page resident again may have counted pages of the tail among the free pages:
+    // they leave them, and were not taken by blocks.
+    takenNow_ -= TakePages(tailFrom_, handedOutTo_);
     Advise(tailFrom_, handedOutTo_, MADV_DONTNEED);
     tailFrom_ = handedOutTo_;
 }
 
-std::uint64_t TRegionPart::ReturnUnusedPages() noexcept {
+std::uint64_t TRegionPart::ReturnUnusedPages(bool memoryShort) noexcept {
+    // In order with the purger's mark of idleness and a release's look at it: a release either finds the
+    // purger idle and wakes it, or this look finds its change.
+    if (const std::uint64_t at = dueAt_.load(); !memoryShort && at != 0) {
+        const std::uint64_t now = clock_();
+        if (at == kNothingWaits)
+            return kNothingWaits;
+        if (now < at)
+            return at - now;
+    }
     const std::lock_guard guard(lock_);
     const std::uint64_t now = clock_();
+    const std::uint64_t due = DueAfter(memoryShort, now);
+    dueAt_.store(due == kNothingWaits ? kNothingWaits : now + std::max<std::uint64_t>(due, 1),
+                 std::memory_order_relaxed);
+    return due;
+}
+
+std::uint64_t TRegionPart::DueAfter(bool memoryShort, std::uint64_t now) noexcept {
+    // Blocks orphaned while the part then stayed unused would otherwise stay resident until its next use.
+    AdoptOrphans(now);
     Decay(now);
+    if (memoryShort)
+        HoldLazily();
+    held_.store(pageBytes_, std::memory_order_relaxed);
     const std::uint64_t tailDue = tailFrom_ < handedOutTo_ ? usedAt_ + kDecay : kNothingWaits;
     if (pageBytes_ == 0)
         return tailDue == kNothingWaits ? kNothingWaits : tailDue - now;
@@ -429,21 +452,28 @@ std::uint64_t TRegionPart::ReturnUnusedPages() noexcept {
             last = middle;
     }
     std::uint64_t due = std::min(tailDue, stepStart_ + later * kStep);
-    // Pages not held lazily yet become so at the end of a step.
-    if (pagesByAge_.rbegin()->first + kStep > stepStart_)
-        due = stepStart_ + kStep;
-    if (const auto next = pagesByAge_.upper_bound(NotLazySince(stepStart_)); next != pagesByAge_.end())
-        due = std::min(due, stepStart_ + RoundUp(next->first + kDecay - stepStart_, kStep));
-    return due - now;
+    // A learned hold forgotten makes the budget fall sooner.
+    if (hold_ > kHold)
+        due = std::min(due, RoundUp(returnedAt_ + kForget, kStep));
+    return due > now ? due - now : 0;
 }
 
 void TRegionPart::ReturnFreePages() noexcept {
     const std::lock_guard guard(lock_);
+    AdoptOrphans(clock_());
     GiveBackTail();
     while (!pages_.empty())
         GiveBack(pages_.begin(), pages_.begin()->second.to);
     freed_.fill(0);
     freedNow_ = 0;
+    Changed();
+}
+
+void TRegionPart::Changed() noexcept {
+    held_.store(pageBytes_, std::memory_order_relaxed);
+    // Pages freed where none waited, or a tail made, are due some time: the next look reckons when.
+    if (dueAt_.load(std::memory_order_relaxed) == kNothingWaits)
+        dueAt_.store(0);
 }
 
 std::size_t TRegionPart::FreePageBytes() noexcept {

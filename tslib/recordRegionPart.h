@@ -3,6 +3,7 @@
 #include "tslib/recordRegionNodes.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -23,10 +24,12 @@ namespace tslib::recordArena {
 // Where blocks take again, soon after a rest the hold did not cover, pages used before it (the working set
 // came back after a pause), the part holds freed pages longer, to cover that rest with a margin, up to a
 // decay of kLongestDecay; without such a return for kForget it holds them for kHold again.
-// Held pages stay resident but the kernel may take them when memory runs short (they are freed lazily), so
-// that a hold costs the process or its neighbours no memory they need: whole huge pages from the end of the
-// step they were freed in; the free pages of huge pages that keep blocks, which that splits, only once held
-// past kDecay, in a hold learned from long rests. The decay still gives them back for good. The room past
+// Held pages stay resident as they are, whole huge pages whole, so that blocks take them again without a
+// call into the kernel or a fault (a page the kernel was allowed to take costs a trap to mark it written
+// again, and a call to allow it a flush of every processor's address cache). Once the memory left to the
+// process is less than the part's held pages, they are left to the kernel to take back when it needs them
+// (freed lazily), so that a hold costs the process or its neighbours no memory they need; the decay still
+// gives them back for good. The room past
 // the highest block, on its huge page, is resident too, and goes back once the part was not used for kDecay.
 // Giving back the free pages of a huge page that still holds blocks splits it into small pages, each of
 // which would fault alone when used again; a block cut from such pages makes its huge page resident first,
@@ -48,13 +51,16 @@ public:
     // A block of this part, with the size it was allocated with.
     void Release(void* block, std::size_t bytes) noexcept;
 
-    // Gives back the free pages beyond the budget; returns the milliseconds until more would be due
-    // while the part is not used, kNothingWaits when no free page is resident.
-    std::uint64_t ReturnUnusedPages() noexcept;
+    // Gives back the free pages beyond the budget, and where `memoryShort` leaves the others to the kernel
+    // to take back; returns the milliseconds until more would be due while the part is not used,
+    // kNothingWaits when no free page is resident.
+    std::uint64_t ReturnUnusedPages(bool memoryShort = false) noexcept;
     // Gives back every free page now.
     void ReturnFreePages() noexcept;
     // The bytes of the free pages not given back yet.
     std::size_t FreePageBytes() noexcept;
+    // The same without the lock, as the part last counted them.
+    std::size_t HeldBytes() const noexcept { return held_.load(std::memory_order_relaxed); }
 
     // The part's lock, for a fork, which must not copy it held by another thread.
     void lock() { lock_.lock(); }
@@ -114,15 +120,14 @@ private:
     void MakeResident(Address from, Address to, std::uint64_t now) noexcept;
     // Gives back the free pages of `at` up to `to` (all of them when `to` is its end).
     void GiveBack(Pages::iterator at, Address to) noexcept;
-    // At the end of the steps from `from` to `to`: lets the kernel take free pages back when memory runs
-    // short, while they stay resident for blocks as long as it does not.
-    void HoldLazily(std::uint64_t from, std::uint64_t to) noexcept;
-    // The key in pagesByAge_ past which free pages, at the end of a step that starts at `start`, were not
-    // yet held for kDecay.
-    static std::pair<std::uint64_t, Address> NotLazySince(std::uint64_t start) noexcept {
-        return {start > kDecay ? start - kDecay : 0, UINTPTR_MAX};
-    }
+    // Lets the kernel take every free page back when it needs memory, while they stay resident for blocks
+    // as long as it does not.
+    void HoldLazily() noexcept;
     void GiveBackTail() noexcept;
+    // ReturnUnusedPages under the lock.
+    std::uint64_t DueAfter(bool memoryShort, std::uint64_t now) noexcept;
+    // After the part changed under its lock: what a look without the lock reads.
+    void Changed() noexcept;
     // Ends the steps up to `now` and gives back what goes beyond the budget.
     void Decay(std::uint64_t now) noexcept;
     // The budget after `later` more steps without use.
@@ -145,6 +150,11 @@ private:
     // The last block orphaned, each with the one before; none at 0.
     Address orphans_ = 0;
     std::size_t pageBytes_ = 0;
+    std::atomic<std::size_t> held_{0};
+    // When pages are next due to go back while the part is not used, as last reckoned: a look before it
+    // (while memory is not short) needs not the lock, which the part's threads would wait for. 0 where a
+    // change may make them due sooner.
+    std::atomic<std::uint64_t> dueAt_{0};
     // Bytes of pages freed in each of the last steps, the newest at `newest_`, and in the current step;
     // bytes of free pages taken by blocks in the current step.
     std::array<std::size_t, kSteps> freed_{};

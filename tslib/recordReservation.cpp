@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -23,10 +24,10 @@ std::size_t BytesInFile(const std::string& path) {
     return static_cast<std::size_t>(std::min<unsigned long long>(bytes, SIZE_MAX));
 }
 
-// The memory limit of the control group this process belongs to (version 2, or version 1's memory
-// controller), and of its parents; inside a container the group's own folder is the root.
-std::size_t ControlGroupLimit() {
-    std::size_t limit = SIZE_MAX;
+// Calls `visit` with the limit and the use of memory of the control group this process belongs to (version
+// 2, or version 1's memory controller), and of its parents; inside a container the group's own folder is
+// the root.
+template <class Visit> void ForEachControlGroup(Visit visit) {
     std::ifstream groups("/proc/self/cgroup");
     std::string line;
     while (std::getline(groups, line)) {
@@ -39,28 +40,46 @@ std::size_t ControlGroupLimit() {
         if (!unified && controllers != "memory")
             continue;
         const std::string root = unified ? "/sys/fs/cgroup" : "/sys/fs/cgroup/memory";
-        const std::string file = unified ? "/memory.max" : "/memory.limit_in_bytes";
+        const std::string limitFile = unified ? "/memory.max" : "/memory.limit_in_bytes";
+        const std::string useFile = unified ? "/memory.current" : "/memory.usage_in_bytes";
         std::string path = line.substr(second + 1);
         if (path == "/")
             path.clear();
         for (;; path.resize(path.rfind('/'))) {
-            limit = std::min(limit, BytesInFile(root + path + file));
+            const std::size_t limit = BytesInFile(root + path + limitFile);
+            visit(limit, limit == SIZE_MAX ? 0 : BytesInFile(root + path + useFile));
             if (path.empty())
                 break;
         }
     }
+}
+
+std::size_t ControlGroupLimit() {
+    std::size_t limit = SIZE_MAX;
+    ForEachControlGroup([&](std::size_t groupLimit, std::size_t) { limit = std::min(limit, groupLimit); });
     return limit;
 }
 
-// The data the process holds (VmData, in kibibytes), as the kernel counts it against RLIMIT_DATA.
-std::size_t DataInUse() {
-    std::ifstream status("/proc/self/status");
+// The bytes a line `key` of a kernel's file (/proc/meminfo, /proc/self/status) gives in kibibytes;
+// `missing` where it has none.
+std::size_t KibibytesIn(const char* file, std::string_view key, std::size_t missing) {
+    std::ifstream info(file);
     std::string line;
     std::size_t kibibytes = 0;
-    while (std::getline(status, line))
-        if (line.starts_with("VmData:") && std::istringstream(line.substr(7)) >> kibibytes)
-            break;
-    return kibibytes * 1024;
+    while (std::getline(info, line))
+        if (line.starts_with(key) && std::istringstream(line.substr(key.size())) >> kibibytes)
+            return kibibytes * 1024;
+    return missing;
+}
+
+// The memory the system has available; SIZE_MAX where it does not tell.
+std::size_t MemoryAvailable() {
+    return KibibytesIn("/proc/meminfo", "MemAvailable:", SIZE_MAX);
+}
+
+// The data the process holds, as the kernel counts it against RLIMIT_DATA.
+std::size_t DataInUse() {
+    return KibibytesIn("/proc/self/status", "VmData:", 0);
 }
 
 // The share of what is left under `limit`; SIZE_MAX without a limit.
@@ -101,6 +120,20 @@ std::size_t ReservationBytes(const TMemoryLimits& limits) {
                                         ShareLeft(limits.addressSpace, limits.addressSpaceInUse),
                                         ShareLeft(limits.data, limits.dataInUse)});
     return bytes == SIZE_MAX ? 0 : bytes;
+}
+
+std::size_t MemoryRoom() noexcept {
+    try {
+        std::size_t room = MemoryAvailable();
+        ForEachControlGroup([&](std::size_t limit, std::size_t use) {
+            if (limit != SIZE_MAX)
+                room = std::min(room, use == SIZE_MAX ? 0 : limit - std::min(limit, use));
+        });
+        return room;
+    } catch (...) {
+        // Where even that cannot be read, memory counts as short: held pages are left to the kernel.
+        return 0;
+    }
 }
 
 } // namespace tslib::recordArena

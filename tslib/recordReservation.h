@@ -25,4 +25,8 @@ TMemoryLimits ProcessMemoryLimits();
 // data left.
 std::size_t ReservationBytes(const TMemoryLimits& limits);
 
+// The bytes the process may still take before memory runs short: the least of what its memory control
+// groups (and their parents) allow beyond what they hold, and of the memory the system has available.
+std::size_t MemoryRoom() noexcept;
+
 } // namespace tslib::recordArena

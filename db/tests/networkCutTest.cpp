@@ -4,6 +4,7 @@
 #include "db/dbCopyIn.h"
 #include "db/tests/networkPath.h"
 #include "db/tests/storageTest.h"
+#include "tests/support/refusedRights.h"
 
 #include <algorithm>
 #include <chrono>
@@ -61,7 +62,7 @@ protected:
             return;
         std::string reason;
         if (!NetworkPath::available(reason))
-            GTEST_SKIP() << reason;
+            SKIP_OR_FAIL_UNDER_CI(reason);
         if (server.host.empty() || server.host.front() != '/')
             GTEST_SKIP() << "the path leads to the test server's unix socket, and this one has none: "
                          << server.host;

@@ -4,6 +4,7 @@
 // region's locks, and the region leaves room for the heap under a limit of address space.
 #include "tslib/recordArena.h"
 
+#include "tests/support/refusedRights.h"
 #include "tslib/recordBlockCache.h"
 #include "tslib/recordRegion.h"
 #include "tslib/recordReservation.h"
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <memory>
 #include <new>
 #include <optional>
@@ -73,6 +75,21 @@ void operator delete(void* memory, std::size_t) noexcept {
     std::free(memory);
 }
 void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+// The aligned ones too, from which the region's bookkeeping takes its room.
+void* operator new(std::size_t bytes, std::align_val_t alignment) {
+    const auto step = static_cast<std::size_t>(alignment);
+    if (!refuseHeap)
+        if (void* memory =
+                std::aligned_alloc(step, (bytes + step - 1) / step * step + (bytes == 0 ? step : 0)))
+            return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory, std::align_val_t) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
     std::free(memory);
 }
 
@@ -740,20 +757,16 @@ std::size_t MappingBytes(const void* address, const std::string& field) {
     return 0;
 }
 
-// The bytes of huge pages in the mapping that holds `address`.
-std::size_t HugePageBytesAround(const void* address) {
-    return MappingBytes(address, "AnonHugePages");
-}
-
 // A huge page whose free pages went back while a block stayed on it is made resident again in one call
 // once a block is cut from the pages that went back, rather than faulting each small page in as the block
 // is written: the whole huge page is resident before the block is written, its free pages count as free
-// pages and go back as such. It is not made one huge page again then: that copy would make the part's
-// other threads wait, and is left to the kernel's background merging.
+// pages and go back as such. (Making it one huge page again is left to the kernel's background merging,
+// which may do so at any time.)
 TEST(RecordRegionTest, AHugePageSplitByGivingBackIsResidentAgainWhenUsed) {
     using recordArena::TRegion;
     if (!PopulatesPages())
-        GTEST_SKIP() << "the kernel does not make pages resident on request, or huge pages are turned off";
+        SKIP_OR_FAIL_UNDER_CI(
+            "the kernel does not make pages resident on request, or huge pages are turned off");
     constexpr std::size_t kBytes = std::size_t{64} << 10;
     fakeNow = 5000;
     TRegion region(std::size_t{64} << 20, FakeClock);
@@ -764,11 +777,9 @@ TEST(RecordRegionTest, AHugePageSplitByGivingBackIsResidentAgainWhenUsed) {
     ReleaseAll(region, {blocks.begin() + 1, blocks.end()});
     region.ReturnFreePages();
     EXPECT_EQ(ResidentPages(start, start + TRegion::kHugePage), kBytes / kPage);
-    const std::size_t huge = HugePageBytesAround(blocks.front().first);
     void* again = region.Allocate(kBytes);
     EXPECT_EQ(again, blocks[1].first);
     EXPECT_EQ(ResidentPages(start, start + TRegion::kHugePage), pages);
-    EXPECT_LE(HugePageBytesAround(again), huge);
     EXPECT_EQ(region.FreePageBytes(), TRegion::kHugePage - 2 * kBytes);
     region.ReturnFreePages();
     EXPECT_EQ(ResidentPages(start, start + TRegion::kHugePage), 2 * kBytes / kPage);
@@ -878,28 +889,38 @@ void LearnRestsOf3s(recordArena::TRegion& region, std::size_t hugePages, std::si
     }
 }
 
-// Held pages stay resident, but the kernel may take them back when memory runs short, as it counts them
-// (LazyFree): whole huge pages from the end of the step they were freed in, the free pages of huge pages
-// that keep a block, which that would split, once they were held past the ordinary decay (as a hold learned
-// from rests of 3 s holds them). The blocks kept beside them keep their contents.
-TEST(RecordRegionTest, HeldPagesAreLeftForTheKernelToTakeBack) {
+// The memory the region's tests tell it is left to the process.
+std::size_t fakeRoom = SIZE_MAX;
+std::size_t FakeRoom() {
+    return fakeRoom;
+}
+
+// Held pages stay resident as they are while memory is plentiful: the kernel is not told it may take them
+// (nothing counts as LazyFree), so that blocks take them again without a trap or a flush. Once the memory
+// left to the process is less than the pages held, a look leaves them all to the kernel to take back when
+// it needs them, as it counts them (LazyFree): whole huge pages, and the free pages of huge pages that keep
+// a block. They stay resident and counted until it does, and the blocks kept beside them keep their
+// contents.
+TEST(RecordRegionTest, HeldPagesAreLeftForTheKernelToTakeBackWhenMemoryRunsShort) {
     using recordArena::TRegion;
     constexpr std::size_t kBytes = std::size_t{64} << 10;
     for (const bool keepOnEach : {false, true}) {
         SCOPED_TRACE(keepOnEach ? "a block kept on each huge page" : "all freed");
         fakeNow = 5000;
-        TRegion region(std::size_t{64} << 20, FakeClock);
+        fakeRoom = SIZE_MAX;
+        TRegion region(std::size_t{64} << 20, FakeClock, 1, FakeRoom);
         LearnRestsOf3s(region, 16, kBytes);
         const auto [freed, kept] = FreedAndKept(region, 16, kBytes, keepOnEach);
         ASSERT_FALSE(freed.empty());
         const void* start = freed.front().first;
         const std::size_t freedBytes = ResidentPagesOf(freed) * kPage;
         ReleaseAll(region, freed);
-        Rest(region, TRegion::kStep);
+        Rest(region, TRegion::kDecay);
         EXPECT_EQ(ResidentPagesOf(freed) * kPage, freedBytes);
         EXPECT_EQ(region.FreePageBytes(), freedBytes);
-        EXPECT_EQ(MappingBytes(start, "LazyFree"), keepOnEach ? 0u : freedBytes);
-        Rest(region, TRegion::kDecay);
+        EXPECT_EQ(MappingBytes(start, "LazyFree"), 0u);
+        fakeRoom = freedBytes - kPage;
+        Rest(region, TRegion::kStep);
         EXPECT_EQ(ResidentPagesOf(freed) * kPage, freedBytes);
         EXPECT_EQ(region.FreePageBytes(), freedBytes);
         EXPECT_EQ(MappingBytes(start, "LazyFree"), freedBytes);
@@ -907,6 +928,7 @@ TEST(RecordRegionTest, HeldPagesAreLeftForTheKernelToTakeBack) {
             EXPECT_EQ(static_cast<const unsigned char*>(block)[bytes - 1], 0x5a);
         ReleaseAll(region, kept);
     }
+    fakeRoom = SIZE_MAX;
 }
 
 // A memory control group of its own below the process's, for a child to join; where the system allows
@@ -1007,7 +1029,7 @@ TEST(RecordRegionDeathTest, HeldPagesNeverCostTheProcessItsMemory) {
 #else
     TMemoryGroup group(std::size_t{320} << 20);
     if (!group.Unavailable().empty())
-        GTEST_SKIP() << group.Unavailable();
+        SKIP_OR_FAIL_UNDER_CI(group.Unavailable());
     for (const bool keepOnEach : {false, true}) {
         SCOPED_TRACE(keepOnEach ? "a block kept on each huge page" : "all freed");
         EXPECT_EXIT(HoldThenFillTheHeap(group, keepOnEach), testing::ExitedWithCode(0), "");
@@ -1017,8 +1039,8 @@ TEST(RecordRegionDeathTest, HeldPagesNeverCostTheProcessItsMemory) {
 }
 
 // A block released while the heap has no room for the nodes of a free run of its own is not lost: once the
-// heap has room again, the next block made joins the blocks kept aside meanwhile to the free runs, and
-// their room serves blocks again before any other.
+// heap has room again, giving back the free pages (or the next block made) joins the blocks kept aside
+// meanwhile to the free runs, their pages go back, and their room serves blocks again before any other.
 TEST(RecordRegionTest, BlocksReleasedWithoutRoomForTheirNodesAreNotLost) {
     using recordArena::TRegion;
     constexpr std::size_t kBytes = std::size_t{64} << 10;
@@ -1034,6 +1056,10 @@ TEST(RecordRegionTest, BlocksReleasedWithoutRoomForTheirNodesAreNotLost) {
     refuseHeap = true;
     ReleaseAll(region, freed);
     refuseHeap = false;
+    // Giving back the free pages takes them in first, though no block was made since.
+    region.ReturnFreePages();
+    EXPECT_EQ(ResidentPagesOf(freed), 0u);
+    EXPECT_EQ(region.FreePageBytes(), 0u);
     std::set<void*> released;
     for (const auto& [block, bytes] : freed)
         released.insert(block);
@@ -1044,6 +1070,48 @@ TEST(RecordRegionTest, BlocksReleasedWithoutRoomForTheirNodesAreNotLost) {
     for (void* block : again)
         region.Release(block, kBytes);
     ReleaseAll(region, live);
+}
+
+// The heap's bytes in use, as the C library counts them.
+std::size_t HeapBytesInUse() {
+    return mallinfo2().uordblks;
+}
+
+// The bookkeeping of free runs follows the runs there are now: two million free runs of 64 B between live
+// blocks take their nodes from the heap, and once every block is freed (one free run is left) and the free
+// pages given back, no more than a few MiB of them stay, whatever the number of runs there once were.
+TEST(RecordRegionTest, TheBookkeepingOfFreeRunsGoesBackWithThem) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) ||                                         \
+    (defined(__has_feature) && (__has_feature(address_sanitizer) || __has_feature(thread_sanitizer)))
+    GTEST_SKIP() << "a sanitizer's heap, which the C library does not count";
+#else
+    using recordArena::TRegion;
+    constexpr std::size_t kBytes = 64;
+    constexpr std::size_t kRuns = 2'000'000;
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    fakeNow = 5000;
+    ::malloc_trim(0);
+    const std::size_t before = HeapBytesInUse();
+    {
+        TRegion region(std::size_t{512} << 20, FakeClock);
+        auto* const first = static_cast<unsigned char*>(region.Allocate(kBytes));
+        ASSERT_NE(first, nullptr);
+        // A region of one part cuts its blocks one after the other from its start.
+        for (std::size_t k = 1; k < 2 * kRuns; ++k)
+            ASSERT_EQ(region.Allocate(kBytes), first + k * kBytes);
+        for (std::size_t k = 0; k < 2 * kRuns; k += 2)
+            region.Release(first + k * kBytes, kBytes);
+        // Each free run has its nodes: at least 64 B of bookkeeping for it.
+        EXPECT_GT(HeapBytesInUse(), before + kRuns * kBytes);
+        for (std::size_t k = 1; k < 2 * kRuns; k += 2)
+            region.Release(first + k * kBytes, kBytes);
+        region.ReturnFreePages();
+        ::malloc_trim(0);
+        EXPECT_LT(HeapBytesInUse(), before + 4 * kMiB);
+        EXPECT_EQ(region.Allocate(2 * kRuns * kBytes), first);
+        region.Release(first, 2 * kRuns * kBytes);
+    }
+#endif
 }
 
 // A region gets as many parts as asked for, each of at least kSmallestPart. Threads take their blocks
