@@ -1,8 +1,13 @@
 #include "tslib/recordReservation.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <fcntl.h>
 #include <fstream>
-#include <sstream>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
@@ -15,39 +20,87 @@ namespace {
 // Of the address space or data left under a limit, the region takes this share.
 constexpr std::size_t kShareLeft = 2;
 
-// A number of bytes as a control group's file holds it; SIZE_MAX for "max" or what cannot be read.
-std::size_t BytesInFile(const std::string& path) {
-    std::ifstream file(path);
-    unsigned long long bytes = 0;
-    if (!(file >> bytes))
-        return SIZE_MAX;
-    return static_cast<std::size_t>(std::min<unsigned long long>(bytes, SIZE_MAX));
+// The purger reads the files below every 50 ms while pages are held, and another thread may fork meanwhile:
+// what the purger held on the heap at that moment would stay in the child for good. So they are read into
+// buffers on the stack, their names made there too.
+
+// The start of a small kernel file, as much of it as `buffer` holds; empty where it cannot be read.
+std::string_view ReadKernelFile(const char* path, std::span<char> buffer) noexcept {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::size_t size = 0;
+    while (size < buffer.size()) {
+        const ssize_t got = ::read(fd, buffer.data() + size, buffer.size() - size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        size += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    return {buffer.data(), size};
 }
+
+// The decimal number at the start of `text` after blanks; nullopt where there is none.
+std::optional<unsigned long long> LeadingNumber(std::string_view text) noexcept {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    unsigned long long value = 0;
+    const auto [end, error] = std::from_chars(text.data() + first, text.data() + text.size(), value);
+    if (error != std::errc())
+        return std::nullopt;
+    return value;
+}
+
+// A number of bytes as a control group's file holds it; SIZE_MAX for "max" or what cannot be read.
+std::size_t BytesInFile(const char* path) noexcept {
+    std::array<char, 64> buffer;
+    const std::optional<unsigned long long> bytes = LeadingNumber(ReadKernelFile(path, buffer));
+    return bytes ? static_cast<std::size_t>(std::min<unsigned long long>(*bytes, SIZE_MAX)) : SIZE_MAX;
+}
+
+// A file name made of up to three parts, on the stack; empty where it does not fit.
+struct TFileName {
+    std::array<char, 4096> text{};
+    TFileName(std::string_view a, std::string_view b, std::string_view c) noexcept {
+        if (a.size() + b.size() + c.size() >= text.size())
+            return;
+        char* at = std::copy(a.begin(), a.end(), text.data());
+        at = std::copy(b.begin(), b.end(), at);
+        std::copy(c.begin(), c.end(), at);
+    }
+    const char* c_str() const noexcept { return text.data(); }
+};
 
 // Calls `visit` with the limit and the use of memory of the control group this process belongs to (version
 // 2, or version 1's memory controller), and of its parents; inside a container the group's own folder is
-// the root.
-template <class Visit> void ForEachControlGroup(Visit visit) {
-    std::ifstream groups("/proc/self/cgroup");
-    std::string line;
-    while (std::getline(groups, line)) {
+// the root. Read afresh each time: the process may be moved to another group.
+template <class Visit> void ForEachControlGroup(Visit visit) noexcept {
+    std::array<char, 4096> buffer;
+    const std::string_view groups = ReadKernelFile("/proc/self/cgroup", buffer);
+    for (std::size_t at = 0; at < groups.size();) {
+        const std::size_t next = std::min(groups.find('\n', at), groups.size());
+        const std::string_view line = groups.substr(at, next - at);
+        at = next + 1;
         const std::size_t first = line.find(':');
         const std::size_t second = line.find(':', first + 1);
-        if (first == std::string::npos || second == std::string::npos)
+        if (first == std::string_view::npos || second == std::string_view::npos)
             continue;
-        const std::string controllers = line.substr(first + 1, second - first - 1);
-        const bool unified = line.compare(0, first, "0") == 0 && controllers.empty();
+        const std::string_view controllers = line.substr(first + 1, second - first - 1);
+        const bool unified = line.substr(0, first) == "0" && controllers.empty();
         if (!unified && controllers != "memory")
             continue;
-        const std::string root = unified ? "/sys/fs/cgroup" : "/sys/fs/cgroup/memory";
-        const std::string limitFile = unified ? "/memory.max" : "/memory.limit_in_bytes";
-        const std::string useFile = unified ? "/memory.current" : "/memory.usage_in_bytes";
-        std::string path = line.substr(second + 1);
+        const std::string_view root = unified ? "/sys/fs/cgroup" : "/sys/fs/cgroup/memory";
+        const std::string_view limitFile = unified ? "/memory.max" : "/memory.limit_in_bytes";
+        const std::string_view useFile = unified ? "/memory.current" : "/memory.usage_in_bytes";
+        std::string_view path = line.substr(second + 1);
         if (path == "/")
-            path.clear();
-        for (;; path.resize(path.rfind('/'))) {
-            const std::size_t limit = BytesInFile(root + path + limitFile);
-            visit(limit, limit == SIZE_MAX ? 0 : BytesInFile(root + path + useFile));
+            path = {};
+        for (;; path = path.substr(0, path.rfind('/'))) {
+            const std::size_t limit = BytesInFile(TFileName(root, path, limitFile).c_str());
+            visit(limit, limit == SIZE_MAX ? 0 : BytesInFile(TFileName(root, path, useFile).c_str()));
             if (path.empty())
                 break;
         }
@@ -62,13 +115,18 @@ std::size_t ControlGroupLimit() {
 
 // The bytes a line `key` of a kernel's file (/proc/meminfo, /proc/self/status) gives in kibibytes;
 // `missing` where it has none.
-std::size_t KibibytesIn(const char* file, std::string_view key, std::size_t missing) {
-    std::ifstream info(file);
-    std::string line;
-    std::size_t kibibytes = 0;
-    while (std::getline(info, line))
-        if (line.starts_with(key) && std::istringstream(line.substr(key.size())) >> kibibytes)
-            return kibibytes * 1024;
+std::size_t KibibytesIn(const char* file, std::string_view key, std::size_t missing) noexcept {
+    std::array<char, 8192> buffer;
+    const std::string_view text = ReadKernelFile(file, buffer);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t next = std::min(text.find('\n', at), text.size());
+        const std::string_view line = text.substr(at, next - at);
+        if (line.starts_with(key)) {
+            const std::optional<unsigned long long> kibibytes = LeadingNumber(line.substr(key.size()));
+            return kibibytes ? static_cast<std::size_t>(*kibibytes) * 1024 : missing;
+        }
+        at = next + 1;
+    }
     return missing;
 }
 

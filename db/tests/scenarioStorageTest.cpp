@@ -28,6 +28,7 @@
 #include "scenariofile/scenarioFile.h"
 #include "scenariofile/scenarioWriter.h"
 #include "tests/support/recordingPorts.h"
+#include "tests/support/refusedRights.h"
 #include "tests/support/tempFolder.h"
 #include "tslib/dates.h"
 
@@ -949,7 +950,7 @@ TEST_F(ScenarioStorageTest, ASaveCutOffOnItsWayLeavesNoSessionOnTheServerAndTheN
     using Clock = std::chrono::steady_clock;
     std::string reason;
     if (!db_testing::NetworkPath::available(reason))
-        GTEST_SKIP() << reason;
+        SKIP_OR_FAIL_UNDER_CI(reason);
     db_testing::NetworkPath path(server.host, server.port);
     db_testing::ServerBehindPath remote(path);
     const testing_support::TestServer local = remote.local();
