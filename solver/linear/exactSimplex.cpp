@@ -66,25 +66,34 @@ void ExactSimplex::duals(bool phaseOne) {
     basis_.duals([&](int v) { return basicCost(v, phaseOne); });
 }
 
-// c z = d z + y (A x - s) + y s for every z, and A x = s: no point inside the bounds lies below the least of
-// d z over the variables' box, the basic ones' reduced costs being exactly 0.
-bool ExactSimplex::keepsPoint() {
-    duals(false);
-    mpq_class bound;
+// Adds to `least` the least of d z over the nonbasic variables' box, d the reduced costs with the costs
+// (withCost) or phase 1's; false where a reduced cost calls for a bound that is infinite.
+bool ExactSimplex::leastOverNonbasicBox(bool withCost, mpq_class& least) const {
     mpq_class d;
     for (int v = 0; v < lp().variables(); ++v) {
         reports_.poll();
         if (basis_.at(v) == At::Basic) {
             continue;
         }
-        basis_.reducedCost(v, true, d);
+        basis_.reducedCost(v, withCost, d);
         if (const int sign = sgn(d); sign != 0) {
             const double side = sign > 0 ? lp().lower[v] : lp().upper[v];
             if (!finiteBound(side)) {
                 return false;
             }
-            bound += d * mpq_class(side);
+            least += d * mpq_class(side);
         }
+    }
+    return true;
+}
+
+// c z = d z + y (A x - s) + y s for every z, and A x = s: no point inside the bounds lies below the least of
+// d z over the variables' box, the basic ones' reduced costs being exactly 0.
+bool ExactSimplex::keepsPoint() {
+    duals(false);
+    mpq_class bound;
+    if (!leastOverNonbasicBox(true, bound)) {
+        return false;
     }
     mpq_class objective;
     for (int j = 0; j < lp().n; ++j) {
@@ -107,27 +116,18 @@ bool ExactSimplex::keepsPoint() {
 // no point meets the rows. It needs no pivot to end phase 1, only duals whose d the box bounds enough.
 bool ExactSimplex::provesInfeasible() const {
     mpq_class ceiling;
-    mpq_class least;
-    mpq_class d;
     for (int v = 0; v < lp().variables(); ++v) {
         reports_.poll();
-        if (basis_.at(v) == At::Basic) {
-            const mpq_class cost = basicCost(v, true);
-            if (const int sign = sgn(cost); sign != 0) {
-                ceiling += cost * mpq_class(sign > 0 ? lp().upper[v] : lp().lower[v]);
-            }
+        if (basis_.at(v) != At::Basic) {
             continue;
         }
-        basis_.reducedCost(v, false, d);
-        if (const int sign = sgn(d); sign != 0) {
-            const double side = sign > 0 ? lp().lower[v] : lp().upper[v];
-            if (!finiteBound(side)) {
-                return false;
-            }
-            least += d * mpq_class(side);
+        const mpq_class cost = basicCost(v, true);
+        if (const int sign = sgn(cost); sign != 0) {
+            ceiling += cost * mpq_class(sign > 0 ? lp().upper[v] : lp().lower[v]);
         }
     }
-    return least > ceiling;
+    mpq_class least;
+    return leastOverNonbasicBox(false, least) && least > ceiling;
 }
 
 int ExactSimplex::improvement(int v, bool phaseOne, double& log2Size) const {

@@ -41,6 +41,9 @@ private:
     bool keepsPoint();
     // Whether phase 1's duals prove the problem infeasible as they stand.
     bool provesInfeasible() const;
+    // Adds the least of d z over the nonbasic variables' box to `least`; false where d calls for an
+    // infinite bound.
+    bool leastOverNonbasicBox(bool withCost, mpq_class& least) const;
     // The direction (1 up, -1 down) in which nonbasic variable v lowers the objective, with the base-2
     // logarithm of its reduced cost's size, roughly, in log2Size, or 0 where it is basic, fixed or gains
     // nothing.
